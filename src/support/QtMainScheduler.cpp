@@ -1,0 +1,63 @@
+#include "support/QtMainScheduler.h"
+
+#include <QThread>
+#include <QTimer>
+
+namespace tallyhoop {
+
+QtMainScheduler::QtMainScheduler() : m_context(new QObject)
+{}
+
+QtMainScheduler::~QtMainScheduler()
+{
+    // Deleting the context drops queued work unrun, which releases anyone waiting in callAndWait.
+    delete m_context;
+}
+
+void QtMainScheduler::post(Task fn)
+{
+    QMetaObject::invokeMethod(m_context, std::move(fn), Qt::QueuedConnection);
+}
+
+TaskHandle QtMainScheduler::after(Duration delay, Task fn)
+{
+    auto cancelled = std::make_shared<std::atomic_bool>(false);
+    auto arm = [this, delay, cancelled, fn = std::move(fn)]() mutable {
+        if (cancelled->load()) {
+            return;
+        }
+        auto* timer = new QTimer(m_context);
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(timer, &QTimer::timeout, m_context, [timer, cancelled, fn = std::move(fn)]() {
+            timer->deleteLater();
+            if (!cancelled->exchange(true)) {
+                fn();
+            }
+        });
+        timer->start(std::chrono::ceil<std::chrono::milliseconds>(delay));
+    };
+    if (isMainThread()) {
+        arm();
+    } else {
+        post(std::move(arm));
+    }
+    return TaskHandle(cancelled);
+}
+
+MonoTime QtMainScheduler::now() const
+{
+    return std::chrono::time_point_cast<Duration>(std::chrono::steady_clock::now());
+}
+
+QDateTime QtMainScheduler::wallNow() const
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+bool QtMainScheduler::isMainThread() const
+{
+    return QThread::currentThread() == m_context->thread();
+}
+
+} // namespace tallyhoop

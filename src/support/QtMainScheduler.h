@@ -1,0 +1,27 @@
+#pragma once
+
+#include "support/MainScheduler.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace tallyhoop {
+
+// MainScheduler over the Qt event loop of the thread that creates it (the GUI thread in the app).
+class QtMainScheduler : public MainScheduler
+{
+public:
+    QtMainScheduler();
+    ~QtMainScheduler() override;
+
+    void post(Task fn) override;
+    TaskHandle after(Duration delay, Task fn) override;
+    MonoTime now() const override;
+    QDateTime wallNow() const override;
+    bool isMainThread() const override;
+
+private:
+    QObject* m_context;
+};
+
+} // namespace tallyhoop

@@ -1,0 +1,352 @@
+#include "support/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include <mutex>
+#include <sys/stat.h>
+
+namespace tallyhoop {
+
+namespace {
+
+// JSON keeps booleans and texts apart but not integers, doubles and bytes, so those carry a one-key tag object.
+QJsonValue encodeValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        return QJsonObject{{QStringLiteral("int"), QString::number(value.toLongLong())}};
+    case QMetaType::ULongLong:
+        return QJsonObject{{QStringLiteral("int"), QString::number(value.toULongLong())}};
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QJsonObject{{QStringLiteral("double"), value.toDouble()}};
+    case QMetaType::QByteArray:
+        return QJsonObject{{QStringLiteral("bytes"), QString::fromLatin1(value.toByteArray().toBase64())}};
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList: {
+        QJsonArray items;
+        for (const QVariant& item : value.toList()) {
+            items.append(encodeValue(item));
+        }
+        return QJsonObject{{QStringLiteral("list"), items}};
+    }
+    default:
+        return value.toString();
+    }
+}
+
+std::optional<QVariant> decodeValue(const QJsonValue& json)
+{
+    if (json.isBool()) {
+        return QVariant(json.toBool());
+    }
+    if (json.isString()) {
+        return QVariant(json.toString());
+    }
+    if (!json.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject tagged = json.toObject();
+    if (tagged.size() != 1) {
+        return std::nullopt;
+    }
+    const QString tag = tagged.begin().key();
+    const QJsonValue inner = tagged.begin().value();
+    if (tag == QLatin1String("int") && inner.isString()) {
+        bool ok = false;
+        const qlonglong number = inner.toString().toLongLong(&ok);
+        return ok ? std::optional<QVariant>(QVariant(number)) : std::nullopt;
+    }
+    if (tag == QLatin1String("double") && inner.isDouble()) {
+        return QVariant(inner.toDouble());
+    }
+    if (tag == QLatin1String("bytes") && inner.isString()) {
+        return QVariant(QByteArray::fromBase64(inner.toString().toLatin1()));
+    }
+    if (tag == QLatin1String("list") && inner.isArray()) {
+        QVariantList items;
+        for (const QJsonValue& item : inner.toArray()) {
+            if (auto decoded = decodeValue(item)) {
+                items.append(*decoded);
+            }
+        }
+        return QVariant(items);
+    }
+    return std::nullopt;
+}
+
+bool readJson(QIODevice& device, QSettings::SettingsMap& map)
+{
+    const QByteArray bytes = device.readAll();
+    if (bytes.trimmed().isEmpty()) {
+        return true;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return false;
+    }
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (auto value = decodeValue(it.value())) {
+            map.insert(it.key(), *value);
+        }
+    }
+    return true;
+}
+
+bool writeJson(QIODevice& device, const QSettings::SettingsMap& map)
+{
+    QJsonObject object;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        object.insert(it.key(), encodeValue(it.value()));
+    }
+    return device.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) >= 0;
+}
+
+std::shared_ptr<Settings>& sharedSlot()
+{
+    static std::shared_ptr<Settings> slot;
+    return slot;
+}
+
+std::mutex& sharedLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+QVariant parseArgumentText(const QString& text)
+{
+    if (text == QLatin1String("YES") || text == QLatin1String("true")) {
+        return true;
+    }
+    if (text == QLatin1String("NO") || text == QLatin1String("false")) {
+        return false;
+    }
+    bool ok = false;
+    const qlonglong integer = text.toLongLong(&ok);
+    if (ok) {
+        return integer;
+    }
+    const double number = text.toDouble(&ok);
+    if (ok) {
+        return number;
+    }
+    return text;
+}
+
+QVariant fromJson(const QJsonValue& json)
+{
+    if (json.isDouble()) {
+        const double number = json.toDouble();
+        const auto integer = static_cast<qlonglong>(number);
+        if (static_cast<double>(integer) == number) {
+            return integer;
+        }
+        return number;
+    }
+    return json.toVariant();
+}
+
+} // namespace
+
+QSettings::Format Settings::jsonFormat()
+{
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
+    return format;
+}
+
+Settings::Settings(const QString& userFile, const QStringList& launchArguments, const QString& administratorFile)
+    : m_arguments(parseLaunchArguments(launchArguments)), m_forced(readAdministratorFile(administratorFile))
+{
+    QString path = userFile;
+    if (path.isEmpty()) {
+        path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+               QStringLiteral("/Tallyhoop/Tallyhoop.json");
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    m_user = std::make_unique<QSettings>(path, jsonFormat());
+}
+
+Settings::~Settings()
+{
+    if (m_user) {
+        m_user->sync();
+    }
+}
+
+Settings& Settings::shared()
+{
+    std::lock_guard lock(sharedLock());
+    auto& slot = sharedSlot();
+    if (!slot) {
+        slot = std::make_shared<Settings>();
+    }
+    return *slot;
+}
+
+void Settings::setShared(std::shared_ptr<Settings> settings)
+{
+    std::lock_guard lock(sharedLock());
+    sharedSlot() = std::move(settings);
+}
+
+std::optional<QVariant> Settings::value(const QString& key) const
+{
+    if (auto forced = forcedValue(key)) {
+        return forced;
+    }
+    if (auto argument = argumentValue(key)) {
+        return argument;
+    }
+    return userValue(key);
+}
+
+std::optional<QVariant> Settings::forcedValue(const QString& key) const
+{
+    const auto it = m_forced.constFind(key);
+    if (it == m_forced.constEnd()) {
+        return std::nullopt;
+    }
+    return *it;
+}
+
+std::optional<QVariant> Settings::argumentValue(const QString& key) const
+{
+    const auto it = m_arguments.constFind(key);
+    if (it == m_arguments.constEnd()) {
+        return std::nullopt;
+    }
+    return *it;
+}
+
+std::optional<QVariant> Settings::userValue(const QString& key) const
+{
+    if (!m_user->contains(key)) {
+        return std::nullopt;
+    }
+    return m_user->value(key);
+}
+
+bool Settings::boolValue(const QString& key, bool fallback) const
+{
+    const auto found = value(key);
+    return found && found->typeId() == QMetaType::Bool ? found->toBool() : fallback;
+}
+
+qint64 Settings::intValue(const QString& key, qint64 fallback) const
+{
+    const auto found = value(key);
+    if (!found) {
+        return fallback;
+    }
+    switch (found->typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return found->toLongLong();
+    default:
+        return fallback;
+    }
+}
+
+double Settings::doubleValue(const QString& key, double fallback) const
+{
+    const auto found = value(key);
+    if (!found) {
+        return fallback;
+    }
+    switch (found->typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return found->toDouble();
+    default:
+        return fallback;
+    }
+}
+
+QString Settings::stringValue(const QString& key, const QString& fallback) const
+{
+    const auto found = value(key);
+    return found && found->typeId() == QMetaType::QString ? found->toString() : fallback;
+}
+
+QByteArray Settings::bytesValue(const QString& key, const QByteArray& fallback) const
+{
+    const auto found = value(key);
+    return found && found->typeId() == QMetaType::QByteArray ? found->toByteArray() : fallback;
+}
+
+void Settings::setValue(const QString& key, const QVariant& value)
+{
+    m_user->setValue(key, value);
+}
+
+void Settings::remove(const QString& key)
+{
+    m_user->remove(key);
+}
+
+void Settings::sync()
+{
+    m_user->sync();
+}
+
+QVariantMap Settings::parseLaunchArguments(const QStringList& arguments)
+{
+    QVariantMap result;
+    for (int i = 0; i + 1 < arguments.size(); ++i) {
+        const QString& flag = arguments.at(i);
+        if (flag.size() < 2 || !flag.startsWith(QLatin1Char('-')) || flag.startsWith(QLatin1String("--"))) {
+            continue;
+        }
+        result.insert(flag.mid(1), parseArgumentText(arguments.at(i + 1)));
+        ++i;
+    }
+    return result;
+}
+
+QVariantMap Settings::readAdministratorFile(const QString& path)
+{
+    struct stat info
+    {
+    };
+    const QByteArray nativePath = QFile::encodeName(path);
+    // lstat: a symbolic link planted by someone else must not stand in for the administrator's file.
+    if (path.isEmpty() || ::lstat(nativePath.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != 0 ||
+        (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return {};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject()) {
+        return {};
+    }
+    QVariantMap result;
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isNull() && !it.value().isUndefined()) {
+            result.insert(it.key(), fromJson(it.value()));
+        }
+    }
+    return result;
+}
+
+} // namespace tallyhoop

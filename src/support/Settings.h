@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+namespace tallyhoop {
+
+// Typed settings under dotted keys ("display.theme"), in three layers read in this order:
+//   1. the administrator's file: root-owned, at a fixed system path, never written by the app;
+//   2. launch arguments given as "-key value" pairs;
+//   3. the user's own settings, stored as JSON so each value keeps its type (bool, integer, double, text, bytes).
+// Typed readers give the default when the value found has another type, so "a wrong type reads as the default" holds.
+class Settings
+{
+public:
+    static constexpr char kAdministratorFile[] = "/etc/tallyhoop/managed-settings.json";
+
+    // userFile empty: the standard per-user location (XDG config folder, "Tallyhoop/Tallyhoop.json").
+    explicit Settings(const QString& userFile = {}, const QStringList& launchArguments = {},
+                      const QString& administratorFile = QString::fromLatin1(kAdministratorFile));
+    ~Settings();
+
+    // The app-wide settings; set once at start-up (tests install their own).
+    static Settings& shared();
+    static void setShared(std::shared_ptr<Settings> settings);
+
+    std::optional<QVariant> value(const QString& key) const;
+    std::optional<QVariant> forcedValue(const QString& key) const;
+    std::optional<QVariant> argumentValue(const QString& key) const;
+    std::optional<QVariant> userValue(const QString& key) const;
+
+    bool boolValue(const QString& key, bool fallback) const;
+    qint64 intValue(const QString& key, qint64 fallback) const;
+    double doubleValue(const QString& key, double fallback) const;
+    QString stringValue(const QString& key, const QString& fallback = {}) const;
+    QByteArray bytesValue(const QString& key, const QByteArray& fallback = {}) const;
+
+    // Writes go to the user's layer only; a forced value still wins when read.
+    void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+    void sync();
+
+    // Parses "-key value" pairs; a value reads as a boolean ("YES", "NO", "true", "false"), an integer, a double, or
+    // else stays text.
+    static QVariantMap parseLaunchArguments(const QStringList& arguments);
+    // Reads the administrator's file when it is a regular file owned by root and writable by nobody else.
+    static QVariantMap readAdministratorFile(const QString& path);
+    static QSettings::Format jsonFormat();
+
+private:
+    std::unique_ptr<QSettings> m_user;
+    QVariantMap m_arguments;
+    QVariantMap m_forced;
+};
+
+} // namespace tallyhoop

@@ -1,0 +1,82 @@
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace tallyhoop::test {
+
+QString dataPath(const QString& relative)
+{
+    return QStringLiteral(TALLYHOOP_TEST_DATA "/") + relative;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return file.readAll();
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeout.count()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+LogCapture::LogCapture() : m_since(QDateTime::currentDateTimeUtc())
+{}
+
+std::vector<LogEntry> LogCapture::entries(const QString& category) const
+{
+    std::vector<LogEntry> result;
+    for (auto& entry : logRing().entriesSince(m_since)) {
+        if (entry.category == category) {
+            result.push_back(std::move(entry));
+        }
+    }
+    return result;
+}
+
+QStringList LogCapture::texts(const QString& category) const
+{
+    QStringList result;
+    for (const auto& entry : entries(category)) {
+        result.append(entry.text);
+    }
+    return result;
+}
+
+TemporaryHome::TemporaryHome() : m_oldData(qgetenv("XDG_DATA_HOME")), m_oldConfig(qgetenv("XDG_CONFIG_HOME"))
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("data"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("config"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/config")));
+}
+
+TemporaryHome::~TemporaryHome()
+{
+    qputenv("XDG_DATA_HOME", m_oldData);
+    qputenv("XDG_CONFIG_HOME", m_oldConfig);
+}
+
+QString TemporaryHome::dataHome() const
+{
+    return m_dir.path() + QStringLiteral("/data");
+}
+
+} // namespace tallyhoop::test

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "support/Log.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+
+namespace tallyhoop::test {
+
+// Path of a fixture under tests/data.
+QString dataPath(const QString& relative);
+
+// Reads a whole file; empty when it cannot be read.
+QByteArray readFile(const QString& path);
+
+// Runs the Qt event loop until `done` holds or `timeout` of real time passes; tells which happened. Only for waits
+// on real I/O (sockets, worker threads); timed behaviour is tested in virtual time.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Log entries of this run in one category ("deck", "game", …) since the mark was made.
+class LogCapture
+{
+public:
+    LogCapture();
+    std::vector<LogEntry> entries(const QString& category) const;
+    QStringList texts(const QString& category) const;
+
+private:
+    QDateTime m_since;
+};
+
+// Points XDG_DATA_HOME and XDG_CONFIG_HOME at a fresh temporary folder for the life of the object.
+class TemporaryHome
+{
+public:
+    TemporaryHome();
+    ~TemporaryHome();
+    QString path() const { return m_dir.path(); }
+    QString dataHome() const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldData;
+    QByteArray m_oldConfig;
+};
+
+} // namespace tallyhoop::test
