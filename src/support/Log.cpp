@@ -18,6 +18,7 @@ void LogRing::append(LogEntry entry)
 {
     std::lock_guard lock(m_lock);
     const QDateTime cutoff = entry.time.addSecs(-kRetentionSeconds);
+    entry.sequence = ++m_lastSequence;
     m_entries.push_back(std::move(entry));
     while (static_cast<int>(m_entries.size()) > kMinimumEntries && m_entries.front().time < cutoff) {
         m_entries.pop_front();
@@ -37,6 +38,24 @@ std::vector<LogEntry> LogRing::entriesSince(const QDateTime& since) const
         }
     }
     return result;
+}
+
+std::vector<LogEntry> LogRing::entriesAfter(quint64 sequence) const
+{
+    std::lock_guard lock(m_lock);
+    std::vector<LogEntry> result;
+    for (const auto& entry : m_entries) {
+        if (entry.sequence > sequence) {
+            result.push_back(entry);
+        }
+    }
+    return result;
+}
+
+quint64 LogRing::lastSequence() const
+{
+    std::lock_guard lock(m_lock);
+    return m_lastSequence;
 }
 
 int LogRing::size() const

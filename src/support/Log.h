@@ -31,6 +31,7 @@ struct LogEntry
     QString category; // the short name: "server", "game", …
     QString level;    // "notice", "error" or "debug"
     QString text;
+    quint64 sequence = 0; // order of arrival in this run, starting at 1
 };
 
 // This run's log entries, bounded: an entry is dropped only once it is older than the retention window and more than
@@ -44,12 +45,17 @@ public:
 
     void append(LogEntry entry);
     std::vector<LogEntry> entriesSince(const QDateTime& since) const;
+    // Entries that arrived after the one numbered `sequence` (0: all).
+    std::vector<LogEntry> entriesAfter(quint64 sequence) const;
+    // The number the latest entry got; 0 before the first.
+    quint64 lastSequence() const;
     int size() const;
     void clear();
 
 private:
     mutable std::mutex m_lock;
     std::deque<LogEntry> m_entries;
+    quint64 m_lastSequence = 0;
 };
 
 // Installs the message handler that writes every message to stderr and keeps the application's own categories in

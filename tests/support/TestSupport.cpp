@@ -37,13 +37,13 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     return true;
 }
 
-LogCapture::LogCapture() : m_since(QDateTime::currentDateTimeUtc())
+LogCapture::LogCapture() : m_after(logRing().lastSequence())
 {}
 
 std::vector<LogEntry> LogCapture::entries(const QString& category) const
 {
     std::vector<LogEntry> result;
-    for (auto& entry : logRing().entriesSince(m_since)) {
+    for (auto& entry : logRing().entriesAfter(m_after)) {
         if (entry.category == category) {
             result.push_back(std::move(entry));
         }

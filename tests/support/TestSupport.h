@@ -7,6 +7,13 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
+
+// Lets GoogleTest print texts readably in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace tallyhoop::test {
 
@@ -29,7 +36,7 @@ public:
     QStringList texts(const QString& category) const;
 
 private:
-    QDateTime m_since;
+    quint64 m_after;
 };
 
 // Points XDG_DATA_HOME and XDG_CONFIG_HOME at a fresh temporary folder for the life of the object.

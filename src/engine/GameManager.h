@@ -1,0 +1,406 @@
+#pragma once
+
+#include "engine/FinalRoundState.h"
+#include "engine/GameSound.h"
+#include "engine/GameState.h"
+#include "engine/PendingDailyDouble.h"
+#include "engine/StudentAnswer.h"
+#include "engine/StudentMessages.h"
+#include "model/Deck.h"
+#include "model/GameRules.h"
+#include "model/JeopardyBoard.h"
+#include "support/MainScheduler.h"
+#include "support/RandomSource.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <chrono>
+#include <concepts>
+#include <memory>
+#include <optional>
+
+namespace tallyhoop {
+
+class RatingRecorder;
+class RelayStatus;
+class SoundPlayer;
+class StudentService;
+
+// The game engine: one game at a time, moved through its states by the teacher's controls, the students' answers
+// and its own timers. Lives on the main thread; every delay and every reading of the time goes through the
+// scheduler. Its neighbours are held weakly and each may be missing: steps that would reach a missing one are
+// skipped and the game goes on.
+class GameManager : public QObject
+{
+    Q_OBJECT
+
+    Q_PROPERTY(tallyhoop::GameState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(std::optional<tallyhoop::GameType> selectedGameType READ selectedGameType WRITE setSelectedGameType
+                   NOTIFY selectedGameTypeChanged)
+    Q_PROPERTY(std::optional<tallyhoop::Deck> activeDeck READ activeDeck WRITE setActiveDeck NOTIFY activeDeckChanged)
+    Q_PROPERTY(tallyhoop::TeamMode teamMode READ teamMode WRITE setTeamMode NOTIFY teamModeChanged)
+    Q_PROPERTY(QList<tallyhoop::Team> teams READ teams WRITE setTeams NOTIFY teamsChanged)
+    Q_PROPERTY(tallyhoop::ScoringRules scoringRules READ scoringRules WRITE setScoringRules NOTIFY scoringRulesChanged)
+    Q_PROPERTY(tallyhoop::TimingRules timingRules READ timingRules WRITE setTimingRules NOTIFY timingRulesChanged)
+    Q_PROPERTY(bool stepGameTypeConfirmed READ stepGameTypeConfirmed WRITE setStepGameTypeConfirmed NOTIFY
+                   stepGameTypeConfirmedChanged)
+    Q_PROPERTY(bool stepDeckConfirmed READ stepDeckConfirmed WRITE setStepDeckConfirmed NOTIFY stepDeckConfirmedChanged)
+    Q_PROPERTY(
+        bool stepTeamsConfirmed READ stepTeamsConfirmed WRITE setStepTeamsConfirmed NOTIFY stepTeamsConfirmedChanged)
+    Q_PROPERTY(QString currentPIN READ currentPIN NOTIFY currentPINChanged)
+    Q_PROPERTY(QString currentRoomToken READ currentRoomToken WRITE setCurrentRoomToken NOTIFY currentRoomTokenChanged)
+    Q_PROPERTY(bool showJoinOverlay READ showJoinOverlay WRITE setShowJoinOverlay NOTIFY showJoinOverlayChanged)
+    Q_PROPERTY(qint64 currentQuestionIndex READ currentQuestionIndex NOTIFY currentQuestionIndexChanged)
+    Q_PROPERTY(qint64 timerSecondsRemaining READ timerSecondsRemaining NOTIFY timerSecondsRemainingChanged)
+    Q_PROPERTY(ScoreTable scores READ scores NOTIFY scoresChanged)
+    Q_PROPERTY(ScoreTable teamScores READ teamScores NOTIFY teamScoresChanged)
+    Q_PROPERTY(
+        QList<tallyhoop::StudentAnswer> answersThisQuestion READ answersThisQuestion NOTIFY answersThisQuestionChanged)
+    Q_PROPERTY(TallyTable answerTallies READ answerTallies NOTIFY answerTalliesChanged)
+    Q_PROPERTY(bool timerPaused READ timerPaused WRITE setTimerPaused NOTIFY timerPausedChanged)
+    Q_PROPERTY(bool rosterLocked READ rosterLocked WRITE setRosterLocked NOTIFY rosterLockedChanged)
+    Q_PROPERTY(bool showScoreOverride READ showScoreOverride WRITE setShowScoreOverride NOTIFY showScoreOverrideChanged)
+    Q_PROPERTY(std::optional<QString> activeBuzzerId READ activeBuzzerId NOTIFY activeBuzzerIdChanged)
+    Q_PROPERTY(std::optional<QString> activeBuzzerName READ activeBuzzerName NOTIFY activeBuzzerNameChanged)
+    Q_PROPERTY(QStringList spinEntries READ spinEntries WRITE setSpinEntries NOTIFY spinEntriesChanged)
+    Q_PROPERTY(std::optional<QString> currentSpinWinner READ currentSpinWinner NOTIFY currentSpinWinnerChanged)
+    Q_PROPERTY(bool isSpinning READ isSpinning NOTIFY isSpinningChanged)
+    Q_PROPERTY(double wheelRotation READ wheelRotation NOTIFY wheelRotationChanged)
+    Q_PROPERTY(std::optional<tallyhoop::JeopardyBoard> activeJeopardyBoard READ activeJeopardyBoard WRITE
+                   setActiveJeopardyBoard NOTIFY activeJeopardyBoardChanged)
+    Q_PROPERTY(std::optional<tallyhoop::JeopardyClue> activeJeopardyClue READ activeJeopardyClue NOTIFY
+                   activeJeopardyClueChanged)
+    Q_PROPERTY(
+        std::optional<QString> activeJeopardyCategory READ activeJeopardyCategory NOTIFY activeJeopardyCategoryChanged)
+    Q_PROPERTY(std::optional<tallyhoop::PendingDailyDouble> pendingDailyDouble READ pendingDailyDouble NOTIFY
+                   pendingDailyDoubleChanged)
+    Q_PROPERTY(
+        std::optional<QString> dailyDoubleContenderId READ dailyDoubleContenderId NOTIFY dailyDoubleContenderIdChanged)
+    Q_PROPERTY(qint64 dailyDoubleWager READ dailyDoubleWager NOTIFY dailyDoubleWagerChanged)
+    Q_PROPERTY(std::optional<qint64> activeWager READ activeWager NOTIFY activeWagerChanged)
+    Q_PROPERTY(std::optional<tallyhoop::FinalRoundState> finalRound READ finalRound NOTIFY finalRoundChanged)
+
+public:
+    // Each student's correct and total answers over the game.
+    struct AnswerTally
+    {
+        qint64 correct = 0;
+        qint64 total = 0;
+
+        bool operator==(const AnswerTally&) const = default;
+    };
+    using ScoreTable = QMap<QString, qint64>;
+    using TallyTable = QMap<QString, AnswerTally>;
+
+    // Which score table addToScore changes.
+    enum class ScoreKind
+    {
+        individual,
+        team,
+    };
+
+    static constexpr auto kClockStep = std::chrono::milliseconds(100);
+    static constexpr auto kAnswerGrace = std::chrono::milliseconds(500);
+    static constexpr auto kScoreBroadcastSpacing = std::chrono::seconds(1);
+    // A device's claimed think time may be at most this much shorter than what the host measured.
+    static constexpr auto kThinkTimeAllowance = std::chrono::milliseconds(750);
+    static constexpr int kPinDigits = 4;
+    static constexpr int kFlashcardSecondsWhenUnlimited = 15;
+    static constexpr int kBroadcastLeaderboardSize = 20;
+
+    GameManager(MainScheduler& scheduler, RandomSource& random, QObject* parent = nullptr);
+    ~GameManager() override;
+
+    // Neighbours, set by the application's wiring; setting one again replaces it.
+    void setStudentService(std::weak_ptr<StudentService> service);
+    void setSoundPlayer(std::weak_ptr<SoundPlayer> player);
+    void setRatingRecorder(std::weak_ptr<RatingRecorder> recorder);
+    void setRelayStatus(std::weak_ptr<RelayStatus> relay);
+
+    // Published state.
+    GameState state() const { return m_state; }
+    std::optional<GameType> selectedGameType() const { return m_selectedGameType; }
+    const std::optional<Deck>& activeDeck() const { return m_activeDeck; }
+    TeamMode teamMode() const { return m_teamMode; }
+    const QList<Team>& teams() const { return m_teams; }
+    const ScoringRules& scoringRules() const { return m_scoringRules; }
+    const TimingRules& timingRules() const { return m_timingRules; }
+    bool stepGameTypeConfirmed() const { return m_stepGameTypeConfirmed; }
+    bool stepDeckConfirmed() const { return m_stepDeckConfirmed; }
+    bool stepTeamsConfirmed() const { return m_stepTeamsConfirmed; }
+    const QString& currentPIN() const { return m_currentPIN; }
+    const QString& currentRoomToken() const { return m_currentRoomToken; }
+    bool showJoinOverlay() const { return m_showJoinOverlay; }
+    qint64 currentQuestionIndex() const { return m_currentQuestionIndex; }
+    qint64 timerSecondsRemaining() const { return m_timerSecondsRemaining; }
+    const ScoreTable& scores() const { return m_scores; }
+    const ScoreTable& teamScores() const { return m_teamScores; }
+    const QList<StudentAnswer>& answersThisQuestion() const { return m_answersThisQuestion; }
+    const TallyTable& answerTallies() const { return m_answerTallies; }
+    bool timerPaused() const { return m_timerPaused; }
+    bool rosterLocked() const { return m_rosterLocked; }
+    bool showScoreOverride() const { return m_showScoreOverride; }
+    const std::optional<QString>& activeBuzzerId() const { return m_activeBuzzerId; }
+    const std::optional<QString>& activeBuzzerName() const { return m_activeBuzzerName; }
+    const QStringList& spinEntries() const { return m_spinEntries; }
+    const std::optional<QString>& currentSpinWinner() const { return m_currentSpinWinner; }
+    bool isSpinning() const { return m_isSpinning; }
+    double wheelRotation() const { return m_wheelRotation; }
+    const std::optional<JeopardyBoard>& activeJeopardyBoard() const { return m_activeJeopardyBoard; }
+    const std::optional<JeopardyClue>& activeJeopardyClue() const { return m_activeJeopardyClue; }
+    const std::optional<QString>& activeJeopardyCategory() const { return m_activeJeopardyCategory; }
+    const std::optional<PendingDailyDouble>& pendingDailyDouble() const { return m_pendingDailyDouble; }
+    const std::optional<QString>& dailyDoubleContenderId() const { return m_dailyDoubleContenderId; }
+    qint64 dailyDoubleWager() const { return m_dailyDoubleWager; }
+    const std::optional<qint64>& activeWager() const { return m_activeWager; }
+    const std::optional<FinalRoundState>& finalRound() const { return m_finalRound; }
+
+    // Unpublished state others read.
+    qint64 questionSerial() const { return m_questionSerial; }
+    const QUuid& currentGameSessionId() const { return m_currentGameSessionId; }
+
+    // Written directly by the setup wizard, the lobby, the live controls and the wiring. The engine reacts to none
+    // of these writes, except that every change of timerPaused keeps the clock's pause bookkeeping.
+    void setSelectedGameType(std::optional<GameType> type);
+    void setActiveDeck(std::optional<Deck> deck);
+    void setActiveJeopardyBoard(std::optional<JeopardyBoard> board);
+    void setTeamMode(TeamMode mode);
+    void setTeams(QList<Team> teams);
+    void setScoringRules(ScoringRules rules);
+    void setTimingRules(TimingRules rules);
+    void setStepGameTypeConfirmed(bool confirmed);
+    void setStepDeckConfirmed(bool confirmed);
+    void setStepTeamsConfirmed(bool confirmed);
+    void setCurrentRoomToken(QString token);
+    void setShowJoinOverlay(bool show);
+    void setRosterLocked(bool locked);
+    void setShowScoreOverride(bool show);
+    void setSpinEntries(QStringList entries);
+    void setTimerPaused(bool paused);
+
+    // Setup, start and reset.
+    bool setupIsComplete() const;
+    void enterSetup();
+    void startGame();
+    void cancelLobby();
+    void startFromLobby();
+    void lockRoster();
+    void toggleRosterLock();
+    void resetForNewGame();
+    bool allCluesAnswered() const;
+
+    // Question flow.
+    bool canAdvance() const;
+    void openNextQuestion();
+    bool canReveal() const;
+    void reveal();
+    void togglePause();
+    double elapsedQuestionSeconds() const;
+    std::optional<Question> currentQuestion() const;
+    bool isLastQuestion() const;
+    bool allActiveStudentsAnswered() const;
+    void revealIfAllAnswered();
+    // Ends the game from any state but game over; a second call at game over does nothing, so a finished game is
+    // recorded, sounded and announced once.
+    void endGame();
+    // What a student who (re)joins during an open or revealed question or clue is shown, with the seconds left.
+    std::optional<QuestionPayload> currentQuestionPayload() const;
+
+    // Answers and scores.
+    // Judges and records one answer and acknowledges it to the student; nothing when the answer is refused.
+    std::optional<AnswerAckPayload> receiveAnswer(const AnswerPayload& payload);
+    // The teacher's score override; the caller broadcasts the scores afterwards.
+    void adjustScore(const QString& studentId, qint64 amount);
+    // At most one "scores" broadcast a second, with one trailing broadcast; force sends at once.
+    void scheduleScoreBroadcast(bool force);
+    void broadcastScoresNow();
+    ScoresPayload scoresPayload() const;
+    QList<IndividualScoreEntry> individualLeaderboard() const;
+    QList<TeamScoreEntry> teamLeaderboard() const;
+    // The team board as individual entries (studentId = name = the team's name) when there is one, else the
+    // individual board.
+    QList<IndividualScoreEntry> leaderboard() const;
+
+    // Buzzing.
+    void cancelBuzzWindow();
+
+Q_SIGNALS:
+    // Any published property changed.
+    void changed();
+
+    void stateChanged();
+    void selectedGameTypeChanged();
+    void activeDeckChanged();
+    void teamModeChanged();
+    void teamsChanged();
+    void scoringRulesChanged();
+    void timingRulesChanged();
+    void stepGameTypeConfirmedChanged();
+    void stepDeckConfirmedChanged();
+    void stepTeamsConfirmedChanged();
+    void currentPINChanged();
+    void currentRoomTokenChanged();
+    void showJoinOverlayChanged();
+    void currentQuestionIndexChanged();
+    void timerSecondsRemainingChanged();
+    void scoresChanged();
+    void teamScoresChanged();
+    void answersThisQuestionChanged();
+    void answerTalliesChanged();
+    void timerPausedChanged();
+    void rosterLockedChanged();
+    void showScoreOverrideChanged();
+    void activeBuzzerIdChanged();
+    void activeBuzzerNameChanged();
+    void spinEntriesChanged();
+    void currentSpinWinnerChanged();
+    void isSpinningChanged();
+    void wheelRotationChanged();
+    void activeJeopardyBoardChanged();
+    void activeJeopardyClueChanged();
+    void activeJeopardyCategoryChanged();
+    void pendingDailyDoubleChanged();
+    void dailyDoubleContenderIdChanged();
+    void dailyDoubleWagerChanged();
+    void activeWagerChanged();
+    void finalRoundChanged();
+
+private:
+    struct PendingBuzz
+    {
+        QString studentId;
+        QString name;
+        std::optional<double> thinkTime;
+        qint64 arrival = 0;
+    };
+
+    // Stores a published field and announces it when it changed (always, for values without equality).
+    template <typename T> void publish(T& field, T value, void (GameManager::*signal)());
+
+    void setState(GameState state);
+    void setCurrentPIN(QString pin);
+    void setCurrentQuestionIndex(qint64 index);
+    void setTimerSecondsRemaining(qint64 seconds);
+    void setActiveBuzzer(std::optional<QString> id, std::optional<QString> name);
+
+    std::shared_ptr<StudentService> students() const;
+    void play(GameSound sound) const;
+    void stopAllSounds() const;
+    void broadcast(const WSMessage& message) const;
+    void sendTo(const WSMessage& message, const QString& studentId) const;
+    // The approved-student count for log lines: -1 without the student service.
+    qint64 approvedCountForLog() const;
+
+    bool typeIs(GameType type) const { return m_selectedGameType == type; }
+    QuestionPayload questionPayload(const Question& question, qint64 timeLimit) const;
+
+    // The question clock.
+    void startTimer(qint64 seconds);
+    void cancelTimerTask();
+    void scheduleClockPass(const std::shared_ptr<std::atomic_bool>& run, qint64 limit, std::optional<qint64> previous,
+                           Duration delay);
+    void clockPass(const std::shared_ptr<std::atomic_bool>& run, qint64 limit, std::optional<qint64> previous);
+    void clockReachedZero();
+    void restartQuestionClock();
+    void timerPausedDidChange(bool previous);
+    Duration elapsedQuestionTime() const;
+    // A device's think time in seconds, held between the host's own elapsed time less the allowance and that time.
+    std::optional<double> clampedThinkSeconds(std::optional<qint64> thinkMs) const;
+
+    void scheduleAutoAdvance();
+    void cancelPendingScoreBroadcast();
+
+    // Scoring.
+    void recordTally(const QString& studentId, bool correct);
+    void addToScore(const QString& key, qint64 amount, ScoreKind kind);
+    void addToStudentTeamScore(const QString& studentId, qint64 amount);
+    qint64 speedRank(std::optional<double> thinkSeconds) const;
+    qint64 speedAdjustedPoints(qint64 basePoints, qint64 rank) const;
+    AnswerAckPayload acknowledgement(const StudentAnswer& answer) const;
+
+    MainScheduler& m_scheduler;
+    RandomSource& m_random;
+
+    GameState m_state = GameState::idle;
+    std::optional<GameType> m_selectedGameType;
+    std::optional<Deck> m_activeDeck;
+    TeamMode m_teamMode = TeamMode::individual;
+    QList<Team> m_teams;
+    ScoringRules m_scoringRules;
+    TimingRules m_timingRules;
+    bool m_stepGameTypeConfirmed = false;
+    bool m_stepDeckConfirmed = false;
+    bool m_stepTeamsConfirmed = false;
+    QString m_currentPIN;
+    QString m_currentRoomToken;
+    bool m_showJoinOverlay = false;
+    qint64 m_currentQuestionIndex = 0;
+    qint64 m_timerSecondsRemaining = 0;
+    ScoreTable m_scores;
+    ScoreTable m_teamScores;
+    QList<StudentAnswer> m_answersThisQuestion;
+    TallyTable m_answerTallies;
+    qint64 m_questionSerial = 0;
+    QUuid m_currentGameSessionId;
+    bool m_timerPaused = false;
+    bool m_rosterLocked = false;
+    bool m_showScoreOverride = false;
+    std::optional<QString> m_activeBuzzerId;
+    std::optional<QString> m_activeBuzzerName;
+    QStringList m_spinEntries;
+    std::optional<QString> m_currentSpinWinner;
+    bool m_isSpinning = false;
+    double m_wheelRotation = 0;
+    qint64 m_spinSerial = 0;
+    std::optional<JeopardyBoard> m_activeJeopardyBoard;
+    std::optional<JeopardyClue> m_activeJeopardyClue;
+    std::optional<QString> m_activeJeopardyCategory;
+    QSet<QString> m_wrongBuzzers;
+    std::optional<PendingDailyDouble> m_pendingDailyDouble;
+    std::optional<QString> m_dailyDoubleContenderId;
+    qint64 m_dailyDoubleWager = 0;
+    std::optional<qint64> m_activeWager;
+    std::optional<FinalRoundState> m_finalRound;
+
+    std::weak_ptr<StudentService> m_studentService;
+    std::weak_ptr<SoundPlayer> m_soundPlayer;
+    std::weak_ptr<RatingRecorder> m_ratingRecorder;
+    std::weak_ptr<RelayStatus> m_relayStatus;
+
+    // The clock is one task made of 100 ms passes: m_timerTask stands for the whole run, m_timerStep for its next
+    // pass.
+    TaskHandle m_timerTask;
+    TaskHandle m_timerStep;
+    TaskHandle m_reviewTask;
+    MonoTime m_questionStartTime;
+    Duration m_pausedAccumulated{0};
+    std::optional<MonoTime> m_pauseStartedAt;
+    qint64 m_correctAnswerCount = 0;
+    QList<qint64> m_shuffledIndices;
+    QList<PendingBuzz> m_pendingBuzzes;
+    TaskHandle m_buzzWindowTask;
+    qint64 m_buzzArrivalSeq = 0;
+    // Nothing stands for the distant past: the first score change of a game goes out at once.
+    std::optional<MonoTime> m_lastScoreBroadcastAt;
+    TaskHandle m_pendingScoreBroadcast;
+};
+
+template <typename T> void GameManager::publish(T& field, T value, void (GameManager::*signal)())
+{
+    if constexpr (std::equality_comparable<T>) {
+        if (field == value) {
+            return;
+        }
+    }
+    field = std::move(value);
+    (this->*signal)();
+    Q_EMIT changed();
+}
+
+} // namespace tallyhoop

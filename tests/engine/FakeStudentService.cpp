@@ -1,0 +1,129 @@
+#include "FakeStudentService.h"
+
+namespace tallyhoop::test {
+
+namespace {
+
+QString scoreList(const QList<IndividualScoreEntry>& entries)
+{
+    QStringList parts;
+    for (const auto& entry : entries) {
+        parts.append(QStringLiteral("%1=%2").arg(entry.name).arg(entry.score));
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+QString teamList(const QList<TeamScoreEntry>& entries)
+{
+    QStringList parts;
+    for (const auto& entry : entries) {
+        parts.append(QStringLiteral("%1=%2").arg(entry.name).arg(entry.score));
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+QString optionalNumber(const std::optional<qint64>& value)
+{
+    return value ? QString::number(*value) : QStringLiteral("-");
+}
+
+} // namespace
+
+void FakeStudentService::broadcast(const WSMessage& message)
+{
+    sent.push_back(Sent{message, std::nullopt});
+}
+
+void FakeStudentService::send(const WSMessage& message, const QString& studentId)
+{
+    sent.push_back(Sent{message, studentId});
+}
+
+void FakeStudentService::setCurrentPIN(const QString& pin)
+{
+    currentPIN = pin;
+    calls.append(QStringLiteral("setCurrentPIN ") + pin);
+}
+
+void FakeStudentService::setRosterLocked(bool locked)
+{
+    rosterLocked = locked;
+    calls.append(QStringLiteral("setRosterLocked ") + (locked ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void FakeStudentService::stopServer()
+{
+    calls.append(QStringLiteral("stopServer"));
+}
+
+void FakeStudentService::cancelGame()
+{
+    calls.append(QStringLiteral("cancelGame"));
+}
+
+QString FakeStudentService::admit(const QString& name, std::optional<QString> teamName)
+{
+    const QString id = QStringLiteral("S%1").arg(students.size() + 1);
+    students.append(StudentInfo{id, name, std::move(teamName)});
+    return id;
+}
+
+QStringList FakeStudentService::takeMessages()
+{
+    QStringList lines;
+    for (; m_taken < sent.size(); ++m_taken) {
+        lines.append(describe(sent[m_taken]));
+    }
+    return lines;
+}
+
+QString FakeStudentService::nameOf(const QString& id) const
+{
+    for (const auto& student : students) {
+        if (student.id == id) {
+            return student.name;
+        }
+    }
+    return id;
+}
+
+QString FakeStudentService::describe(const Sent& entry) const
+{
+    const QString prefix = entry.to ? nameOf(*entry.to) + QStringLiteral("< ") : QString();
+    const auto& message = entry.message;
+    if (const auto* question = std::get_if<QuestionPayload>(&message)) {
+        return prefix + QStringLiteral("question #%1 \"%2\" limit=%3 points=%4")
+                            .arg(optionalNumber(question->serial), question->text)
+                            .arg(question->timeLimit)
+                            .arg(question->pointValue);
+    }
+    if (const auto* tick = std::get_if<TickPayload>(&message)) {
+        return prefix + QStringLiteral("tick %1").arg(tick->remaining);
+    }
+    if (const auto* reveal = std::get_if<RevealPayload>(&message)) {
+        return prefix + QStringLiteral("reveal ") + reveal->correct;
+    }
+    if (const auto* scores = std::get_if<ScoresPayload>(&message)) {
+        QString text = QStringLiteral("scores ") + scoreList(scores->individuals);
+        if (!scores->teams.isEmpty()) {
+            text += QStringLiteral(" teams ") + teamList(scores->teams);
+        }
+        return prefix + text;
+    }
+    if (const auto* over = std::get_if<GameOverPayload>(&message)) {
+        QString text = QStringLiteral("gameOver winner=%1 board=%2").arg(over->winner, scoreList(over->leaderboard));
+        if (!over->teams.isEmpty()) {
+            text += QStringLiteral(" teams ") + teamList(over->teams);
+        }
+        return prefix + text;
+    }
+    if (const auto* ack = std::get_if<AnswerAckPayload>(&message)) {
+        return prefix + QStringLiteral("ack %1 %2 score=%3 #%4")
+                            .arg(ack->correct ? QStringLiteral("✓") : QStringLiteral("✗"),
+                                 ack->value.value_or(QStringLiteral("-")), optionalNumber(ack->newScore),
+                                 optionalNumber(ack->questionSerial));
+    }
+    return prefix + messageTypeWord(messageKind(message));
+}
+
+} // namespace tallyhoop::test
