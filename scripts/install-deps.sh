@@ -11,7 +11,7 @@ packages=(
     qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtmultimedia
     qtkeychain-qt6-dev gnome-keyring dbus
     libasio-dev libqrencode-dev zlib1g-dev libpoppler-qt6-dev libtesseract-dev tesseract-ocr-eng
-    libfasttext-dev fasttext libheif-dev
+    libfasttext-dev fasttext libheif-dev qt6-image-formats-plugins
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core fonts-noto-color-emoji
     chromium wrk sox zbar-tools python3 python3-websockets nginx

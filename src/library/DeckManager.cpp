@@ -1,0 +1,637 @@
+#include "library/DeckManager.h"
+
+#include "library/BuiltInContent.h"
+#include "library/DeckImageStore.h"
+#include "library/FileError.h"
+#include "library/FileOps.h"
+#include "library/StorageRoot.h"
+#include "model/TextRules.h"
+#include "support/Log.h"
+#include "support/MainScheduler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+
+namespace tallyhoop {
+
+namespace {
+
+const QString kDecksFolder = QStringLiteral("decks");
+const QString kBoardsFolder = QStringLiteral("jeopardy");
+const QString kSessionsFolder = QStringLiteral("sessions");
+
+QString folderPath(const QString& folder)
+{
+    return storageRoot() + QLatin1Char('/') + folder;
+}
+
+QString filePath(const QString& folder, const QUuid& id)
+{
+    return folderPath(folder) + QLatin1Char('/') + json::uuidText(id) + QStringLiteral(".json");
+}
+
+void relativize(std::optional<QString>& imagePath)
+{
+    if (imagePath) {
+        imagePath = DeckImageStore::relativePath(*imagePath);
+    }
+}
+
+Deck stampedDeck(Deck deck, const QDateTime& now)
+{
+    deck.updatedAt = now;
+    deck.schemaVersion = LibrarySchema::kCurrentVersion;
+    for (Question& question : deck.questions) {
+        relativize(question.imagePath);
+    }
+    return deck;
+}
+
+JeopardyBoard stampedBoard(JeopardyBoard board, const QDateTime& now)
+{
+    board.updatedAt = now;
+    board.schemaVersion = LibrarySchema::kCurrentVersion;
+    for (JeopardyCategory& category : board.categories) {
+        for (JeopardyClue& clue : category.clues) {
+            relativize(clue.imagePath);
+        }
+    }
+    if (board.finalRound) {
+        relativize(board.finalRound->imagePath);
+    }
+    return board;
+}
+
+// Folder entries in a stable order; hidden entries only when asked for.
+QStringList listEntries(const QString& folder, bool includeHidden)
+{
+    QDir::Filters filters = QDir::AllEntries | QDir::NoDotAndDotDot;
+    if (includeHidden) {
+        filters |= QDir::Hidden;
+    }
+    return QDir(folder).entryList(filters, QDir::Name);
+}
+
+// The library's own files: names ending in ".json", exactly in that case.
+QStringList libraryFiles(const QString& folder)
+{
+    QStringList files;
+    for (const QString& entry : listEntries(folder, false)) {
+        const qsizetype dot = entry.lastIndexOf(QLatin1Char('.'));
+        if (dot > 0 && QStringView(entry).mid(dot + 1) == QLatin1String("json")) {
+            files.append(folder + QLatin1Char('/') + entry);
+        }
+    }
+    return files;
+}
+
+template <typename T> QList<T> readFolder(const QString& folder, T (*decode)(QByteArrayView, const QDateTime&))
+{
+    try {
+        FileOps::createFolder(folder);
+    } catch (const FileError&) {
+        // The listing below then finds nothing.
+    }
+    QList<T> items;
+    for (const QString& path : libraryFiles(folder)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        try {
+            items.append(decode(file.readAll(), QDateTime::currentDateTimeUtc()));
+        } catch (const std::exception&) {
+            // An unreadable or newer file is left out; the others load.
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const T& a, const T& b) { return a.createdAt > b.createdAt; });
+    return items;
+}
+
+// The file to delete for `id`: the one named by the id, else the first entry (hidden ones included) whose content
+// decodes to that id; empty when there is none.
+template <typename T>
+QString fileToDelete(const QString& folder, const QUuid& id, T (*decode)(QByteArrayView, const QDateTime&))
+{
+    const QString byName = folder + QLatin1Char('/') + json::uuidText(id) + QStringLiteral(".json");
+    if (QFileInfo::exists(byName)) {
+        return byName;
+    }
+    for (const QString& entry : listEntries(folder, true)) {
+        const QString path = folder + QLatin1Char('/') + entry;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        try {
+            if (decode(file.readAll(), QDateTime::currentDateTimeUtc()).id == id) {
+                return path;
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    return {};
+}
+
+// Runs on the worker: removes the file, or reports that there was none. Throws FileError.
+template <typename T>
+bool deleteFileFor(const QString& folder, const QUuid& id, T (*decode)(QByteArrayView, const QDateTime&))
+{
+    const QString target = fileToDelete<T>(folder, id, decode);
+    if (target.isEmpty()) {
+        return false;
+    }
+    QFile file(target);
+    if (!file.remove()) {
+        throw FileError::removeFailed(target, file.errorString());
+    }
+    return true;
+}
+
+void writeFile(const QString& folder, const QUuid& id, const QByteArray& data)
+{
+    FileOps::createFolder(folderPath(folder));
+    FileOps::writeAtomically(filePath(folder, id), data);
+}
+
+template <typename T> void replaceOrPrepend(QList<T>& list, const T& item)
+{
+    const auto it = std::find_if(list.begin(), list.end(), [&](const T& entry) { return entry.id == item.id; });
+    if (it != list.end()) {
+        *it = item;
+    } else {
+        list.prepend(item);
+    }
+}
+
+template <typename T> void removeEntries(QList<T>& list, const QUuid& id)
+{
+    list.removeIf([&](const T& entry) { return entry.id == id; });
+}
+
+QString imageKey(const QString& storedPath)
+{
+    return QDir::cleanPath(DeckImageStore::resolvedPath(storedPath));
+}
+
+void collectImages(const Deck& deck, QSet<QString>& keys)
+{
+    for (const Question& question : deck.questions) {
+        if (question.imagePath) {
+            keys.insert(imageKey(*question.imagePath));
+        }
+    }
+}
+
+void collectImages(const JeopardyBoard& board, QSet<QString>& keys)
+{
+    for (const JeopardyCategory& category : board.categories) {
+        for (const JeopardyClue& clue : category.clues) {
+            if (clue.imagePath) {
+                keys.insert(imageKey(*clue.imagePath));
+            }
+        }
+    }
+    if (board.finalRound && board.finalRound->imagePath) {
+        keys.insert(imageKey(*board.finalRound->imagePath));
+    }
+}
+
+// Runs on the worker: whether any library file names the picture. Files that cannot be read do not count.
+bool namedOnDisk(const QString& key)
+{
+    QSet<QString> keys;
+    for (const QString& path : libraryFiles(folderPath(kDecksFolder))) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            try {
+                collectImages(Deck::fromJsonText(file.readAll()), keys);
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    for (const QString& path : libraryFiles(folderPath(kBoardsFolder))) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            try {
+                collectImages(JeopardyBoard::fromJsonText(file.readAll()), keys);
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    return keys.contains(key);
+}
+
+Deck decodeDeck(QByteArrayView data, const QDateTime& now)
+{
+    return Deck::fromJsonText(data, now);
+}
+
+JeopardyBoard decodeBoard(QByteArrayView data, const QDateTime& now)
+{
+    return JeopardyBoard::fromJsonText(data, now);
+}
+
+} // namespace
+
+DeckManager::BuiltInContent DeckManager::resourceBuiltInContent()
+{
+    return BuiltInContent{[] { return loadBuiltInDecks(); }, [] { return loadBuiltInBoards(); }};
+}
+
+DeckManager::DeckManager(MainScheduler& scheduler, BoardCsvReader readBoardCsv, BuiltInContent builtIns,
+                         QObject* parent)
+    : QObject(parent), m_scheduler(scheduler), m_readBoardCsv(std::move(readBoardCsv))
+{
+    if (builtIns.decks) {
+        m_builtInDecks = builtIns.decks();
+    }
+    if (builtIns.boards) {
+        m_builtInBoards = builtIns.boards();
+    }
+    loadDecks();
+    loadBoards();
+}
+
+DeckManager::~DeckManager() = default;
+
+QDateTime DeckManager::stampTime() const
+{
+    const QDateTime now = m_scheduler.wallNow().toUTC();
+    return now.addMSecs(-now.time().msec());
+}
+
+void DeckManager::setDecks(QList<Deck> decks)
+{
+    m_decks = std::move(decks);
+    Q_EMIT decksChanged();
+    Q_EMIT changed();
+}
+
+void DeckManager::setBoards(QList<JeopardyBoard> boards)
+{
+    m_jeopardyBoards = std::move(boards);
+    Q_EMIT jeopardyBoardsChanged();
+    Q_EMIT changed();
+}
+
+void DeckManager::setLoading(bool loading)
+{
+    if (m_isLoading == loading) {
+        return;
+    }
+    m_isLoading = loading;
+    Q_EMIT isLoadingChanged();
+    Q_EMIT changed();
+}
+
+void DeckManager::loadDecks(std::function<void()> done)
+{
+    setLoading(true);
+    QPointer<DeckManager> self(this);
+    MainScheduler* scheduler = &m_scheduler;
+    m_worker.submit([self, scheduler, done = std::move(done)]() mutable {
+        QList<Deck> decks = readFolder<Deck>(folderPath(kDecksFolder), &decodeDeck);
+        scheduler->post([self, decks = std::move(decks), done = std::move(done)]() mutable {
+            if (!self) {
+                return;
+            }
+            self->setDecks(std::move(decks));
+            self->setLoading(false);
+            if (done) {
+                done();
+            }
+        });
+    });
+}
+
+void DeckManager::loadBoards(std::function<void()> done)
+{
+    QPointer<DeckManager> self(this);
+    MainScheduler* scheduler = &m_scheduler;
+    m_worker.submit([self, scheduler, done = std::move(done)]() mutable {
+        QList<JeopardyBoard> boards = readFolder<JeopardyBoard>(folderPath(kBoardsFolder), &decodeBoard);
+        scheduler->post([self, boards = std::move(boards), done = std::move(done)]() mutable {
+            if (!self) {
+                return;
+            }
+            self->setBoards(std::move(boards));
+            if (done) {
+                done();
+            }
+        });
+    });
+}
+
+void DeckManager::saveDeck(const Deck& deck, Completion done)
+{
+    Deck copy = stampedDeck(deck, stampTime());
+    QByteArray data = copy.toJson().serialized(JsonFormat::indented);
+    QPointer<DeckManager> self(this);
+    MainScheduler* scheduler = &m_scheduler;
+    m_worker.submit(
+        [self, scheduler, copy = std::move(copy), data = std::move(data), done = std::move(done)]() mutable {
+            std::exception_ptr error;
+            try {
+                writeFile(kDecksFolder, copy.id, data);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            const qsizetype bytes = data.size();
+            scheduler->post([self, copy = std::move(copy), bytes, error, done = std::move(done)]() mutable {
+                if (!self) {
+                    return;
+                }
+                const QByteArray idText = json::uuidText(copy.id).toUtf8();
+                if (error) {
+                    qCCritical(Log::deck, "deck save FAILED — id=%s questions=%lld: %s", idText.constData(),
+                               (long long)copy.questions.size(), qUtf8Printable(describeError(error)));
+                } else {
+                    qCInfo(Log::deck, "deck saved — id=%s questions=%lld bytes=%lld", idText.constData(),
+                           (long long)copy.questions.size(), (long long)bytes);
+                    QList<Deck> decks = self->m_decks;
+                    replaceOrPrepend(decks, copy);
+                    self->setDecks(std::move(decks));
+                }
+                if (done) {
+                    done(error);
+                }
+            });
+        });
+}
+
+void DeckManager::saveBoard(const JeopardyBoard& board, Completion done)
+{
+    submitBoardSave(stampedBoard(board, stampTime()), std::move(done));
+}
+
+void DeckManager::submitBoardSave(const JeopardyBoard& stamped, Completion done)
+{
+    QByteArray data = stamped.toJson().serialized(JsonFormat::indented);
+    QPointer<DeckManager> self(this);
+    MainScheduler* scheduler = &m_scheduler;
+    m_worker.submit([self, scheduler, stamped, data = std::move(data), done = std::move(done)]() mutable {
+        std::exception_ptr error;
+        try {
+            writeFile(kBoardsFolder, stamped.id, data);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        scheduler->post([self, stamped = std::move(stamped), error, done = std::move(done)]() mutable {
+            if (!self) {
+                return;
+            }
+            if (!error) {
+                QList<JeopardyBoard> boards = self->m_jeopardyBoards;
+                replaceOrPrepend(boards, stamped);
+                self->setBoards(std::move(boards));
+            }
+            if (done) {
+                done(error);
+            }
+        });
+    });
+}
+
+void DeckManager::deleteDeck(const Deck& deck, Completion done)
+{
+    const QUuid id = deck.id;
+    QPointer<DeckManager> self(this);
+    MainScheduler* scheduler = &m_scheduler;
+    m_worker.submit([self, scheduler, id, done = std::move(done)]() mutable {
+        std::exception_ptr error;
+        try {
+            deleteFileFor<Deck>(folderPath(kDecksFolder), id, &decodeDeck);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        scheduler->post([self, id, error, done = std::move(done)]() mutable {
+            if (!self) {
+                return;
+            }
+            if (!error) {
+                QList<Deck> decks = self->m_decks;
+                removeEntries(decks, id);
+                self->setDecks(std::move(decks));
+            }
+            if (done) {
+                done(error);
+            }
+        });
+    });
+}
+
+void DeckManager::deleteBoard(const JeopardyBoard& board, Completion done)
+{
+    const QUuid id = board.id;
+    QPointer<DeckManager> self(this);
+    MainScheduler* scheduler = &m_scheduler;
+    m_worker.submit([self, scheduler, id, done = std::move(done)]() mutable {
+        std::exception_ptr error;
+        try {
+            deleteFileFor<JeopardyBoard>(folderPath(kBoardsFolder), id, &decodeBoard);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        scheduler->post([self, id, error, done = std::move(done)]() mutable {
+            if (!self) {
+                return;
+            }
+            if (!error) {
+                QList<JeopardyBoard> boards = self->m_jeopardyBoards;
+                removeEntries(boards, id);
+                self->setBoards(std::move(boards));
+            }
+            if (done) {
+                done(error);
+            }
+        });
+    });
+}
+
+void DeckManager::addBuiltInDeck(const Deck& deck, Completion done)
+{
+    Deck copy = deck;
+    copy.id = QUuid::createUuid();
+    copy.createdAt = stampTime();
+    for (Question& question : copy.questions) {
+        question.id = QUuid::createUuid();
+    }
+    saveDeck(copy, std::move(done));
+}
+
+void DeckManager::duplicateDeck(const Deck& deck, Completion done)
+{
+    Deck copy = deck;
+    copy.name = deck.name + QStringLiteral(" (copy)");
+    addBuiltInDeck(copy, std::move(done));
+}
+
+void DeckManager::addBuiltInBoard(const JeopardyBoard& board, Completion done)
+{
+    JeopardyBoard copy = board;
+    copy.id = QUuid::createUuid();
+    copy.createdAt = stampTime();
+    saveBoard(copy, std::move(done));
+}
+
+void DeckManager::importBoardCSV(const QString& path, const std::optional<QString>& boardName,
+                                 BoardImportCompletion done)
+{
+    const QString name = boardName.value_or(QFileInfo(path).completeBaseName());
+    const QDateTime now = stampTime();
+    QPointer<DeckManager> self(this);
+    MainScheduler* scheduler = &m_scheduler;
+    // Reading, stamping and writing are one job, so the new board lands in submission order like every other save.
+    m_worker.submit([self, scheduler, path, name, now, read = m_readBoardCsv, done = std::move(done)]() mutable {
+        std::optional<JeopardyBoard> board;
+        std::optional<JeopardyBoard> stamped;
+        std::exception_ptr error;
+        try {
+            if (!read) {
+                throw FileError::readFailed(path, QStringLiteral("no CSV reader is available"));
+            }
+            board = read(path, name);
+            stamped = stampedBoard(*board, now);
+            writeFile(kBoardsFolder, stamped->id, stamped->toJson().serialized(JsonFormat::indented));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        scheduler->post(
+            [self, board = std::move(board), stamped = std::move(stamped), error, done = std::move(done)]() mutable {
+                if (!self) {
+                    return;
+                }
+                if (error) {
+                    if (done) {
+                        done(std::nullopt, error);
+                    }
+                    return;
+                }
+                QList<JeopardyBoard> boards = self->m_jeopardyBoards;
+                replaceOrPrepend(boards, *stamped);
+                self->setBoards(std::move(boards));
+                if (done) {
+                    done(std::move(board), nullptr);
+                }
+            });
+    });
+}
+
+void DeckManager::saveSession(const GameSession& session, Completion done)
+{
+    const QUuid id = session.id;
+    QByteArray data = session.toJson().serialized(JsonFormat::indented);
+    QPointer<DeckManager> self(this);
+    MainScheduler* scheduler = &m_scheduler;
+    m_worker.submit([self, scheduler, id, data = std::move(data), done = std::move(done)]() mutable {
+        std::exception_ptr error;
+        try {
+            writeFile(kSessionsFolder, id, data);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        scheduler->post([self, error, done = std::move(done)]() mutable {
+            if (self && done) {
+                done(error);
+            }
+        });
+    });
+}
+
+void DeckManager::removeImage(const QString& storedPath, std::function<void(bool deleted)> done)
+{
+    const QString key = imageKey(storedPath);
+    // What the lists name now; the worker adds what the files name once every earlier save has been written.
+    QSet<QString> named;
+    for (const Deck& deck : m_decks) {
+        collectImages(deck, named);
+    }
+    for (const JeopardyBoard& board : m_jeopardyBoards) {
+        collectImages(board, named);
+    }
+    const bool namedInLists = named.contains(key);
+    QPointer<DeckManager> self(this);
+    MainScheduler* scheduler = &m_scheduler;
+    m_worker.submit([self, scheduler, storedPath, key, namedInLists, done = std::move(done)]() mutable {
+        bool deleted = false;
+        if (!namedInLists && !namedOnDisk(key)) {
+            const QString path = QDir::cleanPath(DeckImageStore::resolvedPath(storedPath));
+            const bool existed = QFileInfo::exists(path);
+            DeckImageStore::removeImage(storedPath);
+            deleted = existed && !QFileInfo::exists(path);
+        }
+        scheduler->post([self, deleted, done = std::move(done)]() mutable {
+            if (self && done) {
+                done(deleted);
+            }
+        });
+    });
+}
+
+void DeckManager::upsertDeck(const Deck& deck)
+{
+    QList<Deck> decks = m_decks;
+    const auto it = std::find_if(decks.begin(), decks.end(), [&](const Deck& entry) { return entry.id == deck.id; });
+    if (it != decks.end()) {
+        *it = deck;
+    } else {
+        decks.append(deck);
+    }
+    setDecks(std::move(decks));
+}
+
+QList<Deck> DeckManager::filterDecks(const QString& query) const
+{
+    const QString needle = trimmedText(query).toLower();
+    if (needle.isEmpty()) {
+        return m_decks;
+    }
+    const auto matches = [&](const QString& text) { return text.toLower().contains(needle); };
+    QList<Deck> result;
+    for (const Deck& deck : m_decks) {
+        bool found = matches(deck.name) || matches(deck.subject);
+        for (qsizetype i = 0; !found && i < deck.questions.size(); ++i) {
+            const Question& question = deck.questions[i];
+            found = matches(question.text) || std::any_of(question.choices.begin(), question.choices.end(), matches);
+        }
+        if (found) {
+            result.append(deck);
+        }
+    }
+    return result;
+}
+
+QList<JeopardyBoard> DeckManager::filterBoards(const QString& query) const
+{
+    const QString needle = trimmedText(query).toLower();
+    if (needle.isEmpty()) {
+        return m_jeopardyBoards;
+    }
+    const auto matches = [&](const QString& text) { return text.toLower().contains(needle); };
+    QList<JeopardyBoard> result;
+    for (const JeopardyBoard& board : m_jeopardyBoards) {
+        bool found = matches(board.name);
+        if (!found && board.finalRound) {
+            found = matches(board.finalRound->category) || matches(board.finalRound->clue) ||
+                    matches(board.finalRound->answer);
+        }
+        for (qsizetype c = 0; !found && c < board.categories.size(); ++c) {
+            const JeopardyCategory& category = board.categories[c];
+            found = matches(category.name) ||
+                    std::any_of(category.clues.begin(), category.clues.end(),
+                                [&](const JeopardyClue& clue) { return matches(clue.text) || matches(clue.answer); });
+        }
+        if (found) {
+            result.append(board);
+        }
+    }
+    return result;
+}
+
+} // namespace tallyhoop

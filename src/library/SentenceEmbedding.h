@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace tallyhoop {
+
+class Settings;
+
+// What the similarity checks need of a sentence-embedding model: how far apart two texts are in meaning.
+// Implementations must be safe to call from several threads at once (the editor runs the checks on a worker thread).
+class SentenceEmbedding
+{
+public:
+    // The setting naming the fastText model file (.bin or .ftz) used for English sentence embeddings.
+    static constexpr char kModelPathSetting[] = "lint.embeddingModelPath";
+
+    virtual ~SentenceEmbedding() = default;
+
+    // The cosine distance between the two texts' sentence vectors: 0 for the same meaning, growing up to 2 as they
+    // drift apart.
+    virtual double cosineDistance(const QString& a, const QString& b) const = 0;
+
+    // The English sentence embedding configured in `settings`, or none when no model is set or the file does not load
+    // (the similarity checks then report nothing). A loaded model is kept for the process and shared while its path
+    // and file stay the same, so only the first call pays for reading it; that call can take long for a large model,
+    // so make it off the GUI thread.
+    static std::shared_ptr<const SentenceEmbedding> english(const Settings& settings);
+};
+
+} // namespace tallyhoop
