@@ -38,7 +38,13 @@ struct FinalRoundState
     QMap<QString, bool> verdicts;
     QMap<QString, QString> answers;
 
+    // Every contender has a mark (also when there are no contenders): the round may be finished.
+    bool allJudged() const;
+
     bool operator==(const FinalRoundState&) const = default;
 };
+
+// "wagering", "clue", "judging", "done": what a student's final-round view carries as its stage.
+QString finalRoundStageRawValue(FinalRoundState::Stage stage);
 
 } // namespace tallyhoop

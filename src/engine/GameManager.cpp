@@ -1,10 +1,13 @@
 #include "engine/GameManager.h"
 
 #include "engine/JoinCodes.h"
+#include "engine/MotionPreference.h"
 #include "engine/RatingRecorder.h"
 #include "engine/RelayStatus.h"
 #include "engine/SoundPlayer.h"
 #include "engine/StudentService.h"
+#include "library/DeckImageStore.h"
+#include "library/DeckManager.h"
 #include "model/TextRules.h"
 #include "support/Log.h"
 #include "support/SaturatingMath.h"
@@ -12,6 +15,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tallyhoop {
 
@@ -30,21 +34,22 @@ double toSeconds(Duration duration)
     return std::chrono::duration<double>(duration).count();
 }
 
-// The address the students' pages fetch a picture from: "/deckimage/" and the stored path's file name.
-std::optional<QString> studentImagePath(const std::optional<QString>& imagePath)
+// Student ids in log lines are cut to their first characters: enough to tell students apart, no more.
+QString logId(const QString& studentId)
 {
-    if (!imagePath) {
-        return std::nullopt;
-    }
-    QString path = *imagePath;
-    while (path.endsWith(QLatin1Char('/'))) {
-        path.chop(1);
-    }
-    const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    if (fileName.isEmpty()) {
-        return std::nullopt;
-    }
-    return QStringLiteral("/deckimage/") + fileName;
+    return leftGraphemes(studentId, 8);
+}
+
+QString typeTitleForLog(std::optional<GameType> type)
+{
+    return type ? toRaw(*type) : QStringLiteral("?");
+}
+
+// A uniform real number in [0, 1], both ends possible: the top 53 bits over their largest value.
+double closedUnit(RandomSource& random)
+{
+    constexpr double kLargest = 9007199254740991.0; // 2^53 - 1
+    return static_cast<double>(random.next64() >> 11) / kLargest;
 }
 
 bool takesAnswers(std::optional<GameType> type)
@@ -85,6 +90,11 @@ void GameManager::setRatingRecorder(std::weak_ptr<RatingRecorder> recorder)
 void GameManager::setRelayStatus(std::weak_ptr<RelayStatus> relay)
 {
     m_relayStatus = std::move(relay);
+}
+
+void GameManager::setMotionPreference(std::weak_ptr<MotionPreference> preference)
+{
+    m_motionPreference = std::move(preference);
 }
 
 // Direct writes
@@ -177,6 +187,16 @@ void GameManager::setTimerPaused(bool paused)
     Q_EMIT changed();
 }
 
+void GameManager::setDailyDoubleContenderId(std::optional<QString> contenderId)
+{
+    publish(m_dailyDoubleContenderId, std::move(contenderId), &GameManager::dailyDoubleContenderIdChanged);
+}
+
+void GameManager::setDailyDoubleWager(qint64 wager)
+{
+    publish(m_dailyDoubleWager, wager, &GameManager::dailyDoubleWagerChanged);
+}
+
 // Private publishing
 
 void GameManager::setState(GameState state)
@@ -238,6 +258,20 @@ void GameManager::sendTo(const WSMessage& message, const QString& studentId) con
     if (const auto service = students()) {
         service->send(message, studentId);
     }
+}
+
+std::optional<StudentInfo> GameManager::approvedStudent(const QString& studentId) const
+{
+    const auto service = students();
+    if (!service) {
+        return std::nullopt;
+    }
+    for (const auto& student : service->approvedStudents()) {
+        if (student.id == studentId) {
+            return student;
+        }
+    }
+    return std::nullopt;
 }
 
 qint64 GameManager::approvedCountForLog() const
@@ -577,7 +611,7 @@ QuestionPayload GameManager::questionPayload(const Question& question, qint64 ti
     if (m_selectedGameType) {
         payload.gameType = toRaw(*m_selectedGameType);
     }
-    payload.imageURL = studentImagePath(question.imagePath);
+    payload.imageURL = DeckImageStore::imageURLPath(question.imagePath);
     payload.serial = m_questionSerial;
     return payload;
 }
@@ -652,11 +686,19 @@ void GameManager::clockPass(const std::shared_ptr<std::atomic_bool>& run, qint64
 
 void GameManager::clockReachedZero()
 {
-    if (typeIs(GameType::jeopardy)) {
-        // A Jeopardy clue closes through its own flow; the clock only stops.
-        return;
+    if (!typeIs(GameType::jeopardy)) {
+        reveal();
+    } else if (finalStageIs(FinalRoundState::Stage::clue)) {
+        showFinalAnswer();
+    } else {
+        closeClue();
     }
-    reveal();
+}
+
+void GameManager::stopQuestionClock()
+{
+    cancelTimerTask();
+    m_timerTask = TaskHandle();
 }
 
 std::optional<double> GameManager::clampedThinkSeconds(std::optional<qint64> thinkMs) const
@@ -768,7 +810,7 @@ std::optional<QuestionPayload> GameManager::currentQuestionPayload() const
         payload.timeLimit = m_timerSecondsRemaining;
         payload.pointValue = m_activeJeopardyClue->points;
         payload.gameType = toRaw(GameType::jeopardy);
-        payload.imageURL = studentImagePath(m_activeJeopardyClue->imagePath);
+        payload.imageURL = DeckImageStore::imageURLPath(m_activeJeopardyClue->imagePath);
         payload.serial = m_questionSerial;
         return payload;
     }
@@ -1040,11 +1082,764 @@ QList<IndividualScoreEntry> GameManager::leaderboard() const
 
 // Buzzing
 
+void GameManager::receiveBuzz(const QString& studentId, std::optional<qint64> thinkMs)
+{
+    const QString shortId = logId(studentId);
+    if (m_finalRound || m_state != GameState::inQuestion || !takesBuzzes()) {
+        qCDebug(Log::game, "buzz ignored — state=%s type=%s", qUtf8Printable(gameStateName(m_state)),
+                qUtf8Printable(typeTitleForLog(m_selectedGameType)));
+        return;
+    }
+    const auto student = approvedStudent(studentId);
+    if (!student) {
+        qCCritical(Log::game, "buzz REFUSED — %s is not on the roster", qUtf8Printable(shortId));
+        return;
+    }
+    if (m_activeBuzzerId) {
+        qCDebug(Log::game, "buzz ignored — %s lost the race, buzzer already held", qUtf8Printable(shortId));
+        return;
+    }
+    // A buzzer judged wrong may not buzz again on the same question or clue, in Team Quiz as in Jeopardy: the
+    // student page hides its button, but a reloaded page would otherwise get back in.
+    if (m_scoringRules.lockOutWrongBuzzers && m_wrongBuzzers.contains(studentId)) {
+        qCInfo(Log::game, "buzz ignored — %s is locked out on this clue", qUtf8Printable(shortId));
+        return;
+    }
+    const bool alreadyIn = std::any_of(m_pendingBuzzes.begin(), m_pendingBuzzes.end(),
+                                       [&](const PendingBuzz& buzz) { return buzz.studentId == studentId; });
+    if (alreadyIn) {
+        qCDebug(Log::game, "buzz ignored — %s already in this race", qUtf8Printable(shortId));
+        return;
+    }
+
+    qCInfo(Log::game, "buzz accepted — %s into the race", qUtf8Printable(shortId));
+    const bool firstOfWindow = m_pendingBuzzes.isEmpty();
+    m_buzzArrivalSeq = saturatingAdd(m_buzzArrivalSeq, 1);
+    // Taken before the clock stops, so every buzz of the window is held against the time of the first one.
+    m_pendingBuzzes.append(PendingBuzz{studentId, student->name, clampedThinkSeconds(thinkMs), m_buzzArrivalSeq});
+    if (!firstOfWindow) {
+        return;
+    }
+    setTimerPaused(true);
+    m_buzzWindowTask.cancel();
+    QPointer<GameManager> self(this);
+    m_buzzWindowTask = m_scheduler.after(kBuzzWindow, [self] {
+        if (self) {
+            self->resolveBuzzRace();
+        }
+    });
+}
+
+void GameManager::resolveBuzzRace()
+{
+    if (m_state != GameState::inQuestion || !takesBuzzes() || m_activeBuzzerId || m_pendingBuzzes.isEmpty()) {
+        cancelBuzzWindow();
+        return;
+    }
+    const bool everyOneTimed = std::all_of(m_pendingBuzzes.begin(), m_pendingBuzzes.end(),
+                                           [](const PendingBuzz& buzz) { return buzz.thinkTime.has_value(); });
+    // A buzz without a think time cannot be compared, so then arrival alone decides.
+    const auto winner = std::min_element(m_pendingBuzzes.begin(), m_pendingBuzzes.end(),
+                                         [everyOneTimed](const PendingBuzz& a, const PendingBuzz& b) {
+                                             if (everyOneTimed && *a.thinkTime != *b.thinkTime) {
+                                                 return *a.thinkTime < *b.thinkTime;
+                                             }
+                                             return a.arrival < b.arrival;
+                                         });
+    const PendingBuzz won = *winner;
+    setActiveBuzzer(won.studentId, won.name);
+    m_pendingBuzzes.clear();
+    m_buzzWindowTask = TaskHandle();
+    broadcast(BuzzResultPayload{won.studentId, won.name, true, lockedOutIds()});
+}
+
+std::optional<BuzzResultPayload> GameManager::currentBuzzResultPayload() const
+{
+    if (!m_activeBuzzerId) {
+        return std::nullopt;
+    }
+    return BuzzResultPayload{*m_activeBuzzerId, m_activeBuzzerName.value_or(*m_activeBuzzerId), true, lockedOutIds()};
+}
+
+QStringList GameManager::lockedOutIds() const
+{
+    QStringList ids(m_wrongBuzzers.begin(), m_wrongBuzzers.end());
+    ids.sort(); // the order means nothing; sorted, equal sets give equal messages
+    return ids;
+}
+
+void GameManager::markBuzzCorrect()
+{
+    if (!m_activeBuzzerId) {
+        return;
+    }
+    const auto question = currentQuestion();
+    if (!question) {
+        return;
+    }
+    const QString buzzerId = *m_activeBuzzerId;
+    const qint64 points = question->points >= 1 ? question->points : m_scoringRules.defaultPoints;
+    addToScore(buzzerId, points, ScoreKind::individual);
+    recordTally(buzzerId, true);
+    addToStudentTeamScore(buzzerId, points);
+
+    stopQuestionClock();
+    setTimerPaused(false);
+    stopAllSounds();
+    play(GameSound::correct);
+    sendTo(AnswerAckPayload{true, true, m_scores.value(buzzerId, 0), std::nullopt, std::nullopt}, buzzerId);
+
+    setActiveBuzzer(std::nullopt, std::nullopt);
+    cancelBuzzWindow();
+    cancelPendingScoreBroadcast();
+    broadcastScoresNow();
+
+    if (isLastQuestion()) {
+        endGame();
+    } else {
+        setState(GameState::betweenQuestions);
+    }
+}
+
+void GameManager::markBuzzWrong()
+{
+    if (!m_activeBuzzerId) {
+        return;
+    }
+    const QString buzzerId = *m_activeBuzzerId;
+    recordTally(buzzerId, false);
+    if (m_scoringRules.wrongAnswerPenalty >= 1) {
+        const qint64 penalty = saturatingNeg(m_scoringRules.wrongAnswerPenalty);
+        addToScore(buzzerId, penalty, ScoreKind::individual);
+        addToStudentTeamScore(buzzerId, penalty);
+    }
+    play(GameSound::wrong);
+    if (m_scoringRules.lockOutWrongBuzzers) {
+        m_wrongBuzzers.insert(buzzerId);
+    }
+    sendTo(AnswerAckPayload{true, false, m_scores.value(buzzerId, 0), std::nullopt, std::nullopt}, buzzerId);
+
+    setActiveBuzzer(std::nullopt, std::nullopt);
+    cancelBuzzWindow();
+    // The clock's task never stopped: the countdown goes on from where the first buzz held it.
+    setTimerPaused(false);
+    cancelPendingScoreBroadcast();
+    broadcastScoresNow();
+    broadcast(BuzzResultPayload{QString(), QString(), false, lockedOutIds()});
+}
+
 void GameManager::cancelBuzzWindow()
 {
     m_buzzWindowTask.cancel();
     m_buzzWindowTask = TaskHandle();
     m_pendingBuzzes.clear();
+}
+
+// Jeopardy board play
+
+void GameManager::openJeopardyBoard()
+{
+    if (m_state != GameState::lobby || !typeIs(GameType::jeopardy)) {
+        return;
+    }
+    lockRoster();
+    setState(GameState::betweenQuestions);
+}
+
+void GameManager::pickClue(int categoryIndex, int row)
+{
+    if (!typeIs(GameType::jeopardy) || !m_activeJeopardyBoard || m_pendingDailyDouble || m_finalRound) {
+        return;
+    }
+    const auto clue = m_activeJeopardyBoard->clue(categoryIndex, row);
+    if (!clue || clue->answered) {
+        return;
+    }
+    if (!clue->isDailyDouble) {
+        openClue(categoryIndex, row, std::nullopt);
+        return;
+    }
+    const QString category = m_activeJeopardyBoard->categories.at(categoryIndex).name;
+    publish(m_pendingDailyDouble, std::optional(PendingDailyDouble{categoryIndex, row, category, clue->points}),
+            &GameManager::pendingDailyDoubleChanged);
+    setDailyDoubleContenderId(std::nullopt);
+    setDailyDoubleWager(clue->points);
+    play(GameSound::question);
+    qCInfo(Log::game, "daily double picked — category=%lld row=%lld", static_cast<long long>(categoryIndex),
+           static_cast<long long>(row));
+}
+
+void GameManager::openClue(int categoryIndex, int clueIndex, std::optional<qint64> wager)
+{
+    if (!m_activeJeopardyBoard) {
+        return;
+    }
+    const auto clue = m_activeJeopardyBoard->clue(categoryIndex, clueIndex);
+    if (!clue) {
+        return;
+    }
+    publish(m_activeWager, wager, &GameManager::activeWagerChanged);
+    publish(m_activeJeopardyClue, std::optional(*clue), &GameManager::activeJeopardyClueChanged);
+    publish(m_activeJeopardyCategory, std::optional(m_activeJeopardyBoard->categories.at(categoryIndex).name),
+            &GameManager::activeJeopardyCategoryChanged);
+    setActiveBuzzer(std::nullopt, std::nullopt);
+    m_wrongBuzzers.clear();
+    cancelBuzzWindow();
+    // A clue picked over another open one must not inherit that clue's clock, even when this one runs none.
+    stopQuestionClock();
+    setTimerPaused(false);
+
+    setState(GameState::inQuestion);
+    play(GameSound::question);
+    ++m_questionSerial;
+
+    QuestionPayload payload;
+    payload.text = clue->text;
+    payload.timeLimit = m_timingRules.secondsPerQuestion.value_or(0);
+    payload.pointValue = wager.value_or(clue->points);
+    payload.gameType = toRaw(GameType::jeopardy);
+    payload.imageURL = DeckImageStore::imageURLPath(clue->imagePath);
+    payload.serial = m_questionSerial;
+    broadcast(payload);
+
+    restartQuestionClock();
+    if (m_timingRules.secondsPerQuestion && *m_timingRules.secondsPerQuestion > 0) {
+        startTimer(*m_timingRules.secondsPerQuestion);
+    }
+}
+
+void GameManager::judgeBuzz(bool correct)
+{
+    if (!m_activeJeopardyClue || !m_activeJeopardyBoard) {
+        return;
+    }
+    if (!m_activeBuzzerId) {
+        closeOpenClue(true);
+        return;
+    }
+    const QString buzzerId = *m_activeBuzzerId;
+    if (correct) {
+        const qint64 value = m_activeWager.value_or(m_activeJeopardyClue->points);
+        addToScore(buzzerId, value, ScoreKind::individual);
+        addToStudentTeamScore(buzzerId, value);
+        stopQuestionClock();
+        setTimerPaused(false);
+        stopAllSounds();
+        play(GameSound::correct);
+        sendTo(AnswerAckPayload{true, true, m_scores.value(buzzerId, 0), std::nullopt, std::nullopt}, buzzerId);
+        closeOpenClue(true);
+        return;
+    }
+
+    const qint64 amount = m_activeWager.value_or(m_scoringRules.wrongAnswerPenalty);
+    if (amount > 0) {
+        addToScore(buzzerId, saturatingNeg(amount), ScoreKind::individual);
+        addToStudentTeamScore(buzzerId, saturatingNeg(amount));
+    }
+    play(GameSound::wrong);
+    sendTo(AnswerAckPayload{true, false, m_scores.value(buzzerId, 0), std::nullopt, std::nullopt}, buzzerId);
+    if (m_scoringRules.lockOutWrongBuzzers) {
+        m_wrongBuzzers.insert(buzzerId);
+        qCInfo(Log::game, "buzz judged wrong — %s locked out, %lld locked out on this clue",
+               qUtf8Printable(logId(buzzerId)), static_cast<long long>(m_wrongBuzzers.size()));
+    }
+    setActiveBuzzer(std::nullopt, std::nullopt);
+    if (m_activeWager) {
+        closeOpenClue(true); // a Daily Double belongs to its contender alone
+        return;
+    }
+    setTimerPaused(false);
+    cancelBuzzWindow();
+    broadcast(BuzzResultPayload{QString(), QString(), false, lockedOutIds()});
+    cancelPendingScoreBroadcast();
+    broadcastScoresNow();
+}
+
+void GameManager::closeClue()
+{
+    if (!m_activeJeopardyClue || !m_activeJeopardyBoard) {
+        return;
+    }
+    closeOpenClue(false);
+}
+
+void GameManager::closeOpenClue(bool broadcastScores)
+{
+    stopQuestionClock();
+    setTimerPaused(false);
+    cancelBuzzWindow();
+
+    JeopardyBoard board = *m_activeJeopardyBoard;
+    const QUuid clueId = m_activeJeopardyClue->id;
+    for (auto& category : board.categories) {
+        for (auto& clue : category.clues) {
+            if (clue.id == clueId) {
+                clue.answered = true;
+            }
+        }
+    }
+    setActiveJeopardyBoard(std::move(board));
+
+    publish(m_activeJeopardyClue, std::optional<JeopardyClue>(), &GameManager::activeJeopardyClueChanged);
+    publish(m_activeJeopardyCategory, std::optional<QString>(), &GameManager::activeJeopardyCategoryChanged);
+    setActiveBuzzer(std::nullopt, std::nullopt);
+    publish(m_activeWager, std::optional<qint64>(), &GameManager::activeWagerChanged);
+
+    if (broadcastScores) {
+        cancelPendingScoreBroadcast();
+        broadcastScoresNow();
+    }
+
+    if (!allCluesAnswered()) {
+        setState(GameState::betweenQuestions);
+    } else if (hasFinalRound()) {
+        startFinalRound();
+    } else {
+        endGame();
+    }
+}
+
+bool GameManager::hasFinalRound() const
+{
+    return m_activeJeopardyBoard && m_activeJeopardyBoard->finalRound && !m_activeJeopardyBoard->finalRound->isEmpty();
+}
+
+qint64 GameManager::dailyDoubleMaxWager(const std::optional<QString>& contenderId) const
+{
+    qint64 base = 0;
+    if (m_activeJeopardyBoard) {
+        base = m_activeJeopardyBoard->maxClueValue();
+    } else if (m_pendingDailyDouble) {
+        base = m_pendingDailyDouble->points;
+    }
+    if (contenderId && m_scores.contains(*contenderId)) {
+        base = std::max(base, m_scores.value(*contenderId));
+    }
+    return std::max<qint64>(base, 0);
+}
+
+qint64 GameManager::clampedDailyDoubleWager() const
+{
+    return std::min(std::max<qint64>(m_dailyDoubleWager, 0), dailyDoubleMaxWager(m_dailyDoubleContenderId));
+}
+
+void GameManager::revealDailyDouble()
+{
+    if (!m_pendingDailyDouble) {
+        return;
+    }
+    const PendingDailyDouble pending = *m_pendingDailyDouble;
+    const std::optional<QString> contenderId = m_dailyDoubleContenderId;
+    const std::optional<qint64> wager = contenderId ? std::optional(clampedDailyDoubleWager()) : std::nullopt;
+    publish(m_pendingDailyDouble, std::optional<PendingDailyDouble>(), &GameManager::pendingDailyDoubleChanged);
+    openClue(pending.categoryIndex, pending.clueIndex, wager);
+
+    // The contender answers alone: the buzzer is handed over and the clock that the opening started stands still.
+    if (contenderId) {
+        if (const auto contender = approvedStudent(*contenderId)) {
+            setActiveBuzzer(contender->id, contender->name);
+            setTimerPaused(true);
+            broadcast(BuzzResultPayload{contender->id, contender->name, true, {}});
+        }
+    }
+    qCInfo(Log::game, "daily double revealed — wager=%lld contender=%s", static_cast<long long>(wager.value_or(-1)),
+           contenderId ? qUtf8Printable(logId(*contenderId)) : "none");
+}
+
+void GameManager::cancelDailyDouble()
+{
+    publish(m_pendingDailyDouble, std::optional<PendingDailyDouble>(), &GameManager::pendingDailyDoubleChanged);
+    setDailyDoubleContenderId(std::nullopt);
+    setDailyDoubleWager(0);
+}
+
+// Final round
+
+void GameManager::setFinalRound(std::optional<FinalRoundState> round)
+{
+    publish(m_finalRound, std::move(round), &GameManager::finalRoundChanged);
+}
+
+void GameManager::startFinalRound()
+{
+    if (!hasFinalRound()) {
+        endGame();
+        return;
+    }
+    const QList<FinalContender> contenders = finalContenders();
+    if (contenders.isEmpty()) {
+        endGame();
+        return;
+    }
+    stopQuestionClock();
+    setTimerPaused(false);
+    cancelBuzzWindow();
+
+    FinalRoundState round;
+    round.stage = FinalRoundState::Stage::wagering;
+    round.round = *m_activeJeopardyBoard->finalRound;
+    round.contenders = contenders;
+    setFinalRound(std::move(round));
+
+    publish(m_activeJeopardyClue, std::optional<JeopardyClue>(), &GameManager::activeJeopardyClueChanged);
+    publish(m_activeJeopardyCategory, std::optional<QString>(), &GameManager::activeJeopardyCategoryChanged);
+    setActiveBuzzer(std::nullopt, std::nullopt);
+
+    setState(GameState::betweenQuestions);
+    play(GameSound::question);
+    broadcastFinalRound();
+    qCInfo(Log::game, "final jeopardy — %lld contenders", static_cast<long long>(contenders.size()));
+}
+
+QList<FinalContender> GameManager::finalContenders() const
+{
+    QList<FinalContender> contenders;
+    if (m_teamMode != TeamMode::individual && !m_teams.isEmpty()) {
+        for (const auto& team : m_teams) {
+            contenders.append(
+                FinalContender{QStringLiteral("team:") + team.name, team.name, m_teamScores.value(team.name, 0), true});
+        }
+        return contenders;
+    }
+    if (const auto service = students()) {
+        for (const auto& student : service->approvedStudents()) {
+            contenders.append(FinalContender{student.id, student.name, m_scores.value(student.id, 0), false});
+        }
+    }
+    return contenders;
+}
+
+std::optional<QString> GameManager::contenderId(const QString& studentId) const
+{
+    if (!m_finalRound) {
+        return std::nullopt;
+    }
+    const auto hasContender = [this](const QString& id) {
+        return std::any_of(m_finalRound->contenders.begin(), m_finalRound->contenders.end(),
+                           [&](const FinalContender& contender) { return contender.id == id; });
+    };
+    if (const auto student = approvedStudent(studentId); student && student->teamName) {
+        const QString teamId = QStringLiteral("team:") + *student->teamName;
+        if (hasContender(teamId)) {
+            return teamId;
+        }
+    }
+    if (hasContender(studentId)) {
+        return studentId;
+    }
+    return std::nullopt;
+}
+
+void GameManager::setFinalWager(const QString& contenderId, qint64 wager)
+{
+    if (!finalStageIs(FinalRoundState::Stage::wagering)) {
+        return;
+    }
+    const auto& contenders = m_finalRound->contenders;
+    const auto contender = std::find_if(contenders.begin(), contenders.end(),
+                                        [&](const FinalContender& entry) { return entry.id == contenderId; });
+    if (contender == contenders.end()) {
+        return;
+    }
+    FinalRoundState round = *m_finalRound;
+    round.wagers.insert(contenderId, std::min(std::max<qint64>(wager, 0), std::max<qint64>(contender->score, 0)));
+    setFinalRound(std::move(round));
+}
+
+qint64 GameManager::maxFinalWager(const QString& contenderId) const
+{
+    if (!m_finalRound) {
+        return 0;
+    }
+    for (const auto& contender : m_finalRound->contenders) {
+        if (contender.id == contenderId) {
+            return std::max<qint64>(contender.score, 0);
+        }
+    }
+    return 0;
+}
+
+std::optional<FinalRoundPayload> GameManager::finalRoundPayload(const QString& studentId) const
+{
+    if (!m_finalRound || m_finalRound->stage == FinalRoundState::Stage::done) {
+        return std::nullopt;
+    }
+    using Stage = FinalRoundState::Stage;
+    const Stage stage = m_finalRound->stage;
+    const JeopardyFinalRound& round = m_finalRound->round;
+    const auto cid = contenderId(studentId);
+    const bool clueShown = stage == Stage::clue || stage == Stage::judging;
+
+    FinalRoundPayload payload;
+    payload.stage = finalRoundStageRawValue(stage);
+    payload.category = round.category;
+    if (clueShown) {
+        payload.clue = round.clue;
+        payload.imageURL = DeckImageStore::imageURLPath(round.imagePath);
+    }
+    if (stage == Stage::judging) {
+        payload.answer = round.answer;
+    }
+    payload.maxWager = cid ? maxFinalWager(*cid) : 0;
+    // The whole limit, not the time left: a student who reconnects during the clue gets it all again.
+    payload.timeLimit = stage == Stage::clue ? m_timingRules.secondsPerQuestion.value_or(0) : 0;
+    if (cid) {
+        if (m_finalRound->wagers.contains(*cid)) {
+            payload.acceptedWager = m_finalRound->wagers.value(*cid);
+        }
+        if (m_finalRound->answers.contains(*cid)) {
+            payload.acceptedAnswer = m_finalRound->answers.value(*cid);
+        }
+    }
+    payload.isPlaying = cid.has_value();
+    return payload;
+}
+
+void GameManager::broadcastFinalRound()
+{
+    const auto service = students();
+    if (!service) {
+        return;
+    }
+    // Each student gets its own copy (its cap, its accepted wager and answer), on its own socket or through the
+    // relay; the student service drops a copy it cannot deliver.
+    for (const auto& student : service->approvedStudents()) {
+        if (const auto payload = finalRoundPayload(student.id)) {
+            service->send(*payload, student.id);
+        }
+    }
+}
+
+void GameManager::showFinalClue()
+{
+    if (!finalStageIs(FinalRoundState::Stage::wagering)) {
+        return;
+    }
+    FinalRoundState round = *m_finalRound;
+    round.stage = FinalRoundState::Stage::clue;
+    setFinalRound(std::move(round));
+    setState(GameState::inQuestion);
+    play(GameSound::question);
+    broadcastFinalRound();
+    restartQuestionClock();
+    if (m_timingRules.secondsPerQuestion && *m_timingRules.secondsPerQuestion > 0) {
+        startTimer(*m_timingRules.secondsPerQuestion);
+    }
+}
+
+void GameManager::showFinalAnswer()
+{
+    if (!finalStageIs(FinalRoundState::Stage::clue)) {
+        return;
+    }
+    stopQuestionClock();
+    setTimerPaused(false);
+    FinalRoundState round = *m_finalRound;
+    round.stage = FinalRoundState::Stage::judging;
+    setFinalRound(std::move(round));
+    setState(GameState::revealing);
+    broadcastFinalRound();
+}
+
+void GameManager::judgeFinalAnswer(const QString& contenderId, bool correct)
+{
+    if (!finalStageIs(FinalRoundState::Stage::judging)) {
+        return;
+    }
+    FinalRoundState round = *m_finalRound;
+    round.verdicts.insert(contenderId, correct);
+    setFinalRound(std::move(round));
+}
+
+void GameManager::finishFinalRound()
+{
+    if (!finalStageIs(FinalRoundState::Stage::judging)) {
+        return;
+    }
+    // Done first: the stage never goes back, so a second call finds nothing to apply.
+    FinalRoundState round = *m_finalRound;
+    round.stage = FinalRoundState::Stage::done;
+    setFinalRound(round);
+
+    for (const auto& contender : round.contenders) {
+        const qint64 wager = round.wagers.value(contender.id, 0);
+        if (wager == 0 || !round.verdicts.contains(contender.id)) {
+            continue;
+        }
+        const qint64 delta = round.verdicts.value(contender.id) ? wager : saturatingNeg(wager);
+        if (contender.isTeam) {
+            addToScore(contender.name, delta, ScoreKind::team);
+        } else {
+            addToScore(contender.id, delta, ScoreKind::individual);
+            addToStudentTeamScore(contender.id, delta);
+        }
+    }
+    cancelPendingScoreBroadcast();
+    broadcastScoresNow();
+    endGame();
+    setFinalRound(std::nullopt);
+}
+
+void GameManager::skipFinalRound()
+{
+    if (!m_finalRound) {
+        return;
+    }
+    setFinalRound(std::nullopt);
+    endGame();
+}
+
+void GameManager::receiveFinalWager(const QString& studentId, qint64 wager)
+{
+    if (!finalStageIs(FinalRoundState::Stage::wagering)) {
+        return;
+    }
+    const auto cid = contenderId(studentId);
+    if (!cid) {
+        return;
+    }
+    setFinalWager(*cid, wager);
+    // Teammates see the team's new wager with the next stage change.
+    if (const auto payload = finalRoundPayload(studentId)) {
+        sendTo(*payload, studentId);
+    }
+}
+
+void GameManager::receiveFinalAnswer(const QString& studentId, const QString& text)
+{
+    if (!finalStageIs(FinalRoundState::Stage::clue)) {
+        return;
+    }
+    const auto cid = contenderId(studentId);
+    if (!cid) {
+        return;
+    }
+    FinalRoundState round = *m_finalRound;
+    round.answers.insert(*cid, leftGraphemes(text, kFinalAnswerMaxCharacters));
+    setFinalRound(std::move(round));
+    if (const auto payload = finalRoundPayload(studentId)) {
+        sendTo(*payload, studentId);
+    }
+}
+
+// Spin the wheel
+
+void GameManager::spin()
+{
+    if (m_spinEntries.isEmpty() || m_isSpinning) {
+        return;
+    }
+    const auto preference = m_motionPreference.lock();
+    const bool reduceMotion = preference && preference->reduceMotion();
+
+    publish(m_isSpinning, true, &GameManager::isSpinningChanged);
+    publish(m_currentSpinWinner, std::optional<QString>(), &GameManager::currentSpinWinnerChanged);
+
+    const double turns = kSpinMinTurns + (kSpinMaxTurns - kSpinMinTurns) * closedUnit(m_random);
+    // unit() stays below 1, and 360 × its largest value still rounds to below 360.
+    const double extra = 360.0 * m_random.unit();
+    const double target = (extra + turns * 360.0) + m_wheelRotation;
+
+    const qint64 count = m_spinEntries.size();
+    // The winner is fixed now: entries changed while the wheel turns do not change it.
+    const QString winner = m_spinEntries.at(wheelIndexUnderPointer(target, count));
+
+    publish(m_wheelRotation, target, &GameManager::wheelRotationChanged);
+    ++m_spinSerial;
+    const qint64 serial = m_spinSerial;
+    qCInfo(Log::game, "spin %lld scheduled — entries=%lld target=%lld reduceMotion=%d", static_cast<long long>(serial),
+           static_cast<long long>(count), static_cast<long long>(target), reduceMotion ? 1 : 0);
+
+    QPointer<GameManager> self(this);
+    m_scheduler.after(reduceMotion ? kSpinSettleDelayReducedMotion : kSpinSettleDelay, [self, serial, winner] {
+        if (self) {
+            self->settleSpin(serial, winner);
+        }
+    });
+}
+
+void GameManager::settleSpin(qint64 serial, const QString& winner)
+{
+    const bool live = serial == m_spinSerial && m_isSpinning;
+    qCInfo(Log::game, "spin %lld timer fired — live=%d", static_cast<long long>(serial), live ? 1 : 0);
+    if (!live) {
+        return;
+    }
+    publish(m_currentSpinWinner, std::optional(winner), &GameManager::currentSpinWinnerChanged);
+    publish(m_isSpinning, false, &GameManager::isSpinningChanged);
+    play(GameSound::correct);
+}
+
+void GameManager::removeSpinEntry(const QString& name)
+{
+    if (m_isSpinning) {
+        return;
+    }
+    QStringList entries = m_spinEntries;
+    entries.removeIf([&](const QString& entry) { return textEquals(entry, name); });
+    setSpinEntries(std::move(entries));
+}
+
+void GameManager::loadSpinEntriesFromRoster()
+{
+    QStringList names;
+    if (const auto service = students()) {
+        for (const auto& student : service->approvedStudents()) {
+            names.append(student.name);
+        }
+    }
+    setSpinEntries(std::move(names));
+}
+
+qint64 GameManager::wheelIndexUnderPointer(double rotation, qint64 entryCount)
+{
+    if (entryCount < 1) {
+        return 0;
+    }
+    const double slice = 360.0 / static_cast<double>(entryCount);
+    // The wheel turned clockwise by `rotation` brings the angle −rotation of its own frame under the pointer.
+    const double angle = std::fmod(std::fmod(-rotation, 360.0) + 360.0, 360.0);
+    return static_cast<qint64>(std::floor(angle / slice)) % entryCount;
+}
+
+// Content check before a start
+
+void GameManager::syncActiveContent(const DeckManager& library)
+{
+    if (m_activeDeck) {
+        const auto& decks = library.decks();
+        const auto current =
+            std::find_if(decks.begin(), decks.end(), [this](const Deck& deck) { return deck.id == m_activeDeck->id; });
+        if (current != decks.end() && !(*current == *m_activeDeck)) {
+            setActiveDeck(*current);
+        }
+    }
+    if (m_activeJeopardyBoard) {
+        const auto& boards = library.jeopardyBoards();
+        const auto current = std::find_if(boards.begin(), boards.end(), [this](const JeopardyBoard& board) {
+            return board.id == m_activeJeopardyBoard->id;
+        });
+        if (current != boards.end() && !(*current == *m_activeJeopardyBoard)) {
+            setActiveJeopardyBoard(*current);
+        }
+    }
+}
+
+std::optional<DeckHealthReport> GameManager::selectedContentIssues() const
+{
+    if (typeIs(GameType::spinTheWheel)) {
+        return std::nullopt;
+    }
+    if (typeIs(GameType::jeopardy)) {
+        if (!m_activeJeopardyBoard) {
+            return std::nullopt;
+        }
+        return DeckHealthReport::forBoard(*m_activeJeopardyBoard);
+    }
+    if (!m_activeDeck) {
+        return std::nullopt;
+    }
+    return DeckHealthReport::forDeck(*m_activeDeck);
 }
 
 } // namespace tallyhoop

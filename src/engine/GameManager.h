@@ -6,6 +6,8 @@
 #include "engine/PendingDailyDouble.h"
 #include "engine/StudentAnswer.h"
 #include "engine/StudentMessages.h"
+#include "engine/StudentService.h"
+#include "library/DeckHealthReport.h"
 #include "model/Deck.h"
 #include "model/GameRules.h"
 #include "model/JeopardyBoard.h"
@@ -27,10 +29,11 @@
 
 namespace tallyhoop {
 
+class DeckManager;
+class MotionPreference;
 class RatingRecorder;
 class RelayStatus;
 class SoundPlayer;
-class StudentService;
 
 // The game engine: one game at a time, moved through its states by the teacher's controls, the students' answers
 // and its own timers. Lives on the main thread; every delay and every reading of the time goes through the
@@ -80,9 +83,9 @@ class GameManager : public QObject
         std::optional<QString> activeJeopardyCategory READ activeJeopardyCategory NOTIFY activeJeopardyCategoryChanged)
     Q_PROPERTY(std::optional<tallyhoop::PendingDailyDouble> pendingDailyDouble READ pendingDailyDouble NOTIFY
                    pendingDailyDoubleChanged)
-    Q_PROPERTY(
-        std::optional<QString> dailyDoubleContenderId READ dailyDoubleContenderId NOTIFY dailyDoubleContenderIdChanged)
-    Q_PROPERTY(qint64 dailyDoubleWager READ dailyDoubleWager NOTIFY dailyDoubleWagerChanged)
+    Q_PROPERTY(std::optional<QString> dailyDoubleContenderId READ dailyDoubleContenderId WRITE setDailyDoubleContenderId
+                   NOTIFY dailyDoubleContenderIdChanged)
+    Q_PROPERTY(qint64 dailyDoubleWager READ dailyDoubleWager WRITE setDailyDoubleWager NOTIFY dailyDoubleWagerChanged)
     Q_PROPERTY(std::optional<qint64> activeWager READ activeWager NOTIFY activeWagerChanged)
     Q_PROPERTY(std::optional<tallyhoop::FinalRoundState> finalRound READ finalRound NOTIFY finalRoundChanged)
 
@@ -113,6 +116,16 @@ public:
     static constexpr int kPinDigits = 4;
     static constexpr int kFlashcardSecondsWhenUnlimited = 15;
     static constexpr int kBroadcastLeaderboardSize = 20;
+    // Buzzes arriving this long after the first one of a question still join its race.
+    static constexpr auto kBuzzWindow = std::chrono::milliseconds(150);
+    // Final-round answers are cut to this many characters.
+    static constexpr int kFinalAnswerMaxCharacters = 200;
+    // A spin turns the wheel this many whole turns (a random real number between the two) plus a random angle.
+    static constexpr double kSpinMinTurns = 5;
+    static constexpr double kSpinMaxTurns = 8;
+    // The projector's wheel animation takes 4 s; the winner is announced just after it has come to rest.
+    static constexpr auto kSpinSettleDelay = std::chrono::milliseconds(4100);
+    static constexpr auto kSpinSettleDelayReducedMotion = std::chrono::milliseconds(500);
 
     GameManager(MainScheduler& scheduler, RandomSource& random, QObject* parent = nullptr);
     ~GameManager() override;
@@ -122,6 +135,7 @@ public:
     void setSoundPlayer(std::weak_ptr<SoundPlayer> player);
     void setRatingRecorder(std::weak_ptr<RatingRecorder> recorder);
     void setRelayStatus(std::weak_ptr<RelayStatus> relay);
+    void setMotionPreference(std::weak_ptr<MotionPreference> preference);
 
     // Published state.
     GameState state() const { return m_state; }
@@ -183,6 +197,9 @@ public:
     void setShowScoreOverride(bool show);
     void setSpinEntries(QStringList entries);
     void setTimerPaused(bool paused);
+    // The Jeopardy control view's "Who found it?" picker (nothing: "No one") and wager field.
+    void setDailyDoubleContenderId(std::optional<QString> contenderId);
+    void setDailyDoubleWager(qint64 wager);
 
     // Setup, start and reset.
     bool setupIsComplete() const;
@@ -227,8 +244,68 @@ public:
     // individual board.
     QList<IndividualScoreEntry> leaderboard() const;
 
-    // Buzzing.
+    // Buzzing (Team Quiz and Jeopardy). The student service hands in every buzz whose session it checked.
+    void receiveBuzz(const QString& studentId, std::optional<qint64> thinkMs);
+    // The end of the buzz window: the shortest think time wins (ties and buzzes without one go by arrival).
+    void resolveBuzzRace();
+    // What a student who (re)joins is told while somebody holds the buzzer.
+    std::optional<BuzzResultPayload> currentBuzzResultPayload() const;
+    // Team Quiz judging of the buzzer's spoken answer.
+    void markBuzzCorrect();
+    void markBuzzWrong();
     void cancelBuzzWindow();
+
+    // Jeopardy board play.
+    void openJeopardyBoard();
+    // Opens the clue, or holds a Daily Double until its wager is in.
+    void pickClue(int categoryIndex, int row);
+    void openClue(int categoryIndex, int clueIndex, std::optional<qint64> wager);
+    void judgeBuzz(bool correct);
+    // "Skip Clue", or the clock at zero: closes the open clue without scoring or sending anything.
+    void closeClue();
+    bool hasFinalRound() const;
+    // The larger of the board's largest clue and the contender's own score, never below 0.
+    qint64 dailyDoubleMaxWager(const std::optional<QString>& contenderId) const;
+    qint64 clampedDailyDoubleWager() const;
+    void revealDailyDouble();
+    // "Put It Back": the clue stays on the board.
+    void cancelDailyDouble();
+
+    // The final round. Contenders are the teams in a team game with teams, else the approved students.
+    void startFinalRound();
+    QList<FinalContender> finalContenders() const;
+    // The contender a student plays for; nothing when it only watches.
+    std::optional<QString> contenderId(const QString& studentId) const;
+    // Held between 0 and the contender's score at the start of the round.
+    void setFinalWager(const QString& contenderId, qint64 wager);
+    qint64 maxFinalWager(const QString& contenderId) const;
+    // The student's own view of the round; nothing when no round runs or it is done.
+    std::optional<FinalRoundPayload> finalRoundPayload(const QString& studentId) const;
+    // Sends every approved student its own view.
+    void broadcastFinalRound();
+    void showFinalClue();
+    void showFinalAnswer();
+    void judgeFinalAnswer(const QString& contenderId, bool correct);
+    // Applies every marked wager once and ends the game.
+    void finishFinalRound();
+    void skipFinalRound();
+    void receiveFinalWager(const QString& studentId, qint64 wager);
+    void receiveFinalAnswer(const QString& studentId, const QString& text);
+
+    // Spin the wheel. The winner is drawn when the spin starts and announced when the wheel has come to rest; the
+    // settle takes the short delay when the motion preference asks for reduced motion.
+    void spin();
+    void settleSpin(qint64 serial, const QString& winner);
+    void removeSpinEntry(const QString& name);
+    void loadSpinEntriesFromRoster();
+    // The entry under the pointer at 12 o'clock once the wheel is turned clockwise by `rotation` degrees: slice i
+    // covers [i·s, (i+1)·s) of the wheel's own frame, s = 360 / entryCount. Shared with the projector's wheel.
+    static qint64 wheelIndexUnderPointer(double rotation, qint64 entryCount);
+
+    // Content check before a start: bring the chosen deck and board up to the library's current version, then lint
+    // them. The wizard starts only when the report has no blockers.
+    void syncActiveContent(const DeckManager& library);
+    std::optional<DeckHealthReport> selectedContentIssues() const;
 
 Q_SIGNALS:
     // Any published property changed.
@@ -298,6 +375,10 @@ private:
     qint64 approvedCountForLog() const;
 
     bool typeIs(GameType type) const { return m_selectedGameType == type; }
+    bool takesBuzzes() const { return typeIs(GameType::teamQuiz) || typeIs(GameType::jeopardy); }
+    // The first approved student with that id; nothing when there is none or the student service is gone.
+    std::optional<StudentInfo> approvedStudent(const QString& studentId) const;
+    QStringList lockedOutIds() const;
     QuestionPayload questionPayload(const Question& question, qint64 timeLimit) const;
 
     // The question clock.
@@ -315,6 +396,12 @@ private:
 
     void scheduleAutoAdvance();
     void cancelPendingScoreBroadcast();
+    void stopQuestionClock();
+
+    // Jeopardy: marks the open clue answered and moves on to the board, the final round or the end.
+    void closeOpenClue(bool broadcastScores);
+    void setFinalRound(std::optional<FinalRoundState> round);
+    bool finalStageIs(FinalRoundState::Stage stage) const { return m_finalRound && m_finalRound->stage == stage; }
 
     // Scoring.
     void recordTally(const QString& studentId, bool correct);
@@ -372,6 +459,7 @@ private:
     std::weak_ptr<SoundPlayer> m_soundPlayer;
     std::weak_ptr<RatingRecorder> m_ratingRecorder;
     std::weak_ptr<RelayStatus> m_relayStatus;
+    std::weak_ptr<MotionPreference> m_motionPreference;
 
     // The clock is one task made of 100 ms passes: m_timerTask stands for the whole run, m_timerStep for its next
     // pass.

@@ -25,6 +25,49 @@ Deck EngineFixture::makeDeck(int count, const QStringList& correct, const QList<
     return deck;
 }
 
+JeopardyBoard EngineFixture::makeBoard(int categories, int rows)
+{
+    JeopardyBoard board;
+    board.id = QUuid::createUuid();
+    board.name = QStringLiteral("Test board");
+    for (int c = 1; c <= categories; ++c) {
+        JeopardyCategory category;
+        category.id = QUuid::createUuid();
+        category.name = QStringLiteral("C%1").arg(c);
+        for (int r = 1; r <= rows; ++r) {
+            JeopardyClue clue = JeopardyClue::blank(100 * r);
+            clue.text = QStringLiteral("C%1R%2").arg(c).arg(r);
+            clue.answer = QStringLiteral("answer %1/%2").arg(c).arg(r);
+            category.clues.append(clue);
+        }
+        board.categories.append(category);
+    }
+    return board;
+}
+
+JeopardyFinalRound EngineFixture::makeFinalRound()
+{
+    JeopardyFinalRound round;
+    round.id = QUuid::createUuid();
+    round.category = QStringLiteral("Rivers");
+    round.clue = QStringLiteral("Longest river in Africa");
+    round.answer = QStringLiteral("the Nile");
+    return round;
+}
+
+void EngineFixture::startJeopardy(const JeopardyBoard& board, TimingRules timing)
+{
+    game.enterSetup();
+    game.setSelectedGameType(GameType::jeopardy);
+    game.setActiveJeopardyBoard(board);
+    game.setTimingRules(timing);
+    game.setStepGameTypeConfirmed(true);
+    game.setStepDeckConfirmed(true);
+    game.setStepTeamsConfirmed(true);
+    game.startGame();
+    game.openJeopardyBoard();
+}
+
 void EngineFixture::startGame(GameType type, const Deck& deck, TimingRules timing)
 {
     game.enterSetup();

@@ -27,10 +27,19 @@ protected:
     static Deck makeDeck(int count, const QStringList& correct = {QStringLiteral("B")},
                          const QList<qint64>& points = {100});
 
+    // A board of `categories` columns "C1"… with `rows` clues each; the clue in column c, row r reads "C<c>R<r>"
+    // (both from 1) and is worth 100 × r. No Daily Double, no final round.
+    static JeopardyBoard makeBoard(int categories, int rows);
+    // A final round "Rivers" / "Longest river in Africa" / "the Nile".
+    static JeopardyFinalRound makeFinalRound();
+
     // Walks the wizard and starts the game: ends in the lobby (Spin the Wheel: inQuestion).
     void startGame(GameType type, const Deck& deck, TimingRules timing = noLimit());
     // startGame, then the lobby's Start: question 1 is open and its clock's first pass has run.
     void startQuestions(GameType type, const Deck& deck, TimingRules timing = noLimit());
+
+    // startGame for Jeopardy with that board, then the lobby's Start: the board is shown.
+    void startJeopardy(const JeopardyBoard& board, TimingRules timing = noLimit());
 
     static TimingRules noLimit();
     static TimingRules limit(int seconds, bool autoAdvance = false, int reviewPause = 5);

@@ -68,6 +68,12 @@ QString FakeStudentService::admit(const QString& name, std::optional<QString> te
     return id;
 }
 
+void FakeStudentService::clearSent()
+{
+    sent.clear();
+    m_taken = 0;
+}
+
 QStringList FakeStudentService::takeMessages()
 {
     QStringList lines;
@@ -122,6 +128,23 @@ QString FakeStudentService::describe(const Sent& entry) const
                             .arg(ack->correct ? QStringLiteral("✓") : QStringLiteral("✗"),
                                  ack->value.value_or(QStringLiteral("-")), optionalNumber(ack->newScore),
                                  optionalNumber(ack->questionSerial));
+    }
+    if (const auto* buzz = std::get_if<BuzzResultPayload>(&message)) {
+        QStringList lockedOut;
+        for (const auto& id : buzz->lockedOutIds) {
+            lockedOut.append(nameOf(id));
+        }
+        const QString holder = buzz->locked ? QStringLiteral("held by ") + buzz->winnerName : QStringLiteral("open");
+        return prefix + QStringLiteral("buzzResult %1 out=[%2]").arg(holder, lockedOut.join(QLatin1Char(',')));
+    }
+    if (const auto* round = std::get_if<FinalRoundPayload>(&message)) {
+        return prefix + QStringLiteral("finalRound %1 max=%2 limit=%3 wager=%4 said=%5%6")
+                            .arg(round->stage)
+                            .arg(round->maxWager)
+                            .arg(round->timeLimit)
+                            .arg(optionalNumber(round->acceptedWager),
+                                 round->acceptedAnswer.value_or(QStringLiteral("-")),
+                                 round->isPlaying ? QString() : QStringLiteral(" watching"));
     }
     return prefix + messageTypeWord(messageKind(message));
 }

@@ -31,8 +31,11 @@ public:
     // Adds an admitted student "S<n>" named `name`; returns its id.
     QString admit(const QString& name, std::optional<QString> teamName = std::nullopt);
 
-    // One line per message since the last take, e.g. "question #1 limit=10 points=100", "tick 9", "Ann< ack ✓ 100".
+    // One line per message since the last take, e.g. "question #1 limit=10 points=100", "tick 9", "Ann< ack ✓ 100",
+    // "buzzResult held by Ann out=[Bob]", "Ann< finalRound clue max=300 limit=30 wager=200 said=-".
     QStringList takeMessages();
+    // Forgets every message sent so far.
+    void clearSent();
     // The messages of one kind sent so far, as their payloads.
     template <typename Payload> QList<Payload> payloads() const;
 

@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "ScriptedRandomSource.h"
 #include "TestSupport.h"
 
 #include <QSignalSpy>
@@ -10,18 +11,6 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
-
-// Hands out the given numbers in turn, so PINs can be pinned down.
-class ScriptedRandomSource : public RandomSource
-{
-public:
-    explicit ScriptedRandomSource(QList<quint64> values) : m_values(std::move(values)) {}
-    quint64 next64() override { return m_values.at(m_next++ % m_values.size()); }
-
-private:
-    QList<quint64> m_values;
-    qsizetype m_next = 0;
-};
 
 using GameSetupTest = EngineFixture;
 

@@ -1,0 +1,157 @@
+#include "EngineFixture.h"
+#include "TestSupport.h"
+#include "library/DeckManager.h"
+#include "library/StorageRoot.h"
+
+#include <QSignalSpy>
+
+#include <gmock/gmock.h>
+
+namespace tallyhoop::test {
+namespace {
+
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+// The library folder is worked out once per process: every test here shares one temporary home.
+void useTemporaryLibrary()
+{
+    static TemporaryHome home;
+    ASSERT_TRUE(storageRoot().startsWith(home.path()));
+}
+
+class ContentCheckTest : public EngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        useTemporaryLibrary();
+        library = std::make_unique<DeckManager>(
+            scheduler, [](const QString&, const QString&) -> JeopardyBoard { throw std::runtime_error("unused"); },
+            DeckManager::BuiltInContent{});
+        QSignalSpy boardsLoaded(library.get(), &DeckManager::jeopardyBoardsChanged);
+        ASSERT_TRUE(waitUntil([&] { return boardsLoaded.count() > 0; }));
+    }
+
+    template <typename Save> void await(Save save)
+    {
+        bool done = false;
+        save([&](std::exception_ptr error) {
+            EXPECT_FALSE(error);
+            done = true;
+        });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+    }
+
+    Deck libraryDeck(const QUuid& id) const
+    {
+        for (const auto& deck : library->decks()) {
+            if (deck.id == id) {
+                return deck;
+            }
+        }
+        ADD_FAILURE() << "no such deck";
+        return {};
+    }
+
+    std::unique_ptr<DeckManager> library;
+};
+
+TEST_F(ContentCheckTest, TheChosenDeckAndBoardAreBroughtUpToDateFromTheLibrary)
+{
+    Deck deck = makeDeck(2);
+    JeopardyBoard board = makeBoard(2, 2);
+    await([&](auto done) { library->saveDeck(deck, done); });
+    await([&](auto done) { library->saveBoard(board, done); });
+    game.setActiveDeck(libraryDeck(deck.id));
+    game.setActiveJeopardyBoard(library->jeopardyBoards().first());
+
+    // Unchanged in the library: left as it is.
+    QSignalSpy deckChanges(&game, &GameManager::activeDeckChanged);
+    QSignalSpy boardChanges(&game, &GameManager::activeJeopardyBoardChanged);
+    game.syncActiveContent(*library);
+    EXPECT_EQ(deckChanges.count(), 0);
+    EXPECT_EQ(boardChanges.count(), 0);
+
+    // Edited in the library after it was chosen: played in its edited form.
+    deck.questions[0].text = QStringLiteral("Q1, edited");
+    board.categories[1].name = QStringLiteral("Renamed");
+    await([&](auto done) { library->saveDeck(deck, done); });
+    await([&](auto done) { library->saveBoard(board, done); });
+    game.syncActiveContent(*library);
+    EXPECT_EQ(game.activeDeck()->questions[0].text, QStringLiteral("Q1, edited"));
+    EXPECT_EQ(game.activeJeopardyBoard()->categories[1].name, QStringLiteral("Renamed"));
+
+    // Deleted from the library: played as chosen.
+    await([&](auto done) { library->deleteDeck(deck, done); });
+    await([&](auto done) { library->deleteBoard(board, done); });
+    ASSERT_THAT(library->decks(), IsEmpty());
+    game.syncActiveContent(*library);
+    EXPECT_EQ(game.activeDeck()->questions[0].text, QStringLiteral("Q1, edited"));
+    EXPECT_EQ(game.activeJeopardyBoard()->categories[1].name, QStringLiteral("Renamed"));
+}
+
+TEST_F(ContentCheckTest, TheReportFollowsTheGameType)
+{
+    const Deck deck = makeDeck(2);
+    JeopardyBoard board = makeBoard(2, 2);
+    board.categories[0].name.clear(); // something for the board report to find
+    struct Case
+    {
+        const char* name;
+        std::optional<GameType> type;
+        bool withDeck;
+        bool withBoard;
+        std::optional<DeckHealthReport> expected;
+    };
+    const Case cases[] = {
+        {"spin the wheel: none, whatever is chosen", GameType::spinTheWheel, true, true, std::nullopt},
+        {"jeopardy: the board's report", GameType::jeopardy, true, true, DeckHealthReport::forBoard(board)},
+        {"jeopardy without a board: none", GameType::jeopardy, true, false, std::nullopt},
+        {"a quiz: the deck's report", GameType::regularQuiz, true, true, DeckHealthReport::forDeck(deck)},
+        {"a quiz without a deck: none", GameType::teamQuiz, false, true, std::nullopt},
+        {"no type yet: the deck's report", std::nullopt, true, false, DeckHealthReport::forDeck(deck)},
+    };
+    ASSERT_THAT(DeckHealthReport::forBoard(board).issues, Not(IsEmpty()));
+    for (const auto& c : cases) {
+        game.setSelectedGameType(c.type);
+        game.setActiveDeck(c.withDeck ? std::optional(deck) : std::nullopt);
+        game.setActiveJeopardyBoard(c.withBoard ? std::optional(board) : std::nullopt);
+        EXPECT_EQ(game.selectedContentIssues(), c.expected) << c.name;
+    }
+}
+
+TEST_F(ContentCheckTest, ABlockingIssueRefusesTheStartAndWarningsDoNot)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Deck&)> change;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"a blank question text blocks", [](Deck& deck) { deck.questions[1].text = QStringLiteral("  "); }, true},
+        {"a question worth 0 only warns", [](Deck& deck) { deck.questions[1].points = 0; }, false},
+        {"a repeated question only warns", [](Deck& deck) { deck.questions[1].text = deck.questions[0].text; }, false},
+    };
+    for (const auto& c : cases) {
+        Deck deck = makeDeck(3);
+        c.change(deck);
+        await([&](auto done) { library->saveDeck(deck, done); });
+        game.setSelectedGameType(GameType::regularQuiz);
+        game.setActiveDeck(makeDeck(3)); // chosen before the edit
+        Deck chosen = *game.activeDeck();
+        chosen.id = deck.id;
+        game.setActiveDeck(chosen);
+
+        // What the wizard's Start button does.
+        game.syncActiveContent(*library);
+        const auto report = game.selectedContentIssues();
+        ASSERT_TRUE(report) << c.name;
+        EXPECT_EQ(!report->blockers().isEmpty(), c.blocks) << c.name;
+        EXPECT_EQ(report->warnings().isEmpty(), c.blocks) << c.name;
+    }
+}
+
+} // namespace
+} // namespace tallyhoop::test
