@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Load test of the local web server on loopback, printed beside nginx on the same machine in the same run:
+#   1. wrk against the server's small JSON polling route, and against nginx serving a file of the same bytes;
+#   2. server_ws_load: up to 1200 WebSocket clients from distinct loopback addresses, broadcast delivery times and
+#      the server's memory per connection.
+# Usage: bench/run-server-bench.sh [build dir, default build/bench]
+# Environment: WRK_SECONDS (10), WRK_CONNECTIONS (64), WRK_THREADS (2), WS_CLIENTS (1200), WS_ROUNDS (50).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir="${1:-build/bench}"
+wrk_seconds="${WRK_SECONDS:-10}"
+wrk_connections="${WRK_CONNECTIONS:-64}"
+wrk_threads="${WRK_THREADS:-2}"
+ws_clients="${WS_CLIENTS:-1200}"
+ws_rounds="${WS_ROUNDS:-50}"
+
+for tool in wrk nginx python3; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "$tool is needed (scripts/install-deps.sh installs it)" >&2
+        exit 1
+    fi
+done
+
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLYHOOP_BUILD_TESTS=OFF \
+        -DTALLYHOOP_BUILD_BENCH=ON >/dev/null
+fi
+cmake --build "$build_dir" --target server_bench_host server_ws_load >/dev/null
+host="$build_dir/bench/server/server_bench_host"
+load="$build_dir/bench/server/server_ws_load"
+
+work="$(mktemp -d)"
+chmod 755 "$work"
+host_pid=""
+nginx_started=""
+cleanup() {
+    if [ -n "$host_pid" ]; then kill "$host_pid" 2>/dev/null || true; wait "$host_pid" 2>/dev/null || true; fi
+    if [ -n "$nginx_started" ] && [ -f "$work/nginx.pid" ]; then kill "$(cat "$work/nginx.pid")" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# The server under test.
+ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
+"$host" 0 >"$work/host.out" 2>"$work/host.err" &
+host_pid=$!
+for _ in $(seq 1 100); do
+    grep -q '^listening ' "$work/host.out" 2>/dev/null && break
+    sleep 0.05
+done
+port="$(awk '/^listening /{print $2}' "$work/host.out")"
+if [ -z "$port" ]; then
+    echo "the bench host did not start:" >&2
+    cat "$work/host.err" >&2
+    exit 1
+fi
+
+# nginx with a file of exactly the bytes the JSON route answers.
+mkdir -p "$work/www" "$work/nginx-temp"
+"$host" --print-gamestate >"$work/www/gamestate.json"
+nginx_port="$(free_port)"
+cat >"$work/nginx.conf" <<CONF
+worker_processes auto;
+daemon on;
+pid $work/nginx.pid;
+error_log $work/nginx-error.log warn;
+events { worker_connections 4096; }
+http {
+    access_log off;
+    client_body_temp_path $work/nginx-temp/body;
+    proxy_temp_path $work/nginx-temp/proxy;
+    fastcgi_temp_path $work/nginx-temp/fastcgi;
+    uwsgi_temp_path $work/nginx-temp/uwsgi;
+    scgi_temp_path $work/nginx-temp/scgi;
+    server {
+        listen 127.0.0.1:$nginx_port;
+        root $work/www;
+        location = /gamestate.json {
+            default_type "application/json; charset=utf-8";
+            add_header Cache-Control no-store;
+        }
+    }
+}
+CONF
+nginx -c "$work/nginx.conf" -p "$work" -g "user $(id -un);" 2>/dev/null || nginx -c "$work/nginx.conf" -p "$work"
+nginx_started=1
+sleep 0.3
+
+body_bytes="$(wc -c <"$work/www/gamestate.json")"
+echo "== HTTP: wrk -t$wrk_threads -c$wrk_connections -d${wrk_seconds}s, a ${body_bytes}-byte JSON body, keep-alive"
+summarize() {
+    awk '$1 == "Latency" && $2 ~ /^[0-9]/ {lat = $2 " avg, " $4 " max"}
+         $1 == "50%" {p50 = $2} $1 == "99%" {p99 = $2}
+         /Requests\/sec/ {rps = $2} /Non-2xx/ {bad = $NF} /Socket errors/ {err = $0}
+         END {printf "  %-18s %10s req/s   latency %s, p50 %s, p99 %s%s%s\n", label, rps, lat, p50, p99,
+              (bad ? "   non-2xx " bad : ""), (err ? "   " err : "")}' label="$1"
+}
+wrk -t"$wrk_threads" -c"$wrk_connections" -d"${wrk_seconds}s" --latency "http://127.0.0.1:$port/api/gamestate" |
+    summarize "tallyhoop server"
+wrk -t"$wrk_threads" -c"$wrk_connections" -d"${wrk_seconds}s" --latency "http://127.0.0.1:$nginx_port/gamestate.json" |
+    summarize "nginx (static)"
+
+echo "== WebSocket: $ws_clients clients, $ws_rounds broadcasts (the load tool's control connection counts towards the"
+echo "   server's 1200-connection cap, so at most 1199 sockets are held)"
+"$load" --port "$port" --clients "$ws_clients" --per-address 20 --rounds "$ws_rounds" --payload 200 \
+    --server-pid "$host_pid"

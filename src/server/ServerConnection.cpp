@@ -1,0 +1,575 @@
+#include "server/ServerConnection.h"
+
+#include "server/ServerCore.h"
+#include "server/Utf8.h"
+#include "server/WebSocketAccept.h"
+#include "server/WebSocketConnection.h"
+#include "support/Log.h"
+
+#include <asio/buffer.hpp>
+#include <asio/post.hpp>
+#include <asio/write.hpp>
+
+#include <algorithm>
+#include <array>
+
+namespace tallyhoop {
+
+namespace {
+
+using WebSocketFrame::Opcode;
+
+constexpr std::uint16_t kCloseNormal = 1000;
+constexpr std::uint16_t kCloseGoingAway = 1001;
+constexpr std::uint16_t kCloseInvalidPayload = 1007;
+constexpr std::uint16_t kClosePolicy = 1008;
+// Frames gathered into one write at most.
+constexpr std::size_t kMaxBatchedWrites = 64;
+// A buffer emptied after holding a large message gives its memory back.
+constexpr std::size_t kKeptBufferCapacity = 16384;
+
+thread_local std::array<char, ServerLimits::kReadChunkBytes> t_readChunk;
+
+bool containsLower(const std::string* value, std::string_view needle)
+{
+    if (!value) {
+        return false;
+    }
+    std::string lowered = *value;
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    return lowered.find(needle) != std::string::npos;
+}
+
+QString fromUtf8(const std::string& bytes)
+{
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+} // namespace
+
+ServerConnection::ServerConnection(asio::ip::tcp::socket socket, Strand strand, std::weak_ptr<ServerCore> server,
+                                   std::shared_ptr<ServerRuntime> runtime, MonoTime acceptedAt,
+                                   std::optional<QString> remoteAddress)
+    : m_socket(std::move(socket)), m_strand(std::move(strand)), m_server(std::move(server)),
+      m_runtime(std::move(runtime)), m_remoteAddress(std::move(remoteAddress)),
+      m_wsTokens(ServerLimits::kJoinedMessageBurst), m_wsTokensAt(acceptedAt), m_acceptedAt(acceptedAt),
+      m_lastInboundAt(acceptedAt), m_delayTimer(m_strand), m_closeTimer(m_strand)
+{}
+
+ServerConnection::~ServerConnection() = default;
+
+void ServerConnection::start()
+{
+    asio::error_code ignored;
+    m_socket.non_blocking(true, ignored);
+    asio::post(m_strand, [self = shared_from_this()] { self->armRead(); });
+}
+
+std::string_view ServerConnection::pending() const
+{
+    return std::string_view(m_buffer).substr(m_bufferStart);
+}
+
+void ServerConnection::consume(std::size_t bytes)
+{
+    m_bufferStart += bytes;
+    if (m_bufferStart >= m_buffer.size()) {
+        if (m_buffer.capacity() > kKeptBufferCapacity) {
+            std::string().swap(m_buffer);
+        } else {
+            m_buffer.clear();
+        }
+        m_bufferStart = 0;
+    } else if (m_bufferStart > ServerLimits::kReadChunkBytes && m_bufferStart * 2 > m_buffer.size()) {
+        m_buffer.erase(0, m_bufferStart);
+        m_bufferStart = 0;
+    }
+}
+
+void ServerConnection::armRead()
+{
+    if (m_reading || !m_socketOpen) {
+        return;
+    }
+    if (!m_lingering && (m_closed || m_paused)) {
+        return;
+    }
+    m_reading = true;
+    // Wait for readiness, then read into the thread's buffer: an idle connection holds no read buffer of its own.
+    m_socket.async_wait(asio::ip::tcp::socket::wait_read,
+                        [self = shared_from_this()](const asio::error_code& error) { self->readReady(error); });
+}
+
+void ServerConnection::readReady(const asio::error_code& error)
+{
+    if (error) {
+        handleReceive(error, nullptr, 0);
+        return;
+    }
+    asio::error_code readError;
+    const std::size_t bytes = m_socket.read_some(asio::buffer(t_readChunk), readError);
+    if (readError == asio::error::would_block || readError == asio::error::try_again) {
+        m_reading = false;
+        armRead();
+        return;
+    }
+    handleReceive(readError, t_readChunk.data(), bytes);
+}
+
+void ServerConnection::handleReceive(const asio::error_code& error, const char* data, std::size_t bytes)
+{
+    m_reading = false;
+    if (m_lingering) {
+        // Draining after the last reply: whatever comes is thrown away until the peer closes or time runs out.
+        if (error) {
+            closeSocket();
+        } else {
+            armRead();
+        }
+        return;
+    }
+    if (m_closed) {
+        return;
+    }
+    if (bytes > 0) {
+        if (const auto server = m_server.lock()) {
+            m_lastInboundAt = server->now();
+        }
+        m_buffer.append(data, bytes);
+        processBuffer();
+    }
+    if (!error) {
+        armRead();
+        return;
+    }
+    teardown();
+    closeSocket();
+}
+
+void ServerConnection::processBuffer()
+{
+    if (m_mode == Mode::webSocket) {
+        processFrames();
+    } else {
+        processHTTP();
+    }
+}
+
+void ServerConnection::processHTTP()
+{
+    while (!m_closed && !m_paused && m_mode == Mode::http) {
+        http::HttpRequestReader::Result result = m_httpReader.read(pending());
+        if (result.headParsed) {
+            m_hasCompletedRequestHead = true;
+        }
+        switch (result.kind) {
+        case http::HttpRequestReader::Result::Kind::needMore:
+            return;
+        case http::HttpRequestReader::Result::Kind::reject:
+            replyAndClose(result.status, result.reason);
+            return;
+        case http::HttpRequestReader::Result::Kind::request:
+            consume(result.consumed);
+            handleRequest(std::move(result.head), std::move(result.body));
+            break;
+        }
+    }
+}
+
+void ServerConnection::handleRequest(http::ParsedHead head, std::string body)
+{
+    const auto server = m_server.lock();
+    std::optional<RouteMatch> match;
+    if (server) {
+        match = server->match(head.method, head.path);
+    }
+    if (!match) {
+        m_paused = true;
+        WebResponse notFound;
+        notFound.status = 404;
+        notFound.reason = QStringLiteral("Not Found");
+        reply(notFound, head.keepAlive);
+        return;
+    }
+    if (server->route(match->index).isWebSocketEndpoint()) {
+        upgrade(head);
+        return;
+    }
+
+    WebRequest request;
+    request.method = fromUtf8(head.method);
+    request.path = fromUtf8(head.path);
+    for (const auto& [key, value] : head.query) {
+        request.queryParams.append({fromUtf8(key), fromUtf8(value)});
+    }
+    for (const auto& [name, value] : head.headers) {
+        request.headers.insert(fromUtf8(name), fromUtf8(value));
+    }
+    request.body = QByteArray(body.data(), static_cast<qsizetype>(body.size()));
+    request.address = m_remoteAddress;
+    for (const auto& [name, value] : match->params) {
+        request.params.insert(fromUtf8(name), fromUtf8(value));
+    }
+    m_paused = true;
+    server->dispatch(match->index, std::move(request), weak_from_this(), head.keepAlive);
+}
+
+void ServerConnection::deliverResponse(WebResponse response, bool keepAlive)
+{
+    reply(response, keepAlive);
+}
+
+void ServerConnection::reply(const WebResponse& response, bool keepAlive)
+{
+    if (m_closed) {
+        return;
+    }
+    if (response.delay.count() > 0) {
+        m_delayTimer.expires_after(response.delay);
+        m_delayTimer.async_wait([self = shared_from_this(), response, keepAlive](const asio::error_code& error) {
+            if (!error) {
+                self->writeResponse(response, keepAlive);
+            }
+        });
+        return;
+    }
+    writeResponse(response, keepAlive);
+}
+
+void ServerConnection::writeResponse(const WebResponse& response, bool keepAlive)
+{
+    if (m_closed) {
+        return;
+    }
+    // The next request waits until this reply has left: a client that pipelines without reading holds one reply
+    // in memory, not an unbounded queue of them.
+    enqueue({std::make_shared<const std::string>(response.serialize(keepAlive)),
+             keepAlive ? After::resumeReading : After::finish,
+             {}});
+}
+
+void ServerConnection::replyAndClose(int status, const char* reason)
+{
+    m_paused = true;
+    WebResponse response;
+    response.status = status;
+    response.reason = QString::fromLatin1(reason);
+    enqueue({std::make_shared<const std::string>(response.serialize(false)), After::finish, {}});
+}
+
+void ServerConnection::upgrade(const http::ParsedHead& head)
+{
+    const std::string* key = head.header("sec-websocket-key");
+    const std::string* version = head.header("sec-websocket-version");
+    if (!containsLower(head.header("upgrade"), "websocket") || !containsLower(head.header("connection"), "upgrade") ||
+        !key || !version || *version != "13") {
+        replyAndClose(400, "Bad Request");
+        return;
+    }
+    std::string accepted = "HTTP/1.1 101 Switching Protocols\r\n"
+                           "Upgrade: websocket\r\n"
+                           "Connection: Upgrade\r\n"
+                           "Sec-WebSocket-Accept: ";
+    accepted.append(webSocketAccept(*key));
+    accepted.append("\r\n\r\n");
+    enqueue({std::make_shared<const std::string>(std::move(accepted)), After::nothing, {}});
+
+    m_mode = Mode::webSocket;
+    m_websocket = std::make_shared<WebSocketConnection>(weak_from_this(), m_runtime, m_remoteAddress);
+    if (const auto server = m_server.lock()) {
+        if (const auto& connected = server->webSocketHandlers().connected) {
+            connected(m_websocket);
+        }
+    }
+    if (!pending().empty()) {
+        processFrames();
+    }
+}
+
+void ServerConnection::processFrames()
+{
+    if (!m_websocket || !m_server.lock()) {
+        return;
+    }
+    while (!m_closed) {
+        WebSocketMessageReader::Event event = m_wsReader.next(pending());
+        switch (event.kind) {
+        case WebSocketMessageReader::Event::Kind::needMore:
+            return;
+        case WebSocketMessageReader::Event::Kind::fail:
+            closeWithCode(event.closeCode);
+            return;
+        case WebSocketMessageReader::Event::Kind::progress:
+            consume(event.consumed);
+            break;
+        case WebSocketMessageReader::Event::Kind::message:
+            consume(event.consumed);
+            deliverMessage(event.opcode, event.payload);
+            break;
+        case WebSocketMessageReader::Event::Kind::ping:
+            consume(event.consumed);
+            if (m_websocket) {
+                m_websocket->send(Opcode::pong, QByteArray(event.payload.data(), qsizetype(event.payload.size())));
+            }
+            break;
+        case WebSocketMessageReader::Event::Kind::close:
+            consume(event.consumed);
+            // The peer's own code and reason are not read: a close is answered with 1000 whatever it said.
+            closeWithCode(kCloseNormal);
+            return;
+        }
+    }
+}
+
+void ServerConnection::deliverMessage(Opcode opcode, const std::string& payload)
+{
+    if (opcode != Opcode::text) {
+        return; // binary messages mean nothing to the student protocol
+    }
+    if (!isValidUtf8(payload)) {
+        closeWithCode(kCloseInvalidPayload);
+        return;
+    }
+    const auto server = m_server.lock();
+    if (!server) {
+        return;
+    }
+    if (!m_wsJoined) {
+        ++m_wsPreJoinCount;
+        if (m_wsPreJoinCount > ServerLimits::kPreJoinMessageBudget) {
+            qCInfo(Log::server, "closing a socket that exceeded its %lld-message pre-join budget",
+                   static_cast<long long>(ServerLimits::kPreJoinMessageBudget));
+            closeWithCode(kClosePolicy);
+            return;
+        }
+    } else {
+        const MonoTime now = server->now();
+        const double elapsed = std::chrono::duration<double>(now - m_wsTokensAt).count();
+        const double tokens = std::min(m_wsTokens + ServerLimits::kJoinedMessagesPerSecond * std::max(elapsed, 0.0),
+                                       ServerLimits::kJoinedMessageBurst);
+        m_wsTokensAt = now;
+        if (tokens < 1.0) {
+            m_wsTokens = tokens;
+            ++m_wsDroppedCount;
+            if (m_wsDroppedCount == 1 || m_wsDroppedCount % 100 == 0) {
+                qCInfo(Log::server, "dropping messages from a socket over its rate budget (%lld so far)",
+                       static_cast<long long>(m_wsDroppedCount));
+            }
+            return;
+        }
+        m_wsTokens = tokens - 1.0;
+    }
+    if (const auto& text = server->webSocketHandlers().text) {
+        text(m_websocket, fromUtf8(payload));
+    }
+}
+
+void ServerConnection::closeWithCode(std::uint16_t code)
+{
+    if (m_websocket) {
+        m_websocket->close(code);
+    }
+    teardown();
+}
+
+void ServerConnection::dropIfSilent(Duration limit)
+{
+    if (m_closed || m_mode != Mode::webSocket || !m_websocket) {
+        return;
+    }
+    const auto server = m_server.lock();
+    if (!server || server->now() - m_lastInboundAt <= limit) {
+        return;
+    }
+    qCInfo(Log::server, "dropping a student socket silent for %llds",
+           static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
+    m_websocket->close(kCloseGoingAway);
+}
+
+void ServerConnection::dropIfNoHead(Duration limit)
+{
+    if (m_closed || m_mode != Mode::http || m_hasCompletedRequestHead) {
+        return;
+    }
+    const auto server = m_server.lock();
+    if (!server || server->now() - m_acceptedAt <= limit) {
+        return;
+    }
+    qCInfo(Log::server, "dropping a connection that never sent a request head in %llds",
+           static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
+    teardown();
+    closeSocket();
+}
+
+void ServerConnection::cancelForStop()
+{
+    // Marked closed first, so the teardown that would follow runs neither the disconnected callback nor
+    // connectionClosed: the server has already forgotten this connection.
+    m_closed = true;
+    closeSocket();
+}
+
+void ServerConnection::cancelTransport()
+{
+    teardown();
+    closeSocket();
+}
+
+void ServerConnection::queueFrame(const std::shared_ptr<const std::string>& frame,
+                                  std::weak_ptr<WebSocketConnection> backlogOwner)
+{
+    enqueue({frame, After::nothing, std::move(backlogOwner)});
+}
+
+void ServerConnection::queueCloseFrame(const std::shared_ptr<const std::string>& frame)
+{
+    enqueue({frame, After::finish, {}});
+    // A peer that stopped reading would otherwise hold the close frame, and this connection, forever.
+    armCloseDeadline();
+}
+
+void ServerConnection::enqueue(Outgoing item)
+{
+    if (!m_socketOpen || m_lingering) {
+        release(item);
+        return;
+    }
+    m_outgoing.push_back(std::move(item));
+    if (!m_writing) {
+        writeNext();
+    }
+}
+
+void ServerConnection::writeNext()
+{
+    if (m_outgoing.empty() || !m_socketOpen) {
+        return;
+    }
+    std::vector<asio::const_buffer> buffers;
+    while (!m_outgoing.empty() && m_inFlight.size() < kMaxBatchedWrites) {
+        Outgoing item = std::move(m_outgoing.front());
+        m_outgoing.pop_front();
+        buffers.emplace_back(asio::buffer(*item.bytes));
+        const bool endsBatch = item.after != After::nothing;
+        m_inFlight.push_back(std::move(item));
+        if (endsBatch) {
+            break; // what follows a reply waits until the reply's own after-step has run
+        }
+    }
+    m_writing = true;
+    asio::async_write(m_socket, buffers, [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+        self->writeDone(error);
+    });
+}
+
+void ServerConnection::writeDone(const asio::error_code& error)
+{
+    m_writing = false;
+    std::vector<Outgoing> done;
+    done.swap(m_inFlight);
+    for (const Outgoing& item : done) {
+        release(item);
+    }
+    if (error) {
+        teardown();
+        closeSocket();
+        return;
+    }
+    for (const Outgoing& item : done) {
+        switch (item.after) {
+        case After::nothing:
+            break;
+        case After::resumeReading:
+            m_paused = false;
+            processBuffer();
+            armRead();
+            break;
+        case After::finish:
+            teardown();
+            finishGracefully();
+            break;
+        }
+    }
+    if (!m_writing) {
+        writeNext();
+    }
+}
+
+void ServerConnection::release(const Outgoing& item)
+{
+    if (const auto owner = item.backlogOwner.lock()) {
+        owner->releaseBacklog(static_cast<std::int64_t>(item.bytes->size()));
+    }
+}
+
+void ServerConnection::teardown()
+{
+    if (m_closed) {
+        return;
+    }
+    m_closed = true;
+    const auto server = m_server.lock();
+    if (m_websocket) {
+        const std::shared_ptr<WebSocketConnection> socket = std::move(m_websocket);
+        m_websocket.reset();
+        if (server) {
+            if (const auto& disconnected = server->webSocketHandlers().disconnected) {
+                disconnected(socket);
+            }
+        }
+    }
+    if (server) {
+        server->connectionClosed(*this);
+    }
+}
+
+void ServerConnection::finishGracefully()
+{
+    if (!m_socketOpen || m_lingering) {
+        return;
+    }
+    m_lingering = true;
+    for (const Outgoing& item : m_outgoing) {
+        release(item);
+    }
+    m_outgoing.clear();
+    asio::error_code ignored;
+    m_socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    armCloseDeadline();
+    armRead();
+}
+
+void ServerConnection::armCloseDeadline()
+{
+    if (m_closeDeadlineArmed) {
+        return;
+    }
+    m_closeDeadlineArmed = true;
+    m_closeTimer.expires_after(ServerLimits::kLingerTimeout);
+    m_closeTimer.async_wait([self = shared_from_this()](const asio::error_code& error) {
+        if (!error) {
+            self->teardown();
+            self->closeSocket();
+        }
+    });
+}
+
+void ServerConnection::closeSocket()
+{
+    if (!m_socketOpen) {
+        return;
+    }
+    m_socketOpen = false;
+    m_lingering = false;
+    asio::error_code ignored;
+    m_socket.close(ignored);
+    m_delayTimer.cancel();
+    m_closeTimer.cancel();
+    for (const Outgoing& item : m_outgoing) {
+        release(item);
+    }
+    m_outgoing.clear();
+}
+
+} // namespace tallyhoop

@@ -1,0 +1,71 @@
+#include "server/ServerRuntime.h"
+
+#include "server/ServerLimits.h"
+
+#include <algorithm>
+#include <pthread.h>
+
+namespace tallyhoop {
+
+int ServerRuntime::connectionQueueCount(unsigned processors)
+{
+    return std::clamp(static_cast<int>(std::min(processors, 1024u)), ServerLimits::kMinConnectionQueues,
+                      ServerLimits::kMaxConnectionQueues);
+}
+
+ServerRuntime::ServerRuntime(int connectionQueues, int handlerThreads)
+    : m_context(std::make_unique<asio::io_context>(connectionQueues))
+{
+    m_work.emplace(asio::make_work_guard(*m_context));
+    m_listener = std::make_unique<Strand>(asio::make_strand(*m_context));
+    for (int i = 0; i < connectionQueues; ++i) {
+        m_connectionStrands.push_back(asio::make_strand(*m_context));
+    }
+    m_handlers = std::make_unique<HandlerPool>(handlerThreads);
+    for (int i = 0; i < connectionQueues; ++i) {
+        m_threads.emplace_back([context = m_context.get()] { context->run(); });
+        ::pthread_setname_np(m_threads.back().native_handle(), "tallyhoop-io");
+    }
+}
+
+ServerRuntime::~ServerRuntime()
+{
+    shutdown();
+}
+
+void ServerRuntime::shutdown()
+{
+    {
+        std::unique_lock lock(m_gate);
+        if (!m_open) {
+            return;
+        }
+        m_open = false;
+    }
+    m_handlers->shutdown();
+    m_work.reset();
+    m_context->stop();
+    bool onOwnThread = false;
+    for (std::thread& thread : m_threads) {
+        if (thread.get_id() == std::this_thread::get_id()) {
+            onOwnThread = true;
+            thread.detach();
+        } else {
+            thread.join();
+        }
+    }
+    m_threads.clear();
+    if (onOwnThread) {
+        // Destroying the context under the handler that runs on it would pull the floor from under that handler;
+        // a misuse like this leaks the context instead.
+        (void)m_listener.release();
+        (void)new std::vector<Strand>(std::move(m_connectionStrands));
+        (void)m_context.release();
+        return;
+    }
+    m_connectionStrands.clear();
+    m_listener.reset();
+    m_context.reset();
+}
+
+} // namespace tallyhoop

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <chrono>
+#include <string>
+
+namespace tallyhoop {
+
+// What a route handler returns. The server sets "Content-Length" and "Connection" itself and adds
+// "Cache-Control: no-store" unless the handler gave a "Cache-Control" header.
+struct WebResponse
+{
+    int status = 200;
+    QString reason = QStringLiteral("OK");
+    QMap<QString, QString> headers;
+    QByteArray body;
+    // When above zero the reply is written this long after the handler returned; the connection reads nothing
+    // meanwhile.
+    std::chrono::milliseconds delay{0};
+
+    // "Content-Type: application/json; charset=utf-8" with the text's UTF-8 bytes.
+    static WebResponse json(int status, const QString& reason, const QString& jsonText,
+                            std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    static WebResponse okJSON(const QString& jsonText);
+
+    // The bytes on the wire: status line, headers, empty line, body.
+    std::string serialize(bool keepAlive) const;
+};
+
+} // namespace tallyhoop
