@@ -968,6 +968,16 @@ void GameManager::adjustScore(const QString& studentId, qint64 amount)
     addToScore(studentId, amount, ScoreKind::individual);
 }
 
+void GameManager::removeScore(const QString& studentId)
+{
+    if (!m_scores.contains(studentId)) {
+        return;
+    }
+    ScoreTable scores = m_scores;
+    scores.remove(studentId);
+    publish(m_scores, std::move(scores), &GameManager::scoresChanged);
+}
+
 qint64 GameManager::speedRank(std::optional<double> thinkSeconds) const
 {
     if (!thinkSeconds) {

@@ -234,6 +234,8 @@ public:
     std::optional<AnswerAckPayload> receiveAnswer(const AnswerPayload& payload);
     // The teacher's score override; the caller broadcasts the scores afterwards.
     void adjustScore(const QString& studentId, qint64 amount);
+    // A student removed from the game takes its individual score with it (team scores keep what it earned).
+    void removeScore(const QString& studentId);
     // At most one "scores" broadcast a second, with one trailing broadcast; force sends at once.
     void scheduleScoreBroadcast(bool force);
     void broadcastScoresNow();

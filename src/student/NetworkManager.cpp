@@ -1,0 +1,865 @@
+#include "student/NetworkManager.h"
+
+#include "engine/GameManager.h"
+#include "library/SerialWorker.h"
+#include "server/LocalWebServer.h"
+#include "server/WebSocketConnection.h"
+#include "student/DisconnectedRelay.h"
+#include "student/JoinCodes.h"
+#include "student/PollingDocuments.h"
+#include "student/StudentRoutes.h"
+#include "student/WSMessageCodec.h"
+#include "support/Log.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <concepts>
+
+namespace tallyhoop {
+
+namespace {
+
+const QString kGameEnded = QStringLiteral("Game ended.");
+const QString kGameCancelled = QStringLiteral("Game cancelled by teacher.");
+const QString kWaitingText = QStringLiteral("Waiting for teacher approval…");
+
+template <typename... Ts> struct Overloaded : Ts...
+{
+    using Ts::operator()...;
+};
+
+// Whole seconds, rounded up.
+qint64 ceilSeconds(Duration duration)
+{
+    const qint64 nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count();
+    constexpr qint64 kPerSecond = 1'000'000'000;
+    return nanos <= 0 ? 0 : (nanos + kPerSecond - 1) / kPerSecond;
+}
+
+// The same time wherever the first difference lies.
+bool constantTimeEquals(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    }
+    return difference == 0;
+}
+
+void sendText(const std::shared_ptr<WebSocketConnection>& socket, const QByteArray& text)
+{
+    socket->send(WebSocketFrame::Opcode::text, text);
+}
+
+} // namespace
+
+std::optional<NetworkManager::ScoresRequest> NetworkManager::ScoresRequest::decode(QByteArrayView utf8)
+{
+    try {
+        const JsonValue value = JsonValue::parse(utf8);
+        const JsonObjectReader reader(value);
+        ScoresRequest request;
+        request.studentId = reader.requiredString(QStringLiteral("studentId"));
+        request.sessionToken = reader.string(QStringLiteral("sessionToken"));
+        return request;
+    } catch (const DecodingError&) {
+        return std::nullopt;
+    }
+}
+
+NetworkManager::NetworkManager(MainScheduler& scheduler, QObject* parent)
+    : QObject(parent), m_scheduler(scheduler), m_readSnapshot(std::make_shared<ReadEndpointSnapshot>()),
+      m_serverQueue(std::make_shared<SerialWorker>()), m_relay(std::make_shared<DisconnectedRelay>())
+{}
+
+NetworkManager::~NetworkManager()
+{
+    for (QMetaObject::Connection& connection : m_snapshotObservers) {
+        QObject::disconnect(connection);
+    }
+    // Whatever still serves stops now; the queue finishes every stop before it goes away.
+    for (RetiringServer& retiring : m_retiringServers) {
+        retiring.timer.cancel();
+        stopOnServerQueue(std::move(retiring.server));
+    }
+    m_retiringServers.clear();
+    stopOnServerQueue(std::exchange(m_server, nullptr));
+    m_serverQueue.reset();
+}
+
+template <typename T> void NetworkManager::publish(T& field, T value, void (NetworkManager::*signal)())
+{
+    if constexpr (std::equality_comparable<T>) {
+        if (field == value) {
+            return;
+        }
+    }
+    field = std::move(value);
+    (this->*signal)();
+    Q_EMIT changed();
+}
+
+void NetworkManager::setServerRunning(bool running)
+{
+    publish(m_serverRunning, running, &NetworkManager::serverRunningChanged);
+}
+
+void NetworkManager::setServerError(std::optional<QString> error)
+{
+    publish(m_serverError, std::move(error), &NetworkManager::serverErrorChanged);
+}
+
+void NetworkManager::setBindAddress(std::optional<QString> address)
+{
+    publish(m_bindAddress, std::move(address), &NetworkManager::bindAddressChanged);
+}
+
+void NetworkManager::setServerPort(std::optional<quint16> port)
+{
+    publish(m_serverPort, port, &NetworkManager::serverPortChanged);
+}
+
+void NetworkManager::setConnectedCount(qint64 count)
+{
+    publish(m_connectedCount, count, &NetworkManager::connectedCountChanged);
+}
+
+void NetworkManager::setPendingStudents(QList<Student> students)
+{
+    publish(m_pendingStudents, std::move(students), &NetworkManager::pendingStudentsChanged);
+}
+
+void NetworkManager::setApprovedStudents(QList<Student> students)
+{
+    publish(m_approvedStudents, std::move(students), &NetworkManager::approvedStudentsChanged);
+}
+
+void NetworkManager::toggleMute()
+{
+    publish(m_isMuted, !m_isMuted, &NetworkManager::isMutedChanged);
+}
+
+void NetworkManager::setGameManager(GameManager* game)
+{
+    m_gameManager = game;
+}
+
+GameManager* NetworkManager::gameManager() const
+{
+    return m_gameManager.data();
+}
+
+void NetworkManager::setRelay(std::shared_ptr<StudentRelay> relay)
+{
+    m_relay = relay ? std::move(relay) : std::make_shared<DisconnectedRelay>();
+}
+
+bool NetworkManager::relayConnected() const
+{
+    return m_relay->connectionState() == RelayConnectionState::connected;
+}
+
+// Hosting
+
+void NetworkManager::startServer(const QString& host, quint16 port)
+{
+    if (m_serverRunning || m_serverStarting) {
+        return;
+    }
+    const std::weak_ptr<NetworkManager> weakSelf = weak_from_this();
+    if (weakSelf.expired()) {
+        qFatal("NetworkManager must be owned by a std::shared_ptr before it hosts");
+    }
+    MainScheduler* scheduler = &m_scheduler;
+
+    m_relay->setOnStudentMessage([weakSelf](const QString& text) {
+        if (const auto self = weakSelf.lock()) {
+            self->handleRelayMessage(text);
+        }
+    });
+    m_relay->setOnRelayReady([weakSelf, scheduler] {
+        scheduler->post([weakSelf] {
+            if (const auto self = weakSelf.lock()) {
+                self->sendApprovalRoster();
+            }
+        });
+    });
+
+    // A server still held here can only be one whose start is pending; its completion finds it replaced.
+    auto server = std::make_shared<LocalWebServer>();
+    m_server = server;
+    StudentRoutes::registerHttpRoutes(*server, StudentRouteContext{scheduler, weakSelf, m_readSnapshot});
+    server->setWebSocketHandlers(socketHandlers());
+    server->addRoute(Route(QStringLiteral("GET"), QStringLiteral("/ws")));
+    server->addRoute(Route(QStringLiteral("GET"), QStringLiteral("/r/:token/ws")));
+
+    m_serverStarting = true;
+    const std::weak_ptr<LocalWebServer> weakServer = server;
+    server->start(host, port, [weakSelf, weakServer, scheduler, host](const LocalWebServer::StartResult& result) {
+        std::optional<quint16> bound;
+        QString error;
+        if (const quint16* chosen = std::get_if<quint16>(&result)) {
+            bound = *chosen;
+        } else {
+            error = std::get<LocalWebServer::StartError>(result).errorDescription();
+        }
+        scheduler->post([weakSelf, weakServer, host, bound, error] {
+            if (const auto self = weakSelf.lock()) {
+                self->finishStart(weakServer.lock(), host, bound, error);
+            }
+        });
+    });
+}
+
+void NetworkManager::finishStart(std::shared_ptr<LocalWebServer> reporter, const QString& host,
+                                 std::optional<quint16> port, const QString& errorDescription)
+{
+    m_serverStarting = false;
+    if (!reporter || reporter != m_server) {
+        // Stopped or replaced while starting: this instance has no hosting left to serve.
+        stopOnServerQueue(std::move(reporter));
+        return;
+    }
+    if (!port) {
+        m_server.reset();
+        stopOnServerQueue(std::move(reporter));
+        setServerRunning(false);
+        setServerPort(std::nullopt);
+        setServerError(QStringLiteral("Server failed to start: ") + errorDescription);
+        qCCritical(Log::server, "failed to start: %s", qUtf8Printable(errorDescription));
+        return;
+    }
+    setServerRunning(true);
+    setServerError(std::nullopt);
+    setBindAddress(host);
+    setServerPort(*port);
+    qCInfo(Log::server, "started — %s:%hu", qUtf8Printable(host), *port);
+}
+
+void NetworkManager::stopOnServerQueue(std::shared_ptr<LocalWebServer> server)
+{
+    if (!server || !m_serverQueue) {
+        return;
+    }
+    // The job holds the last reference, so the server is also destroyed (its threads joined) on the queue.
+    m_serverQueue->submit([server = std::move(server)]() mutable {
+        server->stop();
+        server.reset();
+    });
+}
+
+void NetworkManager::retireServer(std::shared_ptr<LocalWebServer> server)
+{
+    if (!server) {
+        return;
+    }
+    const quint64 serial = ++m_retireSerial;
+    const QPointer<NetworkManager> self(this);
+    TaskHandle timer = m_scheduler.after(kRetiredServerStopDelay, [self, serial] {
+        if (self) {
+            self->stopRetiredServer(serial);
+        }
+    });
+    m_retiringServers.insert(serial, RetiringServer{timer, std::move(server)});
+}
+
+void NetworkManager::stopRetiredServer(quint64 serial)
+{
+    const auto retiring = m_retiringServers.find(serial);
+    if (retiring == m_retiringServers.end()) {
+        return;
+    }
+    std::shared_ptr<LocalWebServer> server = std::move(retiring->server);
+    m_retiringServers.erase(retiring);
+    stopOnServerQueue(std::move(server));
+}
+
+void NetworkManager::stopServer()
+{
+    const QList<Socket> sockets = m_wsRegistry.values();
+    const std::optional<QByteArray> ended = envelopeText(KickedPayload{kGameEnded});
+    std::shared_ptr<LocalWebServer> retired = std::exchange(m_server, nullptr);
+
+    setServerRunning(false);
+    m_serverStarting = false;
+    setServerError(std::nullopt);
+    setServerPort(std::nullopt);
+    setConnectedCount(0);
+    m_wsRegistry.clear();
+    m_departedAt.clear();
+    setPendingStudents({});
+    setApprovedStudents({});
+    m_currentPIN.clear();
+    m_rosterLocked = false;
+    m_pinStrikes.clear();
+    m_sessionTokens.clear();
+
+    scheduleSnapshotRefresh();
+    sendApprovalRoster();
+
+    if (ended) {
+        const WebSocketConnection::SharedFrame frame =
+            WebSocketConnection::encodeFrame(WebSocketFrame::Opcode::text, *ended);
+        for (const Socket& socket : sockets) {
+            socket->sendFrame(frame);
+        }
+    }
+    retireServer(std::move(retired));
+}
+
+void NetworkManager::cancelGame()
+{
+    QList<Student> students = m_pendingStudents;
+    students.append(m_approvedStudents);
+    setPendingStudents({});
+    setApprovedStudents({});
+
+    for (const Student& student : std::as_const(students)) {
+        const std::optional<QByteArray> text = envelopeText(KickedPayload{kGameCancelled});
+        if (!text) {
+            continue;
+        }
+        deliver(*text, student.id);
+    }
+
+    m_wsRegistry.clear();
+    m_departedAt.clear();
+    m_sessionTokens.clear();
+    scheduleSnapshotRefresh();
+    setConnectedCount(0);
+    sendApprovalRoster();
+}
+
+bool NetworkManager::isValidSession(const QString& studentId, const std::optional<QString>& token) const
+{
+    if (!token) {
+        return false;
+    }
+    const auto stored = m_sessionTokens.constFind(studentId);
+    if (stored == m_sessionTokens.constEnd()) {
+        return false;
+    }
+    return constantTimeEquals(token->toUtf8(), stored->toUtf8());
+}
+
+void NetworkManager::handleRelayMessage(const QString& text)
+{
+    JsonValue message;
+    try {
+        message = JsonValue::parse(text.toUtf8());
+    } catch (const DecodingError&) {
+        return;
+    }
+    if (!message.isObject()) {
+        return;
+    }
+    const JsonValue* type = message.objectValue().find(QStringLiteral("type"));
+    if (!type || !type->isString()) {
+        return;
+    }
+    handleRelayStudentMessage(message);
+}
+
+void NetworkManager::handleRelayStudentMessage(const JsonValue& message)
+{
+    // Runs on the relay client's thread: nothing here may touch the service's state.
+    const std::optional<StudentMessage> decoded = readStudentMessage(message);
+    if (!decoded) {
+        return;
+    }
+    if (std::holds_alternative<PingPayload>(*decoded)) {
+        // Unaddressed: the relay service routes the pong back itself.
+        if (m_relay->hasOpenSocket()) {
+            m_relay->sendText(QByteArray(kPongText));
+        }
+        return;
+    }
+    queueStudentMessage(*decoded, weak_from_this(), m_scheduler);
+}
+
+// Joining
+
+NetworkManager::JoinOutcome NetworkManager::decideJoin(const QString& name, const QString& pin,
+                                                       const std::optional<QString>& preferredTeam, bool isTest,
+                                                       const QString& clientAddress)
+{
+    if (!m_scheduler.isMainThread()) {
+        qFatal("NetworkManager::decideJoin must run on the main thread");
+    }
+    if (m_rosterLocked) {
+        return {JoinOutcome::Kind::rosterLocked};
+    }
+    // Through the relay every student shares the relay's address, so strikes and the waiting cap would punish the
+    // whole class for one student's typo.
+    const bool countsStrikes = !relayConnected();
+    const MonoTime now = m_scheduler.now();
+
+    if (countsStrikes) {
+        auto strike = m_pinStrikes.find(clientAddress);
+        if (strike != m_pinStrikes.end() && now - strike->at >= kStrikeWindow) {
+            m_pinStrikes.erase(strike);
+            strike = m_pinStrikes.end();
+        }
+        if (strike != m_pinStrikes.end() && strike->count >= kMaxWrongPINs) {
+            JoinOutcome outcome{JoinOutcome::Kind::rateLimited};
+            outcome.retryAfter = std::max<qint64>(1, ceilSeconds(kStrikeWindow - (now - strike->at)));
+            return outcome;
+        }
+    }
+
+    // An empty game PIN means no game is open for joining: it must not let an empty PIN in.
+    if (!m_currentPIN.isEmpty() && pin == m_currentPIN) {
+        if (countsStrikes) {
+            m_pinStrikes.remove(clientAddress);
+            if (m_pendingStudents.size() >= kMaxWaitingStudents) {
+                return {JoinOutcome::Kind::lobbyFull};
+            }
+        }
+        Student student;
+        student.id = randomUuidText();
+        student.name = name;
+        student.teamName = preferredTeam;
+        student.isTestStudent = isTest;
+        const QString token = randomUuidText();
+
+        QList<Student> pending = m_pendingStudents;
+        pending.append(student);
+        setPendingStudents(std::move(pending));
+        m_sessionTokens.insert(student.id, token);
+        addToSnapshot(student.id, token);
+        scheduleSnapshotRefresh();
+        if (m_onStudentJoined) {
+            m_onStudentJoined(student);
+        }
+        JoinOutcome outcome{JoinOutcome::Kind::ok};
+        outcome.studentId = student.id;
+        outcome.sessionToken = token;
+        return outcome;
+    }
+
+    if (countsStrikes) {
+        PinStrike& strike = m_pinStrikes[clientAddress];
+        strike.count += 1;
+        strike.at = now;
+    }
+    return {JoinOutcome::Kind::wrongPIN};
+}
+
+std::optional<AnswerAckPayload> NetworkManager::receiveAnswerFromHttp(const AnswerPayload& payload)
+{
+    if (!m_scheduler.isMainThread()) {
+        qFatal("NetworkManager::receiveAnswerFromHttp must run on the main thread");
+    }
+    if (!isValidSession(payload.studentId, payload.sessionToken) || !m_gameManager) {
+        return std::nullopt;
+    }
+    return m_gameManager->receiveAnswer(payload);
+}
+
+// Admission
+
+void NetworkManager::approveStudent(const QString& studentId)
+{
+    QList<Student> pending = m_pendingStudents;
+    QList<Student> approved = m_approvedStudents;
+    const std::optional<Student> student = m_registry.approve(studentId, pending, approved);
+    if (!student) {
+        return;
+    }
+    setPendingStudents(std::move(pending));
+    setApprovedStudents(std::move(approved));
+    refreshConnectedCount();
+    sendApprovalRoster();
+    send(JoinedPayload{student->id, student->teamName, true}, student->id);
+}
+
+void NetworkManager::approveAllStudents()
+{
+    QList<Student> pending = m_pendingStudents;
+    QList<Student> approved = m_approvedStudents;
+    const QList<Student> admitted = m_registry.approveAll(pending, approved);
+    setPendingStudents(std::move(pending));
+    setApprovedStudents(std::move(approved));
+    refreshConnectedCount();
+    sendApprovalRoster();
+    for (const Student& student : admitted) {
+        send(JoinedPayload{student.id, student.teamName, true}, student.id);
+    }
+}
+
+void NetworkManager::kickStudent(const Student& student, const QString& reason)
+{
+    // Told first, while its socket and its relay route still exist.
+    send(KickedPayload{reason}, student.id);
+
+    QList<Student> pending = m_pendingStudents;
+    QList<Student> approved = m_approvedStudents;
+    m_registry.remove(student, pending, approved);
+    setPendingStudents(std::move(pending));
+    setApprovedStudents(std::move(approved));
+    // The socket stays open: the student's page closes it once it has read why.
+    m_wsRegistry.remove(student.id);
+    m_departedAt.remove(student.id);
+    m_sessionTokens.remove(student.id);
+    scheduleSnapshotRefresh();
+    refreshConnectedCount();
+    sendApprovalRoster();
+    if (m_gameManager) {
+        m_gameManager->removeScore(student.id);
+    }
+}
+
+void NetworkManager::removeTestStudents()
+{
+    QList<Student> pending = m_pendingStudents;
+    const QList<Student> removed = m_registry.removeTestStudents(pending);
+    setPendingStudents(std::move(pending));
+    for (const Student& student : removed) {
+        kickStudent(student, kCapacityCleanupReason);
+    }
+}
+
+bool NetworkManager::setStudentTeam(const QString& studentId, const std::optional<QString>& team)
+{
+    QList<Student> approved = m_approvedStudents;
+    if (!m_registry.setTeam(studentId, team, approved)) {
+        return false;
+    }
+    setApprovedStudents(std::move(approved));
+    send(JoinedPayload{studentId, team, true}, studentId);
+    return true;
+}
+
+void NetworkManager::sendApprovalRoster()
+{
+    if (!relayConnected()) {
+        return;
+    }
+    ApprovalRosterPayload roster;
+    for (const Student& student : std::as_const(m_approvedStudents)) {
+        roster.studentIds.append(student.id);
+    }
+    const std::optional<QByteArray> text = envelopeText(roster);
+    if (!text) {
+        return;
+    }
+    if (m_relay->hasOpenSocket()) {
+        m_relay->sendText(*text);
+    }
+}
+
+void NetworkManager::updateRosterStatus(const QString& studentId, const AccessControlService& access)
+{
+    QList<Student> pending = m_pendingStudents;
+    m_registry.updateRosterStatus(studentId, access, pending);
+    setPendingStudents(std::move(pending));
+}
+
+// The polling snapshot
+
+void NetworkManager::startSnapshotObservers()
+{
+    for (QMetaObject::Connection& connection : m_snapshotObservers) {
+        QObject::disconnect(connection);
+    }
+    m_snapshotObservers.clear();
+    m_snapshotObservers.append(connect(this, &NetworkManager::changed, this, [this] { scheduleSnapshotRefresh(); }));
+    if (m_gameManager) {
+        m_snapshotObservers.append(
+            connect(m_gameManager.data(), &GameManager::changed, this, [this] { scheduleSnapshotRefresh(); }));
+    }
+}
+
+void NetworkManager::scheduleSnapshotRefresh()
+{
+    if (m_snapshotRefreshScheduled) {
+        return;
+    }
+    m_snapshotRefreshScheduled = true;
+    const QPointer<NetworkManager> self(this);
+    m_scheduler.post([self] {
+        if (self) {
+            self->rebuildSnapshot();
+        }
+    });
+}
+
+void NetworkManager::rebuildSnapshot()
+{
+    m_snapshotRefreshScheduled = false;
+    m_readSnapshot->replace(
+        PollingDocuments::build(m_gameManager.data(), m_approvedStudents, m_pendingStudents, m_sessionTokens));
+}
+
+void NetworkManager::addToSnapshot(const QString& studentId, const QString& sessionToken)
+{
+    // Only the main thread writes the snapshot, so no rebuild can slip in between this copy and the swap.
+    ReadEndpointState state = *m_readSnapshot->state();
+    state.knownIds.insert(studentId);
+    state.sessionTokens.insert(studentId, sessionToken);
+    m_readSnapshot->replace(std::move(state));
+}
+
+// Sockets and sending
+
+WebSocketHandlers NetworkManager::socketHandlers()
+{
+    const std::weak_ptr<NetworkManager> weakSelf = weak_from_this();
+    MainScheduler* scheduler = &m_scheduler;
+    WebSocketHandlers handlers;
+    handlers.connected = [weakSelf, scheduler](const Socket&) {
+        scheduler->post([weakSelf] {
+            if (const auto self = weakSelf.lock()) {
+                self->handleSocketConnected();
+            }
+        });
+    };
+    handlers.disconnected = [weakSelf, scheduler](const Socket& socket) {
+        scheduler->post([weakSelf, socket] {
+            if (const auto self = weakSelf.lock()) {
+                self->handleSocketClosed(socket);
+            }
+        });
+    };
+    handlers.text = [weakSelf, scheduler](const Socket& socket, const QString& text) {
+        handleSocketText(weakSelf, *scheduler, socket, text);
+    };
+    return handlers;
+}
+
+void NetworkManager::handleSocketText(const std::weak_ptr<NetworkManager>& weakSelf, MainScheduler& scheduler,
+                                      const Socket& socket, const QString& text)
+{
+    // Only asks whether the service still exists: a reference taken here could end its life off the main thread.
+    if (weakSelf.expired()) {
+        return;
+    }
+    const std::optional<StudentMessage> message = readStudentMessage(text.toUtf8());
+    if (!message) {
+        return;
+    }
+    if (std::holds_alternative<PingPayload>(*message)) {
+        socket->send(WebSocketFrame::Opcode::text, QByteArray(kPongText));
+        return;
+    }
+    if (const auto* join = std::get_if<WsJoinRequest>(&*message)) {
+        // Queued before the join replies, so they go out on the socket just attached.
+        scheduler.post([weakSelf, socket, join = *join] {
+            if (const auto self = weakSelf.lock()) {
+                self->attachSocket(join.studentId, join.sessionToken, socket);
+            }
+        });
+    }
+    queueStudentMessage(*message, weakSelf, scheduler);
+}
+
+void NetworkManager::queueStudentMessage(const StudentMessage& message, const std::weak_ptr<NetworkManager>& weakSelf,
+                                         MainScheduler& scheduler)
+{
+    std::visit(Overloaded{
+                   [&](const WsJoinRequest& join) {
+                       scheduler.post([weakSelf, join] {
+                           if (const auto self = weakSelf.lock()) {
+                               self->sendJoinReplies(join.studentId, join.sessionToken);
+                           }
+                       });
+                   },
+                   [&](const AnswerPayload& answer) {
+                       scheduler.post([weakSelf, answer] {
+                           if (const auto self = weakSelf.lock()) {
+                               self->deliverEntry(answer, self->m_onAnswerReceived);
+                           }
+                       });
+                   },
+                   [&](const BuzzPayload& buzz) {
+                       scheduler.post([weakSelf, buzz] {
+                           if (const auto self = weakSelf.lock()) {
+                               self->deliverEntry(buzz, self->m_onBuzzReceived);
+                           }
+                       });
+                   },
+                   [&](const FinalWagerPayload& wager) {
+                       scheduler.post([weakSelf, wager] {
+                           if (const auto self = weakSelf.lock()) {
+                               self->deliverEntry(wager, self->m_onFinalWagerReceived);
+                           }
+                       });
+                   },
+                   [&](const FinalAnswerPayload& answer) {
+                       scheduler.post([weakSelf, answer] {
+                           if (const auto self = weakSelf.lock()) {
+                               self->deliverEntry(answer, self->m_onFinalAnswerReceived);
+                           }
+                       });
+                   },
+                   [](const PingPayload&) {},
+               },
+               message);
+}
+
+template <typename Payload, typename Callback>
+void NetworkManager::deliverEntry(const Payload& payload, const Callback& callback)
+{
+    // The session on the payload alone decides: the socket it came on need not have joined.
+    if (!isValidSession(payload.studentId, payload.sessionToken) || !callback) {
+        return;
+    }
+    const Callback call = callback; // the callback may replace itself
+    call(payload);
+}
+
+void NetworkManager::attachSocket(const QString& studentId, const std::optional<QString>& token, const Socket& socket)
+{
+    // A socket that fails the check stays un-joined, under the server's budget for un-joined sockets.
+    if (!isValidSession(studentId, token)) {
+        return;
+    }
+    // A socket registered earlier under this id is only forgotten, not closed: its page may still be reading.
+    m_wsRegistry.insert(studentId, socket);
+    m_departedAt.remove(studentId);
+    refreshConnectedCount();
+    socket->markJoined();
+}
+
+void NetworkManager::sendJoinReplies(const QString& studentId, const std::optional<QString>& token)
+{
+    if (!isValidSession(studentId, token)) {
+        return;
+    }
+    refreshConnectedCount();
+    const auto admitted = std::find_if(m_approvedStudents.cbegin(), m_approvedStudents.cend(),
+                                       [&](const Student& student) { return student.id == studentId; });
+    if (admitted == m_approvedStudents.cend()) {
+        send(WaitingPayload{kWaitingText}, studentId);
+        return;
+    }
+    const std::optional<QString> team = admitted->teamName;
+    // A student coming back mid-game sees where the game stands rather than the plain "joined" page.
+    if (m_gameManager) {
+        if (const std::optional<FinalRoundPayload> round = m_gameManager->finalRoundPayload(studentId)) {
+            send(*round, studentId);
+            return;
+        }
+        if (const std::optional<QuestionPayload> question = m_gameManager->currentQuestionPayload()) {
+            send(*question, studentId);
+            if (const std::optional<BuzzResultPayload> buzz = m_gameManager->currentBuzzResultPayload()) {
+                send(*buzz, studentId);
+            }
+            return;
+        }
+    }
+    send(JoinedPayload{studentId, team, true}, studentId);
+}
+
+void NetworkManager::handleSocketConnected()
+{
+    refreshConnectedCount();
+}
+
+void NetworkManager::handleSocketClosed(const Socket& socket)
+{
+    QStringList departed;
+    for (auto entry = m_wsRegistry.cbegin(); entry != m_wsRegistry.cend(); ++entry) {
+        if (entry.value() == socket) {
+            departed.append(entry.key());
+        }
+    }
+    for (const QString& studentId : std::as_const(departed)) {
+        recordDeparture(studentId);
+        m_wsRegistry.remove(studentId);
+    }
+    refreshConnectedCount();
+}
+
+void NetworkManager::recordDeparture(const QString& studentId)
+{
+    if (m_departedAt.contains(studentId)) {
+        return;
+    }
+    m_departedAt.insert(studentId, m_scheduler.now());
+    // Once the grace has run out the student no longer counts as active, which may complete the set of answers.
+    const QPointer<NetworkManager> self(this);
+    m_scheduler.after(kDepartureRecheckDelay, [self] {
+        if (self && self->m_gameManager) {
+            self->m_gameManager->revealIfAllAnswered();
+        }
+    });
+}
+
+void NetworkManager::refreshConnectedCount()
+{
+    setConnectedCount(relayConnected() ? m_relay->connectedStudents() : m_wsRegistry.size());
+}
+
+QList<StudentInfo> NetworkManager::approvedStudents() const
+{
+    QList<StudentInfo> students;
+    students.reserve(m_approvedStudents.size());
+    for (const Student& student : m_approvedStudents) {
+        students.append(StudentInfo{student.id, student.name, student.teamName});
+    }
+    return students;
+}
+
+qint64 NetworkManager::activeStudentCount() const
+{
+    const MonoTime now = m_scheduler.now();
+    return std::count_if(m_approvedStudents.cbegin(), m_approvedStudents.cend(), [&](const Student& student) {
+        const auto departed = m_departedAt.constFind(student.id);
+        return departed == m_departedAt.constEnd() || now - *departed < kDepartureGrace;
+    });
+}
+
+void NetworkManager::broadcast(const WSMessage& message)
+{
+    const std::optional<QByteArray> text = envelopeText(message);
+    if (!text) {
+        return;
+    }
+    if (relayConnected() && m_relay->hasOpenSocket()) {
+        m_relay->sendText(*text);
+    }
+    QSet<QString> admitted;
+    for (const Student& student : std::as_const(m_approvedStudents)) {
+        admitted.insert(student.id);
+    }
+    const WebSocketConnection::SharedFrame frame =
+        WebSocketConnection::encodeFrame(WebSocketFrame::Opcode::text, *text);
+    for (auto entry = m_wsRegistry.cbegin(); entry != m_wsRegistry.cend(); ++entry) {
+        if (admitted.contains(entry.key())) {
+            entry.value()->sendFrame(frame);
+        }
+    }
+}
+
+void NetworkManager::send(const WSMessage& message, const QString& studentId)
+{
+    if (const std::optional<QByteArray> text = envelopeText(message)) {
+        deliver(*text, studentId);
+    }
+}
+
+void NetworkManager::deliver(const QByteArray& text, const QString& studentId)
+{
+    if (const auto socket = m_wsRegistry.constFind(studentId); socket != m_wsRegistry.constEnd()) {
+        sendText(*socket, text);
+    } else if (relayConnected()) {
+        m_relay->sendToStudent(text, studentId);
+    }
+}
+
+void NetworkManager::setCurrentPIN(const QString& pin)
+{
+    m_currentPIN = pin;
+}
+
+void NetworkManager::setRosterLocked(bool locked)
+{
+    m_rosterLocked = locked;
+}
+
+} // namespace tallyhoop

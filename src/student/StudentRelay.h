@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/RelayStatus.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace tallyhoop {
+
+// The cloud relay client as the student service uses it: students that joined through the cloud service reach the
+// game over one relay socket. The service routes through the relay, and counts relay students, only while the
+// connection state is `connected`. Every call may come from any thread.
+class StudentRelay : public RelayStatus
+{
+public:
+    using StudentMessageHandler = std::function<void(const QString& text)>;
+    using ReadyHandler = std::function<void()>;
+
+    // The count of students that the relay reported last.
+    virtual qint64 connectedStudents() const = 0;
+    // Whether a relay socket is open to write on.
+    virtual bool hasOpenSocket() const = 0;
+    // One whole text message on the relay socket, without an address (broadcasts, the approval roster, the pong of
+    // a relayed "ping"). Nothing without a socket; send failures are the relay client's to record.
+    virtual void sendText(const QByteArray& text) = 0;
+    // An envelope for one student: the relay client adds the top-level key "_to" with the id. Nothing without a
+    // socket or when the text is not a JSON object.
+    virtual void sendToStudent(const QByteArray& text, const QString& studentId) = 0;
+
+    // Each student message that arrives over the relay socket, as text, on the relay client's delivery thread.
+    virtual void setOnStudentMessage(StudentMessageHandler handler) = 0;
+    // Called when the relay reports the room ready.
+    virtual void setOnRelayReady(ReadyHandler handler) = 0;
+};
+
+} // namespace tallyhoop

@@ -1,0 +1,201 @@
+#include "StudentServiceFixture.h"
+#include "student/PollingDocuments.h"
+
+using namespace tallyhoop;
+using namespace tallyhoop::test;
+
+namespace {
+
+class PollingSnapshot : public StudentServiceFixture
+{
+protected:
+    JsonValue gameState() const { return parsedJson(network->readSnapshot()->state()->gamestateJSON.toStdString()); }
+    JsonValue teams() const { return parsedJson(network->readSnapshot()->state()->teamsJSON.toStdString()); }
+    JsonValue scores() const { return parsedJson(network->readSnapshot()->state()->scoresJSON.toStdString()); }
+
+    void useTeams(const QStringList& names)
+    {
+        QList<Team> list;
+        for (const QString& name : names) {
+            Team team;
+            team.id = QUuid::createUuid();
+            team.name = name;
+            list.append(team);
+        }
+        game.setTeamMode(TeamMode::presetTeams);
+        game.setTeams(list);
+    }
+};
+
+TEST(PollingDefaults, AnswerTheIdleDocumentsUntilTheFirstRebuild)
+{
+    VirtualMainScheduler scheduler;
+    const auto network = std::make_shared<NetworkManager>(scheduler);
+    const auto state = network->readSnapshot()->state();
+    EXPECT_EQ(state->gamestateJSON, QStringLiteral(R"({"state":"idle"})"));
+    EXPECT_EQ(state->teamsJSON, QStringLiteral(R"({"teams":[],"mode":"individual"})"));
+    EXPECT_EQ(state->scoresJSON, QStringLiteral(R"({"leaderboard":[],"winner":"","teams":[]})"));
+    EXPECT_EQ(scheduler.postedCount(), 0); // construction starts nothing
+}
+
+TEST(PollingDocumentsWithoutEngine, ComeFromTheStudentListsAlone)
+{
+    Student ada{QStringLiteral("A"), QStringLiteral("Ada"), QStringLiteral("Red")};
+    Student wes{QStringLiteral("W"), QStringLiteral("Wes")};
+    const ReadEndpointState state =
+        PollingDocuments::build(nullptr, {ada}, {wes}, {{QStringLiteral("A"), QStringLiteral("t")}});
+    EXPECT_EQ(state.gamestateJSON, QStringLiteral(R"({"state":"idle"})"));
+    EXPECT_EQ(parsedJson(state.teamsJSON.toStdString()), parsedJson(R"({"teams":[],"mode":"individual"})"));
+    EXPECT_EQ(parsedJson(state.scoresJSON.toStdString()),
+              parsedJson(R"({"leaderboard":[{"studentId":"A","name":"Ada","score":0}],"winner":"","teams":[]})"));
+    EXPECT_EQ(state.approvedIds, QSet<QString>{QStringLiteral("A")});
+    EXPECT_EQ(state.knownIds, (QSet<QString>{QStringLiteral("A"), QStringLiteral("W")}));
+    EXPECT_EQ(state.sessionTokens.value(QStringLiteral("A")), QStringLiteral("t"));
+}
+
+TEST_F(PollingSnapshot, ManyChangesInOneTurnCostOneRebuild)
+{
+    openLobby();
+    settle();
+    const auto before = network->readSnapshot()->state();
+    for (int i = 0; i < 5; ++i) {
+        admit(QStringLiteral("S%1").arg(i));
+    }
+    EXPECT_EQ(scheduler.postedCount(), 1);
+    settle();
+    EXPECT_EQ(scheduler.postedCount(), 0);
+    const auto after = network->readSnapshot()->state();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after->approvedIds.size(), 5);
+    EXPECT_EQ(scores().objectValue().find(QStringLiteral("leaderboard"))->arrayValue().size(), 5u);
+
+    // A change after the rebuild queues the next one.
+    joinDirect(QStringLiteral("Late"));
+    EXPECT_EQ(scheduler.postedCount(), 1);
+}
+
+TEST_F(PollingSnapshot, SubscribingAgainReplacesTheEarlierSubscriptions)
+{
+    EXPECT_EQ(network->snapshotObserverCount(), 2);
+    network->startSnapshotObservers();
+    EXPECT_EQ(network->snapshotObserverCount(), 2);
+
+    network->setGameManager(nullptr);
+    network->startSnapshotObservers();
+    EXPECT_EQ(network->snapshotObserverCount(), 1);
+    settle();
+    game.setTeamMode(TeamMode::selfSelect); // no longer observed
+    EXPECT_EQ(scheduler.postedCount(), 0);
+}
+
+TEST_F(PollingSnapshot, GameStateCarriesTheOpenQuestionAndFollowsTheClock)
+{
+    openLobby();
+    admit(QStringLiteral("Ada"));
+    settle();
+    EXPECT_EQ(gameState(), parsedJson(R"({"state":"lobby"})"));
+
+    startQuestions();
+    settle();
+    EXPECT_EQ(gameState(), parsedJson(R"({"state":"inQuestion","question":{"text":"Q1","choices":["a","b","c","d"],)"
+                                      R"("timeLimit":30,"pointValue":100,"gameType":"Regular Quiz","imageURL":null,)"
+                                      R"("serial":1}})"));
+
+    scheduler.advance(std::chrono::seconds(5));
+    const JsonValue later = gameState();
+    EXPECT_EQ(*later.objectValue().find(QStringLiteral("question"))->objectValue().find(QStringLiteral("timeLimit")),
+              JsonValue(25));
+
+    game.reveal();
+    settle();
+    EXPECT_EQ(*gameState().objectValue().find(QStringLiteral("state")), JsonValue("revealing"));
+    EXPECT_TRUE(gameState().objectValue().contains(QStringLiteral("question")));
+}
+
+TEST_F(PollingSnapshot, TeamsCountOnlyAdmittedMembers)
+{
+    openLobby();
+    useTeams({QStringLiteral("Red"), QStringLiteral("Blue"), QStringLiteral("Green")});
+    admit(QStringLiteral("Ada"), QStringLiteral("Red"));
+    admit(QStringLiteral("Bob"), QStringLiteral("Red"));
+    admit(QStringLiteral("Cy"), QStringLiteral("Blue"));
+    admit(QStringLiteral("Di"), QStringLiteral("red")); // team names are matched exactly
+    admit(QStringLiteral("Ed"));
+    joinDirect(QStringLiteral("Wes"), QStringLiteral("Green")); // waiting students do not count
+    settle();
+
+    EXPECT_EQ(teams(), parsedJson(R"({"mode":"Preset Teams","teams":[{"name":"Red","count":2},)"
+                                  R"({"name":"Blue","count":1},{"name":"Green","count":0}]})"));
+}
+
+TEST_F(PollingSnapshot, ScoresRankAdmittedStudentsAndKeepAdmissionOrderOnTies)
+{
+    openLobby();
+    const JoinedStudent ada = admit(QStringLiteral("Ada"));
+    const JoinedStudent bob = admit(QStringLiteral("Bob"));
+    const JoinedStudent cy = admit(QStringLiteral("Cy"));
+    joinDirect(QStringLiteral("Wes"));
+    startQuestions();
+    ASSERT_TRUE(game.receiveAnswer({QStringLiteral("B"), cy.id, 1, std::nullopt, cy.token, std::nullopt}));
+    settle();
+
+    const qint64 cyScore = game.scores().value(cy.id);
+    ASSERT_GT(cyScore, 0);
+    const std::string expected = R"({"leaderboard":[{"studentId":")" + cy.id.toStdString() +
+                                 R"(","name":"Cy","score":)" + std::to_string(cyScore) + R"(},{"studentId":")" +
+                                 ada.id.toStdString() + R"(","name":"Ada","score":0},{"studentId":")" +
+                                 bob.id.toStdString() + R"(","name":"Bob","score":0}],"winner":"Cy","teams":[]})";
+    EXPECT_EQ(scores(), parsedJson(expected));
+}
+
+TEST_F(PollingSnapshot, TeamScoresNameTheWinningTeam)
+{
+    openLobby(GameType::teamQuiz);
+    useTeams({QStringLiteral("Red"), QStringLiteral("Blue")});
+    admit(QStringLiteral("Ada"), QStringLiteral("Blue"));
+    settle();
+    const JsonValue document = scores();
+    const JsonArray& teamList = document.objectValue().find(QStringLiteral("teams"))->arrayValue();
+    const QList<TeamScoreEntry> board = game.teamLeaderboard();
+    ASSERT_EQ(teamList.size(), size_t(board.size()));
+    ASSERT_FALSE(teamList.empty());
+    for (size_t i = 0; i < teamList.size(); ++i) {
+        const TeamScoreEntry& entry = board.at(qsizetype(i));
+        EXPECT_EQ(teamList[i], parsedJson(R"({"name":")" + entry.name.toStdString() + R"(","score":)" +
+                                          std::to_string(entry.score) + "}"));
+    }
+    EXPECT_EQ(*document.objectValue().find(QStringLiteral("winner")), JsonValue(game.leaderboard().first().name));
+}
+
+TEST_F(PollingSnapshot, PollingAnswersWhileTheMainThreadIsBlocked)
+{
+    host();
+    openLobby();
+    startQuestions();
+    settle();
+
+    const HttpReply state = requestWhileMainThreadBlocked("GET", "/api/gamestate");
+    EXPECT_EQ(state.status, 200);
+    EXPECT_EQ(parsedJson(state.body), gameState());
+    EXPECT_EQ(requestWhileMainThreadBlocked("GET", "/api/teams").body,
+              network->readSnapshot()->state()->teamsJSON.toStdString());
+    EXPECT_EQ(requestWhileMainThreadBlocked("GET", "/api/status").body, R"({"approved":false,"kicked":false})");
+}
+
+TEST_F(PollingSnapshot, AStudentWhoHasJustJoinedIsKnownBeforeTheRebuild)
+{
+    host();
+    openLobby();
+    settle();
+    const JoinedStudent ada = joinDirect(QStringLiteral("Ada"));
+    ASSERT_EQ(scheduler.postedCount(), 1); // the full rebuild is still queued
+
+    EXPECT_EQ(requestWhileMainThreadBlocked("GET", "/api/status?studentId=" + ada.id.toStdString()).body,
+              R"({"approved":false,"kicked":false})");
+    const HttpReply scoresReply = requestWhileMainThreadBlocked(
+        "POST", "/api/scores",
+        R"({"studentId":")" + ada.id.toStdString() + R"(","sessionToken":")" + ada.token.toStdString() + R"("})");
+    EXPECT_EQ(scoresReply.status, 200);
+}
+
+} // namespace
