@@ -12,6 +12,7 @@
 #include "model/GameRules.h"
 #include "model/JeopardyBoard.h"
 #include "support/MainScheduler.h"
+#include "support/Publish.h"
 #include "support/RandomSource.h"
 
 #include <QList>
@@ -483,14 +484,7 @@ private:
 
 template <typename T> void GameManager::publish(T& field, T value, void (GameManager::*signal)())
 {
-    if constexpr (std::equality_comparable<T>) {
-        if (field == value) {
-            return;
-        }
-    }
-    field = std::move(value);
-    (this->*signal)();
-    Q_EMIT changed();
+    publishField(*this, field, std::move(value), signal);
 }
 
 } // namespace tallyhoop

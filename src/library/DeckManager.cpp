@@ -332,37 +332,23 @@ void DeckManager::saveDeck(const Deck& deck, Completion done)
 {
     Deck copy = stampedDeck(deck, stampTime());
     QByteArray data = copy.toJson().serialized(JsonFormat::indented);
-    QPointer<DeckManager> self(this);
-    MainScheduler* scheduler = &m_scheduler;
-    m_worker.submit(
-        [self, scheduler, copy = std::move(copy), data = std::move(data), done = std::move(done)]() mutable {
-            std::exception_ptr error;
-            try {
-                writeFile(kDecksFolder, copy.id, data);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            const qsizetype bytes = data.size();
-            scheduler->post([self, copy = std::move(copy), bytes, error, done = std::move(done)]() mutable {
-                if (!self) {
-                    return;
-                }
-                const QByteArray idText = json::uuidText(copy.id).toUtf8();
-                if (error) {
-                    qCCritical(Log::deck, "deck save FAILED — id=%s questions=%lld: %s", idText.constData(),
-                               (long long)copy.questions.size(), qUtf8Printable(describeError(error)));
-                } else {
-                    qCInfo(Log::deck, "deck saved — id=%s questions=%lld bytes=%lld", idText.constData(),
-                           (long long)copy.questions.size(), (long long)bytes);
-                    QList<Deck> decks = self->m_decks;
-                    replaceOrPrepend(decks, copy);
-                    self->setDecks(std::move(decks));
-                }
-                if (done) {
-                    done(error);
-                }
-            });
-        });
+    const qsizetype bytes = data.size();
+    const QUuid id = copy.id;
+    submitFileWork([id, data = std::move(data)] { writeFile(kDecksFolder, id, data); },
+                   [copy = std::move(copy), bytes](DeckManager& self, const std::exception_ptr& error) {
+                       const QByteArray idText = json::uuidText(copy.id).toUtf8();
+                       if (error) {
+                           qCCritical(Log::deck, "deck save FAILED — id=%s questions=%lld: %s", idText.constData(),
+                                      (long long)copy.questions.size(), qUtf8Printable(describeError(error)));
+                           return;
+                       }
+                       qCInfo(Log::deck, "deck saved — id=%s questions=%lld bytes=%lld", idText.constData(),
+                              (long long)copy.questions.size(), (long long)bytes);
+                       QList<Deck> decks = self.m_decks;
+                       replaceOrPrepend(decks, copy);
+                       self.setDecks(std::move(decks));
+                   },
+                   std::move(done));
 }
 
 void DeckManager::saveBoard(const JeopardyBoard& board, Completion done)
@@ -373,85 +359,44 @@ void DeckManager::saveBoard(const JeopardyBoard& board, Completion done)
 void DeckManager::submitBoardSave(const JeopardyBoard& stamped, Completion done)
 {
     QByteArray data = stamped.toJson().serialized(JsonFormat::indented);
-    QPointer<DeckManager> self(this);
-    MainScheduler* scheduler = &m_scheduler;
-    m_worker.submit([self, scheduler, stamped, data = std::move(data), done = std::move(done)]() mutable {
-        std::exception_ptr error;
-        try {
-            writeFile(kBoardsFolder, stamped.id, data);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        scheduler->post([self, stamped = std::move(stamped), error, done = std::move(done)]() mutable {
-            if (!self) {
-                return;
-            }
-            if (!error) {
-                QList<JeopardyBoard> boards = self->m_jeopardyBoards;
-                replaceOrPrepend(boards, stamped);
-                self->setBoards(std::move(boards));
-            }
-            if (done) {
-                done(error);
-            }
-        });
-    });
+    const QUuid id = stamped.id;
+    submitFileWork([id, data = std::move(data)] { writeFile(kBoardsFolder, id, data); },
+                   [stamped](DeckManager& self, const std::exception_ptr& error) {
+                       if (!error) {
+                           QList<JeopardyBoard> boards = self.m_jeopardyBoards;
+                           replaceOrPrepend(boards, stamped);
+                           self.setBoards(std::move(boards));
+                       }
+                   },
+                   std::move(done));
 }
 
 void DeckManager::deleteDeck(const Deck& deck, Completion done)
 {
     const QUuid id = deck.id;
-    QPointer<DeckManager> self(this);
-    MainScheduler* scheduler = &m_scheduler;
-    m_worker.submit([self, scheduler, id, done = std::move(done)]() mutable {
-        std::exception_ptr error;
-        try {
-            deleteFileFor<Deck>(folderPath(kDecksFolder), id, &decodeDeck);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        scheduler->post([self, id, error, done = std::move(done)]() mutable {
-            if (!self) {
-                return;
-            }
-            if (!error) {
-                QList<Deck> decks = self->m_decks;
-                removeEntries(decks, id);
-                self->setDecks(std::move(decks));
-            }
-            if (done) {
-                done(error);
-            }
-        });
-    });
+    submitFileWork([id] { deleteFileFor<Deck>(folderPath(kDecksFolder), id, &decodeDeck); },
+                   [id](DeckManager& self, const std::exception_ptr& error) {
+                       if (!error) {
+                           QList<Deck> decks = self.m_decks;
+                           removeEntries(decks, id);
+                           self.setDecks(std::move(decks));
+                       }
+                   },
+                   std::move(done));
 }
 
 void DeckManager::deleteBoard(const JeopardyBoard& board, Completion done)
 {
     const QUuid id = board.id;
-    QPointer<DeckManager> self(this);
-    MainScheduler* scheduler = &m_scheduler;
-    m_worker.submit([self, scheduler, id, done = std::move(done)]() mutable {
-        std::exception_ptr error;
-        try {
-            deleteFileFor<JeopardyBoard>(folderPath(kBoardsFolder), id, &decodeBoard);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        scheduler->post([self, id, error, done = std::move(done)]() mutable {
-            if (!self) {
-                return;
-            }
-            if (!error) {
-                QList<JeopardyBoard> boards = self->m_jeopardyBoards;
-                removeEntries(boards, id);
-                self->setBoards(std::move(boards));
-            }
-            if (done) {
-                done(error);
-            }
-        });
-    });
+    submitFileWork([id] { deleteFileFor<JeopardyBoard>(folderPath(kBoardsFolder), id, &decodeBoard); },
+                   [id](DeckManager& self, const std::exception_ptr& error) {
+                       if (!error) {
+                           QList<JeopardyBoard> boards = self.m_jeopardyBoards;
+                           removeEntries(boards, id);
+                           self.setBoards(std::move(boards));
+                       }
+                   },
+                   std::move(done));
 }
 
 void DeckManager::addBuiltInDeck(const Deck& deck, Completion done)
@@ -527,17 +472,31 @@ void DeckManager::saveSession(const GameSession& session, Completion done)
 {
     const QUuid id = session.id;
     QByteArray data = session.toJson().serialized(JsonFormat::indented);
+    submitFileWork([id, data = std::move(data)] { writeFile(kSessionsFolder, id, data); }, {}, std::move(done));
+}
+
+void DeckManager::submitFileWork(std::function<void()> work,
+                                 std::function<void(DeckManager&, const std::exception_ptr&)> applyOnMain,
+                                 Completion done)
+{
     QPointer<DeckManager> self(this);
     MainScheduler* scheduler = &m_scheduler;
-    m_worker.submit([self, scheduler, id, data = std::move(data), done = std::move(done)]() mutable {
+    m_worker.submit([self, scheduler, work = std::move(work), applyOnMain = std::move(applyOnMain),
+                     done = std::move(done)]() mutable {
         std::exception_ptr error;
         try {
-            writeFile(kSessionsFolder, id, data);
+            work();
         } catch (...) {
             error = std::current_exception();
         }
-        scheduler->post([self, error, done = std::move(done)]() mutable {
-            if (self && done) {
+        scheduler->post([self, error, applyOnMain = std::move(applyOnMain), done = std::move(done)]() mutable {
+            if (!self) {
+                return;
+            }
+            if (applyOnMain) {
+                applyOnMain(*self, error);
+            }
+            if (done) {
                 done(error);
             }
         });

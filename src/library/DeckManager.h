@@ -111,6 +111,10 @@ private:
     void setBoards(QList<JeopardyBoard> boards);
     void setLoading(bool loading);
     void submitBoardSave(const JeopardyBoard& stamped, Completion done);
+    // Runs `work` on the serial worker; then, on the main thread and while this manager lives, `applyOnMain` sees the
+    // outcome (it changes the lists only on success) before `done` is told. Keeps list changes in submission order.
+    void submitFileWork(std::function<void()> work,
+                        std::function<void(DeckManager&, const std::exception_ptr&)> applyOnMain, Completion done);
 
     MainScheduler& m_scheduler;
     BoardCsvReader m_readBoardCsv;

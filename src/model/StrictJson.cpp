@@ -1,5 +1,7 @@
 #include "model/StrictJson.h"
 
+#include "support/Hex.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QTime>
@@ -347,20 +349,6 @@ private:
         return number;
     }
 
-    static int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9') {
-            return c - '0';
-        }
-        if (c >= 'a' && c <= 'f') {
-            return c - 'a' + 10;
-        }
-        if (c >= 'A' && c <= 'F') {
-            return c - 'A' + 10;
-        }
-        return -1;
-    }
-
     char16_t parseHex4()
     {
         if (m_end - m_pos < 4) {
@@ -368,7 +356,7 @@ private:
         }
         int value = 0;
         for (int i = 0; i < 4; ++i) {
-            const int digit = hexValue(m_pos[i]);
+            const int digit = hexDigitValue(m_pos[i]);
             if (digit < 0) {
                 fail(QStringLiteral("invalid \\u escape"));
             }

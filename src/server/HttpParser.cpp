@@ -1,5 +1,7 @@
 #include "server/HttpParser.h"
 
+#include "support/Hex.h"
+
 #include "server/Utf8.h"
 
 #include <limits>
@@ -60,20 +62,6 @@ std::vector<std::string_view> splitDroppingEmpty(std::string_view text, char sep
 bool isControl(unsigned char c)
 {
     return (c < 0x20 && c != '\t') || c == 0x7F;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 std::string decodedOrAsItCame(std::string_view text)
@@ -200,8 +188,8 @@ std::optional<std::string> percentDecode(std::string_view text)
         if (i + 2 >= text.size()) {
             return std::nullopt;
         }
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
+        const int high = hexDigitValue(text[i + 1]);
+        const int low = hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }

@@ -35,11 +35,17 @@ QString ReadEndpointSnapshot::teamsJSON() const
 bool ReadEndpointSnapshot::isValidSession(const ReadEndpointState& state, const QString& studentId,
                                           const std::optional<QString>& token)
 {
+    return sessionTokenMatches(state.sessionTokens, studentId, token);
+}
+
+bool sessionTokenMatches(const QHash<QString, QString>& tokens, const QString& studentId,
+                         const std::optional<QString>& token)
+{
     if (!token) {
         return false;
     }
-    const auto stored = state.sessionTokens.constFind(studentId);
-    if (stored == state.sessionTokens.constEnd()) {
+    const auto stored = tokens.constFind(studentId);
+    if (stored == tokens.constEnd()) {
         return false;
     }
     const QByteArray given = token->toUtf8();

@@ -36,4 +36,9 @@ private:
     std::shared_ptr<const ReadEndpointState> m_state;
 };
 
+// Whether `token` is the session token stored for the student, compared over the UTF-8 bytes in constant time
+// (the same time wherever the first difference lies); an absent token or an unknown id never matches.
+bool sessionTokenMatches(const QHash<QString, QString>& tokens, const QString& studentId,
+                         const std::optional<QString>& token);
+
 } // namespace tallyhoop

@@ -10,6 +10,7 @@
 #include "student/StudentRoutes.h"
 #include "student/WSMessageCodec.h"
 #include "support/Log.h"
+#include "support/Publish.h"
 
 #include <QSet>
 
@@ -35,19 +36,6 @@ qint64 ceilSeconds(Duration duration)
     const qint64 nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count();
     constexpr qint64 kPerSecond = 1'000'000'000;
     return nanos <= 0 ? 0 : (nanos + kPerSecond - 1) / kPerSecond;
-}
-
-// The same time wherever the first difference lies.
-bool constantTimeEquals(const QByteArray& a, const QByteArray& b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    unsigned char difference = 0;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    }
-    return difference == 0;
 }
 
 void sendText(const std::shared_ptr<WebSocketConnection>& socket, const QByteArray& text)
@@ -93,14 +81,7 @@ NetworkManager::~NetworkManager()
 
 template <typename T> void NetworkManager::publish(T& field, T value, void (NetworkManager::*signal)())
 {
-    if constexpr (std::equality_comparable<T>) {
-        if (field == value) {
-            return;
-        }
-    }
-    field = std::move(value);
-    (this->*signal)();
-    Q_EMIT changed();
+    publishField(*this, field, std::move(value), signal);
 }
 
 void NetworkManager::setServerRunning(bool running)
@@ -336,14 +317,7 @@ void NetworkManager::cancelGame()
 
 bool NetworkManager::isValidSession(const QString& studentId, const std::optional<QString>& token) const
 {
-    if (!token) {
-        return false;
-    }
-    const auto stored = m_sessionTokens.constFind(studentId);
-    if (stored == m_sessionTokens.constEnd()) {
-        return false;
-    }
-    return constantTimeEquals(token->toUtf8(), stored->toUtf8());
+    return sessionTokenMatches(m_sessionTokens, studentId, token);
 }
 
 void NetworkManager::handleRelayMessage(const QString& text)
