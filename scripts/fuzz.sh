@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the local web server's fuzz targets with clang (libFuzzer + AddressSanitizer + UBSan) and runs each one.
+# Builds the fuzz targets of the parsers of untrusted bytes with clang (libFuzzer + AddressSanitizer + UBSan) and runs each one.
 # On demand only; not part of the test suite.
 #   scripts/fuzz.sh [seconds per target, default 60] [target name …]
-# Targets: http (request reader and head parser), websocket (frame decoder and message reader).
+# Targets: http (request reader and head parser), websocket (frame decoder and message reader), json (the strict
+# JSON reader and the deck and board readers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,7 +11,7 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(http websocket)
+    targets=(http websocket json)
 fi
 
 if ! command -v clang++ >/dev/null 2>&1; then
@@ -38,6 +39,11 @@ for target in "${targets[@]}"; do
     websocket)
         build websocket tests/fuzz/WebSocketFrameFuzz.cpp src/server/WebSocketFrame.cpp \
             src/server/WebSocketMessageReader.cpp src/server/Utf8.cpp
+        ;;
+    json)
+        # shellcheck disable=SC2046
+        build json tests/fuzz/LibraryJsonFuzz.cpp src/model/StrictJson.cpp src/model/TextRules.cpp src/model/Deck.cpp \
+            src/model/JeopardyBoard.cpp -fPIC $(pkg-config --cflags --libs Qt6Core)
         ;;
     *)
         echo "unknown target: $target" >&2
