@@ -1,9 +1,9 @@
-#include "CapacityStandInService.h"
 #include "CapacityTestPrinters.h"
-#include "TestSupport.h"
+#include "StudentServiceFixture.h"
+#include "server/WebSocketConnection.h"
+#include "student/CapacityProbe.h"
 #include "student/CapacityTestService.h"
 #include "support/Settings.h"
-#include "support/VirtualMainScheduler.h"
 
 #include <QTemporaryDir>
 
@@ -14,16 +14,26 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 
 namespace tallyhoop::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-// The capacity test against the real local web server, its probes on real loopback sockets. The run's pauses go
-// through virtual time: whenever the run waits on a pause the clock moves on, otherwise the test lets the sockets work.
-class CapacityRunTest : public ::testing::Test
+struct JoinedProbe
+{
+    QString name;
+    bool isTest = false;
+};
+
+// The capacity test as the lobby's capacity-test screen drives it, against the real student service with a game
+// engine: the game's PIN, the service's bound address and port, and a completion that removes the test students.
+// The probes and the server talk over real loopback sockets; the run's pauses and the service's timers go through
+// virtual time, which moves on in small steps while the sockets work.
+class CapacityRunTest : public StudentServiceFixture
 {
 protected:
     CapacityRunTest()
@@ -33,10 +43,23 @@ protected:
                                                        QStringList{QStringLiteral("tallyhoop")},
                                                        m_dir.filePath(QStringLiteral("absent.json"))));
         m_settings = makeSettings();
-        m_service = std::make_unique<CapacityTestService>(m_scheduler, *m_settings);
-        m_service->setOnTestComplete([this] { ++m_completions; });
+        m_service = std::make_unique<CapacityTestService>(scheduler, *m_settings);
+        m_service->setOnTestComplete([this, network = std::weak_ptr<NetworkManager>(network)] {
+            ++m_completions;
+            if (const auto service = network.lock()) {
+                service->removeTestStudents();
+            }
+        });
         QObject::connect(m_service.get(), &CapacityTestService::stateChanged,
                          [this] { m_states.push_back(m_service->state()); });
+        network->setOnStudentJoined([this](const Student& student) {
+            m_joined.push_back({student.name, student.isTestStudent});
+        });
+        QObject::connect(network.get(), &NetworkManager::connectedCountChanged,
+                         [this] { m_peakSockets = std::max(m_peakSockets, network->connectedCount()); });
+        QObject::connect(network.get(), &NetworkManager::pendingStudentsChanged, [this] {
+            m_peakWaiting = std::max(m_peakWaiting, qint64(network->pendingStudents().size()));
+        });
     }
 
     ~CapacityRunTest() override
@@ -51,7 +74,23 @@ protected:
                                           m_dir.filePath(QStringLiteral("absent.json")));
     }
 
-    // Moves virtual time on while the run waits on a pause, and lets real I/O happen otherwise.
+    // Hosts on loopback and opens a game's lobby, as the teacher does before running the test.
+    void openTheLobby()
+    {
+        ASSERT_NO_FATAL_FAILURE(host());
+        ASSERT_NO_FATAL_FAILURE(openLobby());
+        settle();
+    }
+
+    // The screen's run action: the game's PIN, the service's address and port.
+    bool start(qint64 requested, std::optional<QString> pin = std::nullopt)
+    {
+        return m_service->run(pin.value_or(game.currentPIN()),
+                              network->bindAddress().value_or(QStringLiteral("127.0.0.1")),
+                              network->serverPort().value_or(8080), requested);
+    }
+
+    // Lets the sockets and the main-thread work they post happen, and moves virtual time on a little each turn.
     bool driveUntil(const std::function<bool()>& done, std::chrono::seconds limit = 60s)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -59,10 +98,11 @@ protected:
             if (std::chrono::steady_clock::now() > deadline) {
                 return false;
             }
-            if (m_scheduler.pendingTimers() > 0) {
-                m_scheduler.advance(10ms);
-            } else {
-                waitUntil([&] { return done() || m_scheduler.pendingTimers() > 0; }, 100ms);
+            if (waitUntil(done, 1ms)) {
+                break;
+            }
+            if (scheduler.pendingTimers() > 0) {
+                scheduler.advance(50ms);
             }
         }
         return true;
@@ -73,10 +113,61 @@ protected:
         return driveUntil([this] { return !m_service->isRunInProgress(); });
     }
 
-    bool start(qint64 requested)
+    // fn runs on the main thread's next turn once the step of `size` students has started all its probes (up to 25),
+    // before any of their joins is decided: the join endpoint waits for the main thread, and fn is queued first.
+    void whenStepStarts(qint64 size, std::function<void()> fn)
     {
-        return m_service->run(QString::fromLatin1(CapacityStandInService::kPin), QStringLiteral("127.0.0.1"), m_port,
-                              requested);
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(m_service.get(), &CapacityTestService::stateChanged,
+                                       [this, size, connection, fn = std::move(fn)] {
+                                           if (m_service->state() == CapacityTestState::running(size, 0)) {
+                                               QObject::disconnect(*connection);
+                                               scheduler.post(fn);
+                                           }
+                                       });
+    }
+
+    // Ordinary students waiting in the lobby; they count towards the service's cap on waiting students.
+    void fillWaitingList(qsizetype count)
+    {
+        for (qsizetype i = 0; i < count; ++i) {
+            joinDirect(QStringLiteral("Guest %1").arg(i));
+        }
+        settle();
+        m_joined.clear();
+        m_peakWaiting = network->pendingStudents().size();
+    }
+
+    QStringList joinedNames() const
+    {
+        QStringList names;
+        for (const auto& joined : m_joined) {
+            names.append(joined.name);
+        }
+        return names;
+    }
+
+    bool allJoinedAsTestStudents() const
+    {
+        return std::all_of(m_joined.begin(), m_joined.end(), [](const JoinedProbe& joined) { return joined.isTest; });
+    }
+
+    static QStringList namesOf(const QList<Student>& students)
+    {
+        QStringList names;
+        for (const Student& student : students) {
+            names.append(student.name);
+        }
+        return names;
+    }
+
+    // Every probe socket the run opened has been closed and the service has seen it go.
+    bool noProbeSocketLeft()
+    {
+        return waitUntil([this] {
+            settle();
+            return network->connectedCount() == 0;
+        });
     }
 
     bool sawState(const CapacityTestState& state) const
@@ -85,43 +176,25 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    VirtualMainScheduler m_scheduler;
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<CapacityTestService> m_service;
     int m_completions = 0;
     std::vector<CapacityTestState> m_states;
-    quint16 m_port = 0;
+    std::vector<JoinedProbe> m_joined;
+    qint64 m_peakSockets = 0;
+    qint64 m_peakWaiting = 0;
 };
 
-// A stand-in for the student service on the real server; the stand-in itself is not what is under test.
-class CapacityRunAgainstServerTest : public CapacityRunTest
+TEST_F(CapacityRunTest, RunReachesItsGradeStoresTheResultAndRemovesItsStudents)
 {
-protected:
-    void SetUp() override
-    {
-        m_port = m_standIn.start();
-        ASSERT_NE(m_port, 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(openTheLobby());
+    joinDirect(QStringLiteral("Ada"));
+    admit(QStringLiteral("Bo"));
+    settle();
+    m_joined.clear();
+    const QList<Student> waitingBefore = network->pendingStudents();
+    const QList<Student> admittedBefore = network->approvedStudentRecords();
 
-    QStringList joinedNames() const
-    {
-        QStringList names;
-        for (const auto& join : m_standIn.joins()) {
-            names.append(join.name);
-        }
-        return names;
-    }
-
-    bool allSocketsClosed() const
-    {
-        return waitUntil([this] { return m_standIn.openSockets() == 0; });
-    }
-
-    CapacityStandInService m_standIn;
-};
-
-TEST_F(CapacityRunAgainstServerTest, RunReachesItsGradeAndStoresTheResult)
-{
     ASSERT_TRUE(start(30));
     ASSERT_TRUE(driveToTheEnd());
 
@@ -134,11 +207,11 @@ TEST_F(CapacityRunAgainstServerTest, RunReachesItsGradeAndStoresTheResult)
     // The latency covers the socket phase, which waits 80 ms before it sends.
     EXPECT_GE(result.avgLatencyMs, 80);
     EXPECT_GE(result.p95LatencyMs, result.avgLatencyMs);
-    EXPECT_EQ(result.testedDate, m_scheduler.wallNow());
+    EXPECT_EQ(result.testedDate, scheduler.wallNow());
     EXPECT_EQ(m_service->lastResult(), result);
     EXPECT_EQ(m_completions, 1);
 
-    // Every probe joined as a test student with the game's PIN: the warm-up, then T0 … T(N-1) for each step.
+    // Every probe joined the lobby as a test student: the warm-up, then T0 … T(N-1) for each step.
     QStringList expected{QStringLiteral("WarmupUser")};
     for (const int step : {10, 25, 30}) {
         for (int i = 0; i < step; ++i) {
@@ -146,36 +219,39 @@ TEST_F(CapacityRunAgainstServerTest, RunReachesItsGradeAndStoresTheResult)
         }
     }
     QStringList names = joinedNames();
+    ASSERT_EQ(names.size(), expected.size()) << names.join(QLatin1Char(',')).toStdString();
     // Within a step probes race each other to the server; only the set of names is fixed.
-    std::sort(names.begin() + 1, names.begin() + 11);
-    std::sort(names.begin() + 11, names.begin() + 36);
-    std::sort(names.begin() + 36, names.end());
-    std::sort(expected.begin() + 1, expected.begin() + 11);
-    std::sort(expected.begin() + 11, expected.begin() + 36);
-    std::sort(expected.begin() + 36, expected.end());
-    EXPECT_EQ(names, expected);
-    for (const auto& join : m_standIn.joins()) {
-        EXPECT_TRUE(join.isTest) << join.name.toStdString();
-        EXPECT_EQ(join.pin, QString::fromLatin1(CapacityStandInService::kPin));
+    for (const auto& [from, to] : {std::pair{1, 11}, std::pair{11, 36}, std::pair{36, 66}}) {
+        std::sort(names.begin() + from, names.begin() + to);
+        std::sort(expected.begin() + from, expected.begin() + to);
     }
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(allJoinedAsTestStudents());
+    EXPECT_EQ(m_peakWaiting, waitingBefore.size() + 66);
 
     EXPECT_TRUE(sawState(CapacityTestState::running(10, 0)));
     EXPECT_TRUE(sawState(CapacityTestState::running(10, 10)));
     EXPECT_TRUE(sawState(CapacityTestState::running(25, 25)));
     EXPECT_TRUE(sawState(CapacityTestState::running(30, 30)));
-    EXPECT_TRUE(allSocketsClosed());
-    EXPECT_EQ(m_standIn.closedSockets(), 66);
+
+    // The completion took the simulated students out again; the class's own students are untouched.
+    EXPECT_EQ(namesOf(network->pendingStudents()), namesOf(waitingBefore));
+    EXPECT_EQ(network->pendingStudents(), waitingBefore);
+    EXPECT_EQ(network->approvedStudentRecords(), admittedBefore);
+    EXPECT_TRUE(noProbeSocketLeft());
 
     // A service made later shows the stored result.
     auto reread = makeSettings();
-    CapacityTestService later(m_scheduler, *reread);
+    CapacityTestService later(scheduler, *reread);
     EXPECT_EQ(later.lastResult(), result);
     EXPECT_EQ(later.state(), CapacityTestState::idle());
 }
 
-// 150 probes at once: a client that queued them behind a per-host connection limit would fail this step.
-TEST_F(CapacityRunAgainstServerTest, LargeRequestTakesEveryStepUpTo150AtOnce)
+// 150 probes at once: a client that queued them behind a per-host connection limit would fail this step, and so would
+// a server that held the machine's own address to the per-address limit.
+TEST_F(CapacityRunTest, LargeRequestTakesEveryStepUpTo150AtOnce)
 {
+    ASSERT_NO_FATAL_FAILURE(openTheLobby());
     ASSERT_TRUE(start(2000));
     ASSERT_TRUE(driveToTheEnd());
 
@@ -183,15 +259,23 @@ TEST_F(CapacityRunAgainstServerTest, LargeRequestTakesEveryStepUpTo150AtOnce)
     EXPECT_EQ(m_service->state().result()->testedAt, 150);
     EXPECT_EQ(m_service->state().result()->grade, CapacityGrade::excellent);
     EXPECT_EQ(m_service->state().result()->requested, 2000);
-    EXPECT_EQ(m_standIn.joins().size(), 1u + 10 + 25 + 50 + 100 + 150);
-    EXPECT_GE(m_standIn.peakOpenSockets(), 150);
-    EXPECT_TRUE(allSocketsClosed());
+    EXPECT_EQ(m_joined.size(), 1u + 10 + 25 + 50 + 100 + 150);
+    EXPECT_TRUE(allJoinedAsTestStudents());
+    EXPECT_GE(m_peakSockets, 150);
+    EXPECT_EQ(m_peakWaiting, 336);
+    EXPECT_TRUE(network->pendingStudents().isEmpty());
+    EXPECT_TRUE(noProbeSocketLeft());
 }
 
-TEST_F(CapacityRunAgainstServerTest, ALaterStepBelowTheThresholdKeepsTheLastPassedStep)
+// The service's cap of 500 waiting students refuses joins once reached, and the run's own students count towards it:
+// with the lobby already this full, only some probes of the judged step get in.
+TEST_F(CapacityRunTest, ALaterStepBelowTheThresholdKeepsTheLastPassedStep)
 {
-    // T96 … T99 exist only in the step of 100: 96 of 100 get through there.
-    m_standIn.refuseJoins({QStringLiteral("T96"), QStringLiteral("T97"), QStringLiteral("T98"), QStringLiteral("T99")});
+    ASSERT_NO_FATAL_FAILURE(openTheLobby());
+    // Warm-up and the steps of 10, 25 and 50 take 86 places; 96 are left for the step of 100.
+    fillWaitingList(NetworkManager::kMaxWaitingStudents - 86 - 96);
+    const QList<Student> waitingBefore = network->pendingStudents();
+
     ASSERT_TRUE(start(100));
     ASSERT_TRUE(driveToTheEnd());
 
@@ -202,15 +286,20 @@ TEST_F(CapacityRunAgainstServerTest, ALaterStepBelowTheThresholdKeepsTheLastPass
     EXPECT_EQ(result.grade, CapacityGrade::limited);
     EXPECT_EQ(result.requested, 100);
     EXPECT_TRUE(sawState(CapacityTestState::running(100, 96)));
+    EXPECT_EQ(m_peakWaiting, NetworkManager::kMaxWaitingStudents);
     EXPECT_EQ(CapacityResult::loadStored(*makeSettings()), result);
     EXPECT_EQ(m_completions, 1);
-    EXPECT_TRUE(allSocketsClosed());
+    EXPECT_EQ(network->pendingStudents(), waitingBefore);
+    EXPECT_TRUE(noProbeSocketLeft());
 }
 
-TEST_F(CapacityRunAgainstServerTest, AFirstStepBelowTheThresholdFailsAndStillCleansUp)
+TEST_F(CapacityRunTest, AFirstStepBelowTheThresholdFailsAndStillCleansUp)
 {
-    // T9 joins but its socket is closed on it: 9 of 10.
-    m_standIn.dropSocketsOf({QStringLiteral("T9")});
+    ASSERT_NO_FATAL_FAILURE(openTheLobby());
+    // Room for the warm-up and 9 of the first step's 10.
+    fillWaitingList(NetworkManager::kMaxWaitingStudents - 1 - 9);
+    const QList<Student> waitingBefore = network->pendingStudents();
+
     ASSERT_TRUE(start(10));
     ASSERT_TRUE(driveToTheEnd());
 
@@ -220,39 +309,87 @@ TEST_F(CapacityRunAgainstServerTest, AFirstStepBelowTheThresholdFailsAndStillCle
     EXPECT_EQ(m_completions, 1);
     EXPECT_FALSE(m_service->lastResult());
     EXPECT_FALSE(m_settings->value(QString::fromLatin1(kCapacityResultKey)));
-    EXPECT_TRUE(allSocketsClosed());
+    EXPECT_EQ(network->pendingStudents(), waitingBefore);
+    EXPECT_TRUE(noProbeSocketLeft());
 }
 
-TEST_F(CapacityRunAgainstServerTest, AStopDuringAStepIsHonouredAtTheNextCheckPoint)
+// Lobbies the test cannot get into: every join is refused, so the run reaches the server but never a step.
+TEST_F(CapacityRunTest, ALobbyThatRefusesEveryJoinFailsAndLeavesTheLobbyAsItWas)
 {
-    QSet<QString> firstStep;
-    for (int i = 0; i < 10; ++i) {
-        firstStep.insert(QStringLiteral("T%1").arg(i));
-    }
-    m_standIn.holdJoins(firstStep);
-    ASSERT_TRUE(start(30));
-    ASSERT_TRUE(driveUntil([this] { return m_standIn.heldJoinCount() == 10; }));
-    EXPECT_EQ(m_service->state(), CapacityTestState::running(10, 0));
+    ASSERT_NO_FATAL_FAILURE(openTheLobby());
+    const QString pin = game.currentPIN();
+    const QString otherPIN = pin == QStringLiteral("0000") ? QStringLiteral("0001") : QStringLiteral("0000");
+    struct Case
+    {
+        const char* name;
+        bool rosterLocked;
+        QString pin;
+    };
+    const Case cases[] = {
+        {"locked roster (403)", true, pin},
+        // Five wrong PINs from one address also bring the rate limit (429); refused either way.
+        {"another game's PIN (401)", false, otherPIN},
+    };
+    joinDirect(QStringLiteral("Ada"));
+    settle();
+    const QList<Student> waitingBefore = network->pendingStudents();
 
-    m_states.clear();
-    m_service->requestStop();
-    EXPECT_EQ(m_service->state(), CapacityTestState::idle());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The lobby's roster toggle.
+        if (game.rosterLocked() != c.rosterLocked) {
+            game.toggleRosterLock();
+        }
+        ASSERT_EQ(network->rosterLocked(), c.rosterLocked);
+        m_joined.clear();
+        m_states.clear();
+        m_completions = 0;
+        m_peakSockets = 0;
+        ASSERT_TRUE(start(30, c.pin));
+        ASSERT_TRUE(driveToTheEnd());
+
+        EXPECT_EQ(m_service->state(),
+                  CapacityTestState::failed(QString::fromUtf8(CapacityTestService::kCouldNotReachMessage)));
+        EXPECT_TRUE(sawState(CapacityTestState::running(10, 0)));
+        EXPECT_FALSE(sawState(CapacityTestState::running(25, 0)));
+        EXPECT_TRUE(m_joined.empty()) << joinedNames().join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(m_completions, 1);
+        EXPECT_FALSE(m_service->lastResult());
+        EXPECT_FALSE(m_settings->value(QString::fromLatin1(kCapacityResultKey)));
+        EXPECT_EQ(network->pendingStudents(), waitingBefore);
+        EXPECT_EQ(m_peakSockets, 0);
+    }
+}
+
+TEST_F(CapacityRunTest, AStopDuringAStepIsHonouredAtTheNextCheckPoint)
+{
+    ASSERT_NO_FATAL_FAILURE(openTheLobby());
+    bool stoppedBeforeAnyAnswer = false;
+    whenStepStarts(10, [this, &stoppedBeforeAnyAnswer] {
+        stoppedBeforeAnyAnswer = joinedNames() == QStringList{QStringLiteral("WarmupUser")};
+        m_states.clear();
+        m_service->requestStop();
+        EXPECT_EQ(m_service->state(), CapacityTestState::idle());
+    });
+    ASSERT_TRUE(start(30));
     // The step's probes now come back: their progress must not bring the run back to life.
-    m_standIn.releaseHeldJoins();
     ASSERT_TRUE(driveToTheEnd());
 
+    EXPECT_TRUE(stoppedBeforeAnyAnswer);
     ASSERT_EQ(m_states.size(), 2u) << ::testing::PrintToString(m_states);
     EXPECT_EQ(m_states[0], CapacityTestState::idle());
     ASSERT_EQ(m_states[1].kind(), CapacityTestState::Kind::done) << ::testing::PrintToString(m_states[1]);
     EXPECT_EQ(m_states[1].result()->testedAt, 10);
     EXPECT_EQ(m_states[1].result()->requested, 30);
-    EXPECT_EQ(m_standIn.joins().size(), 11u); // no probe of the step of 25 started
+    EXPECT_EQ(m_joined.size(), 11u); // no probe of the step of 25 started
     EXPECT_EQ(m_completions, 1);
-    EXPECT_TRUE(allSocketsClosed());
+    EXPECT_TRUE(network->pendingStudents().isEmpty());
+    EXPECT_TRUE(noProbeSocketLeft());
 }
 
-TEST_F(CapacityRunAgainstServerTest, AStopBeforeTheFirstStepFailsAndClosesTheWarmUpSocket)
+TEST_F(CapacityRunTest, AStopBeforeTheFirstStepFailsAndClosesTheWarmUpSocket)
 {
+    ASSERT_NO_FATAL_FAILURE(openTheLobby());
     ASSERT_TRUE(start(30));
     EXPECT_FALSE(start(30)) << "a second run while one is under way";
     m_service->requestStop();
@@ -264,25 +401,26 @@ TEST_F(CapacityRunAgainstServerTest, AStopBeforeTheFirstStepFailsAndClosesTheWar
     EXPECT_EQ(m_completions, 1);
     EXPECT_FALSE(std::any_of(m_states.begin(), m_states.end(),
                              [](const auto& s) { return s.kind() == CapacityTestState::Kind::running; }));
-    EXPECT_TRUE(allSocketsClosed());
-    EXPECT_EQ(m_standIn.closedSockets(), 1);
+    EXPECT_EQ(m_peakSockets, 1);
+    EXPECT_TRUE(network->pendingStudents().isEmpty());
+    EXPECT_TRUE(noProbeSocketLeft());
 }
 
-TEST_F(CapacityRunAgainstServerTest, DestroyingTheServiceMidRunEndsTheRunQuietly)
+TEST_F(CapacityRunTest, DestroyingTheServiceMidRunEndsTheRunQuietly)
 {
-    m_standIn.holdJoins({QStringLiteral("T0"), QStringLiteral("T1")});
+    ASSERT_NO_FATAL_FAILURE(openTheLobby());
+    whenStepStarts(10, [this] { m_service.reset(); });
     ASSERT_TRUE(start(10));
-    ASSERT_TRUE(driveUntil([this] { return m_standIn.heldJoinCount() == 2; }));
+    ASSERT_TRUE(driveUntil([this] { return !m_service; }));
 
-    m_service.reset();
-    m_standIn.releaseHeldJoins();
     // Whatever the probes still had under way must come to nothing: no callback, no stored result, no open socket.
-    m_scheduler.advance(1s);
+    scheduler.advance(1s);
     waitUntil([] { return false; }, 200ms);
-    m_scheduler.advance(1s);
+    scheduler.advance(1s);
     EXPECT_EQ(m_completions, 0);
     EXPECT_FALSE(CapacityResult::loadStored(*makeSettings()));
-    EXPECT_TRUE(allSocketsClosed());
+    EXPECT_EQ(m_peakSockets, 1); // the warm-up's
+    EXPECT_TRUE(noProbeSocketLeft());
 }
 
 quint16 closedLoopbackPort()
@@ -301,19 +439,19 @@ quint16 closedLoopbackPort()
 TEST_F(CapacityRunTest, AServerThatNeverAnswersFailsAfterTwelveAttemptsWithoutCleanup)
 {
     LogCapture log;
-    m_port = closedLoopbackPort();
-    const MonoTime began = m_scheduler.now();
-    ASSERT_TRUE(start(30));
+    const quint16 port = closedLoopbackPort();
+    const MonoTime began = scheduler.now();
+    ASSERT_TRUE(m_service->run(QStringLiteral("1234"), QStringLiteral("127.0.0.1"), port, 30));
 
     // Each refused attempt is followed by one pause of 250 ms.
     int pauses = 0;
     while (m_service->isRunInProgress() && pauses < 20) {
-        ASSERT_TRUE(waitUntil([this] { return m_scheduler.pendingTimers() > 0; }));
-        m_scheduler.advance(CapacityTestService::kReadinessRetryDelay);
+        ASSERT_TRUE(waitUntil([this] { return scheduler.pendingTimers() > 0; }));
+        scheduler.advance(CapacityTestService::kReadinessRetryDelay);
         ++pauses;
     }
     EXPECT_EQ(pauses, 12);
-    EXPECT_EQ(m_scheduler.now() - began, 12 * CapacityTestService::kReadinessRetryDelay);
+    EXPECT_EQ(scheduler.now() - began, 12 * CapacityTestService::kReadinessRetryDelay);
     EXPECT_EQ(m_service->state(),
               CapacityTestState::failed(QString::fromUtf8(CapacityTestService::kServerNotReadyMessage)));
     EXPECT_EQ(m_completions, 0);
@@ -331,7 +469,42 @@ TEST_F(CapacityRunTest, AServerThatNeverAnswersFailsAfterTwelveAttemptsWithoutCl
     }
     EXPECT_EQ(attempts, numbered) << attempts.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(log.texts(QStringLiteral("network"))
-                    .contains(QStringLiteral("capacity test starting — 127.0.0.1:%1").arg(m_port)));
+                    .contains(QStringLiteral("capacity test starting — 127.0.0.1:%1").arg(port)));
+}
+
+// The student service always answers a socket's opening message, so a server that hangs up instead is staged here:
+// it admits every join and closes every socket on its opening message. A close is no message: the probe must not
+// count it as getting through, nor keep the socket.
+TEST(CapacityProbe, ASocketClosedInsteadOfAnsweredDoesNotGetThrough)
+{
+    LocalWebServer server;
+    server.addRoute(Route(QStringLiteral("POST"), QStringLiteral("/api/join"), [](const WebRequest&) {
+        return WebResponse::okJSON(QStringLiteral("{\"studentId\":\"S1\",\"sessionToken\":\"K1\",\"approved\":false}"));
+    }));
+    server.addRoute(Route(QStringLiteral("GET"), QStringLiteral("/ws")));
+    std::atomic_int opened = 0;
+    std::atomic_int closed = 0;
+    WebSocketHandlers handlers;
+    handlers.connected = [&](const WebSocketHandlers::Socket&) { ++opened; };
+    handlers.text = [](const WebSocketHandlers::Socket& socket, const QString&) { socket->close(1008); };
+    handlers.disconnected = [&](const WebSocketHandlers::Socket&) { ++closed; };
+    server.setWebSocketHandlers(std::move(handlers));
+    const quint16 port = startOnLoopback(server);
+    ASSERT_NE(port, 0);
+
+    CapacityProbe probe;
+    std::promise<CapacityProbe::Outcome> reported;
+    auto outcome = reported.get_future();
+    probe.probeJoin(QStringLiteral("T0"), QStringLiteral("1234"), QStringLiteral("127.0.0.1"), port,
+                    CapacityTestService::kProbeTimeout,
+                    [&reported](CapacityProbe::Outcome result) { reported.set_value(result); });
+    ASSERT_TRUE(waitUntil([&] { return outcome.wait_for(0s) == std::future_status::ready; }));
+
+    EXPECT_EQ(outcome.get(), CapacityProbe::Outcome{});
+    EXPECT_EQ(probe.heldSockets().count(), 0u);
+    EXPECT_EQ(opened.load(), 1);
+    EXPECT_TRUE(waitUntil([&] { return closed.load() == 1; }));
+    server.stop();
 }
 
 } // namespace
