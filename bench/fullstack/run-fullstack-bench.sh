@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The full-stack benchmark: the real game host (library, engine and student service on the real server) with
+#   1. fullstack_load: 1200 simulated students from distinct loopback addresses joining over HTTP, admitted, holding
+#      WebSockets and answering each question within one second: join throughput, question-broadcast delivery,
+#      answer → "answerAck" and the host's memory per student;
+#   2. wrk on "/api/status" beside wrk against nginx serving a file of the same bytes, in the same run.
+# Usage: bench/fullstack/run-fullstack-bench.sh [build dir, default build/bench]
+# Environment: STUDENTS (1200), QUESTIONS (3), JOIN_CONCURRENCY (64), WRK_SECONDS (10), WRK_CONNECTIONS (64),
+#              WRK_THREADS (2).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+build_dir="${1:-build/bench}"
+students="${STUDENTS:-1200}"
+questions="${QUESTIONS:-3}"
+join_concurrency="${JOIN_CONCURRENCY:-64}"
+wrk_seconds="${WRK_SECONDS:-10}"
+wrk_connections="${WRK_CONNECTIONS:-64}"
+wrk_threads="${WRK_THREADS:-2}"
+
+for tool in wrk nginx curl; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "$tool is needed (scripts/install-deps.sh installs it)" >&2
+        exit 1
+    fi
+done
+
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLYHOOP_BUILD_TESTS=OFF \
+        -DTALLYHOOP_BUILD_BENCH=ON >/dev/null
+fi
+cmake --build "$build_dir" --target fullstack_load tallyhoop_e2e_host >/dev/null
+load="$build_dir/bench/fullstack/fullstack_load"
+host="$(find "$build_dir" -name tallyhoop_e2e_host -type f -perm -u+x | head -n 1)"
+deck="$PWD/bench/fullstack/deck.json"
+
+work="$(mktemp -d)"
+chmod 755 "$work"
+host_pid=""
+cleanup() {
+    exec 3>&- 2>/dev/null || true
+    if [ -n "$host_pid" ]; then kill "$host_pid" 2>/dev/null || true; wait "$host_pid" 2>/dev/null || true; fi
+    if [ -f "$work/nginx.pid" ]; then kill "$(cat "$work/nginx.pid")" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The host keeps its library in a throw-away data folder.
+export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=offscreen
+ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
+
+echo "== $students students, $questions questions, joins $join_concurrency at a time ($(nproc) cores)"
+"$load" --host-binary "$host" --deck "$deck" --students "$students" --questions "$questions" \
+    --concurrency "$join_concurrency" --host-log "$work/load-host.log" || {
+    echo "the load run failed; host log:" >&2
+    tail -n 20 "$work/load-host.log" >&2
+    exit 1
+}
+
+# A second host for the polling comparison: one admitted student, whose status a polling page would ask for.
+mkfifo "$work/host.in"
+"$host" --type "Regular Quiz" --deck "$deck" <"$work/host.in" >"$work/host.out" 2>"$work/host.err" &
+host_pid=$!
+exec 3>"$work/host.in"
+for _ in $(seq 1 200); do
+    grep -q '"event"' "$work/host.out" 2>/dev/null && break
+    sleep 0.05
+done
+port="$(sed -n 's/.*"port":\([0-9]*\).*/\1/p' "$work/host.out" | head -n 1)"
+pin="$(sed -n 's/.*"pin":"\([0-9]*\)".*/\1/p' "$work/host.out" | head -n 1)"
+if [ -z "$port" ]; then
+    echo "the host did not start:" >&2
+    cat "$work/host.out" "$work/host.err" >&2
+    exit 1
+fi
+student="$(curl -s -X POST -H 'Content-Type: application/json' -d "{\"name\":\"Ava\",\"pin\":\"$pin\"}" \
+    "http://127.0.0.1:$port/api/join" | sed -n 's/.*"studentId":"\([^"]*\)".*/\1/p')"
+echo "admit $student" >&3
+for _ in $(seq 1 100); do
+    curl -s "http://127.0.0.1:$port/api/status?studentId=$student" | grep -q '"approved":true' && break
+    sleep 0.05
+done
+status_path="/api/status?studentId=$student"
+
+mkdir -p "$work/www" "$work/nginx-temp"
+curl -s "http://127.0.0.1:$port$status_path" >"$work/www/status.json"
+nginx_port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+cat >"$work/nginx.conf" <<CONF
+worker_processes auto;
+daemon on;
+pid $work/nginx.pid;
+error_log $work/nginx-error.log warn;
+events { worker_connections 4096; }
+http {
+    access_log off;
+    client_body_temp_path $work/nginx-temp/body;
+    proxy_temp_path $work/nginx-temp/proxy;
+    fastcgi_temp_path $work/nginx-temp/fastcgi;
+    uwsgi_temp_path $work/nginx-temp/uwsgi;
+    scgi_temp_path $work/nginx-temp/scgi;
+    server {
+        listen 127.0.0.1:$nginx_port;
+        root $work/www;
+        location = /status.json {
+            default_type "application/json; charset=utf-8";
+            add_header Cache-Control no-store;
+        }
+    }
+}
+CONF
+nginx -c "$work/nginx.conf" -p "$work" -g "user $(id -un);" 2>/dev/null || nginx -c "$work/nginx.conf" -p "$work"
+for _ in $(seq 1 100); do
+    curl -s -o /dev/null "http://127.0.0.1:$nginx_port/status.json" && break
+    sleep 0.05
+done
+
+body_bytes="$(wc -c <"$work/www/status.json")"
+echo "== HTTP: wrk -t$wrk_threads -c$wrk_connections -d${wrk_seconds}s, a ${body_bytes}-byte JSON body, keep-alive"
+summarize() {
+    awk '$1 == "Latency" && $2 ~ /^[0-9]/ {lat = $2 " avg, " $4 " max"}
+         $1 == "50%" {p50 = $2} $1 == "99%" {p99 = $2}
+         /Requests\/sec/ {rps = $2} /Non-2xx/ {bad = $NF} /Socket errors/ {err = $0}
+         END {printf "  %-26s %10s req/s   latency %s, p50 %s, p99 %s%s%s\n", label, rps, lat, p50, p99,
+              (bad ? "   non-2xx " bad : ""), (err ? "   " err : "")}' label="$1"
+}
+wrk -t"$wrk_threads" -c"$wrk_connections" -d"${wrk_seconds}s" --latency "http://127.0.0.1:$port$status_path" |
+    summarize "tallyhoop /api/status"
+wrk -t"$wrk_threads" -c"$wrk_connections" -d"${wrk_seconds}s" --latency "http://127.0.0.1:$nginx_port/status.json" |
+    summarize "nginx (same bytes, static)"
+
+echo "quit" >&3
+exec 3>&-
+wait "$host_pid" || true
+host_pid=""

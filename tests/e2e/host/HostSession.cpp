@@ -1,0 +1,697 @@
+#include "HostSession.h"
+
+#include "HostContent.h"
+
+#include "engine/GameManager.h"
+#include "import/CSVImporter.h"
+#include "library/DeckManager.h"
+#include "library/FileError.h"
+#include "student/AccessControlService.h"
+#include "student/NetworkManager.h"
+#include "support/MainScheduler.h"
+
+#include <QJsonArray>
+#include <QPointer>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace tallyhoop::e2e {
+
+namespace {
+
+QJsonObject failure(const QString& error)
+{
+    return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}};
+}
+
+QJsonValue optionalText(const std::optional<QString>& text)
+{
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonArray studentList(const QList<Student>& students)
+{
+    QJsonArray list;
+    for (const Student& student : students) {
+        QJsonObject entry{{QStringLiteral("id"), student.id}, {QStringLiteral("name"), student.name}};
+        entry.insert(QStringLiteral("team"), optionalText(student.teamName));
+        list.append(entry);
+    }
+    return list;
+}
+
+QJsonObject scoreMap(const GameManager::ScoreTable& table)
+{
+    QJsonObject map;
+    for (auto entry = table.cbegin(); entry != table.cend(); ++entry) {
+        map.insert(entry.key(), entry.value());
+    }
+    return map;
+}
+
+QJsonValue finalRoundReport(const std::optional<FinalRoundState>& round)
+{
+    if (!round) {
+        return QJsonValue::Null;
+    }
+    QJsonArray contenders;
+    for (const FinalContender& contender : round->contenders) {
+        contenders.append(QJsonObject{{QStringLiteral("id"), contender.id},
+                                      {QStringLiteral("name"), contender.name},
+                                      {QStringLiteral("score"), contender.score},
+                                      {QStringLiteral("isTeam"), contender.isTeam}});
+    }
+    QJsonObject wagers;
+    for (auto entry = round->wagers.cbegin(); entry != round->wagers.cend(); ++entry) {
+        wagers.insert(entry.key(), entry.value());
+    }
+    QJsonObject answers;
+    for (auto entry = round->answers.cbegin(); entry != round->answers.cend(); ++entry) {
+        answers.insert(entry.key(), entry.value());
+    }
+    QJsonObject verdicts;
+    for (auto entry = round->verdicts.cbegin(); entry != round->verdicts.cend(); ++entry) {
+        verdicts.insert(entry.key(), entry.value());
+    }
+    return QJsonObject{{QStringLiteral("stage"), finalRoundStageRawValue(round->stage)},
+                       {QStringLiteral("contenders"), contenders},
+                       {QStringLiteral("wagers"), wagers},
+                       {QStringLiteral("answers"), answers},
+                       {QStringLiteral("verdicts"), verdicts}};
+}
+
+QJsonValue boardReport(const std::optional<JeopardyBoard>& board)
+{
+    if (!board) {
+        return QJsonValue::Null;
+    }
+    QJsonArray categories;
+    for (const JeopardyCategory& category : board->categories) {
+        QJsonArray clues;
+        for (const JeopardyClue& clue : category.clues) {
+            clues.append(QJsonObject{{QStringLiteral("points"), clue.points},
+                                     {QStringLiteral("answered"), clue.answered},
+                                     {QStringLiteral("isDailyDouble"), clue.isDailyDouble}});
+        }
+        categories.append(QJsonObject{{QStringLiteral("name"), category.name}, {QStringLiteral("clues"), clues}});
+    }
+    return categories;
+}
+
+std::optional<bool> verdictWord(const QString& word)
+{
+    if (word == QStringLiteral("right")) {
+        return true;
+    }
+    if (word == QStringLiteral("wrong")) {
+        return false;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> smallNumber(const QString& word)
+{
+    bool ok = false;
+    const int value = word.toInt(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+} // namespace
+
+HostSession::HostSession(HostOptions options, MainScheduler& scheduler, RandomSource& random, LineWriter writeLine,
+                         Exit exit, QObject* parent)
+    : QObject(parent), m_options(std::move(options)), m_scheduler(scheduler), m_random(random),
+      m_writeLine(std::move(writeLine)), m_exit(std::move(exit))
+{
+    m_library = std::make_unique<DeckManager>(m_scheduler, &CSVImporter::importJeopardyBoard);
+    m_access = std::make_unique<AccessControlService>();
+    m_game = std::make_unique<GameManager>(m_scheduler, m_random);
+    m_students = std::make_shared<NetworkManager>(m_scheduler);
+    wire();
+}
+
+HostSession::~HostSession()
+{
+    // The student service goes first: it stops the server while the engine it reports to still exists.
+    m_students.reset();
+    m_game.reset();
+    m_access.reset();
+    m_library.reset();
+}
+
+void HostSession::wire()
+{
+    const QPointer<GameManager> game(m_game.get());
+    m_game->setStudentService(std::weak_ptr<StudentService>(m_students));
+    m_students->setGameManager(m_game.get());
+    m_students->setOnAnswerReceived([game](const AnswerPayload& payload) {
+        if (game) {
+            game->receiveAnswer(payload);
+        }
+    });
+    m_students->setOnBuzzReceived([game](const BuzzPayload& payload) {
+        if (game) {
+            game->receiveBuzz(payload.studentId, payload.thinkMs);
+        }
+    });
+    m_students->setOnFinalWagerReceived([game](const FinalWagerPayload& payload) {
+        if (game) {
+            game->receiveFinalWager(payload.studentId, payload.wager);
+        }
+    });
+    m_students->setOnFinalAnswerReceived([game](const FinalAnswerPayload& payload) {
+        if (game) {
+            game->receiveFinalAnswer(payload.studentId, payload.text);
+        }
+    });
+    const std::weak_ptr<NetworkManager> students = m_students;
+    const QPointer<AccessControlService> access(m_access.get());
+    m_students->setOnStudentJoined([students, access](const Student& student) {
+        if (const auto service = students.lock(); service && access) {
+            service->updateRosterStatus(student.id, *access);
+        }
+    });
+    m_students->startSnapshotObservers();
+    m_students->scheduleSnapshotRefresh();
+
+    connect(m_students.get(), &NetworkManager::serverRunningChanged, this, &HostSession::serverChanged);
+    connect(m_students.get(), &NetworkManager::serverErrorChanged, this, &HostSession::serverChanged);
+    connect(m_students.get(), &NetworkManager::serverPortChanged, this, &HostSession::serverChanged);
+}
+
+void HostSession::begin()
+{
+    if (!m_options.builtInName.isEmpty()) {
+        const QString& name = m_options.builtInName;
+        if (m_options.playsBoard()) {
+            for (const JeopardyBoard& board : m_library->builtInBoards()) {
+                if (board.name == name) {
+                    m_game->setActiveJeopardyBoard(board);
+                }
+            }
+        } else {
+            for (const Deck& deck : m_library->builtInDecks()) {
+                if (deck.name == name) {
+                    m_game->setActiveDeck(deck);
+                }
+            }
+        }
+        if (!m_game->activeDeck() && !m_game->activeJeopardyBoard()) {
+            failStart(QStringLiteral("no built-in content named ") + name);
+            return;
+        }
+        contentReady();
+        return;
+    }
+
+    // A file goes into the library first, as an import would put it there, and the game plays the library's copy.
+    const QPointer<HostSession> self(this);
+    try {
+        if (m_options.playsBoard()) {
+            const JeopardyBoard board = HostContent::readBoard(m_options.contentFile);
+            m_library->saveBoard(board, [self, id = board.id](std::exception_ptr error) {
+                if (!self) {
+                    return;
+                }
+                if (error) {
+                    self->failStart(describeError(error));
+                    return;
+                }
+                for (const JeopardyBoard& saved : self->m_library->jeopardyBoards()) {
+                    if (saved.id == id) {
+                        self->m_game->setActiveJeopardyBoard(saved);
+                    }
+                }
+                self->contentReady();
+            });
+        } else {
+            const Deck deck = HostContent::readDeck(m_options.contentFile);
+            m_library->saveDeck(deck, [self, id = deck.id](std::exception_ptr error) {
+                if (!self) {
+                    return;
+                }
+                if (error) {
+                    self->failStart(describeError(error));
+                    return;
+                }
+                for (const Deck& saved : self->m_library->decks()) {
+                    if (saved.id == id) {
+                        self->m_game->setActiveDeck(saved);
+                    }
+                }
+                self->contentReady();
+            });
+        }
+    } catch (...) {
+        failStart(describeError(std::current_exception()));
+    }
+}
+
+void HostSession::contentReady()
+{
+    if (!m_game->activeDeck() && !m_game->activeJeopardyBoard()) {
+        failStart(QStringLiteral("the saved content is not in the library"));
+        return;
+    }
+    GameManager& game = *m_game;
+    game.setSelectedGameType(m_options.gameType);
+    game.setTeamMode(m_options.teamMode);
+    QList<Team> teams;
+    for (const QString& name : std::as_const(m_options.teamNames)) {
+        Team team;
+        team.id = QUuid::createUuid();
+        team.name = name;
+        team.colorIndex = static_cast<int>(teams.size());
+        teams.append(team);
+    }
+    game.setTeams(teams);
+    game.setScoringRules(m_options.scoring);
+    game.setTimingRules(m_options.timing);
+    game.setStepGameTypeConfirmed(true);
+    game.setStepDeckConfirmed(true);
+    game.setStepTeamsConfirmed(true);
+
+    // The wizard's content check: the library's current version, and nothing that blocks a start.
+    game.syncActiveContent(*m_library);
+    if (const auto report = game.selectedContentIssues(); report && !report->blockers().isEmpty()) {
+        failStart(QStringLiteral("the content cannot be played: ") + report->blockers().first().message);
+        return;
+    }
+    game.enterSetup();
+    game.startGame();
+    if (game.state() != GameState::lobby) {
+        failStart(QStringLiteral("the game did not open its lobby"));
+        return;
+    }
+    m_students->startServer(m_options.host, m_options.port);
+}
+
+void HostSession::failStart(const QString& error)
+{
+    if (m_finished) {
+        return;
+    }
+    m_finished = true;
+    m_writeLine(QJsonObject{{QStringLiteral("event"), QStringLiteral("error")}, {QStringLiteral("error"), error}});
+    m_exit(1);
+}
+
+void HostSession::serverChanged()
+{
+    if (m_ready || m_finished) {
+        return;
+    }
+    if (const auto& error = m_students->serverError()) {
+        failStart(*error);
+        return;
+    }
+    if (!m_students->serverRunning() || !m_students->serverPort()) {
+        return;
+    }
+    m_ready = true;
+    m_writeLine(QJsonObject{{QStringLiteral("event"), QStringLiteral("ready")},
+                            {QStringLiteral("host"), m_options.host},
+                            {QStringLiteral("port"), *m_students->serverPort()},
+                            {QStringLiteral("pin"), m_game->currentPIN()},
+                            {QStringLiteral("state"), gameStateName(m_game->state())}});
+    for (const QString& line : std::exchange(m_queued, {})) {
+        handleCommand(line);
+    }
+    if (m_inputEnded) {
+        inputEnded();
+    }
+}
+
+void HostSession::handleCommand(const QString& line)
+{
+    if (m_finished) {
+        return;
+    }
+    if (!m_ready) {
+        // The driver may type ahead; commands wait for the lobby and the server.
+        m_queued.append(line);
+        return;
+    }
+    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QJsonObject reply = run(words);
+    reply.insert(QStringLiteral("command"), words.value(0));
+    m_writeLine(reply);
+}
+
+void HostSession::inputEnded()
+{
+    if (!m_ready) {
+        m_inputEnded = true;
+        return;
+    }
+    if (!m_finished) {
+        quit();
+    }
+}
+
+QJsonObject HostSession::run(const QStringList& words)
+{
+    const QString command = words.value(0);
+    if (command == QStringLiteral("state")) {
+        return stateReport();
+    }
+    if (command == QStringLiteral("start")) {
+        return start();
+    }
+    if (command == QStringLiteral("admit")) {
+        return admit(words);
+    }
+    if (command == QStringLiteral("next")) {
+        return next();
+    }
+    if (command == QStringLiteral("reveal")) {
+        return reveal();
+    }
+    if (command == QStringLiteral("judge")) {
+        return judge(words);
+    }
+    if (command == QStringLiteral("pick")) {
+        return pick(words);
+    }
+    if (command == QStringLiteral("dd")) {
+        return dailyDouble(words);
+    }
+    if (command == QStringLiteral("skip")) {
+        return skip();
+    }
+    if (command == QStringLiteral("final")) {
+        return finalRound(words);
+    }
+    if (command == QStringLiteral("end")) {
+        return end();
+    }
+    if (command == QStringLiteral("kick")) {
+        return kick(words);
+    }
+    if (command == QStringLiteral("stop")) {
+        return stop();
+    }
+    if (command == QStringLiteral("quit")) {
+        return quit();
+    }
+    return failure(QStringLiteral("unknown command"));
+}
+
+QJsonObject HostSession::done() const
+{
+    return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("state"), gameStateName(m_game->state())}};
+}
+
+QJsonObject HostSession::start()
+{
+    if (m_game->state() != GameState::lobby) {
+        return failure(QStringLiteral("not in the lobby"));
+    }
+    if (m_options.playsBoard()) {
+        m_game->openJeopardyBoard();
+    } else {
+        m_game->startFromLobby();
+    }
+    return done();
+}
+
+QJsonObject HostSession::admit(const QStringList& words)
+{
+    if (words.size() != 2) {
+        return failure(QStringLiteral("admit <id|all>"));
+    }
+    if (words.at(1) == QStringLiteral("all")) {
+        m_students->approveAllStudents();
+        return done();
+    }
+    const QList<Student>& waiting = m_students->pendingStudents();
+    const bool isWaiting =
+        std::any_of(waiting.begin(), waiting.end(), [&](const Student& student) { return student.id == words.at(1); });
+    if (!isWaiting) {
+        return failure(QStringLiteral("no waiting student with that id"));
+    }
+    m_students->approveStudent(words.at(1));
+    return done();
+}
+
+QJsonObject HostSession::next()
+{
+    if (!m_game->canAdvance()) {
+        return failure(QStringLiteral("cannot advance now"));
+    }
+    m_game->openNextQuestion();
+    return done();
+}
+
+QJsonObject HostSession::reveal()
+{
+    if (!m_game->canReveal()) {
+        return failure(QStringLiteral("cannot reveal now"));
+    }
+    m_game->reveal();
+    return done();
+}
+
+QJsonObject HostSession::judge(const QStringList& words)
+{
+    const auto correct = verdictWord(words.value(1));
+    if (words.size() != 2 || !correct) {
+        return failure(QStringLiteral("judge <right|wrong>"));
+    }
+    if (m_options.gameType == GameType::jeopardy) {
+        if (!m_game->activeJeopardyClue()) {
+            return failure(QStringLiteral("no clue is open"));
+        }
+        m_game->judgeBuzz(*correct);
+        return done();
+    }
+    if (m_options.gameType != GameType::teamQuiz) {
+        return failure(QStringLiteral("only Team Quiz and Jeopardy judge buzzes"));
+    }
+    if (!m_game->activeBuzzerId()) {
+        return failure(QStringLiteral("nobody holds the buzzer"));
+    }
+    if (*correct) {
+        m_game->markBuzzCorrect();
+    } else {
+        m_game->markBuzzWrong();
+    }
+    return done();
+}
+
+QJsonObject HostSession::pick(const QStringList& words)
+{
+    const auto category = smallNumber(words.value(1));
+    const auto row = smallNumber(words.value(2));
+    if (words.size() != 3 || !category || !row) {
+        return failure(QStringLiteral("pick <category> <row>"));
+    }
+    const auto& board = m_game->activeJeopardyBoard();
+    const auto clue = board ? board->clue(*category, *row) : std::nullopt;
+    if (!clue || clue->answered) {
+        return failure(QStringLiteral("no open clue there"));
+    }
+    m_game->pickClue(*category, *row);
+    return done();
+}
+
+QJsonObject HostSession::dailyDouble(const QStringList& words)
+{
+    if (!m_game->pendingDailyDouble()) {
+        return failure(QStringLiteral("no Daily Double is waiting"));
+    }
+    if (words.value(1) == QStringLiteral("cancel") && words.size() == 2) {
+        m_game->cancelDailyDouble();
+        return done();
+    }
+    bool wagerOk = false;
+    const qint64 wager = words.value(2).toLongLong(&wagerOk);
+    if (words.size() != 3 || !wagerOk) {
+        return failure(QStringLiteral("dd <studentId|none> <wager>, or dd cancel"));
+    }
+    const QString contender = words.at(1);
+    m_game->setDailyDoubleContenderId(contender == QStringLiteral("none") ? std::nullopt : std::optional(contender));
+    m_game->setDailyDoubleWager(wager);
+    m_game->revealDailyDouble();
+    QJsonObject reply = done();
+    reply.insert(QStringLiteral("wager"), m_game->activeWager() ? QJsonValue(*m_game->activeWager()) : QJsonValue());
+    return reply;
+}
+
+QJsonObject HostSession::skip()
+{
+    if (!m_game->activeJeopardyClue()) {
+        return failure(QStringLiteral("no clue is open"));
+    }
+    m_game->closeClue();
+    return done();
+}
+
+QJsonObject HostSession::finalRound(const QStringList& words)
+{
+    if (!m_game->finalRound()) {
+        return failure(QStringLiteral("no final round is running"));
+    }
+    const QString step = words.value(1);
+    const FinalRoundState::Stage stage = m_game->finalRound()->stage;
+    if (step == QStringLiteral("clue") && words.size() == 2) {
+        if (stage != FinalRoundState::Stage::wagering) {
+            return failure(QStringLiteral("the wagers are closed"));
+        }
+        m_game->showFinalClue();
+        return done();
+    }
+    if (step == QStringLiteral("answer") && words.size() == 2) {
+        if (stage != FinalRoundState::Stage::clue) {
+            return failure(QStringLiteral("the clue is not showing"));
+        }
+        m_game->showFinalAnswer();
+        return done();
+    }
+    if (step == QStringLiteral("judge") && words.size() == 4 && verdictWord(words.at(3))) {
+        if (stage != FinalRoundState::Stage::judging) {
+            return failure(QStringLiteral("not judging"));
+        }
+        m_game->judgeFinalAnswer(words.at(2), *verdictWord(words.at(3)));
+        return done();
+    }
+    if (step == QStringLiteral("finish") && words.size() == 2) {
+        if (stage != FinalRoundState::Stage::judging) {
+            return failure(QStringLiteral("not judging"));
+        }
+        m_game->finishFinalRound();
+        return done();
+    }
+    if (step == QStringLiteral("skip") && words.size() == 2) {
+        m_game->skipFinalRound();
+        return done();
+    }
+    return failure(QStringLiteral("final <clue|answer|judge <contenderId> <right|wrong>|finish|skip>"));
+}
+
+QJsonObject HostSession::end()
+{
+    m_game->endGame();
+    return done();
+}
+
+QJsonObject HostSession::kick(const QStringList& words)
+{
+    if (words.size() < 2) {
+        return failure(QStringLiteral("kick <id> [reason]"));
+    }
+    const QString id = words.at(1);
+    const auto find = [&id](const QList<Student>& list) -> std::optional<Student> {
+        const auto found =
+            std::find_if(list.begin(), list.end(), [&id](const Student& student) { return student.id == id; });
+        return found == list.end() ? std::nullopt : std::optional(*found);
+    };
+    const std::optional<Student> waiting = find(m_students->pendingStudents());
+    const std::optional<Student> admitted = find(m_students->approvedStudentRecords());
+    if (!waiting && !admitted) {
+        return failure(QStringLiteral("no student with that id"));
+    }
+    // The lobby's two buttons: turning a waiting student away, removing an admitted one.
+    QString reason = words.mid(2).join(QLatin1Char(' '));
+    if (reason.isEmpty()) {
+        reason = waiting ? NetworkManager::kNotAdmittedReason : NetworkManager::kRemovedReason;
+    }
+    m_students->kickStudent(waiting ? *waiting : *admitted, reason);
+    return done();
+}
+
+QJsonObject HostSession::stop()
+{
+    // "New Game": hosting ends and every connected student is told the game ended.
+    m_students->stopServer();
+    return done();
+}
+
+QJsonObject HostSession::quit()
+{
+    m_finished = true;
+    m_exit(0);
+    return done();
+}
+
+QJsonObject HostSession::stateReport() const
+{
+    const GameManager& game = *m_game;
+    const NetworkManager& students = *m_students;
+    QJsonObject report = done();
+    report.insert(QStringLiteral("gameType"),
+                  game.selectedGameType() ? QJsonValue(toRaw(*game.selectedGameType())) : QJsonValue());
+    report.insert(QStringLiteral("pin"), game.currentPIN());
+    report.insert(QStringLiteral("port"),
+                  students.serverPort() ? QJsonValue(*students.serverPort()) : QJsonValue(QJsonValue::Null));
+    report.insert(QStringLiteral("serverRunning"), students.serverRunning());
+    report.insert(QStringLiteral("rosterLocked"), game.rosterLocked());
+    report.insert(QStringLiteral("questionIndex"), game.currentQuestionIndex());
+    report.insert(QStringLiteral("questionSerial"), game.questionSerial());
+    report.insert(QStringLiteral("timerSecondsRemaining"), game.timerSecondsRemaining());
+    report.insert(QStringLiteral("pending"), studentList(students.pendingStudents()));
+    report.insert(QStringLiteral("approved"), studentList(students.approvedStudentRecords()));
+    report.insert(QStringLiteral("connectedCount"), students.connectedCount());
+    report.insert(QStringLiteral("activeStudents"), students.activeStudentCount());
+    report.insert(QStringLiteral("scores"), scoreMap(game.scores()));
+    report.insert(QStringLiteral("teamScores"), scoreMap(game.teamScores()));
+
+    QJsonObject tallies;
+    for (auto entry = game.answerTallies().cbegin(); entry != game.answerTallies().cend(); ++entry) {
+        tallies.insert(entry.key(), QJsonObject{{QStringLiteral("correct"), entry.value().correct},
+                                                {QStringLiteral("total"), entry.value().total}});
+    }
+    report.insert(QStringLiteral("tallies"), tallies);
+
+    QJsonArray answers;
+    for (const StudentAnswer& answer : game.answersThisQuestion()) {
+        answers.append(QJsonObject{{QStringLiteral("studentId"), answer.studentId},
+                                   {QStringLiteral("value"), answer.value},
+                                   {QStringLiteral("isCorrect"), answer.isCorrect},
+                                   {QStringLiteral("points"), answer.pointsAwarded}});
+    }
+    report.insert(QStringLiteral("answers"), answers);
+
+    QJsonArray leaderboard;
+    for (const IndividualScoreEntry& entry : game.individualLeaderboard()) {
+        leaderboard.append(QJsonObject{{QStringLiteral("studentId"), entry.studentId},
+                                       {QStringLiteral("name"), entry.name},
+                                       {QStringLiteral("score"), entry.score}});
+    }
+    report.insert(QStringLiteral("leaderboard"), leaderboard);
+    QJsonArray teamLeaderboard;
+    for (const TeamScoreEntry& entry : game.teamLeaderboard()) {
+        teamLeaderboard.append(
+            QJsonObject{{QStringLiteral("name"), entry.name}, {QStringLiteral("score"), entry.score}});
+    }
+    report.insert(QStringLiteral("teamLeaderboard"), teamLeaderboard);
+
+    report.insert(QStringLiteral("activeBuzzerId"), optionalText(game.activeBuzzerId()));
+    report.insert(QStringLiteral("activeBuzzerName"), optionalText(game.activeBuzzerName()));
+    if (const auto& clue = game.activeJeopardyClue()) {
+        report.insert(QStringLiteral("clue"),
+                      QJsonObject{{QStringLiteral("category"), optionalText(game.activeJeopardyCategory())},
+                                  {QStringLiteral("text"), clue->text},
+                                  {QStringLiteral("answer"), clue->answer},
+                                  {QStringLiteral("points"), clue->points}});
+    } else {
+        report.insert(QStringLiteral("clue"), QJsonValue::Null);
+    }
+    report.insert(QStringLiteral("activeWager"),
+                  game.activeWager() ? QJsonValue(*game.activeWager()) : QJsonValue(QJsonValue::Null));
+    if (const auto& pending = game.pendingDailyDouble()) {
+        report.insert(QStringLiteral("pendingDailyDouble"),
+                      QJsonObject{{QStringLiteral("categoryIndex"), pending->categoryIndex},
+                                  {QStringLiteral("clueIndex"), pending->clueIndex},
+                                  {QStringLiteral("category"), pending->category},
+                                  {QStringLiteral("points"), pending->points}});
+    } else {
+        report.insert(QStringLiteral("pendingDailyDouble"), QJsonValue::Null);
+    }
+    report.insert(QStringLiteral("board"), boardReport(game.activeJeopardyBoard()));
+    report.insert(QStringLiteral("finalRound"), finalRoundReport(game.finalRound()));
+    return report;
+}
+
+} // namespace tallyhoop::e2e

@@ -1,0 +1,306 @@
+"use strict";
+// Shared pieces of the browser tests: the headless host (the real server and game, driven on standard input),
+// Debian's chromium through playwright-core, phones, students and screenshots.
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const readline = require("node:readline");
+const assert = require("node:assert/strict");
+const { spawn } = require("node:child_process");
+
+const SKIP = 77;
+const E2E_DIR = path.resolve(__dirname, "..");
+const REPO = path.resolve(E2E_DIR, "../..");
+const CHROMIUM = process.env.TALLYHOOP_CHROMIUM || "/usr/bin/chromium";
+const HOST_BINARY = process.env.TALLYHOOP_E2E_HOST || "";
+const DATA = process.env.TALLYHOOP_E2E_DATA || path.join(REPO, "tests/data/e2e");
+const OUT = process.env.TALLYHOOP_E2E_OUT ||
+  path.join(E2E_DIR, "test-results", path.basename(require.main ? require.main.filename : "e2e", ".test.js"));
+// Waits are for real browsers and a sanitizer build of the host on a small machine: generous, never fixed sleeps.
+const WAIT_MS = Number(process.env.TALLYHOOP_E2E_WAIT_MS || 20000);
+
+// The architecture's chromium flags; playwright adds its own automation flags beside them.
+const CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+  "--disable-background-networking", "--disable-component-update", "--disable-sync"];
+// Phones ask for reduced motion: thirty pages bouncing their waiting dots would eat a small machine's CPU, and
+// screenshots are taken with animations stopped anyway.
+const PHONE = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, locale: "en-US",
+  reducedMotion: "reduce" };
+
+// Only a missing browser or missing npm packages skip; a missing host binary is a build fault.
+if (!fs.existsSync(CHROMIUM)) {
+  console.log(`SKIP: no chromium at ${CHROMIUM} (scripts/install-deps.sh installs it)`);
+  process.exit(SKIP);
+}
+if (!fs.existsSync(path.join(E2E_DIR, "node_modules", "playwright-core"))) {
+  console.log("SKIP: tests/e2e/node_modules is missing (run scripts/install-node-deps.sh)");
+  process.exit(SKIP);
+}
+if (!HOST_BINARY || !fs.existsSync(HOST_BINARY)) {
+  console.error(`TALLYHOOP_E2E_HOST does not name the host program: "${HOST_BINARY}"`);
+  process.exit(1);
+}
+const { chromium } = require("playwright-core");
+
+fs.rmSync(OUT, { recursive: true, force: true });
+fs.mkdirSync(OUT, { recursive: true });
+
+// Whatever a failed test left running goes when the file's tests are done; a live host would keep node waiting.
+const liveHosts = new Set();
+const openClassrooms = new Set();
+process.on("exit", () => { for (const host of liveHosts) host.kill(); });
+const { test: nodeTest, after } = require("node:test");
+after(async () => {
+  for (const classroom of openClassrooms) await classroom.close();
+  for (const host of liveHosts) host.kill();
+});
+
+let hostCount = 0;
+
+// A test whose phones are photographed when it fails, so the output folder shows what each student saw.
+function scenario(name, body) {
+  nodeTest(name, async () => {
+    try {
+      await body();
+    } catch (error) {
+      for (const classroom of openClassrooms) await classroom.capture();
+      throw error;
+    }
+  });
+}
+
+// One game on the real server. Every command gets one JSON reply line; the first line is "ready" with port and PIN.
+class Host {
+  static async start(args, label = "host") {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tallyhoop-e2e-"));
+    const images = path.join(dir, "data", "Tallyhoop", "images");
+    fs.mkdirSync(images, { recursive: true });
+    for (const file of fs.readdirSync(path.join(DATA, "images"))) {
+      fs.copyFileSync(path.join(DATA, "images", file), path.join(images, file));
+    }
+    const runtime = path.join(dir, "runtime");
+    fs.mkdirSync(runtime, { mode: 0o700 });
+    const env = Object.assign({}, process.env, {
+      XDG_DATA_HOME: path.join(dir, "data"), XDG_CONFIG_HOME: path.join(dir, "config"), XDG_RUNTIME_DIR: runtime,
+      QT_QPA_PLATFORM: "offscreen",
+    });
+    const logPath = path.join(OUT, `${label}-${++hostCount}.log`);
+    const proc = spawn(HOST_BINARY, args, { env, stdio: ["pipe", "pipe", "pipe"] });
+    const host = new Host(proc, dir, logPath);
+    const first = await host.nextLine(WAIT_MS, "the host's ready line");
+    if (first.event !== "ready") {
+      throw new Error(`host did not start: ${JSON.stringify(first)} (log ${logPath})`);
+    }
+    host.port = first.port;
+    host.pin = first.pin;
+    host.origin = `http://127.0.0.1:${first.port}`;
+    return host;
+  }
+
+  constructor(proc, dir, logPath) {
+    this.proc = proc;
+    this.dir = dir;
+    this.logPath = logPath;
+    this.lines = [];
+    this.waiters = [];
+    this.exited = new Promise((resolve) => proc.on("exit", (code, signal) => resolve({ code, signal })));
+    proc.stderr.pipe(fs.createWriteStream(logPath));
+    readline.createInterface({ input: proc.stdout }).on("line", (text) => {
+      let line;
+      try { line = JSON.parse(text); } catch (e) { line = { unparsed: text }; }
+      const waiter = this.waiters.shift();
+      if (waiter) waiter(line); else this.lines.push(line);
+    });
+    proc.on("exit", () => {
+      liveHosts.delete(this);
+      for (const waiter of this.waiters.splice(0)) waiter({ exited: true });
+    });
+    liveHosts.add(this);
+  }
+
+  nextLine(timeout, what) {
+    if (this.lines.length) return Promise.resolve(this.lines.shift());
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`timed out waiting for ${what} (log ${this.logPath})`)), timeout);
+      this.waiters.push((line) => { clearTimeout(timer); resolve(line); });
+    });
+  }
+
+  // Sends one command; a refusal fails the test unless it is expected.
+  async cmd(line, { mayFail = false } = {}) {
+    this.proc.stdin.write(line + "\n");
+    const reply = await this.nextLine(WAIT_MS, `the reply to "${line}"`);
+    if (reply.exited) throw new Error(`host exited while answering "${line}" (log ${this.logPath})`);
+    if (!mayFail && reply.ok !== true) throw new Error(`host refused "${line}": ${JSON.stringify(reply)}`);
+    return reply;
+  }
+
+  state() { return this.cmd("state"); }
+
+  // Polls the host's state until `probe` returns something truthy, and returns that.
+  async waitFor(what, probe, timeout = WAIT_MS) {
+    const until = Date.now() + timeout;
+    let last = null;
+    while (Date.now() < until) {
+      last = await this.state();
+      const value = probe(last);
+      if (value) return value;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(last).slice(0, 2000)}`);
+  }
+
+  waitForState(name, timeout) { return this.waitFor(`game state ${name}`, (s) => s.state === name && s, timeout); }
+
+  // The student id the server gave a name, once the student is in the given list ("pending" or "approved").
+  async idOf(name, list = "pending") {
+    return this.waitFor(`${name} in ${list}`, (s) => (s[list].find((e) => e.name === name) || {}).id);
+  }
+
+  // Ends the host and checks it stopped cleanly (under the sanitizers a leak or a fault is a non-zero exit).
+  async quit() {
+    if (this.proc.exitCode === null) this.proc.stdin.write("quit\n");
+    let timer;
+    const { code, signal } = await Promise.race([this.exited,
+      new Promise((resolve) => { timer = setTimeout(() => resolve({ code: null, signal: "timeout" }), WAIT_MS); })]);
+    clearTimeout(timer);
+    fs.rmSync(this.dir, { recursive: true, force: true });
+    assert.equal(code, 0, `host exit code ${code} signal ${signal} (log ${this.logPath})`);
+  }
+
+  kill() { if (this.proc.exitCode === null) this.proc.kill("SIGKILL"); }
+}
+
+// Watches a page for script errors: a page that throws is a failing test, whatever it shows.
+function watch(page, problems, label) {
+  page.on("pageerror", (error) => problems.push(`${label}: ${error.message}`));
+  return page;
+}
+
+// Chromium for a test file: one browser process, each student in its own context (its own storage, its own seat).
+class Classroom {
+  static async open() {
+    const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
+    const classroom = new Classroom(browser);
+    openClassrooms.add(classroom);
+    return classroom;
+  }
+
+  constructor(browser) {
+    this.browser = browser;
+    this.problems = [];
+    this.pages = [];
+  }
+
+  async phone(label, options = {}) {
+    const context = await this.browser.newContext(Object.assign({}, PHONE, options));
+    const page = watch(await context.newPage(), this.problems, label);
+    this.pages.push({ label, page });
+    return page;
+  }
+
+  // Every phone as it stands, for a failed test's output folder.
+  async capture() {
+    await Promise.all(this.pages.map(({ label, page }) =>
+      page.screenshot({ path: path.join(OUT, `failed-${label}.png`) }).catch(() => {})));
+  }
+
+  async student(name, options = {}) {
+    return new Student(await this.phone(name, options), name);
+  }
+
+  assertNoPageErrors() { assert.deepEqual(this.problems, [], "errors thrown by the student pages"); }
+
+  async close() {
+    openClassrooms.delete(this);
+    await this.browser.close();
+  }
+}
+
+// A student with its own persistent profile (an empty folder), the way the architecture launches chromium.
+async function persistentStudent(name, problems) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tallyhoop-profile-"));
+  const context = await chromium.launchPersistentContext(profile, Object.assign({
+    executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS,
+  }, PHONE));
+  const page = watch(context.pages()[0] || await context.newPage(), problems, name);
+  const student = new Student(page, name);
+  student.closeProfile = async () => {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return student;
+}
+
+class Student {
+  constructor(page, name) {
+    this.page = page;
+    this.name = name;
+    this.id = null;
+  }
+
+  // Fills the join form and presses the button; the outcome is for the caller to wait for.
+  async submitJoin(host, { pin = host.pin, team = null, room = null } = {}) {
+    const page = this.page;
+    const base = room ? `/r/${room}/` : "/";
+    if (!page.url().startsWith(host.origin) || !new URL(page.url()).pathname.match(/^\/(r\/[^/]+\/?)?$/)) {
+      await page.goto(host.origin + base);
+    }
+    await page.fill("#name", this.name);
+    await page.fill("#pin", pin);
+    if (team) await page.check(`input[name=team][value="${team}"]`);
+    await page.click("#go");
+  }
+
+  // Joins and waits on the wait page until the server lists the student as waiting.
+  async join(host, options = {}) {
+    await this.submitJoin(host, options);
+    await this.waitForPage("wait");
+    this.id = await host.idOf(this.name, "pending");
+    return this;
+  }
+
+  async waitForPage(name, timeout = WAIT_MS) {
+    await this.page.waitForURL((url) => url.pathname.endsWith("/" + name), { timeout });
+    await this.page.waitForLoadState("load");
+  }
+
+  async waitForText(selector, pattern, timeout = WAIT_MS) {
+    await this.page.waitForFunction(([sel, source, flags]) => {
+      const node = document.querySelector(sel);
+      return !!node && new RegExp(source, flags).test(node.textContent);
+    }, [selector, pattern.source, pattern.flags], { timeout });
+    return this.text(selector);
+  }
+
+  text(selector) { return this.page.textContent(selector); }
+
+  // The session the page keeps in the browser's storage.
+  session() {
+    return this.page.evaluate(() => {
+      for (let i = 0; i < sessionStorage.length; i++) {
+        const key = sessionStorage.key(i);
+        if (key.endsWith("session")) return JSON.parse(sessionStorage.getItem(key));
+      }
+      return null;
+    });
+  }
+}
+
+// For 5 s after its socket joins, the game page checks every question it is sent against "/api/gamestate". That
+// document is rebuilt a moment after the question goes out, so a check answered in between brings back the state
+// before it (the lobby, or the previous question revealed) and the page drops the question it was just sent (a
+// page fault, reported). A class starts a little after the phones have settled in, and so do the tests, so that
+// they pin the game rather than that race.
+const PAGE_REJOIN_CHECK_MS = 5000;
+function settleAfterJoining() {
+  return new Promise((resolve) => setTimeout(resolve, PAGE_REJOIN_CHECK_MS + 500));
+}
+
+async function shot(page, name) {
+  await page.screenshot({ path: path.join(OUT, `${name}.png`), animations: "disabled" });
+}
+
+module.exports = {
+  scenario, Host, Classroom, Student, persistentStudent, settleAfterJoining, shot, DATA, OUT, WAIT_MS, assert,
+};

@@ -1,0 +1,50 @@
+"use strict";
+// Survey / Poll: students vote without scores, every vote reaches the engine once, and the done page thanks them.
+const path = require("node:path");
+const { scenario, Host, Classroom, settleAfterJoining, shot, DATA, assert } = require("./lib/harness");
+
+scenario("a Survey / Poll collects one vote per student and shows no scores", async () => {
+  const host = await Host.start(["--type", "Survey / Poll", "--deck", path.join(DATA, "poll.csv"), "--seconds", "off"],
+    "survey");
+  const classroom = await Classroom.open();
+  const votes = [["Maya", "B"], ["Leo", "A"], ["Ava", "B"], ["Noah", "D"], ["Zoe", "B"]];
+  const students = [];
+  for (const [name] of votes) students.push(await (await classroom.student(name)).join(host));
+  await host.cmd("admit all");
+  await Promise.all(students.map((s) => s.waitForPage("game")));
+  await settleAfterJoining();
+
+  await host.cmd("start");
+  await Promise.all(students.map((s) => s.page.waitForSelector(".tile:not([disabled])")));
+  assert.equal(await students[0].text("#qKind"), "Poll");
+  assert.ok(await students[0].page.isHidden("#scoreBox"), "a poll shows no score");
+  await shot(students[0].page, "50-poll");
+  // One student taps twice: only the first vote counts.
+  await students[0].page.click('.tile[data-letter="B"]');
+  await students[0].page.click('.tile[data-letter="C"]', { force: true });
+  for (let i = 1; i < students.length; i++) await students[i].page.click(`.tile[data-letter="${votes[i][1]}"]`);
+  await Promise.all(students.map((s) => s.waitForText("#banner", /Vote counted|Thanks for voting/)));
+  await shot(students[0].page, "51-poll-voted");
+
+  // The last vote closes the poll by itself.
+  const state = await host.waitForState("revealing");
+  const counted = Object.fromEntries(state.answers.map((a) => [a.studentId, a.value]));
+  assert.deepEqual(counted, Object.fromEntries(students.map((s, i) => [s.id, votes[i][1]])));
+  assert.deepEqual(state.scores, {}, "nobody scores in a poll");
+
+  await host.cmd("next");
+  await Promise.all(students.map((s) => s.waitForText("#qText", /spring trip/)));
+  await students[1].page.click('.tile[data-letter="C"]');
+  await host.waitFor("the second vote", (s) => s.answers.length === 1);
+  await host.cmd("end");
+  await Promise.all(students.map((s) => s.waitForPage("done")));
+  for (const s of students) {
+    assert.equal(await s.waitForText("#title", /voting/), "Thanks for voting!");
+    assert.ok(await s.page.isHidden("#standing"), "no score on the done page either");
+  }
+  await shot(students[1].page, "52-done-poll");
+
+  classroom.assertNoPageErrors();
+  await classroom.close();
+  await host.quit();
+});

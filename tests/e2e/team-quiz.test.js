@@ -1,0 +1,90 @@
+"use strict";
+// Team Quiz: students pick their teams on the join page, race to buzz, and the teacher judges the spoken answer;
+// a wrong buzzer is locked out, the points go to the buzzer's team.
+const path = require("node:path");
+const { scenario, Host, Classroom, settleAfterJoining, shot, DATA, assert } = require("./lib/harness");
+
+const RED = "Red Rockets";
+const BLUE = "Blue Whales";
+
+scenario("a Team Quiz buzz race: first buzz wins, a wrong buzzer is locked out, the team scores", async () => {
+  const host = await Host.start(["--type", "Team Quiz", "--deck", path.join(DATA, "buzzers.tallyhoopdeck"),
+    "--team-mode", "Self-Select", "--team", RED, "--team", BLUE, "--seconds", "off"], "team-quiz");
+  const classroom = await Classroom.open();
+  const roster = [["Maya", RED], ["Leo", BLUE], ["Ava", RED], ["Noah", BLUE]];
+  const students = [];
+  for (const [name, team] of roster) {
+    const s = await classroom.student(name);
+    await s.page.goto(host.origin + "/");
+    await s.page.waitForSelector("#teamBox:not([hidden]) input[name=team]");
+    if (students.length === 0) await shot(s.page, "30-join-teams");
+    await s.join(host, { team });
+    s.team = team;
+    students.push(s);
+  }
+  const state = await host.state();
+  assert.deepEqual(state.pending.map((e) => [e.name, e.team]), roster, "each join carried its team");
+  await host.cmd("admit all");
+  await Promise.all(students.map((s) => s.waitForPage("game")));
+  assert.match(await students[0].waitForText("#meTeam", /Red/), /Team Red Rockets/);
+  await settleAfterJoining();
+
+  await host.cmd("start");
+  await Promise.all(students.map((s) => s.page.waitForSelector("#buzz:not([disabled])")));
+  assert.equal(await students[0].page.$$eval(".tile", (tiles) => tiles.filter((t) => t.tagName === "BUTTON").length),
+    0, "the choices are for reading only");
+  await shot(students[0].page, "31-buzz-ready");
+
+  // Everybody buzzes at once; the engine holds the race open briefly and picks the quickest.
+  await Promise.all(students.map((s) => s.page.click("#buzz")));
+  const first = await host.waitFor("a buzz winner", (s) => s.activeBuzzerId);
+  const winner = students.find((s) => s.id === first);
+  await Promise.all(students.map((s) => s === winner
+    ? s.waitForText("#banner", /You're first!/)
+    : s.waitForText("#banner", new RegExp(`^${winner.name} buzzed first\\.$`))));
+  await shot(winner.page, "32-buzz-won");
+  await shot(students.find((s) => s !== winner).page, "33-buzz-other");
+
+  await host.cmd("judge wrong");
+  assert.equal(await winner.waitForText("#banner", /Not quite/), "Not quite. ");
+  assert.equal(await winner.waitForText("#buzz", /Locked out/), "Locked out");
+  assert.ok(await winner.page.isDisabled("#buzz"));
+  await shot(winner.page, "34-buzz-locked-out");
+
+  // The others race again; the locked-out student cannot get back in.
+  const rest = students.filter((s) => s !== winner);
+  await Promise.all(rest.map((s) => s.page.waitForSelector("#buzz:not([disabled])")));
+  await rest[rest.length - 1].page.click("#buzz");
+  const second = await host.waitFor("a second buzz winner", (s) => s.activeBuzzerId);
+  const answerer = students.find((s) => s.id === second);
+  assert.notEqual(answerer, winner);
+  await host.cmd("judge right");
+  assert.equal(await answerer.waitForText("#banner", /Correct/), "Correct! +200");
+  await shot(answerer.page, "35-buzz-correct");
+  let after = await host.waitForState("betweenQuestions");
+  assert.equal(after.scores[answerer.id], 200);
+  assert.equal(after.teamScores[answerer.team], 200);
+  assert.equal(after.teamScores[answerer.team === RED ? BLUE : RED] || 0, 0);
+
+  // The last question: one buzz, judged right, ends the game.
+  await host.cmd("next");
+  await Promise.all(students.map((s) => s.page.waitForSelector("#buzz:not([disabled])")));
+  await winner.page.click("#buzz");
+  await host.waitFor("the buzzer taken", (s) => s.activeBuzzerId === winner.id);
+  await host.cmd("judge right");
+  after = await host.waitForState("gameOver");
+  assert.equal(after.teamScores[winner.team], winner.team === answerer.team ? 500 : 300);
+  await Promise.all(students.map((s) => s.waitForPage("done")));
+  for (const s of students) {
+    await s.page.waitForSelector("#teamCard:not([hidden]) #teamBoard li");
+    const rows = await s.page.$$eval("#teamBoard li", (items) => items.map((li) =>
+      [li.querySelector(".nm").textContent, li.querySelector(".sc").textContent]));
+    assert.deepEqual(rows, after.teamLeaderboard.map((t) => [t.name, t.score.toLocaleString("en-US")]));
+    assert.equal(await s.text("#fScore"), (after.scores[s.id] || 0).toLocaleString("en-US"));
+  }
+  await shot(winner.page, "36-done-team");
+
+  classroom.assertNoPageErrors();
+  await classroom.close();
+  await host.quit();
+});
