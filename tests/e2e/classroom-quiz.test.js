@@ -2,7 +2,7 @@
 // A whole class: 30 phones play a Regular Quiz from the join page to the done page, and every score and place a
 // phone shows is the one the engine keeps.
 const path = require("node:path");
-const { scenario, Host, Classroom, settleAfterJoining, shot, DATA, assert } = require("./lib/harness");
+const { scenario, Host, Classroom, shot, DATA, assert } = require("./lib/harness");
 
 const NAMES = ["Maya", "Leo", "Ava", "Noah", "Zoe", "Omar", "Lina", "Sam", "Priya", "Jonas", "Emma", "Kai", "Nora",
   "Theo", "Mila", "Ravi", "Ines", "Finn", "Yara", "Luca", "Hana", "Ezra", "Sofia", "Amir", "Lea", "Mateo", "Iris",
@@ -40,13 +40,7 @@ scenario("30 phones play a Regular Quiz from join to done, scores matching the e
   await host.cmd("admit all");
   await Promise.all(students.map((s) => s.waitForPage("game", WAIT)));
   await host.waitFor("every socket joined", (s) => s.connectedCount === NAMES.length);
-  await settleAfterJoining();
 
-  // The "scores" broadcast lists the top 20; a phone below them asks "/api/scores" for its score, and the page
-  // applies that reply even when it arrives after a newer acknowledgement (a page fault, reported), which can put
-  // the previous question's points into the "+N" it shows. The gain is compared exactly where the broadcast carried
-  // the student's score, and for everyone on the first question.
-  let sentTheirScore = new Set(students.map((s) => s.id));
   await host.cmd("start");
   for (let question = 0; question < KEY.length; question++) {
     if (question > 0) await host.cmd("next");
@@ -76,14 +70,8 @@ scenario("30 phones play a Regular Quiz from join to done, scores matching the e
       const banner = await s.waitForText("#banner", /Correct|Not quite/, WAIT);
       const expected = answer.isCorrect ? `Correct! +${formatted(answer.points)}`
         : `Not quite — it was ${KEY[question]}.`;
-      const what = `${s.name} on question ${question + 1}`;
-      if (sentTheirScore.has(s.id)) {
-        assert.equal(banner, expected, what);
-      } else {
-        assert.ok(banner.startsWith(answer.isCorrect ? "Correct! +" : expected), `${what}: ${banner}`);
-      }
+      assert.equal(banner, expected, `${s.name} on question ${question + 1}`);
     }));
-    sentTheirScore = new Set(state.leaderboard.slice(0, 20).map((e) => e.studentId));
     if (question === 0) {
       const right = students.findIndex((s, i) => choiceOf(i, 0) === KEY[0]);
       const wrong = students.findIndex((s, i) => choiceOf(i, 0) !== KEY[0]);

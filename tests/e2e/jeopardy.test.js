@@ -2,7 +2,7 @@
 // Jeopardy on phones: clues picked from the board and buzzed in, a Daily Double played by its contender alone, and a
 // final round with each student's own wager limit, answers typed on the phone and the teacher's verdicts.
 const path = require("node:path");
-const { scenario, Host, Classroom, settleAfterJoining, shot, DATA, assert } = require("./lib/harness");
+const { scenario, Host, Classroom, shot, DATA, assert } = require("./lib/harness");
 
 scenario("a Jeopardy game with a Daily Double and a final round wager", async () => {
   const host = await Host.start(["--type", "Jeopardy", "--board", path.join(DATA, "board.json"), "--seconds", "off"],
@@ -14,7 +14,6 @@ scenario("a Jeopardy game with a Daily Double and a final round wager", async ()
   for (const s of all) await s.join(host);
   await host.cmd("admit all");
   await Promise.all(all.map((s) => s.waitForPage("game")));
-  await settleAfterJoining();
   await host.cmd("start");
 
   async function openClue(category, row, text) {

@@ -2,7 +2,7 @@
 // A student who reloads the page mid-question, or comes back through the join address, keeps the same seat, score
 // and answer.
 const path = require("node:path");
-const { scenario, Host, Classroom, settleAfterJoining, shot, DATA, assert } = require("./lib/harness");
+const { scenario, Host, Classroom, shot, DATA, assert } = require("./lib/harness");
 
 scenario("a refresh mid-question keeps the student's seat, score and answer", async () => {
   const host = await Host.start(["--type", "Regular Quiz", "--deck", path.join(DATA, "quiz.json"),
@@ -14,7 +14,6 @@ scenario("a refresh mid-question keeps the student's seat, score and answer", as
   for (const s of all) await s.join(host);
   await host.cmd("admit all");
   await Promise.all(all.map((s) => s.waitForPage("game")));
-  await settleAfterJoining();
 
   await host.cmd("start");
   await Promise.all(all.map((s) => s.page.waitForSelector(".tile:not([disabled])")));

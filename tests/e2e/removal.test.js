@@ -1,7 +1,7 @@
 "use strict";
 // Students the teacher removes, and students of a game that ends, see why on their phones.
 const path = require("node:path");
-const { scenario, Host, Classroom, settleAfterJoining, shot, DATA, assert } = require("./lib/harness");
+const { scenario, Host, Classroom, shot, DATA, assert } = require("./lib/harness");
 
 scenario("a student removed by the teacher sees the reason and cannot come back in", async () => {
   const host = await Host.start(["--type", "Regular Quiz", "--deck", path.join(DATA, "quiz.json"),
@@ -19,7 +19,6 @@ scenario("a student removed by the teacher sees the reason and cannot come back 
 
   await host.cmd("admit all");
   await Promise.all([maya, leo].map((s) => s.waitForPage("game")));
-  await settleAfterJoining();
   await host.cmd("start");
   await Promise.all([maya, leo].map((s) => s.page.waitForSelector(".tile:not([disabled])")));
   await maya.page.click('.tile[data-letter="B"]');

@@ -1,7 +1,7 @@
 "use strict";
 // Survey / Poll: students vote without scores, every vote reaches the engine once, and the done page thanks them.
 const path = require("node:path");
-const { scenario, Host, Classroom, settleAfterJoining, shot, DATA, assert } = require("./lib/harness");
+const { scenario, Host, Classroom, shot, DATA, assert } = require("./lib/harness");
 
 scenario("a Survey / Poll collects one vote per student and shows no scores", async () => {
   const host = await Host.start(["--type", "Survey / Poll", "--deck", path.join(DATA, "poll.csv"), "--seconds", "off"],
@@ -12,7 +12,6 @@ scenario("a Survey / Poll collects one vote per student and shows no scores", as
   for (const [name] of votes) students.push(await (await classroom.student(name)).join(host));
   await host.cmd("admit all");
   await Promise.all(students.map((s) => s.waitForPage("game")));
-  await settleAfterJoining();
 
   await host.cmd("start");
   await Promise.all(students.map((s) => s.page.waitForSelector(".tile:not([disabled])")));

@@ -2,7 +2,7 @@
 // Team Quiz: students pick their teams on the join page, race to buzz, and the teacher judges the spoken answer;
 // a wrong buzzer is locked out, the points go to the buzzer's team.
 const path = require("node:path");
-const { scenario, Host, Classroom, settleAfterJoining, shot, DATA, assert } = require("./lib/harness");
+const { scenario, Host, Classroom, shot, DATA, assert } = require("./lib/harness");
 
 const RED = "Red Rockets";
 const BLUE = "Blue Whales";
@@ -27,7 +27,6 @@ scenario("a Team Quiz buzz race: first buzz wins, a wrong buzzer is locked out, 
   await host.cmd("admit all");
   await Promise.all(students.map((s) => s.waitForPage("game")));
   assert.match(await students[0].waitForText("#meTeam", /Red/), /Team Red Rockets/);
-  await settleAfterJoining();
 
   await host.cmd("start");
   await Promise.all(students.map((s) => s.page.waitForSelector("#buzz:not([disabled])")));
@@ -46,7 +45,7 @@ scenario("a Team Quiz buzz race: first buzz wins, a wrong buzzer is locked out, 
   await shot(students.find((s) => s !== winner).page, "33-buzz-other");
 
   await host.cmd("judge wrong");
-  assert.equal(await winner.waitForText("#banner", /Not quite/), "Not quite. ");
+  assert.equal(await winner.waitForText("#banner", /Not quite/), "Not quite.");
   assert.equal(await winner.waitForText("#buzz", /Locked out/), "Locked out");
   assert.ok(await winner.page.isDisabled("#buzz"));
   await shot(winner.page, "34-buzz-locked-out");

@@ -287,20 +287,10 @@ class Student {
   }
 }
 
-// For 5 s after its socket joins, the game page checks every question it is sent against "/api/gamestate". That
-// document is rebuilt a moment after the question goes out, so a check answered in between brings back the state
-// before it (the lobby, or the previous question revealed) and the page drops the question it was just sent (a
-// page fault, reported). A class starts a little after the phones have settled in, and so do the tests, so that
-// they pin the game rather than that race.
-const PAGE_REJOIN_CHECK_MS = 5000;
-function settleAfterJoining() {
-  return new Promise((resolve) => setTimeout(resolve, PAGE_REJOIN_CHECK_MS + 500));
-}
-
 async function shot(page, name) {
   await page.screenshot({ path: path.join(OUT, `${name}.png`), animations: "disabled" });
 }
 
 module.exports = {
-  scenario, Host, Classroom, Student, persistentStudent, settleAfterJoining, shot, DATA, OUT, WAIT_MS, assert,
+  scenario, Host, Classroom, Student, persistentStudent, shot, DATA, OUT, WAIT_MS, assert,
 };
