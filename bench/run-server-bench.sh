@@ -15,7 +15,10 @@ wrk_threads="${WRK_THREADS:-2}"
 ws_clients="${WS_CLIENTS:-1200}"
 ws_rounds="${WS_ROUNDS:-50}"
 
-for tool in wrk nginx python3; do
+# shellcheck source=/dev/null
+. bench/static-nginx.sh
+
+for tool in wrk nginx python3 curl; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "$tool is needed (scripts/install-deps.sh installs it)" >&2
         exit 1
@@ -61,49 +64,17 @@ if [ -z "$port" ]; then
 fi
 
 # nginx with a file of exactly the bytes the JSON route answers.
-mkdir -p "$work/www" "$work/nginx-temp"
+mkdir -p "$work/www"
 "$host" --print-gamestate >"$work/www/gamestate.json"
-nginx_port="$(free_port)"
-cat >"$work/nginx.conf" <<CONF
-worker_processes auto;
-daemon on;
-pid $work/nginx.pid;
-error_log $work/nginx-error.log warn;
-events { worker_connections 4096; }
-http {
-    access_log off;
-    client_body_temp_path $work/nginx-temp/body;
-    proxy_temp_path $work/nginx-temp/proxy;
-    fastcgi_temp_path $work/nginx-temp/fastcgi;
-    uwsgi_temp_path $work/nginx-temp/uwsgi;
-    scgi_temp_path $work/nginx-temp/scgi;
-    server {
-        listen 127.0.0.1:$nginx_port;
-        root $work/www;
-        location = /gamestate.json {
-            default_type "application/json; charset=utf-8";
-            add_header Cache-Control no-store;
-        }
-    }
-}
-CONF
-nginx -c "$work/nginx.conf" -p "$work" -g "user $(id -un);" 2>/dev/null || nginx -c "$work/nginx.conf" -p "$work"
+start_static_nginx "$work" gamestate.json
 nginx_started=1
-sleep 0.3
 
 body_bytes="$(wc -c <"$work/www/gamestate.json")"
 echo "== HTTP: wrk -t$wrk_threads -c$wrk_connections -d${wrk_seconds}s, a ${body_bytes}-byte JSON body, keep-alive"
-summarize() {
-    awk '$1 == "Latency" && $2 ~ /^[0-9]/ {lat = $2 " avg, " $4 " max"}
-         $1 == "50%" {p50 = $2} $1 == "99%" {p99 = $2}
-         /Requests\/sec/ {rps = $2} /Non-2xx/ {bad = $NF} /Socket errors/ {err = $0}
-         END {printf "  %-18s %10s req/s   latency %s, p50 %s, p99 %s%s%s\n", label, rps, lat, p50, p99,
-              (bad ? "   non-2xx " bad : ""), (err ? "   " err : "")}' label="$1"
-}
 wrk -t"$wrk_threads" -c"$wrk_connections" -d"${wrk_seconds}s" --latency "http://127.0.0.1:$port/api/gamestate" |
-    summarize "tallyhoop server"
+    summarize_wrk "tallyhoop server"
 wrk -t"$wrk_threads" -c"$wrk_connections" -d"${wrk_seconds}s" --latency "http://127.0.0.1:$nginx_port/gamestate.json" |
-    summarize "nginx (static)"
+    summarize_wrk "nginx (static)"
 
 echo "== WebSocket: $ws_clients clients, $ws_rounds broadcasts (the load tool's control connection counts towards the"
 echo "   server's 1200-connection cap, so at most 1199 sockets are held)"

@@ -18,7 +18,10 @@ wrk_seconds="${WRK_SECONDS:-10}"
 wrk_connections="${WRK_CONNECTIONS:-64}"
 wrk_threads="${WRK_THREADS:-2}"
 
-for tool in wrk nginx curl; do
+# shellcheck source=/dev/null
+. bench/static-nginx.sh
+
+for tool in wrk nginx curl python3; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "$tool is needed (scripts/install-deps.sh installs it)" >&2
         exit 1
@@ -84,51 +87,16 @@ for _ in $(seq 1 100); do
 done
 status_path="/api/status?studentId=$student"
 
-mkdir -p "$work/www" "$work/nginx-temp"
+mkdir -p "$work/www"
 curl -s "http://127.0.0.1:$port$status_path" >"$work/www/status.json"
-nginx_port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-cat >"$work/nginx.conf" <<CONF
-worker_processes auto;
-daemon on;
-pid $work/nginx.pid;
-error_log $work/nginx-error.log warn;
-events { worker_connections 4096; }
-http {
-    access_log off;
-    client_body_temp_path $work/nginx-temp/body;
-    proxy_temp_path $work/nginx-temp/proxy;
-    fastcgi_temp_path $work/nginx-temp/fastcgi;
-    uwsgi_temp_path $work/nginx-temp/uwsgi;
-    scgi_temp_path $work/nginx-temp/scgi;
-    server {
-        listen 127.0.0.1:$nginx_port;
-        root $work/www;
-        location = /status.json {
-            default_type "application/json; charset=utf-8";
-            add_header Cache-Control no-store;
-        }
-    }
-}
-CONF
-nginx -c "$work/nginx.conf" -p "$work" -g "user $(id -un);" 2>/dev/null || nginx -c "$work/nginx.conf" -p "$work"
-for _ in $(seq 1 100); do
-    curl -s -o /dev/null "http://127.0.0.1:$nginx_port/status.json" && break
-    sleep 0.05
-done
+start_static_nginx "$work" status.json
 
 body_bytes="$(wc -c <"$work/www/status.json")"
 echo "== HTTP: wrk -t$wrk_threads -c$wrk_connections -d${wrk_seconds}s, a ${body_bytes}-byte JSON body, keep-alive"
-summarize() {
-    awk '$1 == "Latency" && $2 ~ /^[0-9]/ {lat = $2 " avg, " $4 " max"}
-         $1 == "50%" {p50 = $2} $1 == "99%" {p99 = $2}
-         /Requests\/sec/ {rps = $2} /Non-2xx/ {bad = $NF} /Socket errors/ {err = $0}
-         END {printf "  %-26s %10s req/s   latency %s, p50 %s, p99 %s%s%s\n", label, rps, lat, p50, p99,
-              (bad ? "   non-2xx " bad : ""), (err ? "   " err : "")}' label="$1"
-}
 wrk -t"$wrk_threads" -c"$wrk_connections" -d"${wrk_seconds}s" --latency "http://127.0.0.1:$port$status_path" |
-    summarize "tallyhoop /api/status"
+    summarize_wrk "tallyhoop /api/status"
 wrk -t"$wrk_threads" -c"$wrk_connections" -d"${wrk_seconds}s" --latency "http://127.0.0.1:$nginx_port/status.json" |
-    summarize "nginx (same bytes, static)"
+    summarize_wrk "nginx (same bytes, static)"
 
 echo "quit" >&3
 exec 3>&-

@@ -1,0 +1,47 @@
+# Shared by the benchmark scripts (sourced): an nginx on loopback serving one static file, the yardstick that the
+# server's JSON routes are measured against, and a one-line summary of a wrk run.
+
+# start_static_nginx <work folder> <file name under <work>/www>: starts nginx in the background on a free loopback
+# port, serving that file as JSON; sets nginx_port. Stop it with: kill "$(cat <work>/nginx.pid)".
+start_static_nginx() {
+    local work="$1" file="$2"
+    mkdir -p "$work/www" "$work/nginx-temp"
+    nginx_port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+    cat >"$work/nginx.conf" <<CONF
+worker_processes auto;
+daemon on;
+pid $work/nginx.pid;
+error_log $work/nginx-error.log warn;
+events { worker_connections 4096; }
+http {
+    access_log off;
+    client_body_temp_path $work/nginx-temp/body;
+    proxy_temp_path $work/nginx-temp/proxy;
+    fastcgi_temp_path $work/nginx-temp/fastcgi;
+    uwsgi_temp_path $work/nginx-temp/uwsgi;
+    scgi_temp_path $work/nginx-temp/scgi;
+    server {
+        listen 127.0.0.1:$nginx_port;
+        root $work/www;
+        location = /$file {
+            default_type "application/json; charset=utf-8";
+            add_header Cache-Control no-store;
+        }
+    }
+}
+CONF
+    nginx -c "$work/nginx.conf" -p "$work" -g "user $(id -un);" 2>/dev/null || nginx -c "$work/nginx.conf" -p "$work"
+    for _ in $(seq 1 100); do
+        curl -s -o /dev/null "http://127.0.0.1:$nginx_port/$file" && return 0
+        sleep 0.05
+    done
+}
+
+# wrk --latency output on stdin → one line under the given label.
+summarize_wrk() {
+    awk '$1 == "Latency" && $2 ~ /^[0-9]/ {lat = $2 " avg, " $4 " max"}
+         $1 == "50%" {p50 = $2} $1 == "99%" {p99 = $2}
+         /Requests\/sec/ {rps = $2} /Non-2xx/ {bad = $NF} /Socket errors/ {err = $0}
+         END {printf "  %-26s %10s req/s   latency %s, p50 %s, p99 %s%s%s\n", label, rps, lat, p50, p99,
+              (bad ? "   non-2xx " bad : ""), (err ? "   " err : "")}' label="$1"
+}
