@@ -16,20 +16,10 @@ ws_clients="${WS_CLIENTS:-1200}"
 ws_rounds="${WS_ROUNDS:-50}"
 
 # shellcheck source=/dev/null
-. bench/static-nginx.sh
+. bench/common.sh
 
-for tool in wrk nginx python3 curl; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "$tool is needed (scripts/install-deps.sh installs it)" >&2
-        exit 1
-    fi
-done
-
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLYHOOP_BUILD_TESTS=OFF \
-        -DTALLYHOOP_BUILD_BENCH=ON >/dev/null
-fi
-cmake --build "$build_dir" --target server_bench_host server_ws_load >/dev/null
+require_tools wrk nginx python3 curl
+build_bench_targets "$build_dir" server_bench_host server_ws_load
 host="$build_dir/bench/server/server_bench_host"
 load="$build_dir/bench/server/server_ws_load"
 

@@ -19,20 +19,10 @@ wrk_connections="${WRK_CONNECTIONS:-64}"
 wrk_threads="${WRK_THREADS:-2}"
 
 # shellcheck source=/dev/null
-. bench/static-nginx.sh
+. bench/common.sh
 
-for tool in wrk nginx curl python3; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "$tool is needed (scripts/install-deps.sh installs it)" >&2
-        exit 1
-    fi
-done
-
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLYHOOP_BUILD_TESTS=OFF \
-        -DTALLYHOOP_BUILD_BENCH=ON >/dev/null
-fi
-cmake --build "$build_dir" --target fullstack_load tallyhoop_e2e_host >/dev/null
+require_tools wrk nginx curl python3
+build_bench_targets "$build_dir" fullstack_load tallyhoop_e2e_host
 load="$build_dir/bench/fullstack/fullstack_load"
 host="$(find "$build_dir" -name tallyhoop_e2e_host -type f -perm -u+x | head -n 1)"
 deck="$PWD/bench/fullstack/deck.json"

@@ -1,5 +1,28 @@
-# Shared by the benchmark scripts (sourced): an nginx on loopback serving one static file, the yardstick that the
-# server's JSON routes are measured against, and a one-line summary of a wrk run.
+# Shared by the benchmark scripts (sourced from the repository root): the tools check, the Release build of the
+# benchmark targets, an nginx on loopback serving one static file (the yardstick the server's JSON routes are
+# measured against), and a one-line summary of a wrk run.
+
+# require_tools <command>…: stops with a message when one is missing.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "$tool is needed (scripts/install-deps.sh installs it)" >&2
+            exit 1
+        fi
+    done
+}
+
+# build_bench_targets <build dir> <target>…: configures a Release build without tests (once) and builds the targets.
+build_bench_targets() {
+    local build_dir="$1"
+    shift
+    if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+        cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLYHOOP_BUILD_TESTS=OFF \
+            -DTALLYHOOP_BUILD_BENCH=ON >/dev/null
+    fi
+    cmake --build "$build_dir" --target "$@" >/dev/null
+}
 
 # start_static_nginx <work folder> <file name under <work>/www>: starts nginx in the background on a free loopback
 # port, serving that file as JSON; sets nginx_port. Stop it with: kill "$(cat <work>/nginx.pid)".
