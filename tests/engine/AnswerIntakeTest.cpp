@@ -1,4 +1,4 @@
-#include "EngineFixture.h"
+#include "ClassroomFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -8,19 +8,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class AnswerIntakeTest : public EngineFixture
-{
-protected:
-    AnswerIntakeTest()
-    {
-        ann = students->admit(QStringLiteral("Ann"));
-        bob = students->admit(QStringLiteral("Bob"));
-        cid = students->admit(QStringLiteral("Cid"));
-        dee = students->admit(QStringLiteral("Dee"));
-    }
-
-    QString ann, bob, cid, dee;
-};
+using AnswerIntakeTest = ClassroomFixture;
 
 TEST_F(AnswerIntakeTest, AnswerMustNameTheOpenQuestionOrNone)
 {

@@ -1,4 +1,4 @@
-#include "EngineFixture.h"
+#include "ClassroomFixture.h"
 #include "support/SaturatingMath.h"
 
 #include <gmock/gmock.h>
@@ -9,19 +9,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class ScoreboardTest : public EngineFixture
-{
-protected:
-    ScoreboardTest()
-    {
-        ann = students->admit(QStringLiteral("Ann"));
-        bob = students->admit(QStringLiteral("Bob"));
-        cid = students->admit(QStringLiteral("Cid"));
-        dee = students->admit(QStringLiteral("Dee"));
-    }
-
-    QString ann, bob, cid, dee;
-};
+using ScoreboardTest = ClassroomFixture;
 
 TEST_F(ScoreboardTest, ScoreBroadcastsAreSpacedOneSecondWithOneTrailingMessage)
 {
