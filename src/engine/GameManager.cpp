@@ -206,6 +206,11 @@ void GameManager::setShowJoinOverlay(bool show)
 
 void GameManager::setRosterLocked(bool locked)
 {
+    // The engine owns the lock; the student service refuses joins by the copy it is handed here, whoever writes it.
+    // The copy goes first, so no join slips in while the engine already shows the roster locked.
+    if (const auto service = students()) {
+        service->setRosterLocked(locked);
+    }
     publish(m_rosterLocked, locked, &GameManager::rosterLockedChanged);
 }
 
@@ -243,6 +248,10 @@ void GameManager::setState(GameState state)
 
 void GameManager::setCurrentPIN(QString pin)
 {
+    // The engine owns the PIN; the student service matches joins against the copy it is handed here.
+    if (const auto service = students()) {
+        service->setCurrentPIN(pin);
+    }
     publish(m_currentPIN, std::move(pin), &GameManager::currentPINChanged);
 }
 
@@ -357,9 +366,6 @@ void GameManager::startGame()
 
     const QString pin = randomNumericCode(kPinDigits, m_random);
     setCurrentPIN(pin);
-    if (const auto service = students()) {
-        service->setCurrentPIN(pin);
-    }
     m_currentGameSessionId = QUuid::createUuid();
     setState(typeIs(GameType::spinTheWheel) ? GameState::inQuestion : GameState::lobby);
 }
@@ -390,18 +396,11 @@ void GameManager::startFromLobby()
 void GameManager::lockRoster()
 {
     setRosterLocked(true);
-    if (const auto service = students()) {
-        service->setRosterLocked(true);
-    }
 }
 
 void GameManager::toggleRosterLock()
 {
-    const bool locked = !m_rosterLocked;
-    setRosterLocked(locked);
-    if (const auto service = students()) {
-        service->setRosterLocked(locked);
-    }
+    setRosterLocked(!m_rosterLocked);
 }
 
 void GameManager::resetForNewGame()

@@ -13,6 +13,7 @@
 #include "engine/Scoreboard.h"
 #include "engine/SpinWheel.h"
 #include "engine/StudentAnswer.h"
+#include "engine/StudentInput.h"
 #include "engine/StudentMessages.h"
 #include "engine/StudentService.h"
 #include "library/DeckHealthReport.h"
@@ -53,7 +54,7 @@ class SoundPlayer;
 // answer sheet of the open question, the buzz race, Jeopardy play with its Daily Double, the final round and the
 // spin wheel. The engine moves the game through its states, sequences the parts, publishes their fields as its own
 // properties and is the only one of them to talk to its neighbours.
-class GameManager : public QObject
+class GameManager : public QObject, public StudentInput
 {
     Q_OBJECT
 
@@ -228,7 +229,7 @@ public:
 
     // Answers and scores.
     // Judges and records one answer and acknowledges it to the student; nothing when the answer is refused.
-    std::optional<AnswerAckPayload> receiveAnswer(const AnswerPayload& payload);
+    std::optional<AnswerAckPayload> receiveAnswer(const AnswerPayload& payload) override;
     // The teacher's score override; the caller broadcasts the scores afterwards.
     void adjustScore(const QString& studentId, qint64 amount);
     // A student removed from the game takes its individual score with it (team scores keep what it earned).
@@ -244,7 +245,7 @@ public:
     QList<IndividualScoreEntry> leaderboard() const;
 
     // Buzzing (Team Quiz and Jeopardy). The student service hands in every buzz whose session it checked.
-    void receiveBuzz(const QString& studentId, std::optional<qint64> thinkMs);
+    void receiveBuzz(const QString& studentId, std::optional<qint64> thinkMs) override;
     // The end of the buzz window: the shortest think time wins (ties and buzzes without one go by arrival).
     void resolveBuzzRace();
     // What a student who (re)joins is told while somebody holds the buzzer.
@@ -288,8 +289,8 @@ public:
     // Applies every marked wager once and ends the game.
     void finishFinalRound();
     void skipFinalRound();
-    void receiveFinalWager(const QString& studentId, qint64 wager);
-    void receiveFinalAnswer(const QString& studentId, const QString& text);
+    void receiveFinalWager(const QString& studentId, qint64 wager) override;
+    void receiveFinalAnswer(const QString& studentId, const QString& text) override;
 
     // Spin the wheel. The winner is drawn when the spin starts and announced when the wheel has come to rest; the
     // settle takes the short delay when the motion preference asks for reduced motion.

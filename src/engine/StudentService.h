@@ -36,6 +36,7 @@ public:
     // To one student, on its own socket or through the relay; dropped when neither reaches it.
     virtual void send(const WSMessage& message, const QString& studentId) = 0;
 
+    // Copies of the engine's game PIN and roster lock, handed over on every change: the engine owns both.
     virtual void setCurrentPIN(const QString& pin) = 0;
     virtual void setRosterLocked(bool locked) = 0;
 

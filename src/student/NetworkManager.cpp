@@ -428,10 +428,11 @@ std::optional<AnswerAckPayload> NetworkManager::receiveAnswerFromHttp(const Answ
     if (!m_scheduler.isMainThread()) {
         qFatal("NetworkManager::receiveAnswerFromHttp must run on the main thread");
     }
-    if (!isValidSession(payload.studentId, payload.sessionToken) || !m_gameManager) {
+    StudentInput* input = studentInput();
+    if (!input || !isValidSession(payload.studentId, payload.sessionToken)) {
         return std::nullopt;
     }
-    return m_gameManager->receiveAnswer(payload);
+    return input->receiveAnswer(payload);
 }
 
 // Admission
@@ -645,28 +646,38 @@ void NetworkManager::queueStudentMessage(const StudentMessage& message, const st
                    [&](const AnswerPayload& answer) {
                        scheduler.post([weakSelf, answer] {
                            if (const auto self = weakSelf.lock()) {
-                               self->deliverEntry(answer, self->m_onAnswerReceived);
+                               self->deliverEntry<AnswerPayload>(
+                                   answer,
+                                   [](StudentInput& input, const AnswerPayload& entry) { input.receiveAnswer(entry); });
                            }
                        });
                    },
                    [&](const BuzzPayload& buzz) {
                        scheduler.post([weakSelf, buzz] {
                            if (const auto self = weakSelf.lock()) {
-                               self->deliverEntry(buzz, self->m_onBuzzReceived);
+                               self->deliverEntry<BuzzPayload>(buzz, [](StudentInput& input, const BuzzPayload& entry) {
+                                   input.receiveBuzz(entry.studentId, entry.thinkMs);
+                               });
                            }
                        });
                    },
                    [&](const FinalWagerPayload& wager) {
                        scheduler.post([weakSelf, wager] {
                            if (const auto self = weakSelf.lock()) {
-                               self->deliverEntry(wager, self->m_onFinalWagerReceived);
+                               self->deliverEntry<FinalWagerPayload>(
+                                   wager, [](StudentInput& input, const FinalWagerPayload& entry) {
+                                       input.receiveFinalWager(entry.studentId, entry.wager);
+                                   });
                            }
                        });
                    },
                    [&](const FinalAnswerPayload& answer) {
                        scheduler.post([weakSelf, answer] {
                            if (const auto self = weakSelf.lock()) {
-                               self->deliverEntry(answer, self->m_onFinalAnswerReceived);
+                               self->deliverEntry<FinalAnswerPayload>(
+                                   answer, [](StudentInput& input, const FinalAnswerPayload& entry) {
+                                       input.receiveFinalAnswer(entry.studentId, entry.text);
+                                   });
                            }
                        });
                    },
@@ -675,15 +686,20 @@ void NetworkManager::queueStudentMessage(const StudentMessage& message, const st
                message);
 }
 
-template <typename Payload, typename Callback>
-void NetworkManager::deliverEntry(const Payload& payload, const Callback& callback)
+template <typename Payload>
+void NetworkManager::deliverEntry(const Payload& payload, void (*deliver)(StudentInput&, const Payload&))
 {
     // The session on the payload alone decides: the socket it came on need not have joined.
-    if (!isValidSession(payload.studentId, payload.sessionToken) || !callback) {
+    StudentInput* input = studentInput();
+    if (!input || !isValidSession(payload.studentId, payload.sessionToken)) {
         return;
     }
-    const Callback call = callback; // the callback may replace itself
-    call(payload);
+    deliver(*input, payload);
+}
+
+StudentInput* NetworkManager::studentInput() const
+{
+    return m_gameManager.data();
 }
 
 void NetworkManager::attachSocket(const QString& studentId, const std::optional<QString>& token, const Socket& socket)
