@@ -2,7 +2,7 @@
 # The engine's reply time to "next" over a long run of quick questions, through the real game host on the Qt event
 # loop (see NextReplyTime.cpp).
 # Usage: bench/engine/run-next-bench.sh [build dir, default build/bench]
-# Environment: QUESTIONS (900), REVIEW_PAUSE (5), SECONDS_PER_QUESTION (30).
+# Environment: QUESTIONS (900), STUDENTS (0; up to 400), REVIEW_PAUSE (5), SECONDS_PER_QUESTION (30).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -22,5 +22,5 @@ export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen
 
-"$driver" --host-binary "$host" --work "$work" --questions "${QUESTIONS:-900}" \
+"$driver" --host-binary "$host" --work "$work" --questions "${QUESTIONS:-900}" --students "${STUDENTS:-0}" \
     --review-pause "${REVIEW_PAUSE:-5}" --seconds "${SECONDS_PER_QUESTION:-30}"
