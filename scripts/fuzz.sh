@@ -3,7 +3,8 @@
 # On demand only; not part of the test suite.
 #   scripts/fuzz.sh [seconds per target, default 60] [target name …]
 # Targets: http (request reader and head parser), websocket (frame decoder and message reader), json (the strict
-# JSON reader and the deck and board readers).
+# JSON reader and the deck and board readers), zip (the .xlsx archive reader), worksheet (the worksheet and
+# shared-string reader), rtf (the rich-text reader), text (the text question parser).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,7 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(http websocket json)
+    targets=(http websocket json zip worksheet rtf text)
 fi
 
 if ! command -v clang++ >/dev/null 2>&1; then
@@ -44,6 +45,27 @@ for target in "${targets[@]}"; do
         # shellcheck disable=SC2046
         build json tests/fuzz/LibraryJsonFuzz.cpp src/model/StrictJson.cpp src/model/TextRules.cpp src/model/Deck.cpp \
             src/model/JeopardyBoard.cpp -fPIC $(pkg-config --cflags --libs Qt6Core)
+        ;;
+    zip)
+        # shellcheck disable=SC2046
+        build zip tests/fuzz/ZipArchiveFuzz.cpp src/import/ZipArchiveReader.cpp -fPIC \
+            $(pkg-config --cflags --libs Qt6Core zlib)
+        ;;
+    worksheet)
+        # shellcheck disable=SC2046
+        build worksheet tests/fuzz/WorksheetFuzz.cpp src/import/XLSXSheet.cpp src/import/ZipArchiveReader.cpp \
+            src/import/ReaderText.cpp src/model/TextRules.cpp src/library/FileOps.cpp src/library/FileError.cpp -fPIC \
+            $(pkg-config --cflags --libs Qt6Core zlib)
+        ;;
+    rtf)
+        # shellcheck disable=SC2046
+        build rtf tests/fuzz/RichTextFuzz.cpp src/import/RichTextReader.cpp -fPIC $(pkg-config --cflags --libs Qt6Core)
+        ;;
+    text)
+        # shellcheck disable=SC2046
+        build text tests/fuzz/TextParserFuzz.cpp src/import/TextQuestionParser.cpp src/import/ReaderText.cpp \
+            src/model/TextRules.cpp src/model/Deck.cpp src/model/StrictJson.cpp src/support/RandomSource.cpp -fPIC \
+            $(pkg-config --cflags --libs Qt6Core)
         ;;
     *)
         echo "unknown target: $target" >&2

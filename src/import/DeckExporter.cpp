@@ -74,25 +74,7 @@ void saveThroughPanel(SavePanel& panel, const QString& suggestedName, const QStr
     request.nameFilters = filters;
     request.canCreateFolders = true;
     request.prompt = kExportPrompt;
-    panel.ask(request, [data = std::move(data), done = std::move(done)](std::optional<QString> path) {
-        if (!path || path->isEmpty()) {
-            if (done) {
-                done(std::nullopt, nullptr);
-            }
-            return;
-        }
-        try {
-            writeExport(*path, data);
-        } catch (...) {
-            if (done) {
-                done(std::nullopt, std::current_exception());
-            }
-            return;
-        }
-        if (done) {
-            done(*path, nullptr);
-        }
-    });
+    saveData(panel, request, std::move(data), std::move(done));
 }
 
 } // namespace
@@ -211,6 +193,29 @@ void exportBoard(SavePanel& panel, const JeopardyBoard& board, Format format, Ex
 void saveCSV(SavePanel& panel, const QString& csv, const QString& suggestedFileName, ExportCompletion done)
 {
     saveThroughPanel(panel, suggestedFileName, {kCsvFilter}, csv.toUtf8(), std::move(done));
+}
+
+void saveData(SavePanel& panel, const SavePanelRequest& request, QByteArray data, ExportCompletion done)
+{
+    panel.ask(request, [data = std::move(data), done = std::move(done)](std::optional<QString> path) {
+        if (!path || path->isEmpty()) {
+            if (done) {
+                done(std::nullopt, nullptr);
+            }
+            return;
+        }
+        try {
+            writeExport(*path, data);
+        } catch (...) {
+            if (done) {
+                done(std::nullopt, std::current_exception());
+            }
+            return;
+        }
+        if (done) {
+            done(*path, nullptr);
+        }
+    });
 }
 
 void writeExport(const QString& path, const QByteArray& data)
