@@ -96,7 +96,7 @@ public:
             if (c == '\r' || c == '\n') {
                 continue;
             }
-            emit(fromCp1252(static_cast<uchar>(c)));
+            put(fromCp1252(static_cast<uchar>(c)));
         }
         return std::nullopt; // a group left open
     }
@@ -120,7 +120,7 @@ private:
 
     GroupState& group() { return m_groups.back(); }
 
-    void emit(QChar c)
+    void put(QChar c)
     {
         if (m_pendingSkip > 0) {
             --m_pendingSkip;
@@ -131,7 +131,7 @@ private:
         }
     }
 
-    void emit(const QString& text)
+    void put(const QString& text)
     {
         m_pendingSkip = 0;
         if (!group().skipping) {
@@ -192,13 +192,13 @@ private:
         case '\\':
         case '{':
         case '}':
-            emit(QChar(QLatin1Char(c)));
+            put(QChar(QLatin1Char(c)));
             return true;
         case '~':
-            emit(QChar(0x00A0));
+            put(QChar(0x00A0));
             return true;
         case '_':
-            emit(QChar(0x2011));
+            put(QChar(0x2011));
             return true;
         case '-': // optional hyphen: invisible
             return true;
@@ -218,12 +218,12 @@ private:
                 return false;
             }
             m_at += 2;
-            emit(fromCp1252(static_cast<uchar>(high * 16 + low)));
+            put(fromCp1252(static_cast<uchar>(high * 16 + low)));
             return true;
         }
         case '\r':
         case '\n':
-            emit(QStringLiteral("\n"));
+            put(QStringLiteral("\n"));
             return true;
         default:
             return true; // other symbols carry no text
@@ -266,7 +266,7 @@ private:
         }
         const auto symbol = symbolWords().constFind(word);
         if (symbol != symbolWords().cend()) {
-            emit(*symbol);
+            put(*symbol);
         }
         return true;
     }

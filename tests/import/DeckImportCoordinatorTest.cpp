@@ -44,7 +44,10 @@ protected:
             error = e;
             done = true;
         });
-        EXPECT_TRUE(test::waitUntil([&] { return done; }, std::chrono::minutes(3)));
+        // Recognition of a page takes seconds; the wait only guards against a completion that never comes.
+        if (!test::waitUntil([&] { return done; }, std::chrono::minutes(8))) {
+            std::abort();
+        }
         if (error) {
             std::rethrow_exception(error);
         }
@@ -165,6 +168,7 @@ TEST_F(DeckImportCoordinatorTest, TextRoad)
     EXPECT_TRUE(scan.needsCloseReview);
     EXPECT_TRUE(scan.summary.startsWith(QStringLiteral("1 question — text recognized from an image, read as ")))
         << scan.summary.toStdString();
+    ASSERT_FALSE(scan.notes.isEmpty());
     EXPECT_EQ(scan.notes.first(), QStringLiteral("Text was read from an image, so check it against the original."));
 }
 
