@@ -54,7 +54,7 @@ for target in "${targets[@]}"; do
     worksheet)
         # shellcheck disable=SC2046
         build worksheet tests/fuzz/WorksheetFuzz.cpp src/import/XLSXSheet.cpp src/import/ZipArchiveReader.cpp \
-            src/import/ReaderText.cpp src/model/TextRules.cpp src/library/FileOps.cpp src/library/FileError.cpp -fPIC \
+            src/import/ImportSupport.cpp src/model/TextRules.cpp src/library/FileOps.cpp src/library/FileError.cpp -fPIC \
             $(pkg-config --cflags --libs Qt6Core zlib)
         ;;
     rtf)
@@ -63,7 +63,7 @@ for target in "${targets[@]}"; do
         ;;
     text)
         # shellcheck disable=SC2046
-        build text tests/fuzz/TextParserFuzz.cpp src/import/TextQuestionParser.cpp src/import/ReaderText.cpp \
+        build text tests/fuzz/TextParserFuzz.cpp src/import/TextQuestionParser.cpp src/import/ImportSupport.cpp \
             src/model/TextRules.cpp src/model/Deck.cpp src/model/StrictJson.cpp src/support/RandomSource.cpp -fPIC \
             $(pkg-config --cflags --libs Qt6Core)
         ;;

@@ -1,5 +1,6 @@
 #include "import/DeckExporter.h"
 
+#include "import/ImportSupport.h"
 #include "library/FileOps.h"
 #include "model/TextRules.h"
 
@@ -9,12 +10,6 @@ namespace {
 
 const QString kCsvFilter = QStringLiteral("CSV files (*.csv)");
 const QString kExportPrompt = QStringLiteral("Export");
-
-QDateTime nowInWholeSeconds()
-{
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    return now.addMSecs(-now.time().msec());
-}
 
 QString quoted(const QString& field)
 {
@@ -228,7 +223,7 @@ DeckFile readDeckFile(const QString& path)
     DeckFile result{Deck::fromJsonText(FileOps::readAll(path)), false};
     Deck& deck = result.deck;
     deck.id = QUuid::createUuid();
-    deck.createdAt = nowInWholeSeconds();
+    deck.createdAt = ImportSupport::nowInWholeSeconds();
     for (Question& question : deck.questions) {
         question.id = QUuid::createUuid();
         result.hadImages = result.hadImages || question.imagePath.has_value();
@@ -241,7 +236,7 @@ JeopardyBoard readBoardFile(const QString& path)
 {
     JeopardyBoard board = JeopardyBoard::fromJsonText(FileOps::readAll(path));
     board.id = QUuid::createUuid();
-    board.createdAt = nowInWholeSeconds();
+    board.createdAt = ImportSupport::nowInWholeSeconds();
     for (JeopardyCategory& category : board.categories) {
         category.id = QUuid::createUuid();
         for (JeopardyClue& clue : category.clues) {

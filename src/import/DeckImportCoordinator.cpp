@@ -3,7 +3,7 @@
 #include "import/CSVImporter.h"
 #include "import/DeckExporter.h"
 #include "import/DocumentTextExtractor.h"
-#include "import/ReaderText.h"
+#include "import/ImportSupport.h"
 #include "import/SpreadsheetImporter.h"
 #include "import/TextQuestionParser.h"
 #include "model/TextRules.h"
@@ -18,15 +18,9 @@ namespace tallyhoop::DeckImportCoordinator {
 
 namespace {
 
-QDateTime nowInWholeSeconds()
-{
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    return now.addMSecs(-now.time().msec());
-}
-
 QString countPhrase(qsizetype count)
 {
-    return QString::number(count) + QStringLiteral(" question") + ReaderText::plural(count);
+    return QString::number(count) + QStringLiteral(" question") + ImportSupport::plural(count);
 }
 
 Draft makeDraft(Deck deck, QString summary, QStringList notes, bool needsCloseReview)
@@ -36,7 +30,7 @@ Draft makeDraft(Deck deck, QString summary, QStringList notes, bool needsCloseRe
 
 Deck newDeck(const QString& name, const QList<Question>& questions)
 {
-    Deck deck = Deck::make(name, nowInWholeSeconds());
+    Deck deck = Deck::make(name, ImportSupport::nowInWholeSeconds());
     deck.questions = questions;
     return deck;
 }
@@ -150,7 +144,7 @@ Draft importPastedText(const QString& text, const QString& deckName, RandomSourc
 Draft draftFromGenerated(const QList<Question>& questions, const QStringList& notes, const QString& deckName)
 {
     const qsizetype count = questions.size();
-    const QString summary = QString::number(count) + QStringLiteral(" draft question") + ReaderText::plural(count) +
+    const QString summary = QString::number(count) + QStringLiteral(" draft question") + ImportSupport::plural(count) +
                             QStringLiteral(" written on this computer");
     return makeDraft(newDeck(deckName, questions), summary, notes, true);
 }

@@ -1,6 +1,6 @@
 #include "import/SpreadsheetImporter.h"
 
-#include "import/ReaderText.h"
+#include "import/ImportSupport.h"
 #include "model/TextRules.h"
 
 namespace tallyhoop::SpreadsheetImporter {
@@ -13,19 +13,13 @@ constexpr qint64 kDefaultPoints = 100;
 constexpr qsizetype kLongQuestion = 240;
 const QString kLetters = QStringLiteral("ABCD");
 
-QDateTime nowInWholeSeconds()
-{
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    return now.addMSecs(-now.time().msec());
-}
-
 // The numbers 1 to 4 of a correct-answer cell, in their order ("3, 4" gives 3 and 4).
 QList<int> correctNumbers(const QString& cell)
 {
     QList<int> numbers;
     QString piece;
     const auto take = [&] {
-        const std::optional<qint64> value = ReaderText::parseInteger(trimmedWhitespace(piece));
+        const std::optional<qint64> value = ImportSupport::parseInteger(trimmedWhitespace(piece));
         if (value && *value >= 1 && *value <= kAnswerCount) {
             numbers.append(static_cast<int>(*value));
         }
@@ -116,7 +110,7 @@ Result importRows(const QList<XLSXSheet::Row>& rows, const QString& deckName)
     qsizetype severalCorrect = 0;
     qsizetype skipped = 0;
     qsizetype veryLong = 0;
-    Result result{Deck::make(deckName, nowInWholeSeconds()), {}};
+    Result result{Deck::make(deckName, ImportSupport::nowInWholeSeconds()), {}};
     for (qsizetype r = header->index + 1; r < rows.size(); ++r) {
         const XLSXSheet::Row& row = rows[r];
         const QString text = row.cell(header->question);

@@ -1,6 +1,6 @@
 #include "import/TextQuestionParser.h"
 
-#include "import/ReaderText.h"
+#include "import/ImportSupport.h"
 #include "model/TextRules.h"
 
 #include <QHash>
@@ -12,8 +12,8 @@ namespace tallyhoop::TextQuestionParser {
 
 namespace {
 
-using ReaderText::equalsIgnoringCase;
-using ReaderText::plural;
+using ImportSupport::equalsIgnoringCase;
+using ImportSupport::plural;
 
 constexpr qint64 kDefaultPoints = 100;
 constexpr int kChoiceCount = 4;
@@ -112,7 +112,7 @@ std::optional<Parsed> parseRowsWith(const QStringList& lines, const QString& del
             ++skipped;
             continue;
         }
-        const std::optional<qint64> points = cells.size() > 6 ? ReaderText::parseInteger(cells[6]) : std::nullopt;
+        const std::optional<qint64> points = cells.size() > 6 ? ImportSupport::parseInteger(cells[6]) : std::nullopt;
         parsed.questions.append(makeQuestion(cells[0], choices, kLetters[*correct], points.value_or(kDefaultPoints)));
     }
     if (parsed.questions.isEmpty()) {

@@ -1,6 +1,6 @@
 #include "import/XLSXSheet.h"
 
-#include "import/ReaderText.h"
+#include "import/ImportSupport.h"
 #include "import/ZipArchiveReader.h"
 #include "library/FileOps.h"
 #include "model/TextRules.h"
@@ -79,7 +79,7 @@ QString cellValue(QStringView cell, const QStringList& sharedStrings)
     const QList<QStringView> values = elements(cell, u"v", false);
     const QString text = values.isEmpty() ? QString() : stripTags(values.first());
     if (type && *type == u"s") {
-        const std::optional<qint64> index = ReaderText::parseInteger(text);
+        const std::optional<qint64> index = ImportSupport::parseInteger(text);
         if (index && *index >= 0 && *index < sharedStrings.size()) {
             return trimmedText(sharedStrings[*index]);
         }

@@ -1,8 +1,8 @@
-#include "import/ReaderText.h"
+#include "import/ImportSupport.h"
 
 #include <limits>
 
-namespace tallyhoop::ReaderText {
+namespace tallyhoop::ImportSupport {
 
 std::optional<qint64> parseInteger(QStringView text)
 {
@@ -35,9 +35,15 @@ std::optional<qint64> parseInteger(QStringView text)
     return value;
 }
 
+QDateTime nowInWholeSeconds()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return now.addMSecs(-now.time().msec());
+}
+
 bool equalsIgnoringCase(const QString& a, const QString& b)
 {
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
-} // namespace tallyhoop::ReaderText
+} // namespace tallyhoop::ImportSupport
