@@ -31,7 +31,7 @@ double peakResidentMiB()
 // A worksheet of `rows` question rows in the Kahoot layout, as inline strings, padded to about `bytes`.
 QByteArray bigWorksheet(int rows, qint64 bytes)
 {
-    const QByteArray padding(std::max<qint64>(0, bytes / rows - 420), 'p');
+    const QByteArray padding(std::max<qint64>(0, bytes / rows - 240), 'p');
     QByteArray xml = "<worksheet><sheetData><row><c r=\"A1\" t=\"inlineStr\"><is><t>Question</t></is></c>"
                      "<c r=\"B1\" t=\"inlineStr\"><is><t>Answer 1</t></is></c><c r=\"C1\" t=\"inlineStr\"><is><t>"
                      "Answer 2</t></is></c><c r=\"D1\" t=\"inlineStr\"><is><t>Correct</t></is></c></row>";
@@ -48,7 +48,7 @@ QByteArray bigWorksheet(int rows, qint64 bytes)
 
 void BM_Worksheet100kRows64MiB(benchmark::State& state)
 {
-    const QByteArray xml = bigWorksheet(100000, 63 * 1024 * 1024);
+    const QByteArray xml = bigWorksheet(100000, 63 * 1024 * 1024 + 512 * 1024);
     const QByteArray workbook = test::xlsxWorkbook({{"xl/worksheets/sheet1.xml", xml}});
     for (auto _ : state) {
         const auto result = SpreadsheetImporter::importRows(XLSXSheet::readRowsFromBytes(workbook), "Big");
