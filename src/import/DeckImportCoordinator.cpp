@@ -60,7 +60,7 @@ QString nameFilter(const QString& name, const QStringList& extensions)
 } // namespace
 
 ImportError::ImportError(QString extension, QString message)
-    : ReaderError(std::move(message)), m_extension(std::move(extension))
+    : UserFacingError(std::move(message)), m_extension(std::move(extension))
 {}
 
 ImportError ImportError::unsupported(const QString& extension)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "import/ReaderError.h"
 #include "model/Deck.h"
 #include "support/MainScheduler.h"
 #include "support/RandomSource.h"
+#include "support/UserFacingError.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,7 +29,7 @@ struct Draft
     bool needsCloseReview = false;
 };
 
-class ImportError : public ReaderError
+class ImportError : public UserFacingError
 {
 public:
     // "Tallyhoop can't import “.<extension>” files. Try a CSV, an .xlsx from Kahoot, a PDF, a photo, or plain text."

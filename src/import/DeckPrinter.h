@@ -1,10 +1,10 @@
 #pragma once
 
 #include "import/DeckExporter.h"
-#include "import/ReaderError.h"
 #include "library/SavePanel.h"
 #include "model/Deck.h"
 #include "model/JeopardyBoard.h"
+#include "support/UserFacingError.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -30,14 +30,14 @@ enum class Style
 inline constexpr int kMaxPages = 200;
 
 // Rendering produced no document.
-class PrintError : public ReaderError
+class PrintError : public UserFacingError
 {
 public:
     // "Couldn't create the PDF."
     static PrintError couldNotCreate();
 
 private:
-    using ReaderError::ReaderError;
+    using UserFacingError::UserFacingError;
 };
 
 std::unique_ptr<QTextDocument> deckDocument(const Deck& deck, Style style);

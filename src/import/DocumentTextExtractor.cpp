@@ -173,7 +173,7 @@ QString Extraction::sourceDescription() const
     return QStringLiteral("text from %1 PDF page%2").arg(pageCount).arg(pageCount == 1 ? "" : "s");
 }
 
-ExtractionError::ExtractionError(Kind kind, QString message) : ReaderError(std::move(message)), m_kind(kind)
+ExtractionError::ExtractionError(Kind kind, QString message) : UserFacingError(std::move(message)), m_kind(kind)
 {}
 
 ExtractionError ExtractionError::unsupportedType(const QString& extension)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "import/ReaderError.h"
 #include "import/TextRecognizer.h"
+#include "support/UserFacingError.h"
 
 #include <QList>
 #include <QSet>
@@ -43,7 +43,7 @@ struct Extraction
     QString sourceDescription() const;
 };
 
-class ExtractionError : public ReaderError
+class ExtractionError : public UserFacingError
 {
 public:
     enum class Kind

@@ -38,7 +38,7 @@ QList<int> correctNumbers(const QString& cell)
 
 } // namespace
 
-ImportError::ImportError(Kind kind, QString message) : ReaderError(std::move(message)), m_kind(kind)
+ImportError::ImportError(Kind kind, QString message) : UserFacingError(std::move(message)), m_kind(kind)
 {}
 
 ImportError ImportError::noHeaderRow()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "import/ReaderError.h"
 #include "import/XLSXSheet.h"
 #include "model/Deck.h"
+#include "support/UserFacingError.h"
 
 #include <QList>
 #include <QString>
@@ -31,7 +31,7 @@ struct Result
     QStringList notes;
 };
 
-class ImportError : public ReaderError
+class ImportError : public UserFacingError
 {
 public:
     enum class Kind

@@ -170,7 +170,7 @@ QString Format::displayName() const
 }
 
 ParseError::ParseError(Kind kind, qsizetype pairs, QString message)
-    : ReaderError(std::move(message)), m_kind(kind), m_pairs(pairs)
+    : UserFacingError(std::move(message)), m_kind(kind), m_pairs(pairs)
 {}
 
 ParseError ParseError::tooFewPairs(qsizetype pairs)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "import/ReaderError.h"
 #include "model/Deck.h"
 #include "support/RandomSource.h"
+#include "support/UserFacingError.h"
 
 #include <QList>
 #include <QString>
@@ -41,7 +41,7 @@ struct Parsed
     QStringList notes;
 };
 
-class ParseError : public ReaderError
+class ParseError : public UserFacingError
 {
 public:
     enum class Kind

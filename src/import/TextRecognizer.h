@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/ReaderError.h"
+#include "support/UserFacingError.h"
 
 #include <QImage>
 #include <QList>
@@ -24,10 +24,10 @@ struct RecognizedLine
 };
 
 // The recognizer's own failure, with its text.
-class TextRecognitionError : public ReaderError
+class TextRecognitionError : public UserFacingError
 {
 public:
-    explicit TextRecognitionError(QString message) : ReaderError(std::move(message)) {}
+    explicit TextRecognitionError(QString message) : UserFacingError(std::move(message)) {}
 };
 
 // Text recognition of printed English with Tesseract's LSTM engine and automatic page segmentation. One recognizer

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/ReaderError.h"
+#include "support/UserFacingError.h"
 
 #include <QList>
 #include <QString>
@@ -33,13 +33,13 @@ struct Row
     QStringList dense() const;
 };
 
-class SheetError : public ReaderError
+class SheetError : public UserFacingError
 {
 public:
     static SheetError noWorksheet();
 
 private:
-    using ReaderError::ReaderError;
+    using UserFacingError::UserFacingError;
 };
 
 // The rows of the first worksheet by entry name. Throws FileError, ZipArchiveReader::ZipError or SheetError.

@@ -45,7 +45,7 @@ QString decodeUtf8(QByteArrayView bytes)
 } // namespace
 
 ZipArchiveReader::ZipError::ZipError(Kind kind, QString detail, QString message)
-    : ReaderError(std::move(message)), m_kind(kind), m_detail(std::move(detail))
+    : UserFacingError(std::move(message)), m_kind(kind), m_detail(std::move(detail))
 {}
 
 ZipArchiveReader::ZipError ZipArchiveReader::ZipError::unsupportedFeature(const QString& feature)

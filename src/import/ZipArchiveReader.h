@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/ReaderError.h"
+#include "support/UserFacingError.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -27,7 +27,7 @@ public:
         qint64 localHeaderOffset = 0;
     };
 
-    class ZipError : public ReaderError
+    class ZipError : public UserFacingError
     {
     public:
         enum class Kind

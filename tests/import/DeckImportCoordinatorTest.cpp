@@ -6,8 +6,8 @@
 #include "import/DeckExporter.h"
 #include "import/DeckImportCoordinator.h"
 #include "import/TextQuestionParser.h"
-#include "library/FileError.h"
 #include "support/QtMainScheduler.h"
+#include "support/UserFacingError.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -19,7 +19,7 @@ QString failureOf(const QString& path)
 {
     try {
         D::extractText(path);
-    } catch (const ReaderError& error) {
+    } catch (const UserFacingError& error) {
         return error.message();
     }
     return {};

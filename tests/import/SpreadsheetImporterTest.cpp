@@ -40,7 +40,7 @@ QString failureOf(const std::function<void()>& step)
 {
     try {
         step();
-    } catch (const ReaderError& error) {
+    } catch (const UserFacingError& error) {
         return error.message();
     }
     return {};
