@@ -31,7 +31,7 @@ const board = (...pairs) => pairs.map(([studentId, score]) => ({ studentId, name
 const inQuestion = (q) => ({ type: "gamestate", data: { state: "inQuestion", question: q } });
 const stateIs = (name, q) => ({ type: "gamestate", data: q ? { state: name, question: q } : { state: name } });
 
-// Runs the events on a virtual clock that ticks every 250 ms, as the page's does. The page's requests are recorded
+// Runs the events on a virtual clock that ticks every 500 ms, as the page's does. The page's requests are recorded
 // and at once answered with a failed reply, which teaches the page nothing; what the server says comes where the
 // table puts it, as a reply that nothing overtook unless the table gives the sequence number.
 function play(steps, session = SESSION) {
@@ -50,7 +50,7 @@ function play(steps, session = SESSION) {
   }
   for (const step of steps) {
     const [at, ev] = step;
-    while (now + 250 <= at) { now += 250 - (now % 250); apply({ type: "clock" }); }
+    while (now + 500 - (now % 500) <= at) { now += 500 - (now % 500); apply({ type: "clock" }); }
     now = at;
     if (ev) apply(ev);
   }
@@ -83,8 +83,9 @@ table("a clue the teacher closes leaves every phone, with nothing to buzz", [
     name: "a skipped clue nobody buzzed is checked after a quiet second and closes",
     steps: [[0, up], [100, clue(1)], [1600, null]],
     check(run) {
-      const asked = firstAsk(run, "askState", 200);
-      assert.ok(asked > 100 && asked <= 1350, `asked the game state at ${asked} ms`);
+      // The page's own first look at the game state comes at the first quiet tick; the watch comes after it.
+      const asked = firstAsk(run, "askState", 600);
+      assert.ok(asked <= 100 + 1500, `asked the game state ${asked - 100} ms after the clue`);
       const closed = play([[0, up], [100, clue(1)], [asked, null], [asked + 50, stateIs("betweenQuestions")]]);
       assert.equal(closed.screen.view, "ready");
       assert.equal(closed.screen.buzzOff, true);
