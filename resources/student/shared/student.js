@@ -188,7 +188,8 @@ TH.game = (function () {
   var QUIET_MS = 300;
   // The game tells nobody when a clue is skipped, and only the buzzer when it is judged right, so an open clue that
   // has heard nothing for this long is checked against the game state; that keeps a closed clue under 2 s on screen.
-  var CLUE_WATCH_MS = 1000;
+  // While its clock runs, a tick comes every second, and only a missing one is a reason to ask.
+  var CLUE_WATCH_MS = 800, CLUE_WATCH_TICKING_MS = 1200;
   var POLL_UP_MS = 15000, POLL_DOWN_MS = 3000;
   var ANSWER_RETRY_MS = 4000, BUZZ_RETRY_MS = 3000;
   // Messages within this long of the socket opening may be the join's replies, a copy of what is already on screen.
@@ -544,7 +545,9 @@ TH.game = (function () {
     }
     // The buzz may be ignored (closed clue, someone else first); let the student try again.
     if (s.buzz && s.buzz.sent && now - s.buzz.sentAt >= BUZZ_RETRY_MS) setBuzz(s, { sent: false });
-    if (s.q && !s.over && !s.fin && buzzGame(s) && now - s.inAt >= CLUE_WATCH_MS && now - s.askedAt >= CLUE_WATCH_MS)
+    var ticking = s.clock > 0 && s.remaining > 0 && !!s.buzz && !s.buzz.holder;
+    var watch = ticking ? CLUE_WATCH_TICKING_MS : CLUE_WATCH_MS;
+    if (s.q && !s.over && !s.fin && buzzGame(s) && now - s.inAt >= watch && now - s.askedAt >= watch)
       s.wantCheck = true;
     if (now >= s.pollAt) {
       s.pollAt = now + (s.up ? POLL_UP_MS : POLL_DOWN_MS);

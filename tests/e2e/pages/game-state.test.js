@@ -80,18 +80,29 @@ const firstAsk = (run, what, from = 0) => (run.asked.find((e) => e.do === what &
 
 table("a clue the teacher closes leaves every phone, with nothing to buzz", [
   {
-    name: "a skipped clue nobody buzzed is checked after a quiet second and closes",
-    steps: [[0, up], [100, clue(1)], [1600, null]],
+    name: "a clue nobody buzzed is checked at least every 1.3 s, and closes once the game has moved on",
+    steps: [[0, up], [100, clue(1)], [5000, null]],
     check(run) {
-      // The page's own first look at the game state comes at the first quiet tick; the watch comes after it.
-      const asked = firstAsk(run, "askState", 600);
-      assert.ok(asked <= 100 + 1500, `asked the game state ${asked - 100} ms after the clue`);
-      const closed = play([[0, up], [100, clue(1)], [asked, null], [asked + 50, stateIs("betweenQuestions")]]);
+      // A skip may come at any moment: what bounds its time on screen is the gap between checks.
+      const asks = run.asked.filter((e) => e.do === "askState" && e.at > 100).map((e) => e.at);
+      const gaps = asks.map((at, i) => at - (i ? asks[i - 1] : 100));
+      assert.ok(asks.length >= 3 && gaps.every((gap) => gap <= 1300), `checks at ${asks.join(", ")} ms`);
+      const closed = play([[0, up], [100, clue(1)], [asks[1], null], [asks[1] + 50, stateIs("betweenQuestions")]]);
       assert.equal(closed.screen.view, "ready");
       assert.equal(closed.screen.buzzOff, true);
       assert.equal(closed.screen.ready.text, "The next clue is coming up. Good luck!");
     },
     screen: { view: "question", question: { buzz: { text: "BUZZ!", disabled: false } } },
+  },
+  {
+    name: "a clue whose clock ticks is checked only when a tick is missing",
+    steps: [[0, up], [100, clue(1, { timeLimit: 30 })], ...[1, 2, 3, 4].map((n) => [100 + n * 1000,
+      msg("tick", { remaining: 30 - n })]), [5100, null], [6600, null]],
+    check(run) {
+      const asks = run.asked.filter((e) => e.do === "askState" && e.at > 600).map((e) => e.at);
+      assert.ok(asks.length && asks[0] > 5100 && asks[0] <= 5100 + 1700, `checks at ${asks.join(", ")} ms`);
+    },
+    screen: { view: "question", timer: { hidden: false, text: "26" } },
   },
   {
     name: "a clue still open stays open and is asked about again",
