@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the parsers of untrusted bytes with clang (libFuzzer + AddressSanitizer + UBSan) and runs each one.
-# On demand only; not part of the test suite.
+# Builds the fuzz targets (the "fuzz" preset: clang, libFuzzer, AddressSanitizer and UBSan) and runs each one on a
+# copy of its seed corpus. On demand only; not part of the test suite.
 #   scripts/fuzz.sh [seconds per target, default 60] [target name …]
-# Targets: http (request reader and head parser), websocket (frame decoder and message reader), json (the strict
-# JSON reader and the deck and board readers).
+# Targets are the tallyhoop_add_fuzzer names of tests/fuzz/CMakeLists.txt (http, websocket, json, …); none given: all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,48 +10,18 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(http websocket json)
+    mapfile -t targets < <(sed -n 's/^tallyhoop_add_fuzzer(\([a-z_]*\) .*/\1/p' tests/fuzz/CMakeLists.txt)
 fi
 
-if ! command -v clang++ >/dev/null 2>&1; then
-    echo "clang++ is needed (Debian packages clang and libclang-rt-14-dev)" >&2
-    exit 1
-fi
+scripts/install-deps.sh
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target "${targets[@]/%/_fuzz}"
 
-out="${FUZZ_DIR:-build/fuzz}"
-mkdir -p "$out"
-flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Isrc)
-
-build() {
-    local name="$1" main="$2"
-    shift 2
-    echo "building $name"
-    clang++ "${flags[@]}" "$main" "$@" -o "$out/$name-fuzz"
-}
-
+out=build/fuzz
 for target in "${targets[@]}"; do
-    case "$target" in
-    http)
-        build http tests/fuzz/HttpRequestFuzz.cpp src/server/HttpParser.cpp src/server/HttpRequestReader.cpp \
-            src/server/Utf8.cpp
-        ;;
-    websocket)
-        build websocket tests/fuzz/WebSocketFrameFuzz.cpp src/server/WebSocketFrame.cpp \
-            src/server/WebSocketMessageReader.cpp src/server/Utf8.cpp
-        ;;
-    json)
-        # shellcheck disable=SC2046
-        build json tests/fuzz/LibraryJsonFuzz.cpp src/model/StrictJson.cpp src/model/TextRules.cpp src/model/Deck.cpp \
-            src/model/JeopardyBoard.cpp -fPIC $(pkg-config --cflags --libs Qt6Core)
-        ;;
-    *)
-        echo "unknown target: $target" >&2
-        exit 1
-        ;;
-    esac
     corpus="$out/corpus-$target"
     mkdir -p "$corpus"
     cp -n tests/fuzz/corpus/"$target"/* "$corpus"/ 2>/dev/null || true
     echo "running $target for ${seconds}s"
-    "$out/$target-fuzz" -max_total_time="$seconds" -max_len=70000 -print_final_stats=1 "$corpus"
+    "$out/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=70000 -print_final_stats=1 "$corpus"
 done

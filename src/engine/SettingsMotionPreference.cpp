@@ -6,7 +6,7 @@ namespace tallyhoop {
 
 bool SettingsMotionPreference::reduceMotion() const
 {
-    return m_settings.boolValue(QString::fromLatin1(kKey), false);
+    return m_settings.read(setting::reduceMotion);
 }
 
 } // namespace tallyhoop

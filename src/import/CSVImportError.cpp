@@ -2,8 +2,29 @@
 
 namespace tallyhoop {
 
+namespace {
+
+QString describeCSVError(CSVImportError::Kind kind, const QStringList& columns, qsizetype line, const QString& reason)
+{
+    switch (kind) {
+    case CSVImportError::Kind::missingColumns:
+        return QStringLiteral("Missing required columns: ") + columns.join(QStringLiteral(", ")) +
+               QStringLiteral(". Download the template for the correct format.");
+    case CSVImportError::Kind::parseError:
+        return QStringLiteral("Parse error on line %1: %2").arg(line).arg(reason);
+    case CSVImportError::Kind::emptyFile:
+        return QStringLiteral("The CSV file is empty.");
+    case CSVImportError::Kind::noValidRows:
+        return QStringLiteral("No valid question rows found. Check that the CSV has data below the header.");
+    }
+    return {};
+}
+
+} // namespace
+
 CSVImportError::CSVImportError(Kind kind, QStringList columns, qsizetype line, QString reason)
-    : m_kind(kind), m_columns(std::move(columns)), m_line(line), m_reason(std::move(reason)), m_what(message().toUtf8())
+    : UserFacingError(describeCSVError(kind, columns, line, reason)), m_kind(kind), m_columns(std::move(columns)),
+      m_line(line), m_reason(std::move(reason))
 {}
 
 CSVImportError CSVImportError::missingColumns(const QStringList& columns)
@@ -24,22 +45,6 @@ CSVImportError CSVImportError::emptyFile()
 CSVImportError CSVImportError::noValidRows()
 {
     return CSVImportError(Kind::noValidRows, {}, 0, {});
-}
-
-QString CSVImportError::message() const
-{
-    switch (m_kind) {
-    case Kind::missingColumns:
-        return QStringLiteral("Missing required columns: ") + m_columns.join(QStringLiteral(", ")) +
-               QStringLiteral(". Download the template for the correct format.");
-    case Kind::parseError:
-        return QStringLiteral("Parse error on line %1: %2").arg(m_line).arg(m_reason);
-    case Kind::emptyFile:
-        return QStringLiteral("The CSV file is empty.");
-    case Kind::noValidRows:
-        return QStringLiteral("No valid question rows found. Check that the CSV has data below the header.");
-    }
-    return {};
 }
 
 } // namespace tallyhoop

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QByteArray>
+#include "support/UserFacingError.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <exception>
 
 namespace tallyhoop {
 
 // Why a quiz or Jeopardy CSV could not be read; message() is the text the teacher sees.
-class CSVImportError : public std::exception
+class CSVImportError : public UserFacingError
 {
 public:
     enum class Kind
@@ -32,9 +31,6 @@ public:
     qsizetype line() const { return m_line; }
     const QString& reason() const { return m_reason; }
 
-    QString message() const;
-    const char* what() const noexcept override { return m_what.constData(); }
-
 private:
     CSVImportError(Kind kind, QStringList columns, qsizetype line, QString reason);
 
@@ -42,7 +38,6 @@ private:
     QStringList m_columns;
     qsizetype m_line = 0;
     QString m_reason;
-    QByteArray m_what;
 };
 
 } // namespace tallyhoop

@@ -7,7 +7,7 @@ namespace tallyhoop::DeckExporter {
 
 namespace {
 
-const QString kCsvFilter = QStringLiteral("CSV files (*.csv)");
+const QString kCSVFilter = QStringLiteral("CSV files (*.csv)");
 const QString kExportPrompt = QStringLiteral("Export");
 
 QDateTime nowInWholeSeconds()
@@ -182,7 +182,7 @@ ExportFile deckExportFile(const Deck& deck, Format format)
                           base + QLatin1Char('.') + kDeckFileExtension,
                           {QStringLiteral("Tallyhoop deck (*.%1)").arg(kDeckFileExtension)}};
     }
-    return ExportFile{deckCSV(deck).toUtf8(), base + QStringLiteral(".csv"), {kCsvFilter}};
+    return ExportFile{deckCSV(deck).toUtf8(), base + QStringLiteral(".csv"), {kCSVFilter}};
 }
 
 ExportFile boardExportFile(const JeopardyBoard& board, Format format)
@@ -193,7 +193,7 @@ ExportFile boardExportFile(const JeopardyBoard& board, Format format)
                           base + QLatin1Char('.') + kBoardFileExtension,
                           {QStringLiteral("Tallyhoop board (*.%1)").arg(kBoardFileExtension)}};
     }
-    return ExportFile{boardCSV(board).toUtf8(), base + QStringLiteral(".csv"), {kCsvFilter}};
+    return ExportFile{boardCSV(board).toUtf8(), base + QStringLiteral(".csv"), {kCSVFilter}};
 }
 
 void exportDeck(SavePanel& panel, const Deck& deck, Format format, ExportCompletion done)
@@ -210,7 +210,7 @@ void exportBoard(SavePanel& panel, const JeopardyBoard& board, Format format, Ex
 
 void saveCSV(SavePanel& panel, const QString& csv, const QString& suggestedFileName, ExportCompletion done)
 {
-    saveThroughPanel(panel, suggestedFileName, {kCsvFilter}, csv.toUtf8(), std::move(done));
+    saveThroughPanel(panel, suggestedFileName, {kCSVFilter}, csv.toUtf8(), std::move(done));
 }
 
 void writeExport(const QString& path, const QByteArray& data)

@@ -166,8 +166,32 @@ const QSet<QString>& passthroughExtensions()
     return extensions;
 }
 
+namespace {
+
+QString describeStoreError(StoreError::Kind kind, const QString& detail, qint64 bytes)
+{
+    switch (kind) {
+    case StoreError::Kind::unreadableSource:
+        return QStringLiteral("Couldn't read “%1”. It may have been moved, or be in a location Tallyhoop doesn't have "
+                              "permission to open.")
+            .arg(detail);
+    case StoreError::Kind::copyFailed:
+        return QStringLiteral("Couldn't save the image: %1").arg(detail);
+    case StoreError::Kind::tooLarge:
+        return QStringLiteral("“%1” is %2 MB, which is too large to send to student devices. Export it smaller and "
+                              "try again.")
+            .arg(detail, QString::asprintf("%.0f", double(bytes) / 1048576.0));
+    case StoreError::Kind::notAnImage:
+        return QStringLiteral("“%1” isn't an image Tallyhoop can read.").arg(detail);
+    }
+    return {};
+}
+
+} // namespace
+
 StoreError::StoreError(Kind kind, QString detail, qint64 bytes)
-    : m_kind(kind), m_detail(std::move(detail)), m_bytes(bytes), m_what(message().toUtf8())
+    : UserFacingError(describeStoreError(kind, detail, bytes)), m_kind(kind), m_detail(std::move(detail)),
+      m_bytes(bytes)
 {}
 
 StoreError StoreError::unreadableSource(const QString& name)
@@ -188,25 +212,6 @@ StoreError StoreError::tooLarge(const QString& name, qint64 bytes)
 StoreError StoreError::notAnImage(const QString& name)
 {
     return StoreError(Kind::notAnImage, name, 0);
-}
-
-QString StoreError::message() const
-{
-    switch (m_kind) {
-    case Kind::unreadableSource:
-        return QStringLiteral("Couldn't read “%1”. It may have been moved, or be in a location Tallyhoop doesn't have "
-                              "permission to open.")
-            .arg(m_detail);
-    case Kind::copyFailed:
-        return QStringLiteral("Couldn't save the image: %1").arg(m_detail);
-    case Kind::tooLarge:
-        return QStringLiteral("“%1” is %2 MB, which is too large to send to student devices. Export it smaller and "
-                              "try again.")
-            .arg(m_detail, QString::asprintf("%.0f", double(m_bytes) / 1048576.0));
-    case Kind::notAnImage:
-        return QStringLiteral("“%1” isn't an image Tallyhoop can read.").arg(m_detail);
-    }
-    return {};
 }
 
 QString importImage(const QString& sourcePath)

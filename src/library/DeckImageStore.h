@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/UserFacingError.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSet>
@@ -39,7 +41,7 @@ struct PreparedImage
 };
 
 // Why a picture could not be taken in; message() is the text the editors show.
-class StoreError : public std::exception
+class StoreError : public UserFacingError
 {
 public:
     enum class Kind
@@ -59,9 +61,6 @@ public:
     // The source's file name (unreadableSource, tooLarge, notAnImage) or the reason (copyFailed).
     const QString& detail() const { return m_detail; }
     qint64 bytes() const { return m_bytes; }
-
-    QString message() const;
-    const char* what() const noexcept override { return m_what.constData(); }
 
 private:
     StoreError(Kind kind, QString detail, qint64 bytes);

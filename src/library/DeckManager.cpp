@@ -244,9 +244,9 @@ DeckManager::BuiltInContent DeckManager::resourceBuiltInContent()
     return BuiltInContent{[] { return loadBuiltInDecks(); }, [] { return loadBuiltInBoards(); }};
 }
 
-DeckManager::DeckManager(MainScheduler& scheduler, BoardCsvReader readBoardCsv, BuiltInContent builtIns,
+DeckManager::DeckManager(MainScheduler& scheduler, BoardCSVReader readBoardCSV, BuiltInContent builtIns,
                          QObject* parent)
-    : QObject(parent), m_scheduler(scheduler), m_readBoardCsv(std::move(readBoardCsv))
+    : QObject(parent), m_scheduler(scheduler), m_readBoardCSV(std::move(readBoardCSV))
 {
     if (builtIns.decks) {
         m_builtInDecks = builtIns.decks();
@@ -433,7 +433,7 @@ void DeckManager::importBoardCSV(const QString& path, const std::optional<QStrin
     QPointer<DeckManager> self(this);
     MainScheduler* scheduler = &m_scheduler;
     // Reading, stamping and writing are one job, so the new board lands in submission order like every other save.
-    m_worker.submit([self, scheduler, path, name, now, read = m_readBoardCsv, done = std::move(done)]() mutable {
+    m_worker.submit([self, scheduler, path, name, now, read = m_readBoardCSV, done = std::move(done)]() mutable {
         std::optional<JeopardyBoard> board;
         std::optional<JeopardyBoard> stamped;
         std::exception_ptr error;

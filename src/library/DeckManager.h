@@ -38,7 +38,7 @@ public:
     using Completion = std::function<void(std::exception_ptr error)>;
     using BoardImportCompletion = std::function<void(std::optional<JeopardyBoard> board, std::exception_ptr error)>;
     // Reads a Jeopardy CSV file into a new board of that name; throws the reader's error. Runs on the worker.
-    using BoardCsvReader = std::function<JeopardyBoard(const QString& path, const QString& boardName)>;
+    using BoardCSVReader = std::function<JeopardyBoard(const QString& path, const QString& boardName)>;
 
     struct BuiltInContent
     {
@@ -49,7 +49,7 @@ public:
     static BuiltInContent resourceBuiltInContent();
 
     // Reads the built-in content at once, then starts loading the library (decks, then boards) in the background.
-    DeckManager(MainScheduler& scheduler, BoardCsvReader readBoardCsv,
+    DeckManager(MainScheduler& scheduler, BoardCSVReader readBoardCSV,
                 BuiltInContent builtIns = resourceBuiltInContent(), QObject* parent = nullptr);
     // Waits for file work already submitted; callbacks still pending are dropped.
     ~DeckManager() override;
@@ -117,7 +117,7 @@ private:
                         std::function<void(DeckManager&, const std::exception_ptr&)> applyOnMain, Completion done);
 
     MainScheduler& m_scheduler;
-    BoardCsvReader m_readBoardCsv;
+    BoardCSVReader m_readBoardCSV;
     QList<Deck> m_decks;
     QList<JeopardyBoard> m_jeopardyBoards;
     bool m_isLoading = false;

@@ -36,8 +36,7 @@ QString describe(FileError::Kind kind, const QString& path, const QString& reaso
 } // namespace
 
 FileError::FileError(Kind kind, QString path, QString reason)
-    : m_kind(kind), m_path(std::move(path)), m_reason(std::move(reason)),
-      m_what(describe(m_kind, m_path, m_reason).toUtf8())
+    : UserFacingError(describe(kind, path, reason)), m_kind(kind), m_path(std::move(path)), m_reason(std::move(reason))
 {}
 
 FileError FileError::readFailed(const QString& path, const QString& reason)
@@ -58,25 +57,6 @@ FileError FileError::writeFailed(const QString& path, const QString& reason)
 FileError FileError::removeFailed(const QString& path, const QString& reason)
 {
     return FileError(Kind::remove, path, reason);
-}
-
-QString FileError::message() const
-{
-    return QString::fromUtf8(m_what);
-}
-
-QString describeError(const std::exception_ptr& error)
-{
-    if (!error) {
-        return {};
-    }
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("An unknown error occurred.");
-    }
 }
 
 } // namespace tallyhoop

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "support/UserFacingError.h"
 
-#include <exception>
+#include <QString>
 
 namespace tallyhoop {
 
-// A failed file-system operation, carrying the description the teacher sees.
-class FileError : public std::exception
+// A failed file-system operation, carrying the description the teacher sees: "The file “deck.json” couldn't be
+// saved in the folder “decks”: Permission denied." and the like.
+class FileError : public UserFacingError
 {
 public:
     enum class Kind
@@ -31,19 +31,10 @@ public:
     const QString& path() const { return m_path; }
     const QString& reason() const { return m_reason; }
 
-    // "The file “deck.json” couldn't be saved in the folder “decks”: Permission denied" and the like.
-    QString message() const;
-    const char* what() const noexcept override { return m_what.constData(); }
-
 private:
     Kind m_kind;
     QString m_path;
     QString m_reason;
-    QByteArray m_what;
 };
-
-// The user-facing text of any error the library, the model or the importers throw: their message() where they have
-// one (every error type here puts the same text in what()), else what() itself.
-QString describeError(const std::exception_ptr& error);
 
 } // namespace tallyhoop

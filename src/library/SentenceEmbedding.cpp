@@ -38,7 +38,7 @@ LoadedModel& loadedModel()
 
 std::shared_ptr<const SentenceEmbedding> SentenceEmbedding::english(const Settings& settings)
 {
-    const QString path = settings.stringValue(QString::fromLatin1(kModelPathSetting));
+    const QString path = settings.read(setting::lintEmbeddingModelPath);
     if (path.isEmpty()) {
         return nullptr;
     }

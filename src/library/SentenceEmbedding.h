@@ -13,9 +13,6 @@ class Settings;
 class SentenceEmbedding
 {
 public:
-    // The setting naming the fastText model file (.bin or .ftz) used for English sentence embeddings.
-    static constexpr char kModelPathSetting[] = "lint.embeddingModelPath";
-
     virtual ~SentenceEmbedding() = default;
 
     // The cosine distance between the two texts' sentence vectors: 0 for the same meaning, growing up to 2 as they

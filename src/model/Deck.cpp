@@ -41,16 +41,20 @@ size_t hashTextList(const QStringList& list, size_t seed)
 
 namespace LibrarySchema {
 
-LoadError::LoadError(FutureVersion futureVersion) : m_futureVersion(futureVersion), m_what(message().toUtf8())
-{}
+namespace {
 
-QString LoadError::message() const
+QString describeFutureVersion(const LoadError::FutureVersion& version)
 {
     return QStringLiteral("This file was created by a newer version of Tallyhoop ") + QStringLiteral("(format ") +
-           QString::number(m_futureVersion.found) + QStringLiteral("; this app reads ") +
-           QString::number(m_futureVersion.supported) + QStringLiteral("). ") +
-           QStringLiteral("Update Tallyhoop to open it.");
+           QString::number(version.found) + QStringLiteral("; this app reads ") + QString::number(version.supported) +
+           QStringLiteral("). ") + QStringLiteral("Update Tallyhoop to open it.");
 }
+
+} // namespace
+
+LoadError::LoadError(FutureVersion futureVersion)
+    : UserFacingError(describeFutureVersion(futureVersion)), m_futureVersion(futureVersion)
+{}
 
 qint64 readSchemaVersion(const JsonObjectReader& reader)
 {

@@ -19,7 +19,7 @@ namespace LibrarySchema {
 
 inline constexpr qint64 kCurrentVersion = 1;
 
-class LoadError : public std::exception
+class LoadError : public UserFacingError
 {
 public:
     // The file's schemaVersion is above what this build reads.
@@ -35,14 +35,8 @@ public:
 
     const FutureVersion& futureVersion() const { return m_futureVersion; }
 
-    // "This file was created by a newer version of Tallyhoop (format 2; this app reads 1). Update Tallyhoop to open
-    // it."
-    QString message() const;
-    const char* what() const noexcept override { return m_what.constData(); }
-
 private:
     FutureVersion m_futureVersion;
-    QByteArray m_what;
 };
 
 // Reads "schemaVersion" (missing or null → 1) and throws LoadError when it is above kCurrentVersion. Called before

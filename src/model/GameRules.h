@@ -45,7 +45,7 @@ struct Team
 {
     QUuid id;
     QString name;       // teams are referred to by name everywhere in the game
-    int colorIndex = 0; // entry colorIndex modulo 6 of colorPalette()
+    int colorIndex = 0; // the palette entry teamPaletteSlot(colorIndex)
     QStringList members;
 
     friend bool operator==(const Team& a, const Team& b);

@@ -21,24 +21,31 @@ QString quotedPath(const QString& path)
 
 } // namespace
 
-DecodingError::DecodingError(Kind kind, QString path, QString detail)
-    : m_kind(kind), m_path(std::move(path)), m_detail(std::move(detail)), m_what(message().toUtf8())
-{}
+namespace {
 
-QString DecodingError::message() const
+// E.g. The data couldn't be read because it isn't in the correct format: "questions[2].points" should be an integer,
+// not a string.
+QString describeDecoding(DecodingError::Kind kind, const QString& path, const QString& detail)
 {
-    switch (m_kind) {
-    case Kind::syntax:
-        return QStringLiteral("The data couldn't be read because it isn't valid JSON: %1.").arg(m_detail);
-    case Kind::keyNotFound:
-        return QStringLiteral("The data couldn't be read because %1 is missing.").arg(quotedPath(m_path));
-    case Kind::typeMismatch:
-    case Kind::dataCorrupted:
+    switch (kind) {
+    case DecodingError::Kind::syntax:
+        return QStringLiteral("The data couldn't be read because it isn't valid JSON: %1.").arg(detail);
+    case DecodingError::Kind::keyNotFound:
+        return QStringLiteral("The data couldn't be read because %1 is missing.").arg(quotedPath(path));
+    case DecodingError::Kind::typeMismatch:
+    case DecodingError::Kind::dataCorrupted:
         break;
     }
     return QStringLiteral("The data couldn't be read because it isn't in the correct format: %1 %2.")
-        .arg(quotedPath(m_path), m_detail);
+        .arg(quotedPath(path), detail);
 }
+
+} // namespace
+
+DecodingError::DecodingError(Kind kind, QString path, QString detail)
+    : UserFacingError(describeDecoding(kind, path, detail)), m_kind(kind), m_path(std::move(path)),
+      m_detail(std::move(detail))
+{}
 
 // JsonObject
 

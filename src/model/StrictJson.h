@@ -14,6 +14,8 @@
 // QJsonDocument::Indented for files, compact for the wire. UUIDs are written as 36 upper-case characters, dates as
 // "2025-03-01T14:05:09Z".
 
+#include "support/UserFacingError.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -32,7 +34,7 @@ namespace tallyhoop {
 
 // A failed read: malformed JSON text, a value of the wrong type, a required key that is missing, or a value of the
 // right type that is not acceptable (a malformed UUID or date, an integer out of range).
-class DecodingError : public std::exception
+class DecodingError : public UserFacingError
 {
 public:
     enum class Kind
@@ -50,16 +52,10 @@ public:
     const QString& path() const { return m_path; }
     const QString& detail() const { return m_detail; }
 
-    // The user-facing description, e.g. The data couldn't be read because it isn't in the correct format:
-    // "questions[2].points" should be an integer, not a string.
-    QString message() const;
-    const char* what() const noexcept override { return m_what.constData(); }
-
 private:
     Kind m_kind;
     QString m_path;
     QString m_detail;
-    QByteArray m_what;
 };
 
 class JsonValue;

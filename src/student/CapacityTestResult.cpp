@@ -130,21 +130,20 @@ bool CapacityResult::store(Settings& settings) const
     if (!bytes) {
         return false;
     }
-    settings.setValue(QString::fromLatin1(kCapacityResultKey), *bytes);
+    settings.write(setting::capacityTestLastResult, *bytes);
     return true;
 }
 
 std::optional<CapacityResult> CapacityResult::loadStored(Settings& settings)
 {
-    const QString key = QString::fromLatin1(kCapacityResultKey);
-    const QByteArray bytes = settings.bytesValue(key);
+    const QByteArray bytes = settings.read(setting::capacityTestLastResult);
     if (!bytes.isEmpty()) {
         auto result = decode(bytes);
         if (result && result->testedAt > 0) {
             return result;
         }
     }
-    settings.remove(key);
+    settings.remove(setting::capacityTestLastResult);
     return std::nullopt;
 }
 

@@ -11,8 +11,6 @@
 
 namespace tallyhoop {
 
-// Settings key of the last capacity-test result: compact JSON stored as bytes.
-inline constexpr char kCapacityResultKey[] = "capacityTest.lastResult.v3";
 
 // How the capacity reached compares with the number of students the teacher asked about.
 enum class CapacityGrade
@@ -56,7 +54,7 @@ struct CapacityResult
     // Every key but "requested" is required with its type; nothing when the text is refused.
     static std::optional<CapacityResult> decode(QByteArrayView utf8);
 
-    // Writes the result under kCapacityResultKey; a result that cannot be encoded leaves the stored one in place.
+    // Writes the result under setting::capacityTestLastResult; a result that cannot be encoded leaves the stored one in place.
     // Tells whether it was stored.
     bool store(Settings& settings) const;
     // The stored result when it decodes and tested at least one student; otherwise removes the key and gives nothing.

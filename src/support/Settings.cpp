@@ -161,7 +161,96 @@ QVariant fromJson(const QJsonValue& json)
     return json.toVariant();
 }
 
+bool exactBool(const std::optional<QVariant>& found, bool fallback)
+{
+    return found && found->typeId() == QMetaType::Bool ? found->toBool() : fallback;
+}
+
+qint64 typedInt(const std::optional<QVariant>& found, qint64 fallback)
+{
+    if (!found) {
+        return fallback;
+    }
+    switch (found->typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return found->toLongLong();
+    default:
+        return fallback;
+    }
+}
+
+double typedDouble(const std::optional<QVariant>& found, double fallback)
+{
+    if (!found) {
+        return fallback;
+    }
+    switch (found->typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return found->toDouble();
+    default:
+        return fallback;
+    }
+}
+
+QString typedString(const std::optional<QVariant>& found, const QString& fallback)
+{
+    return found && found->typeId() == QMetaType::QString ? found->toString() : fallback;
+}
+
+QByteArray typedBytes(const std::optional<QVariant>& found, const QByteArray& fallback)
+{
+    return found && found->typeId() == QMetaType::QByteArray ? found->toByteArray() : fallback;
+}
+
+bool textAsBool(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace()) {
+        ++i;
+    }
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        ++i;
+    }
+    while (i < text.size() && text.at(i) == QLatin1Char('0')) {
+        ++i;
+    }
+    if (i >= text.size()) {
+        return false;
+    }
+    const QChar c = text.at(i);
+    return c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T') || c == QLatin1Char('t') ||
+           (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
+}
+
 } // namespace
+
+bool settingAsBool(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return value.toLongLong() != 0;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble() != 0.0;
+    case QMetaType::QString:
+        return textAsBool(value.toString());
+    default:
+        return false;
+    }
+}
 
 QSettings::Format Settings::jsonFormat()
 {
@@ -243,52 +332,99 @@ std::optional<QVariant> Settings::userValue(const QString& key) const
 
 bool Settings::boolValue(const QString& key, bool fallback) const
 {
-    const auto found = value(key);
-    return found && found->typeId() == QMetaType::Bool ? found->toBool() : fallback;
+    return exactBool(value(key), fallback);
 }
 
 qint64 Settings::intValue(const QString& key, qint64 fallback) const
 {
-    const auto found = value(key);
-    if (!found) {
-        return fallback;
-    }
-    switch (found->typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-        return found->toLongLong();
-    default:
-        return fallback;
-    }
+    return typedInt(value(key), fallback);
 }
 
 double Settings::doubleValue(const QString& key, double fallback) const
 {
-    const auto found = value(key);
-    if (!found) {
-        return fallback;
-    }
-    switch (found->typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return found->toDouble();
-    default:
-        return fallback;
-    }
+    return typedDouble(value(key), fallback);
 }
 
 QString Settings::stringValue(const QString& key, const QString& fallback) const
 {
-    const auto found = value(key);
-    return found && found->typeId() == QMetaType::QString ? found->toString() : fallback;
+    return typedString(value(key), fallback);
 }
 
 QByteArray Settings::bytesValue(const QString& key, const QByteArray& fallback) const
 {
-    const auto found = value(key);
-    return found && found->typeId() == QMetaType::QByteArray ? found->toByteArray() : fallback;
+    return typedBytes(value(key), fallback);
+}
+
+std::optional<QVariant> Settings::scopedValue(const char* key, SettingScope scope) const
+{
+    const QString name = QString::fromLatin1(key);
+    if (auto forced = forcedValue(name)) {
+        return forced;
+    }
+    if (scope == SettingScope::administrator) {
+        return std::nullopt;
+    }
+    if (auto argument = argumentValue(name)) {
+        return argument;
+    }
+    if (scope == SettingScope::launchArgument) {
+        return std::nullopt;
+    }
+    return userValue(name);
+}
+
+bool Settings::read(const BoolSetting& setting) const
+{
+    const auto found = scopedValue(setting.key, setting.scope);
+    if (setting.rule == BoolRule::lenient) {
+        return found ? settingAsBool(*found) : setting.fallback;
+    }
+    return exactBool(found, setting.fallback);
+}
+
+qint64 Settings::read(const IntSetting& setting) const
+{
+    return typedInt(scopedValue(setting.key, setting.scope), setting.fallback);
+}
+
+double Settings::read(const DoubleSetting& setting) const
+{
+    return typedDouble(scopedValue(setting.key, setting.scope), setting.fallback);
+}
+
+QString Settings::read(const StringSetting& setting) const
+{
+    return typedString(scopedValue(setting.key, setting.scope), QString::fromLatin1(setting.fallback));
+}
+
+QByteArray Settings::read(const BytesSetting& setting) const
+{
+    return typedBytes(scopedValue(setting.key, setting.scope), {});
+}
+
+void Settings::write(const BoolSetting& setting, bool value)
+{
+    setValue(QString::fromLatin1(setting.key), value);
+}
+
+void Settings::write(const IntSetting& setting, qint64 value)
+{
+    setValue(QString::fromLatin1(setting.key), QVariant::fromValue<qlonglong>(value));
+}
+
+void Settings::write(const DoubleSetting& setting, double value)
+{
+    setValue(QString::fromLatin1(setting.key), value);
+}
+
+void Settings::write(const StringSetting& setting, const QString& value)
+{
+    setValue(QString::fromLatin1(setting.key), value);
+}
+
+void Settings::write(const BytesSetting& setting, const QByteArray& value)
+{
+    setValue(QString::fromLatin1(setting.key), value);
 }
 
 void Settings::setValue(const QString& key, const QVariant& value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/SettingKeys.h"
+
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
@@ -47,6 +49,20 @@ public:
     void remove(const QString& key);
     void sync();
 
+    // Keys of the table in SettingKeys.h, read from the layers their scope allows, by their own rule; a value of
+    // another type reads as the default.
+    bool read(const BoolSetting& setting) const;
+    qint64 read(const IntSetting& setting) const;
+    double read(const DoubleSetting& setting) const;
+    QString read(const StringSetting& setting) const;
+    QByteArray read(const BytesSetting& setting) const;
+    void write(const BoolSetting& setting, bool value);
+    void write(const IntSetting& setting, qint64 value);
+    void write(const DoubleSetting& setting, double value);
+    void write(const StringSetting& setting, const QString& value);
+    void write(const BytesSetting& setting, const QByteArray& value);
+    template <typename Setting> void remove(const Setting& setting) { remove(QString::fromLatin1(setting.key)); }
+
     // Parses "-key value" pairs; a value reads as a boolean ("YES", "NO", "true", "false"), an integer, a double, or
     // else stays text.
     static QVariantMap parseLaunchArguments(const QStringList& arguments);
@@ -55,9 +71,16 @@ public:
     static QSettings::Format jsonFormat();
 
 private:
+    std::optional<QVariant> scopedValue(const char* key, SettingScope scope) const;
+
     std::unique_ptr<QSettings> m_user;
     QVariantMap m_arguments;
     QVariantMap m_forced;
 };
+
+// A setting's value read as a Boolean by the lenient rule: a Boolean as it is, a number when not zero, a text when,
+// after leading white space, an optional sign and leading zeros, it begins with Y, y, T, t or a digit 1 to 9;
+// anything else is false.
+bool settingAsBool(const QVariant& value);
 
 } // namespace tallyhoop

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "import/CSVImporter.h"
-#include "import/CsvTemplates.h"
+#include "import/CSVTemplates.h"
 #include "import/DeckExporter.h"
 #include "library/FileError.h"
 

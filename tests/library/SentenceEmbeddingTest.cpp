@@ -16,7 +16,7 @@
 namespace tallyhoop {
 namespace {
 
-const QString kModelKey = QString::fromLatin1(SentenceEmbedding::kModelPathSetting);
+const QString kModelKey = QString::fromLatin1(setting::lintEmbeddingModelPath.key);
 
 // Settings of this test alone: a user file in `dir`, no launch arguments, no administrator file.
 std::unique_ptr<Settings> settingsIn(const QTemporaryDir& dir)

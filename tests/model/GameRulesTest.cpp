@@ -120,24 +120,11 @@ TEST(GameSessionJson, WritesEveryKeyAndLeavesOutAbsentTeams)
               QByteArray(R"([{"name":"Red","score":40}])"));
 }
 
-TEST(ColorPalette, IndexWrapsModuloSix)
+TEST(TeamPalette, SlotWrapsModuloSix)
 {
-    const auto& palette = colorPalette();
-    ASSERT_EQ(palette.size(), 6u);
-    EXPECT_EQ(paletteColor(0), palette[0]);
-    EXPECT_EQ(paletteColor(5), palette[5]);
-    EXPECT_EQ(paletteColor(6), palette[0]);
-    EXPECT_EQ(paletteColor(7), palette[1]); // blue
-    EXPECT_EQ(paletteColor(-1), palette[5]);
-    EXPECT_EQ(paletteColor(-6), palette[0]);
-    EXPECT_EQ(paletteColor(std::numeric_limits<int>::min()), palette[4]); // −2147483648 = −357913942 × 6 + 4
-    // Red, blue, green, purple, orange, teal by hue.
-    const int hues[] = {palette[0].hsvHue(), palette[1].hsvHue(), palette[2].hsvHue(),
-                        palette[3].hsvHue(), palette[4].hsvHue(), palette[5].hsvHue()};
-    EXPECT_TRUE(hues[0] < 15 || hues[0] > 345);
-    EXPECT_NEAR(hues[1], 210, 20);
-    EXPECT_NEAR(hues[2], 120, 20);
-    EXPECT_NEAR(hues[3], 290, 20);
-    EXPECT_NEAR(hues[4], 33, 10);
-    EXPECT_NEAR(hues[5], 175, 15);
+    static_assert(tallyhoop::teamPaletteSlot(0) == 0);
+    static_assert(tallyhoop::teamPaletteSlot(7) == 1);
+    static_assert(tallyhoop::teamPaletteSlot(-1) == 5);
+    static_assert(tallyhoop::teamPaletteSlot(std::numeric_limits<int>::min()) == 4); // −357913942 × 6 + 4
+    SUCCEED();
 }

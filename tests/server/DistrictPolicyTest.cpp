@@ -40,22 +40,8 @@ TEST(DistrictPolicy, UserSettingsAreNeverConsulted)
 {
     QTemporaryDir dir;
     Settings settings(dir.filePath(QStringLiteral("user.json")), {}, dir.filePath("absent.json"));
-    settings.setValue(QString::fromLatin1(kDistrictRequireCloudModeKey), true);
+    settings.write(setting::districtRequireCloudMode, true);
     EXPECT_FALSE(districtRequiresCloudMode(settings));
-}
-
-TEST(DistrictPolicy, SettingValuesReadAsBooleans)
-{
-    EXPECT_TRUE(settingAsBool(QVariant(true)));
-    EXPECT_FALSE(settingAsBool(QVariant(false)));
-    EXPECT_TRUE(settingAsBool(QVariant(qlonglong(2))));
-    EXPECT_FALSE(settingAsBool(QVariant(qlonglong(0))));
-    EXPECT_TRUE(settingAsBool(QVariant(-1.5)));
-    EXPECT_FALSE(settingAsBool(QVariant(0.0)));
-    EXPECT_TRUE(settingAsBool(QVariant(QStringLiteral("Yes"))));
-    EXPECT_FALSE(settingAsBool(QVariant(QStringLiteral("nope"))));
-    EXPECT_FALSE(settingAsBool(QVariant(QVariantList{true})));
-    EXPECT_FALSE(settingAsBool(QVariant()));
 }
 
 // The administrator's file must be owned by root; a test running as root can write one.

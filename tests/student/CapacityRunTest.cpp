@@ -308,7 +308,7 @@ TEST_F(CapacityRunTest, AFirstStepBelowTheThresholdFailsAndStillCleansUp)
     EXPECT_TRUE(sawState(CapacityTestState::running(10, 9)));
     EXPECT_EQ(m_completions, 1);
     EXPECT_FALSE(m_service->lastResult());
-    EXPECT_FALSE(m_settings->value(QString::fromLatin1(kCapacityResultKey)));
+    EXPECT_FALSE(m_settings->value(QString::fromLatin1(setting::capacityTestLastResult.key)));
     EXPECT_EQ(network->pendingStudents(), waitingBefore);
     EXPECT_TRUE(noProbeSocketLeft());
 }
@@ -355,7 +355,7 @@ TEST_F(CapacityRunTest, ALobbyThatRefusesEveryJoinFailsAndLeavesTheLobbyAsItWas)
         EXPECT_TRUE(m_joined.empty()) << joinedNames().join(QLatin1Char(',')).toStdString();
         EXPECT_EQ(m_completions, 1);
         EXPECT_FALSE(m_service->lastResult());
-        EXPECT_FALSE(m_settings->value(QString::fromLatin1(kCapacityResultKey)));
+        EXPECT_FALSE(m_settings->value(QString::fromLatin1(setting::capacityTestLastResult.key)));
         EXPECT_EQ(network->pendingStudents(), waitingBefore);
         EXPECT_EQ(m_peakSockets, 0);
     }

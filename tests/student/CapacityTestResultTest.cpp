@@ -72,7 +72,7 @@ protected:
         return std::make_unique<Settings>(m_dir.filePath(QStringLiteral("user.json")), QStringList(), QString());
     }
 
-    const QString m_key = QString::fromLatin1(kCapacityResultKey);
+    const QString m_key = QString::fromLatin1(setting::capacityTestLastResult.key);
     QTemporaryDir m_dir;
 };
 

@@ -134,3 +134,43 @@ TEST(SettingsTest, AdministratorFileIsIgnoredUnlessRootOwnedAndProtected)
         EXPECT_TRUE(Settings::readAdministratorFile(target).isEmpty());
     }
 }
+
+TEST(SettingsTest, LenientRuleReadsBooleansFromAnyScalar)
+{
+    EXPECT_TRUE(tallyhoop::settingAsBool(QVariant(true)));
+    EXPECT_FALSE(tallyhoop::settingAsBool(QVariant(false)));
+    EXPECT_TRUE(tallyhoop::settingAsBool(QVariant(qlonglong(2))));
+    EXPECT_FALSE(tallyhoop::settingAsBool(QVariant(qlonglong(0))));
+    EXPECT_TRUE(tallyhoop::settingAsBool(QVariant(-1.5)));
+    EXPECT_FALSE(tallyhoop::settingAsBool(QVariant(0.0)));
+    EXPECT_TRUE(tallyhoop::settingAsBool(QVariant(QStringLiteral("Yes"))));
+    EXPECT_FALSE(tallyhoop::settingAsBool(QVariant(QStringLiteral("nope"))));
+    EXPECT_FALSE(tallyhoop::settingAsBool(QVariant(QVariantList{true})));
+    EXPECT_FALSE(tallyhoop::settingAsBool(QVariant()));
+}
+
+// Each table entry is read only from the layers its scope allows, by its own Boolean rule.
+TEST(SettingsTest, TableKeysFollowTheirScopeAndRule)
+{
+    using namespace tallyhoop;
+    constexpr BoolSetting userExact{"test.userExact", true};
+    constexpr BoolSetting argumentLenient{"test.argumentLenient", false, SettingScope::launchArgument,
+                                          BoolRule::lenient};
+    constexpr IntSetting count{"test.count", 7};
+    QTemporaryDir dir;
+    const QStringList arguments{QStringLiteral("app"), QStringLiteral("-test.count"), QStringLiteral("12")};
+    Settings settings(dir.filePath(QStringLiteral("user.json")), arguments,
+                      dir.filePath(QStringLiteral("absent.json")));
+
+    settings.setValue(QStringLiteral("test.userExact"), QStringLiteral("YES"));
+    EXPECT_TRUE(settings.read(userExact)) << "a text is not a Boolean under the exact rule: the default";
+    settings.write(userExact, false);
+    EXPECT_FALSE(settings.read(userExact));
+
+    settings.setValue(QStringLiteral("test.argumentLenient"), true);
+    EXPECT_FALSE(settings.read(argumentLenient)) << "the user's layer is below this key's scope";
+
+    EXPECT_EQ(settings.read(count), 12) << "a launch argument beats the user's value";
+    settings.remove(count);
+    EXPECT_EQ(settings.read(count), 12);
+}

@@ -122,62 +122,19 @@ std::optional<int> smallNumber(const QString& word)
 HostSession::HostSession(HostOptions options, MainScheduler& scheduler, RandomSource& random, LineWriter writeLine,
                          Exit exit, QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_scheduler(scheduler), m_random(random),
-      m_writeLine(std::move(writeLine)), m_exit(std::move(exit))
+      m_writeLine(std::move(writeLine)), m_exit(std::move(exit)), m_managers(scheduler, random)
 {
-    m_library = std::make_unique<DeckManager>(m_scheduler, &CSVImporter::importJeopardyBoard);
-    m_access = std::make_unique<AccessControlService>();
-    m_game = std::make_unique<GameManager>(m_scheduler, m_random);
-    m_students = std::make_shared<NetworkManager>(m_scheduler);
     wire();
 }
 
-HostSession::~HostSession()
-{
-    // The student service goes first: it stops the server while the engine it reports to still exists.
-    m_students.reset();
-    m_game.reset();
-    m_access.reset();
-    m_library.reset();
-}
+HostSession::~HostSession() = default;
 
 void HostSession::wire()
 {
-    const QPointer<GameManager> game(m_game.get());
-    m_game->setStudentService(std::weak_ptr<StudentService>(m_students));
-    m_students->setGameManager(m_game.get());
-    m_students->setOnAnswerReceived([game](const AnswerPayload& payload) {
-        if (game) {
-            game->receiveAnswer(payload);
-        }
-    });
-    m_students->setOnBuzzReceived([game](const BuzzPayload& payload) {
-        if (game) {
-            game->receiveBuzz(payload.studentId, payload.thinkMs);
-        }
-    });
-    m_students->setOnFinalWagerReceived([game](const FinalWagerPayload& payload) {
-        if (game) {
-            game->receiveFinalWager(payload.studentId, payload.wager);
-        }
-    });
-    m_students->setOnFinalAnswerReceived([game](const FinalAnswerPayload& payload) {
-        if (game) {
-            game->receiveFinalAnswer(payload.studentId, payload.text);
-        }
-    });
-    const std::weak_ptr<NetworkManager> students = m_students;
-    const QPointer<AccessControlService> access(m_access.get());
-    m_students->setOnStudentJoined([students, access](const Student& student) {
-        if (const auto service = students.lock(); service && access) {
-            service->updateRosterStatus(student.id, *access);
-        }
-    });
-    m_students->startSnapshotObservers();
-    m_students->scheduleSnapshotRefresh();
-
-    connect(m_students.get(), &NetworkManager::serverRunningChanged, this, &HostSession::serverChanged);
-    connect(m_students.get(), &NetworkManager::serverErrorChanged, this, &HostSession::serverChanged);
-    connect(m_students.get(), &NetworkManager::serverPortChanged, this, &HostSession::serverChanged);
+    m_managers.wire();
+    connect(m_managers.students().get(), &NetworkManager::serverRunningChanged, this, &HostSession::serverChanged);
+    connect(m_managers.students().get(), &NetworkManager::serverErrorChanged, this, &HostSession::serverChanged);
+    connect(m_managers.students().get(), &NetworkManager::serverPortChanged, this, &HostSession::serverChanged);
 }
 
 void HostSession::begin()
@@ -185,19 +142,19 @@ void HostSession::begin()
     if (!m_options.builtInName.isEmpty()) {
         const QString& name = m_options.builtInName;
         if (m_options.playsBoard()) {
-            for (const JeopardyBoard& board : m_library->builtInBoards()) {
+            for (const JeopardyBoard& board : m_managers.library().builtInBoards()) {
                 if (board.name == name) {
-                    m_game->setActiveJeopardyBoard(board);
+                    m_managers.game().setActiveJeopardyBoard(board);
                 }
             }
         } else {
-            for (const Deck& deck : m_library->builtInDecks()) {
+            for (const Deck& deck : m_managers.library().builtInDecks()) {
                 if (deck.name == name) {
-                    m_game->setActiveDeck(deck);
+                    m_managers.game().setActiveDeck(deck);
                 }
             }
         }
-        if (!m_game->activeDeck() && !m_game->activeJeopardyBoard()) {
+        if (!m_managers.game().activeDeck() && !m_managers.game().activeJeopardyBoard()) {
             failStart(QStringLiteral("no built-in content named ") + name);
             return;
         }
@@ -210,7 +167,7 @@ void HostSession::begin()
     try {
         if (m_options.playsBoard()) {
             const JeopardyBoard board = HostContent::readBoard(m_options.contentFile);
-            m_library->saveBoard(board, [self, id = board.id](std::exception_ptr error) {
+            m_managers.library().saveBoard(board, [self, id = board.id](std::exception_ptr error) {
                 if (!self) {
                     return;
                 }
@@ -218,16 +175,16 @@ void HostSession::begin()
                     self->failStart(describeError(error));
                     return;
                 }
-                for (const JeopardyBoard& saved : self->m_library->jeopardyBoards()) {
+                for (const JeopardyBoard& saved : self->m_managers.library().jeopardyBoards()) {
                     if (saved.id == id) {
-                        self->m_game->setActiveJeopardyBoard(saved);
+                        self->m_managers.game().setActiveJeopardyBoard(saved);
                     }
                 }
                 self->contentReady();
             });
         } else {
             const Deck deck = HostContent::readDeck(m_options.contentFile);
-            m_library->saveDeck(deck, [self, id = deck.id](std::exception_ptr error) {
+            m_managers.library().saveDeck(deck, [self, id = deck.id](std::exception_ptr error) {
                 if (!self) {
                     return;
                 }
@@ -235,9 +192,9 @@ void HostSession::begin()
                     self->failStart(describeError(error));
                     return;
                 }
-                for (const Deck& saved : self->m_library->decks()) {
+                for (const Deck& saved : self->m_managers.library().decks()) {
                     if (saved.id == id) {
-                        self->m_game->setActiveDeck(saved);
+                        self->m_managers.game().setActiveDeck(saved);
                     }
                 }
                 self->contentReady();
@@ -250,11 +207,11 @@ void HostSession::begin()
 
 void HostSession::contentReady()
 {
-    if (!m_game->activeDeck() && !m_game->activeJeopardyBoard()) {
+    if (!m_managers.game().activeDeck() && !m_managers.game().activeJeopardyBoard()) {
         failStart(QStringLiteral("the saved content is not in the library"));
         return;
     }
-    GameManager& game = *m_game;
+    GameManager& game = m_managers.game();
     game.setSelectedGameType(m_options.gameType);
     game.setTeamMode(m_options.teamMode);
     QList<Team> teams;
@@ -273,7 +230,7 @@ void HostSession::contentReady()
     game.setStepTeamsConfirmed(true);
 
     // The wizard's content check: the library's current version, and nothing that blocks a start.
-    game.syncActiveContent(*m_library);
+    game.syncActiveContent(m_managers.library());
     if (const auto report = game.selectedContentIssues(); report && !report->blockers().isEmpty()) {
         failStart(QStringLiteral("the content cannot be played: ") + report->blockers().first().message);
         return;
@@ -284,7 +241,7 @@ void HostSession::contentReady()
         failStart(QStringLiteral("the game did not open its lobby"));
         return;
     }
-    m_students->startServer(m_options.host, m_options.port);
+    m_managers.students()->startServer(m_options.host, m_options.port);
 }
 
 void HostSession::failStart(const QString& error)
@@ -302,19 +259,19 @@ void HostSession::serverChanged()
     if (m_ready || m_finished) {
         return;
     }
-    if (const auto& error = m_students->serverError()) {
+    if (const auto& error = m_managers.students()->serverError()) {
         failStart(*error);
         return;
     }
-    if (!m_students->serverRunning() || !m_students->serverPort()) {
+    if (!m_managers.students()->serverRunning() || !m_managers.students()->serverPort()) {
         return;
     }
     m_ready = true;
     m_writeLine(QJsonObject{{QStringLiteral("event"), QStringLiteral("ready")},
                             {QStringLiteral("host"), m_options.host},
-                            {QStringLiteral("port"), *m_students->serverPort()},
-                            {QStringLiteral("pin"), m_game->currentPIN()},
-                            {QStringLiteral("state"), gameStateName(m_game->state())}});
+                            {QStringLiteral("port"), *m_managers.students()->serverPort()},
+                            {QStringLiteral("pin"), m_managers.game().currentPIN()},
+                            {QStringLiteral("state"), gameStateName(m_managers.game().state())}});
     for (const QString& line : std::exchange(m_queued, {})) {
         handleCommand(line);
     }
@@ -400,18 +357,19 @@ QJsonObject HostSession::run(const QStringList& words)
 
 QJsonObject HostSession::done() const
 {
-    return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("state"), gameStateName(m_game->state())}};
+    return QJsonObject{{QStringLiteral("ok"), true},
+                       {QStringLiteral("state"), gameStateName(m_managers.game().state())}};
 }
 
 QJsonObject HostSession::start()
 {
-    if (m_game->state() != GameState::lobby) {
+    if (m_managers.game().state() != GameState::lobby) {
         return failure(QStringLiteral("not in the lobby"));
     }
     if (m_options.playsBoard()) {
-        m_game->openJeopardyBoard();
+        m_managers.game().openJeopardyBoard();
     } else {
-        m_game->startFromLobby();
+        m_managers.game().startFromLobby();
     }
     return done();
 }
@@ -422,34 +380,34 @@ QJsonObject HostSession::admit(const QStringList& words)
         return failure(QStringLiteral("admit <id|all>"));
     }
     if (words.at(1) == QStringLiteral("all")) {
-        m_students->approveAllStudents();
+        m_managers.students()->approveAllStudents();
         return done();
     }
-    const QList<Student>& waiting = m_students->pendingStudents();
+    const QList<Student>& waiting = m_managers.students()->pendingStudents();
     const bool isWaiting =
         std::any_of(waiting.begin(), waiting.end(), [&](const Student& student) { return student.id == words.at(1); });
     if (!isWaiting) {
         return failure(QStringLiteral("no waiting student with that id"));
     }
-    m_students->approveStudent(words.at(1));
+    m_managers.students()->approveStudent(words.at(1));
     return done();
 }
 
 QJsonObject HostSession::next()
 {
-    if (!m_game->canAdvance()) {
+    if (!m_managers.game().canAdvance()) {
         return failure(QStringLiteral("cannot advance now"));
     }
-    m_game->openNextQuestion();
+    m_managers.game().openNextQuestion();
     return done();
 }
 
 QJsonObject HostSession::reveal()
 {
-    if (!m_game->canReveal()) {
+    if (!m_managers.game().canReveal()) {
         return failure(QStringLiteral("cannot reveal now"));
     }
-    m_game->reveal();
+    m_managers.game().reveal();
     return done();
 }
 
@@ -460,22 +418,22 @@ QJsonObject HostSession::judge(const QStringList& words)
         return failure(QStringLiteral("judge <right|wrong>"));
     }
     if (m_options.gameType == GameType::jeopardy) {
-        if (!m_game->activeJeopardyClue()) {
+        if (!m_managers.game().activeJeopardyClue()) {
             return failure(QStringLiteral("no clue is open"));
         }
-        m_game->judgeBuzz(*correct);
+        m_managers.game().judgeBuzz(*correct);
         return done();
     }
     if (m_options.gameType != GameType::teamQuiz) {
         return failure(QStringLiteral("only Team Quiz and Jeopardy judge buzzes"));
     }
-    if (!m_game->activeBuzzerId()) {
+    if (!m_managers.game().activeBuzzerId()) {
         return failure(QStringLiteral("nobody holds the buzzer"));
     }
     if (*correct) {
-        m_game->markBuzzCorrect();
+        m_managers.game().markBuzzCorrect();
     } else {
-        m_game->markBuzzWrong();
+        m_managers.game().markBuzzWrong();
     }
     return done();
 }
@@ -487,22 +445,22 @@ QJsonObject HostSession::pick(const QStringList& words)
     if (words.size() != 3 || !category || !row) {
         return failure(QStringLiteral("pick <category> <row>"));
     }
-    const auto& board = m_game->activeJeopardyBoard();
+    const auto& board = m_managers.game().activeJeopardyBoard();
     const auto clue = board ? board->clue(*category, *row) : std::nullopt;
     if (!clue || clue->answered) {
         return failure(QStringLiteral("no open clue there"));
     }
-    m_game->pickClue(*category, *row);
+    m_managers.game().pickClue(*category, *row);
     return done();
 }
 
 QJsonObject HostSession::dailyDouble(const QStringList& words)
 {
-    if (!m_game->pendingDailyDouble()) {
+    if (!m_managers.game().pendingDailyDouble()) {
         return failure(QStringLiteral("no Daily Double is waiting"));
     }
     if (words.value(1) == QStringLiteral("cancel") && words.size() == 2) {
-        m_game->cancelDailyDouble();
+        m_managers.game().cancelDailyDouble();
         return done();
     }
     bool wagerOk = false;
@@ -511,60 +469,62 @@ QJsonObject HostSession::dailyDouble(const QStringList& words)
         return failure(QStringLiteral("dd <studentId|none> <wager>, or dd cancel"));
     }
     const QString contender = words.at(1);
-    m_game->setDailyDoubleContenderId(contender == QStringLiteral("none") ? std::nullopt : std::optional(contender));
-    m_game->setDailyDoubleWager(wager);
-    m_game->revealDailyDouble();
+    m_managers.game().setDailyDoubleContenderId(contender == QStringLiteral("none") ? std::nullopt
+                                                                                    : std::optional(contender));
+    m_managers.game().setDailyDoubleWager(wager);
+    m_managers.game().revealDailyDouble();
     QJsonObject reply = done();
-    reply.insert(QStringLiteral("wager"), m_game->activeWager() ? QJsonValue(*m_game->activeWager()) : QJsonValue());
+    reply.insert(QStringLiteral("wager"),
+                 m_managers.game().activeWager() ? QJsonValue(*m_managers.game().activeWager()) : QJsonValue());
     return reply;
 }
 
 QJsonObject HostSession::skip()
 {
-    if (!m_game->activeJeopardyClue()) {
+    if (!m_managers.game().activeJeopardyClue()) {
         return failure(QStringLiteral("no clue is open"));
     }
-    m_game->closeClue();
+    m_managers.game().closeClue();
     return done();
 }
 
 QJsonObject HostSession::finalRound(const QStringList& words)
 {
-    if (!m_game->finalRound()) {
+    if (!m_managers.game().finalRound()) {
         return failure(QStringLiteral("no final round is running"));
     }
     const QString step = words.value(1);
-    const FinalRoundState::Stage stage = m_game->finalRound()->stage;
+    const FinalRoundState::Stage stage = m_managers.game().finalRound()->stage;
     if (step == QStringLiteral("clue") && words.size() == 2) {
         if (stage != FinalRoundState::Stage::wagering) {
             return failure(QStringLiteral("the wagers are closed"));
         }
-        m_game->showFinalClue();
+        m_managers.game().showFinalClue();
         return done();
     }
     if (step == QStringLiteral("answer") && words.size() == 2) {
         if (stage != FinalRoundState::Stage::clue) {
             return failure(QStringLiteral("the clue is not showing"));
         }
-        m_game->showFinalAnswer();
+        m_managers.game().showFinalAnswer();
         return done();
     }
     if (step == QStringLiteral("judge") && words.size() == 4 && verdictWord(words.at(3))) {
         if (stage != FinalRoundState::Stage::judging) {
             return failure(QStringLiteral("not judging"));
         }
-        m_game->judgeFinalAnswer(words.at(2), *verdictWord(words.at(3)));
+        m_managers.game().judgeFinalAnswer(words.at(2), *verdictWord(words.at(3)));
         return done();
     }
     if (step == QStringLiteral("finish") && words.size() == 2) {
         if (stage != FinalRoundState::Stage::judging) {
             return failure(QStringLiteral("not judging"));
         }
-        m_game->finishFinalRound();
+        m_managers.game().finishFinalRound();
         return done();
     }
     if (step == QStringLiteral("skip") && words.size() == 2) {
-        m_game->skipFinalRound();
+        m_managers.game().skipFinalRound();
         return done();
     }
     return failure(QStringLiteral("final <clue|answer|judge <contenderId> <right|wrong>|finish|skip>"));
@@ -572,7 +532,7 @@ QJsonObject HostSession::finalRound(const QStringList& words)
 
 QJsonObject HostSession::end()
 {
-    m_game->endGame();
+    m_managers.game().endGame();
     return done();
 }
 
@@ -587,8 +547,8 @@ QJsonObject HostSession::kick(const QStringList& words)
             std::find_if(list.begin(), list.end(), [&id](const Student& student) { return student.id == id; });
         return found == list.end() ? std::nullopt : std::optional(*found);
     };
-    const std::optional<Student> waiting = find(m_students->pendingStudents());
-    const std::optional<Student> admitted = find(m_students->approvedStudentRecords());
+    const std::optional<Student> waiting = find(m_managers.students()->pendingStudents());
+    const std::optional<Student> admitted = find(m_managers.students()->approvedStudentRecords());
     if (!waiting && !admitted) {
         return failure(QStringLiteral("no student with that id"));
     }
@@ -597,14 +557,14 @@ QJsonObject HostSession::kick(const QStringList& words)
     if (reason.isEmpty()) {
         reason = waiting ? NetworkManager::kNotAdmittedReason : NetworkManager::kRemovedReason;
     }
-    m_students->kickStudent(waiting ? *waiting : *admitted, reason);
+    m_managers.students()->kickStudent(waiting ? *waiting : *admitted, reason);
     return done();
 }
 
 QJsonObject HostSession::stop()
 {
     // "New Game": hosting ends and every connected student is told the game ended.
-    m_students->stopServer();
+    m_managers.students()->stopServer();
     return done();
 }
 
@@ -617,8 +577,8 @@ QJsonObject HostSession::quit()
 
 QJsonObject HostSession::stateReport() const
 {
-    const GameManager& game = *m_game;
-    const NetworkManager& students = *m_students;
+    const GameManager& game = m_managers.game();
+    const NetworkManager& students = *m_managers.students();
     QJsonObject report = done();
     report.insert(QStringLiteral("gameType"),
                   game.selectedGameType() ? QJsonValue(toRaw(*game.selectedGameType())) : QJsonValue());

@@ -2,6 +2,8 @@
 
 #include "HostOptions.h"
 
+#include "app/AppManagers.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -75,10 +77,7 @@ private:
     bool m_inputEnded = false;
     QStringList m_queued;
 
-    std::unique_ptr<DeckManager> m_library;
-    std::unique_ptr<AccessControlService> m_access;
-    std::unique_ptr<GameManager> m_game;
-    std::shared_ptr<NetworkManager> m_students;
+    AppManagers m_managers;
 };
 
 } // namespace tallyhoop::e2e

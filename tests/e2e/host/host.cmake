@@ -11,5 +11,5 @@ if(NOT TARGET tallyhoop_e2e_host)
         ${CMAKE_CURRENT_LIST_DIR}/LineReader.cpp
         ${CMAKE_CURRENT_LIST_DIR}/LineReader.h
     )
-    target_link_libraries(tallyhoop_e2e_host PRIVATE tallyhoop_student tallyhoop_import tallyhoop_engine Qt6::Gui)
+    target_link_libraries(tallyhoop_e2e_host PRIVATE tallyhoop_app Qt6::Gui)
 endif()

@@ -1,4 +1,4 @@
-#include "import/CsvTemplates.h"
+#include "import/CSVTemplates.h"
 
 namespace tallyhoop {
 

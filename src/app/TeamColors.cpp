@@ -1,9 +1,12 @@
+#include "app/TeamColors.h"
+
 #include "model/ColorPalette.h"
 
 namespace tallyhoop {
 
-const std::array<QColor, 6>& colorPalette()
+const std::array<QColor, 6>& teamColors()
 {
+    static_assert(kTeamPaletteSize == 6);
     static const std::array<QColor, 6> palette{
         QColor(0xE5, 0x39, 0x35), // red
         QColor(0x1E, 0x88, 0xE5), // blue
@@ -15,10 +18,9 @@ const std::array<QColor, 6>& colorPalette()
     return palette;
 }
 
-QColor paletteColor(int colorIndex)
+QColor teamColor(int colorIndex)
 {
-    const int size = int(colorPalette().size());
-    return colorPalette()[size_t(((colorIndex % size) + size) % size)];
+    return teamColors()[size_t(teamPaletteSlot(colorIndex))];
 }
 
 } // namespace tallyhoop

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace tallyhoop {
+
+// The lowest layer a key is read from. Every key may be forced by the administrator; the layers below the scope
+// are never consulted, so a user cannot lift a policy by editing their own settings file.
+enum class SettingScope
+{
+    user,           // the administrator's file, then the launch arguments, then the user's settings
+    launchArgument, // the administrator's file, then the launch arguments
+    administrator   // the administrator's file only
+};
+
+// How a stored value becomes a Boolean.
+enum class BoolRule
+{
+    exact,  // only a stored Boolean counts; any other type reads as the default
+    lenient // a number when not zero, a text that begins with Y, y, T, t or 1 to 9 (settingAsBool)
+};
+
+struct BoolSetting
+{
+    const char* key;
+    bool fallback;
+    SettingScope scope = SettingScope::user;
+    BoolRule rule = BoolRule::exact;
+};
+
+struct IntSetting
+{
+    const char* key;
+    qint64 fallback;
+    SettingScope scope = SettingScope::user;
+};
+
+struct DoubleSetting
+{
+    const char* key;
+    double fallback;
+    SettingScope scope = SettingScope::user;
+};
+
+struct StringSetting
+{
+    const char* key;
+    const char* fallback = "";
+    SettingScope scope = SettingScope::user;
+};
+
+struct BytesSetting
+{
+    const char* key;
+    SettingScope scope = SettingScope::user;
+};
+
+// Every key the application reads or writes, declared once: its type, default, scope and conversion rule. A key
+// read anywhere else is a bug.
+namespace setting {
+
+// The district requires cloud mode (and a local server that answers only this computer). An administrator's or a
+// launch argument's choice, never the teacher's.
+inline constexpr BoolSetting districtRequireCloudMode{"district.requireCloudMode", false, SettingScope::launchArgument,
+                                                      BoolRule::lenient};
+// The wheel and the projector's animations shortened or left out.
+inline constexpr BoolSetting reduceMotion{"display.reduceMotion", false};
+// The fastText model file the lint's similarity checks run on; none configured: the checks report nothing.
+inline constexpr StringSetting lintEmbeddingModelPath{"lint.embeddingModelPath"};
+// The last capacity-test result, compact JSON stored as bytes.
+inline constexpr BytesSetting capacityTestLastResult{"capacityTest.lastResult.v3"};
+
+} // namespace setting
+
+} // namespace tallyhoop

@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Checks every `#include "<area>/…"` in src/ against the areas each area may use.
+
+The build already refuses an include of an area a library does not link; this check also catches a link that
+should not exist, since a wrong-way link would let the include compile.
+"""
+import pathlib
+import re
+import sys
+
+# The layering: each area and the areas below it that it may include. Keep in step with the areas' link lines.
+MAY_USE = {
+    "support": set(),
+    "model": {"support"},
+    "library": {"model", "support"},
+    "import": {"library", "model", "support"},
+    "engine": {"library", "model", "support"},
+    "server": {"support"},
+    "student": {"engine", "server", "library", "model", "support"},
+    "cloud": {"student", "server", "support"},
+    "app": {"cloud", "student", "engine", "import", "library", "server", "model", "support"},
+}
+APP_AND_BELOW = MAY_USE["app"] | {"app"}
+MAY_USE["ui"] = APP_AND_BELOW
+for view_area in ("display", "editor", "cloudui"):
+    MAY_USE[view_area] = APP_AND_BELOW | {"ui"}
+MAY_USE["setup"] = MAY_USE["editor"] | {"editor"}
+MAY_USE["control"] = MAY_USE["setup"] | {"setup", "display", "cloudui"}
+MAY_USE["shell"] = APP_AND_BELOW | {"ui"}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z_]+)/')
+
+
+def violations(src_root: pathlib.Path):
+    for area_dir in sorted(p for p in src_root.iterdir() if p.is_dir()):
+        area = area_dir.name
+        if area not in MAY_USE:
+            yield f"{area_dir}: an area missing from the layering table"
+            continue
+        for path in sorted(area_dir.rglob("*")):
+            if path.suffix not in (".h", ".cpp"):
+                continue
+            for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), start=1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                used = match.group(1)
+                if used != area and used in MAY_USE and used not in MAY_USE[area]:
+                    yield f"{path}:{number}: {area} may not include {used} ({line.strip()})"
+
+
+def main() -> int:
+    src_root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "src")
+    found = list(violations(src_root))
+    for line in found:
+        print(line)
+    if found:
+        print(f"{len(found)} include(s) against the layering")
+        return 1
+    print("every include follows the layering")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
