@@ -289,8 +289,8 @@ table("the socket path keeps working", [
   },
 ]);
 
-test("the join page's team colours are the model's palette, in its order", () => {
-  const source = fs.readFileSync(path.join(REPO, "src/model/ColorPalette.cpp"), "utf8");
+test("the join page's team colours are the views' team palette, in its order", () => {
+  const source = fs.readFileSync(path.join(REPO, "src/app/TeamColors.cpp"), "utf8");
   const palette = [...source.matchAll(/QColor\(0x(\w\w), 0x(\w\w), 0x(\w\w)\)/g)]
     .map((m) => "#" + (m[1] + m[2] + m[3]).toLowerCase());
   assert.equal(palette.length, 6);
