@@ -266,12 +266,7 @@ std::optional<StudentInfo> GameManager::approvedStudent(const QString& studentId
     if (!service) {
         return std::nullopt;
     }
-    for (const auto& student : service->approvedStudents()) {
-        if (student.id == studentId) {
-            return student;
-        }
-    }
-    return std::nullopt;
+    return service->approvedStudent(studentId);
 }
 
 qint64 GameManager::approvedCountForLog() const
@@ -835,9 +830,7 @@ std::optional<AnswerAckPayload> GameManager::receiveAnswer(const AnswerPayload& 
     if (!service) {
         return std::nullopt;
     }
-    const auto approved = service->approvedStudents();
-    const bool isApproved = std::any_of(approved.begin(), approved.end(),
-                                        [&](const StudentInfo& student) { return student.id == payload.studentId; });
+    const bool isApproved = service->approvedStudent(payload.studentId).has_value();
     if (!isApproved || !takesAnswers(m_selectedGameType)) {
         return std::nullopt;
     }
