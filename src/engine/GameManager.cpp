@@ -312,12 +312,16 @@ void GameManager::sendTo(const WSMessage& message, const QString& studentId) con
 
 std::optional<StudentInfo> GameManager::approvedStudent(const QString& studentId) const
 {
-    for (const auto& student : roster()) {
-        if (student.id == studentId) {
-            return student;
-        }
+    const auto service = students();
+    if (!service) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    // Looked up by id: copying the whole class to find one student cost every answer its size.
+    auto student = service->approvedStudent(studentId);
+    if (student && student->teamName) {
+        student->teamName = canonicalText(*student->teamName);
+    }
+    return student;
 }
 
 qint64 GameManager::approvedCountForLog() const

@@ -28,6 +28,9 @@ public:
 
     // Admitted students in admission order.
     virtual QList<StudentInfo> approvedStudents() const = 0;
+    // One admitted student by id; nothing when that id is not admitted. The answer path asks this once per answer,
+    // so a service with many students looks it up instead of listing them all.
+    virtual std::optional<StudentInfo> approvedStudent(const QString& studentId) const;
     // Admitted students that have not left, or left less than 30 seconds ago.
     virtual qint64 activeStudentCount() const = 0;
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/StudentService.h"
-#include "server/ReadEndpointSnapshot.h"
 #include "server/WebSocketHandlers.h"
+#include "student/ReadEndpointSnapshot.h"
 #include "student/Student.h"
 #include "student/StudentRegistry.h"
 #include "student/WSMessageCodec.h"
@@ -185,6 +185,7 @@ public:
 
     // StudentService.
     QList<StudentInfo> approvedStudents() const override;
+    std::optional<StudentInfo> approvedStudent(const QString& studentId) const override;
     qint64 activeStudentCount() const override;
     void broadcast(const WSMessage& message) override;
     void send(const WSMessage& message, const QString& studentId) override;
@@ -269,6 +270,9 @@ private:
     qint64 m_connectedCount = 0;
     QList<Student> m_pendingStudents;
     QList<Student> m_approvedStudents;
+    // Position in m_approvedStudents by id, rebuilt whenever the list is replaced (roster changes are rare; lookups
+    // come with every answer).
+    QHash<QString, qsizetype> m_approvedIndex;
     bool m_isMuted = false;
     QHash<QString, PinStrike> m_pinStrikes;
     QHash<QString, QString> m_sessionTokens;
