@@ -1,6 +1,6 @@
 #include "engine/GameManager.h"
 
-#include "engine/JoinCodes.h"
+#include "engine/NumericCode.h"
 #include "engine/MotionPreference.h"
 #include "engine/RatingRecorder.h"
 #include "engine/RelayStatus.h"

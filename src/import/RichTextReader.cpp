@@ -1,5 +1,7 @@
 #include "import/RichTextReader.h"
 
+#include "support/Hex.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -104,19 +106,6 @@ public:
 private:
     static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
     static bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-    static int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9') {
-            return c - '0';
-        }
-        if (c >= 'a' && c <= 'f') {
-            return c - 'a' + 10;
-        }
-        if (c >= 'A' && c <= 'F') {
-            return c - 'A' + 10;
-        }
-        return -1;
-    }
 
     GroupState& group() { return m_groups.back(); }
 
@@ -212,8 +201,8 @@ private:
             if (m_at + 2 > m_rtf.size()) {
                 return false;
             }
-            const int high = hexValue(m_rtf[m_at]);
-            const int low = hexValue(m_rtf[m_at + 1]);
+            const int high = hexDigitValue(m_rtf[m_at]);
+            const int low = hexDigitValue(m_rtf[m_at + 1]);
             if (high < 0 || low < 0) {
                 return false;
             }

@@ -4,7 +4,7 @@
 // starts), the room token of a locally hosted game, student ids and session tokens, and the QR code of the join
 // address for the projector.
 
-#include "engine/JoinCodes.h"
+#include "engine/NumericCode.h"
 #include "support/RandomSource.h"
 
 #include <QColor>

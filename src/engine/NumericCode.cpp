@@ -1,4 +1,4 @@
-#include "engine/JoinCodes.h"
+#include "engine/NumericCode.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/JoinCodes.h"
+#include "engine/NumericCode.h"
 #include "engine/GameSound.h"
 #include "engine/StudentMessages.h"
 
@@ -17,7 +17,7 @@ private:
     quint64 m_value;
 };
 
-TEST(JoinCodesTest, CodeIsZeroPaddedToItsDigits)
+TEST(NumericCodeTest, CodeIsZeroPaddedToItsDigits)
 {
     struct Case
     {
@@ -40,7 +40,7 @@ TEST(JoinCodesTest, CodeIsZeroPaddedToItsDigits)
     }
 }
 
-TEST(JoinCodesTest, SystemCodesAreFourDigits)
+TEST(NumericCodeTest, SystemCodesAreFourDigits)
 {
     for (int i = 0; i < 200; ++i) {
         const QString code = randomNumericCode(4);
