@@ -14,14 +14,70 @@ require_tools() {
 }
 
 # build_bench_targets <build dir> <target>…: configures a Release build without tests (once) and builds the targets.
+# Frame pointers stay in, so `perf record -g` (PROFILE=1 below) gives whole call chains.
 build_bench_targets() {
     local build_dir="$1"
     shift
     if [ ! -f "$build_dir/CMakeCache.txt" ]; then
         cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLYHOOP_BUILD_TESTS=OFF \
-            -DTALLYHOOP_BUILD_BENCH=ON >/dev/null
+            -DTALLYHOOP_BUILD_BENCH=ON -DCMAKE_CXX_FLAGS=-fno-omit-frame-pointer >/dev/null
     fi
     cmake --build "$build_dir" --target "$@" >/dev/null
+}
+
+# start_profile <pid> <report file>: with PROFILE=1, samples the process's call chains with perf until
+# stop_profile; otherwise does nothing.
+start_profile() {
+    profile_pid=""
+    profile_report="$2"
+    if [ "${PROFILE:-0}" != 1 ]; then
+        return 0
+    fi
+    require_tools perf
+    perf record -g -F 999 -p "$1" -o "$profile_report.data" >/dev/null 2>&1 &
+    profile_pid=$!
+    sleep 0.5
+}
+
+# stop_profile: ends the sampling and prints the top entries (children included) of the report.
+stop_profile() {
+    if [ -z "${profile_pid:-}" ]; then
+        return 0
+    fi
+    kill -INT "$profile_pid" 2>/dev/null || true
+    wait "$profile_pid" 2>/dev/null || true
+    perf report -i "$profile_report.data" --stdio --no-children --percent-limit 1.5 --sort symbol 2>/dev/null |
+        grep -E '^ +[0-9.]+%' | head -n 25 >"$profile_report"
+    echo "  perf, the host's top entries by own time:"
+    sed 's/^/    /' "$profile_report"
+    profile_pid=""
+}
+
+# start_ws_peer <work folder> <kind: node|floor> <build dir>: starts the Node ws server or the C send-only floor on a
+# free loopback port, speaking the bench host's protocol; sets peer_port and peer_pid.
+start_ws_peer() {
+    local work="$1" kind="$2" build_dir="$3"
+    if [ "$kind" = node ]; then
+        require_tools node npm
+        (cd bench/ws-peer && { [ -d node_modules ] || npm ci --no-audit --no-fund >/dev/null; })
+        node bench/ws-peer/server.js 0 >"$work/$kind.out" 2>"$work/$kind.err" &
+    else
+        require_tools cc
+        cc -O2 -D_GNU_SOURCE -o "$build_dir/send_floor" bench/floor/send_floor.c
+        "$build_dir/send_floor" 0 >"$work/$kind.out" 2>"$work/$kind.err" &
+    fi
+    peer_pid=$!
+    peer_port="$(listening_port "$work/$kind.out")"
+}
+
+# listening_port <output file>: waits up to five seconds for a "listening <port>" line there and prints the port
+# (nothing when none came).
+listening_port() {
+    for _ in $(seq 1 100); do
+        grep -q '^listening ' "$1" 2>/dev/null && break
+        sleep 0.05
+    done
+    awk '/^listening /{print $2}' "$1"
 }
 
 # start_static_nginx <work folder> <file name under <work>/www>: starts nginx in the background on a free loopback

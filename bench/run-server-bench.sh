@@ -2,9 +2,11 @@
 # Load test of the local web server on loopback, printed beside nginx on the same machine in the same run:
 #   1. wrk against the server's small JSON polling route, and against nginx serving a file of the same bytes;
 #   2. server_ws_load: up to 1200 WebSocket clients from distinct loopback addresses, broadcast delivery times and
-#      the server's memory per connection.
+#      the server's memory per connection; then the same broadcast from a Node `ws` server (bench/ws-peer) and from
+#      a trivial C server that only sends (bench/floor), the load client's own floor.
 # Usage: bench/run-server-bench.sh [build dir, default build/bench]
-# Environment: WRK_SECONDS (10), WRK_CONNECTIONS (64), WRK_THREADS (2), WS_CLIENTS (1200), WS_ROUNDS (50).
+# Environment: WRK_SECONDS (10), WRK_CONNECTIONS (64), WRK_THREADS (2), WS_CLIENTS (1200), WS_ROUNDS (50),
+#              WS_THREADS (4, the load client's receive threads), PROFILE (1: perf profile of the server).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +16,7 @@ wrk_connections="${WRK_CONNECTIONS:-64}"
 wrk_threads="${WRK_THREADS:-2}"
 ws_clients="${WS_CLIENTS:-1200}"
 ws_rounds="${WS_ROUNDS:-50}"
+ws_threads="${WS_THREADS:-4}"
 
 # shellcheck source=/dev/null
 . bench/common.sh
@@ -26,9 +29,11 @@ load="$build_dir/bench/server/server_ws_load"
 work="$(mktemp -d)"
 chmod 755 "$work"
 host_pid=""
+peer_pid=""
 nginx_started=""
 cleanup() {
     if [ -n "$host_pid" ]; then kill "$host_pid" 2>/dev/null || true; wait "$host_pid" 2>/dev/null || true; fi
+    if [ -n "$peer_pid" ]; then kill "$peer_pid" 2>/dev/null || true; wait "$peer_pid" 2>/dev/null || true; fi
     if [ -n "$nginx_started" ] && [ -f "$work/nginx.pid" ]; then kill "$(cat "$work/nginx.pid")" 2>/dev/null || true; fi
     rm -rf "$work"
 }
@@ -42,11 +47,7 @@ free_port() {
 ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 "$host" 0 >"$work/host.out" 2>"$work/host.err" &
 host_pid=$!
-for _ in $(seq 1 100); do
-    grep -q '^listening ' "$work/host.out" 2>/dev/null && break
-    sleep 0.05
-done
-port="$(awk '/^listening /{print $2}' "$work/host.out")"
+port="$(listening_port "$work/host.out")"
 if [ -z "$port" ]; then
     echo "the bench host did not start:" >&2
     cat "$work/host.err" >&2
@@ -61,12 +62,38 @@ nginx_started=1
 
 body_bytes="$(wc -c <"$work/www/gamestate.json")"
 echo "== HTTP: wrk -t$wrk_threads -c$wrk_connections -d${wrk_seconds}s, a ${body_bytes}-byte JSON body, keep-alive"
+start_profile "$host_pid" "$work/http.perf"
 wrk -t"$wrk_threads" -c"$wrk_connections" -d"${wrk_seconds}s" --latency "http://127.0.0.1:$port/api/gamestate" |
     summarize_wrk "tallyhoop server"
+stop_profile
 wrk -t"$wrk_threads" -c"$wrk_connections" -d"${wrk_seconds}s" --latency "http://127.0.0.1:$nginx_port/gamestate.json" |
     summarize_wrk "nginx (static)"
 
 echo "== WebSocket: $ws_clients clients, $ws_rounds broadcasts (the load tool's control connection counts towards the"
 echo "   server's 1200-connection cap, so at most 1199 sockets are held)"
+start_profile "$host_pid" "$work/ws.perf"
 "$load" --port "$port" --clients "$ws_clients" --per-address 20 --rounds "$ws_rounds" --payload 200 \
-    --server-pid "$host_pid"
+    --server-pid "$host_pid" --threads "$ws_threads"
+stop_profile
+kill "$host_pid" 2>/dev/null || true
+wait "$host_pid" 2>/dev/null || true
+host_pid=""
+
+for peer in node floor; do
+    if [ "$peer" = node ]; then
+        echo "== the same broadcast from a Node ws server"
+    else
+        echo "== the same broadcast from a C server that only sends: the load client's floor"
+    fi
+    start_ws_peer "$work" "$peer" "$build_dir"
+    if [ -z "$peer_port" ]; then
+        echo "  the $peer peer did not start:" >&2
+        cat "$work/$peer.err" >&2
+        exit 1
+    fi
+    "$load" --port "$peer_port" --clients "$ws_clients" --per-address 20 --rounds "$ws_rounds" --payload 200 \
+        --threads "$ws_threads" | grep -E 'connections held|time until all|per-socket'
+    kill "$peer_pid" 2>/dev/null || true
+    wait "$peer_pid" 2>/dev/null || true
+    peer_pid=""
+done

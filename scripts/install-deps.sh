@@ -14,7 +14,7 @@ packages=(
     libfasttext-dev fasttext libheif-dev qt6-image-formats-plugins
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core fonts-noto-color-emoji
-    chromium wrk sox zbar-tools python3 python3-websockets nginx curl
+    chromium wrk sox zbar-tools python3 python3-websockets nginx curl linux-perf
     clang libclang-rt-14-dev
 )
 

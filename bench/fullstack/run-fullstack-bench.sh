@@ -6,7 +6,7 @@
 #   2. wrk on "/api/status" beside wrk against nginx serving a file of the same bytes, in the same run.
 # Usage: bench/fullstack/run-fullstack-bench.sh [build dir, default build/bench]
 # Environment: STUDENTS (1200), QUESTIONS (3), JOIN_CONCURRENCY (64), WRK_SECONDS (10), WRK_CONNECTIONS (64),
-#              WRK_THREADS (2).
+#              WRK_THREADS (2), PROFILE (1: perf profiles of the host during the load run and during wrk).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -45,12 +45,23 @@ export QT_QPA_PLATFORM=offscreen
 ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 
 echo "== $students students, $questions questions, joins $join_concurrency at a time ($(nproc) cores)"
-"$load" --host-binary "$host" --deck "$deck" --students "$students" --questions "$questions" \
-    --concurrency "$join_concurrency" --host-log "$work/load-host.log" || {
+profiler=()
+if [ "${PROFILE:-0}" = 1 ]; then
+    require_tools perf
+    profiler=(perf record -g -F 999 -o "$work/load.perf.data" --)
+fi
+"${profiler[@]}" "$load" --host-binary "$host" --deck "$deck" --students "$students" --questions "$questions" \
+    --concurrency "$join_concurrency" --host-log "$work/load-host.log" 2>"$work/load.err" || {
     echo "the load run failed; host log:" >&2
     tail -n 20 "$work/load-host.log" >&2
+    cat "$work/load.err" >&2
     exit 1
 }
+if [ "${PROFILE:-0}" = 1 ]; then
+    echo "  perf, the host's top entries by own time during the load run:"
+    perf report -i "$work/load.perf.data" --stdio --no-children --comms "$(basename "$host" | cut -c1-15)" \
+        --percent-limit 1.5 --sort symbol 2>/dev/null | grep -E '^ +[0-9.]+%' | head -n 25 | sed 's/^/    /'
+fi
 
 # A second host for the polling comparison: one admitted student, whose status a polling page would ask for.
 mkfifo "$work/host.in"
@@ -83,8 +94,10 @@ start_static_nginx "$work" status.json
 
 body_bytes="$(wc -c <"$work/www/status.json")"
 echo "== HTTP: wrk -t$wrk_threads -c$wrk_connections -d${wrk_seconds}s, a ${body_bytes}-byte JSON body, keep-alive"
+start_profile "$host_pid" "$work/status.perf"
 wrk -t"$wrk_threads" -c"$wrk_connections" -d"${wrk_seconds}s" --latency "http://127.0.0.1:$port$status_path" |
     summarize_wrk "tallyhoop /api/status"
+stop_profile
 wrk -t"$wrk_threads" -c"$wrk_connections" -d"${wrk_seconds}s" --latency "http://127.0.0.1:$nginx_port/status.json" |
     summarize_wrk "nginx (same bytes, static)"
 

@@ -1,12 +1,12 @@
 // A LocalWebServer with the shapes of the student service's routes, for load tests on loopback:
-//   GET  /api/gamestate    a polling answer from a ReadEndpointSnapshot (what wrk measures)
+//   GET  /api/gamestate    a polling answer read from a locked, shared snapshot as the student service's are (what
+//                          wrk measures)
 //   GET  /ws               a WebSocket endpoint; every socket is kept for broadcasts
 //   POST /bench/broadcast  encodes the body once as a text frame and hands it to every socket; answers the count
 //   GET  /bench/stats      {"sockets":n,"connections":n}
 // Usage: server_bench_host [port] (0 = any free port; prints "listening <port>"), or --print-gamestate to write
 // the polling answer's body to stdout (the benchmark serves the same bytes from nginx).
 #include "server/LocalWebServer.h"
-#include "server/ReadEndpointSnapshot.h"
 #include "server/WebSocketConnection.h"
 
 #include <QJsonArray>
@@ -60,17 +60,22 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    ReadEndpointSnapshot snapshot;
-    ReadEndpointState state;
-    state.gamestateJSON = gamestateText();
-    snapshot.replace(state);
+    // The student service's polling snapshot in miniature: an immutable body behind a short lock.
+    std::mutex snapshotLock;
+    const auto snapshot = std::make_shared<const QByteArray>(gamestateText().toUtf8());
 
     std::mutex lock;
     std::set<std::shared_ptr<WebSocketConnection>> sockets;
 
     LocalWebServer server;
-    server.addRoute(Route(QStringLiteral("GET"), QStringLiteral("/api/gamestate"),
-                          [&](const WebRequest&) { return WebResponse::okJSON(snapshot.gamestateJSON()); }));
+    server.addRoute(Route(QStringLiteral("GET"), QStringLiteral("/api/gamestate"), [&](const WebRequest&) {
+        std::shared_ptr<const QByteArray> body;
+        {
+            std::lock_guard guard(snapshotLock);
+            body = snapshot;
+        }
+        return WebResponse::okJSON(*body);
+    }));
     server.addRoute(Route(QStringLiteral("GET"), QStringLiteral("/ws")));
     server.addRoute(Route(QStringLiteral("POST"), QStringLiteral("/bench/broadcast"), [&](const WebRequest& request) {
         const auto frame = WebSocketConnection::encodeFrame(WebSocketFrame::Opcode::text, request.body);
@@ -79,9 +84,7 @@ int main(int argc, char** argv)
             std::lock_guard guard(lock);
             targets.assign(sockets.begin(), sockets.end());
         }
-        for (const auto& socket : targets) {
-            socket->sendFrame(frame);
-        }
+        WebSocketConnection::broadcast(frame, targets);
         return WebResponse::okJSON(QStringLiteral("{\"sent\":%1}").arg(targets.size()));
     }));
     server.addRoute(Route(QStringLiteral("GET"), QStringLiteral("/bench/stats"), [&](const WebRequest&) {

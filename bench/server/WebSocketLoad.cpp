@@ -1,8 +1,11 @@
 // WebSocket load client for server_bench_host: opens many sockets from distinct loopback source addresses
 // (127.0.10.2 … at most --per-address each), then measures how long one broadcast frame takes to reach them all.
 //   server_ws_load --port P [--clients 1200] [--per-address 20] [--rounds 50] [--payload 200] [--server-pid PID]
+//                  [--threads 4]
 // Reports connections held, the per-round time until every socket had the frame (p50/p99), the per-socket delivery
-// latency (p50/p99), and the server's resident memory per connection when its pid is given.
+// latency (p50/p99), and the server's resident memory per connection when its pid is given. The sockets are read by
+// several receive threads (one epoll each), so the client's own floor stays well under the server's figures; run it
+// against bench/floor/send_floor to see that floor.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -13,12 +16,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -33,6 +40,7 @@ struct Options
     int rounds = 50;
     int payload = 200;
     int serverPid = 0;
+    int threads = 4;
 };
 
 Options parse(int argc, char** argv)
@@ -53,6 +61,8 @@ Options parse(int argc, char** argv)
             options.payload = std::clamp(value, 1, 65535);
         } else if (flag == "--server-pid") {
             options.serverPid = value;
+        } else if (flag == "--threads") {
+            options.threads = std::clamp(value, 1, 64);
         }
     }
     return options;
@@ -212,56 +222,130 @@ int main(int argc, char** argv)
     }
     const long rssAfter = options.serverPid ? residentKilobytes(options.serverPid) : -1;
 
-    const int poller = ::epoll_create1(EPOLL_CLOEXEC);
+    const std::size_t frameBytes = static_cast<std::size_t>(options.payload) + (options.payload <= 125 ? 2u : 4u);
+
+    // Each receive thread owns a share of the sockets and its own epoll; a round starts when the main thread bumps
+    // `round`, and each thread reports back once all its sockets have the frame or the round's deadline passed.
+    struct Receiver
+    {
+        int poller = -1;
+        std::vector<int> fds;
+        std::vector<double> socketMillis;
+        double lastMillis = 0;
+        bool complete = false;
+        std::thread thread;
+    };
+    const int threadCount = std::max(1, std::min<int>(options.threads, static_cast<int>(sockets.size())));
+    std::vector<Receiver> receivers(static_cast<std::size_t>(threadCount));
     for (std::size_t i = 0; i < sockets.size(); ++i) {
+        Receiver& receiver = receivers[i % receivers.size()];
         ::fcntl(sockets[i], F_SETFL, ::fcntl(sockets[i], F_GETFL) | O_NONBLOCK);
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.u64 = i;
-        ::epoll_ctl(poller, EPOLL_CTL_ADD, sockets[i], &event);
+        receiver.fds.push_back(sockets[i]);
+    }
+    std::mutex roundLock;
+    std::condition_variable roundChanged;
+    int round = 0;
+    int finished = 0;
+    bool stopping = false;
+    Clock::time_point roundStart;
+    for (Receiver& receiver : receivers) {
+        receiver.poller = ::epoll_create1(EPOLL_CLOEXEC);
+        for (std::size_t i = 0; i < receiver.fds.size(); ++i) {
+            epoll_event event{};
+            event.events = EPOLLIN;
+            event.data.u64 = i;
+            ::epoll_ctl(receiver.poller, EPOLL_CTL_ADD, receiver.fds[i], &event);
+        }
+        receiver.thread = std::thread([&, r = &receiver] {
+            std::vector<std::size_t> received(r->fds.size());
+            std::vector<epoll_event> events(1024);
+            std::vector<char> chunk(65536);
+            int seen = 0;
+            while (true) {
+                Clock::time_point start;
+                {
+                    std::unique_lock guard(roundLock);
+                    roundChanged.wait(guard, [&] { return stopping || round != seen; });
+                    if (stopping) {
+                        return;
+                    }
+                    seen = round;
+                    start = roundStart;
+                }
+                std::fill(received.begin(), received.end(), 0);
+                std::size_t complete = 0;
+                double last = 0;
+                const auto deadline = start + std::chrono::seconds(10);
+                while (complete < r->fds.size() && Clock::now() < deadline) {
+                    const int ready = ::epoll_wait(r->poller, events.data(), static_cast<int>(events.size()), 100);
+                    for (int e = 0; e < ready; ++e) {
+                        const std::size_t index = events[static_cast<std::size_t>(e)].data.u64;
+                        while (true) {
+                            const ssize_t n = ::recv(r->fds[index], chunk.data(), chunk.size(), 0);
+                            if (n <= 0) {
+                                break;
+                            }
+                            const bool wasShort = received[index] < frameBytes;
+                            received[index] += static_cast<std::size_t>(n);
+                            if (wasShort && received[index] >= frameBytes) {
+                                ++complete;
+                                last = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                                r->socketMillis.push_back(last);
+                            }
+                        }
+                    }
+                }
+                std::lock_guard guard(roundLock);
+                r->complete = complete == r->fds.size();
+                r->lastMillis = last;
+                ++finished;
+                roundChanged.notify_all();
+            }
+        });
     }
 
-    const std::size_t frameBytes = static_cast<std::size_t>(options.payload) + (options.payload <= 125 ? 2u : 4u);
     const std::string payload(static_cast<std::size_t>(options.payload), 'b');
     const std::string broadcast =
         "POST /bench/broadcast HTTP/1.1\r\nHost: bench\r\nContent-Length: " + std::to_string(payload.size()) +
         "\r\n\r\n" + payload;
     std::vector<double> roundMillis;
-    std::vector<double> socketMillis;
     int incompleteRounds = 0;
-    std::vector<std::size_t> received(sockets.size());
-    std::vector<epoll_event> events(1024);
-    char chunk[65536];
-    for (int round = 0; round < options.rounds && !sockets.empty(); ++round) {
-        std::fill(received.begin(), received.end(), 0);
-        std::size_t complete = 0;
-        const auto start = Clock::now();
-        sendAll(control, broadcast);
-        const auto deadline = start + std::chrono::seconds(10);
-        while (complete < sockets.size() && Clock::now() < deadline) {
-            const int ready = ::epoll_wait(poller, events.data(), static_cast<int>(events.size()), 100);
-            for (int e = 0; e < ready; ++e) {
-                const std::size_t index = events[static_cast<std::size_t>(e)].data.u64;
-                while (true) {
-                    const ssize_t n = ::recv(sockets[index], chunk, sizeof chunk, 0);
-                    if (n <= 0) {
-                        break;
-                    }
-                    const bool wasShort = received[index] < frameBytes;
-                    received[index] += static_cast<std::size_t>(n);
-                    if (wasShort && received[index] >= frameBytes) {
-                        ++complete;
-                        socketMillis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-                    }
-                }
-            }
+    for (int r = 0; r < options.rounds && !sockets.empty(); ++r) {
+        {
+            std::lock_guard guard(roundLock);
+            finished = 0;
+            roundStart = Clock::now();
+            ++round;
         }
-        if (complete < sockets.size()) {
-            ++incompleteRounds;
+        roundChanged.notify_all();
+        sendAll(control, broadcast);
+        {
+            std::unique_lock guard(roundLock);
+            roundChanged.wait(guard, [&] { return finished == threadCount; });
+        }
+        bool complete = true;
+        double last = 0;
+        for (const Receiver& receiver : receivers) {
+            complete = complete && receiver.complete;
+            last = std::max(last, receiver.lastMillis);
+        }
+        if (complete) {
+            roundMillis.push_back(last);
         } else {
-            roundMillis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            ++incompleteRounds;
         }
         readResponse(control);
+    }
+    {
+        std::lock_guard guard(roundLock);
+        stopping = true;
+    }
+    roundChanged.notify_all();
+    std::vector<double> socketMillis;
+    for (Receiver& receiver : receivers) {
+        receiver.thread.join();
+        ::close(receiver.poller);
+        socketMillis.insert(socketMillis.end(), receiver.socketMillis.begin(), receiver.socketMillis.end());
     }
 
     stats = statsBody(control);
@@ -270,8 +354,8 @@ int main(int argc, char** argv)
     std::printf("connections held              %zu (refused or failed %d), opened in %.2f s\n", sockets.size(), failed,
                 connectSeconds);
     std::printf("server stats after the rounds %s\n", stats.c_str());
-    std::printf("broadcast of %d-byte frames   %d rounds, %d incomplete\n", options.payload, options.rounds,
-                incompleteRounds);
+    std::printf("broadcast of %d-byte frames   %d rounds, %d incomplete, %d receive threads\n", options.payload,
+                options.rounds, incompleteRounds, threadCount);
     std::printf("  time until all had it       p50 %.2f ms   p99 %.2f ms\n", percentile(roundMillis, 0.50),
                 percentile(roundMillis, 0.99));
     std::printf("  per-socket delivery         p50 %.2f ms   p99 %.2f ms\n", percentile(socketMillis, 0.50),
@@ -285,6 +369,5 @@ int main(int argc, char** argv)
         ::close(fd);
     }
     ::close(control);
-    ::close(poller);
     return incompleteRounds == 0 ? 0 : 1;
 }

@@ -15,23 +15,19 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <cmath>
 
 namespace tallyhoop {
 
 namespace {
 
 constexpr qint64 kNanosecondsPerSecond = 1'000'000'000;
+// The clock's last seconds tick with the urgent sound.
+constexpr qint64 kUrgentTickSeconds = 5;
 
 // Seconds as a scheduler duration, clamped instead of overflowing for absurd settings.
 Duration secondsDuration(qint64 seconds)
 {
     return Duration(saturatingMul(seconds, kNanosecondsPerSecond));
-}
-
-double toSeconds(Duration duration)
-{
-    return std::chrono::duration<double>(duration).count();
 }
 
 // Student ids in log lines are cut to their first characters: enough to tell students apart, no more.
@@ -45,13 +41,6 @@ QString typeTitleForLog(std::optional<GameType> type)
     return type ? toRaw(*type) : QStringLiteral("?");
 }
 
-// A uniform real number in [0, 1], both ends possible: the top 53 bits over their largest value.
-double closedUnit(RandomSource& random)
-{
-    constexpr double kLargest = 9007199254740991.0; // 2^53 - 1
-    return static_cast<double>(random.next64() >> 11) / kLargest;
-}
-
 bool takesAnswers(std::optional<GameType> type)
 {
     return type == GameType::regularQuiz || type == GameType::flashcardRace || type == GameType::survey;
@@ -60,16 +49,67 @@ bool takesAnswers(std::optional<GameType> type)
 } // namespace
 
 GameManager::GameManager(MainScheduler& scheduler, RandomSource& random, QObject* parent)
-    : QObject(parent), m_scheduler(scheduler), m_random(random), m_currentGameSessionId(QUuid::createUuid()),
-      m_questionStartTime(scheduler.now())
-{}
+    : QObject(parent), m_scheduler(scheduler), m_random(random), m_clock(scheduler), m_scoreboard(scheduler),
+      m_buzzRace(scheduler), m_wheel(scheduler, random), m_currentGameSessionId(QUuid::createUuid())
+{
+    forwardParts();
+    connect(&m_clock, &QuestionClock::ticked, this, &GameManager::tickSounded);
+    connect(&m_clock, &QuestionClock::reachedZero, this, [this] {
+        if (m_state == GameState::inQuestion) {
+            clockReachedZero();
+        }
+    });
+    connect(&m_scoreboard, &Scoreboard::broadcastDue, this, [this] {
+        if (const auto service = students()) {
+            service->broadcast(scoresPayload());
+        }
+    });
+    connect(&m_buzzRace, &BuzzRace::windowClosed, this, &GameManager::resolveBuzzRace);
+    connect(&m_wheel, &SpinWheel::settled, this, [this] { play(GameSound::correct); });
+}
 
 GameManager::~GameManager()
 {
-    cancelTimerTask();
     m_reviewTask.cancel();
-    m_buzzWindowTask.cancel();
-    m_pendingScoreBroadcast.cancel();
+}
+
+void GameManager::forwardParts()
+{
+    connect(&m_clock, &QuestionClock::secondsRemainingChanged, this, &GameManager::timerSecondsRemainingChanged);
+    connect(&m_clock, &QuestionClock::pausedChanged, this, &GameManager::timerPausedChanged);
+    connect(&m_clock, &QuestionClock::changed, this, &GameManager::changed);
+
+    connect(&m_scoreboard, &Scoreboard::scoresChanged, this, &GameManager::scoresChanged);
+    connect(&m_scoreboard, &Scoreboard::teamScoresChanged, this, &GameManager::teamScoresChanged);
+    connect(&m_scoreboard, &Scoreboard::talliesChanged, this, &GameManager::answerTalliesChanged);
+    connect(&m_scoreboard, &Scoreboard::changed, this, &GameManager::changed);
+
+    connect(&m_answerSheet, &AnswerSheet::answersChanged, this, &GameManager::answersThisQuestionChanged);
+    connect(&m_answerSheet, &AnswerSheet::changed, this, &GameManager::changed);
+
+    connect(&m_buzzRace, &BuzzRace::holderIdChanged, this, &GameManager::activeBuzzerIdChanged);
+    connect(&m_buzzRace, &BuzzRace::holderNameChanged, this, &GameManager::activeBuzzerNameChanged);
+    connect(&m_buzzRace, &BuzzRace::changed, this, &GameManager::changed);
+
+    connect(&m_jeopardy, &JeopardyPlay::boardChanged, this, &GameManager::activeJeopardyBoardChanged);
+    connect(&m_jeopardy, &JeopardyPlay::openClueChanged, this, &GameManager::activeJeopardyClueChanged);
+    connect(&m_jeopardy, &JeopardyPlay::openCategoryChanged, this, &GameManager::activeJeopardyCategoryChanged);
+    connect(&m_jeopardy, &JeopardyPlay::wagerChanged, this, &GameManager::activeWagerChanged);
+    connect(&m_jeopardy, &JeopardyPlay::changed, this, &GameManager::changed);
+
+    connect(&m_dailyDouble, &DailyDouble::pendingChanged, this, &GameManager::pendingDailyDoubleChanged);
+    connect(&m_dailyDouble, &DailyDouble::contenderIdChanged, this, &GameManager::dailyDoubleContenderIdChanged);
+    connect(&m_dailyDouble, &DailyDouble::wagerChanged, this, &GameManager::dailyDoubleWagerChanged);
+    connect(&m_dailyDouble, &DailyDouble::changed, this, &GameManager::changed);
+
+    connect(&m_finalRound, &FinalRound::stateChanged, this, &GameManager::finalRoundChanged);
+    connect(&m_finalRound, &FinalRound::changed, this, &GameManager::changed);
+
+    connect(&m_wheel, &SpinWheel::entriesChanged, this, &GameManager::spinEntriesChanged);
+    connect(&m_wheel, &SpinWheel::winnerChanged, this, &GameManager::currentSpinWinnerChanged);
+    connect(&m_wheel, &SpinWheel::isSpinningChanged, this, &GameManager::isSpinningChanged);
+    connect(&m_wheel, &SpinWheel::rotationChanged, this, &GameManager::wheelRotationChanged);
+    connect(&m_wheel, &SpinWheel::changed, this, &GameManager::changed);
 }
 
 void GameManager::setStudentService(std::weak_ptr<StudentService> service)
@@ -111,7 +151,7 @@ void GameManager::setActiveDeck(std::optional<Deck> deck)
 
 void GameManager::setActiveJeopardyBoard(std::optional<JeopardyBoard> board)
 {
-    publish(m_activeJeopardyBoard, std::move(board), &GameManager::activeJeopardyBoardChanged);
+    m_jeopardy.setBoard(std::move(board));
 }
 
 void GameManager::setTeamMode(TeamMode mode)
@@ -121,6 +161,11 @@ void GameManager::setTeamMode(TeamMode mode)
 
 void GameManager::setTeams(QList<Team> teams)
 {
+    // Scores and final-round contenders match teams to the team names students joined with; in one normal form,
+    // canonically equivalent spellings ("é" as one code point or as "e" + combining acute) are one team.
+    for (auto& team : teams) {
+        team.name = canonicalText(team.name);
+    }
     publish(m_teams, std::move(teams), &GameManager::teamsChanged);
 }
 
@@ -161,6 +206,11 @@ void GameManager::setShowJoinOverlay(bool show)
 
 void GameManager::setRosterLocked(bool locked)
 {
+    // The engine owns the lock; the student service refuses joins by the copy it is handed here, whoever writes it.
+    // The copy goes first, so no join slips in while the engine already shows the roster locked.
+    if (const auto service = students()) {
+        service->setRosterLocked(locked);
+    }
     publish(m_rosterLocked, locked, &GameManager::rosterLockedChanged);
 }
 
@@ -171,30 +221,22 @@ void GameManager::setShowScoreOverride(bool show)
 
 void GameManager::setSpinEntries(QStringList entries)
 {
-    publish(m_spinEntries, std::move(entries), &GameManager::spinEntriesChanged);
+    m_wheel.setEntries(std::move(entries));
 }
 
 void GameManager::setTimerPaused(bool paused)
 {
-    if (m_timerPaused == paused) {
-        return;
-    }
-    const bool previous = m_timerPaused;
-    m_timerPaused = paused;
-    // The clock's bookkeeping comes before the announcement, so observers read a consistent elapsed time.
-    timerPausedDidChange(previous);
-    Q_EMIT timerPausedChanged();
-    Q_EMIT changed();
+    m_clock.setPaused(paused);
 }
 
 void GameManager::setDailyDoubleContenderId(std::optional<QString> contenderId)
 {
-    publish(m_dailyDoubleContenderId, std::move(contenderId), &GameManager::dailyDoubleContenderIdChanged);
+    m_dailyDouble.setContenderId(std::move(contenderId));
 }
 
 void GameManager::setDailyDoubleWager(qint64 wager)
 {
-    publish(m_dailyDoubleWager, wager, &GameManager::dailyDoubleWagerChanged);
+    m_dailyDouble.setWager(wager);
 }
 
 // Private publishing
@@ -206,6 +248,10 @@ void GameManager::setState(GameState state)
 
 void GameManager::setCurrentPIN(QString pin)
 {
+    // The engine owns the PIN; the student service matches joins against the copy it is handed here.
+    if (const auto service = students()) {
+        service->setCurrentPIN(pin);
+    }
     publish(m_currentPIN, std::move(pin), &GameManager::currentPINChanged);
 }
 
@@ -214,22 +260,26 @@ void GameManager::setCurrentQuestionIndex(qint64 index)
     publish(m_currentQuestionIndex, index, &GameManager::currentQuestionIndexChanged);
 }
 
-void GameManager::setTimerSecondsRemaining(qint64 seconds)
-{
-    publish(m_timerSecondsRemaining, seconds, &GameManager::timerSecondsRemainingChanged);
-}
-
-void GameManager::setActiveBuzzer(std::optional<QString> id, std::optional<QString> name)
-{
-    publish(m_activeBuzzerId, std::move(id), &GameManager::activeBuzzerIdChanged);
-    publish(m_activeBuzzerName, std::move(name), &GameManager::activeBuzzerNameChanged);
-}
-
 // Neighbours
 
 std::shared_ptr<StudentService> GameManager::students() const
 {
     return m_studentService.lock();
+}
+
+QList<StudentInfo> GameManager::roster() const
+{
+    const auto service = students();
+    if (!service) {
+        return {};
+    }
+    QList<StudentInfo> approved = service->approvedStudents();
+    for (auto& student : approved) {
+        if (student.teamName) {
+            student.teamName = canonicalText(*student.teamName);
+        }
+    }
+    return approved;
 }
 
 void GameManager::play(GameSound sound) const
@@ -266,12 +316,12 @@ std::optional<StudentInfo> GameManager::approvedStudent(const QString& studentId
     if (!service) {
         return std::nullopt;
     }
-    for (const auto& student : service->approvedStudents()) {
-        if (student.id == studentId) {
-            return student;
-        }
+    // Looked up by id: copying the whole class to find one student cost every answer its size.
+    auto student = service->approvedStudent(studentId);
+    if (student && student->teamName) {
+        student->teamName = canonicalText(*student->teamName);
     }
-    return std::nullopt;
+    return student;
 }
 
 qint64 GameManager::approvedCountForLog() const
@@ -302,12 +352,12 @@ void GameManager::startGame()
     if (m_state != GameState::setup || !setupIsComplete()) {
         return;
     }
-    const QString typeTitle = m_selectedGameType ? toRaw(*m_selectedGameType) : QStringLiteral("?");
     const qint64 questionCount = m_activeDeck ? m_activeDeck->questions.size() : 0;
     const QString timer =
         m_timingRules.secondsPerQuestion ? QString::number(*m_timingRules.secondsPerQuestion) : QStringLiteral("off");
-    qCInfo(Log::game, "game starting — type=%s questions=%lld timer=%s autoAdvance=%d", qUtf8Printable(typeTitle),
-           static_cast<long long>(questionCount), qUtf8Printable(timer), m_timingRules.autoAdvance ? 1 : 0);
+    qCInfo(Log::game, "game starting — type=%s questions=%lld timer=%s autoAdvance=%d",
+           qUtf8Printable(typeTitleForLog(m_selectedGameType)), static_cast<long long>(questionCount),
+           qUtf8Printable(timer), m_timingRules.autoAdvance ? 1 : 0);
 
     if (typeIs(GameType::flashcardRace)) {
         TimingRules rules = m_timingRules;
@@ -320,9 +370,6 @@ void GameManager::startGame()
 
     const QString pin = randomNumericCode(kPinDigits, m_random);
     setCurrentPIN(pin);
-    if (const auto service = students()) {
-        service->setCurrentPIN(pin);
-    }
     m_currentGameSessionId = QUuid::createUuid();
     setState(typeIs(GameType::spinTheWheel) ? GameState::inQuestion : GameState::lobby);
 }
@@ -353,27 +400,19 @@ void GameManager::startFromLobby()
 void GameManager::lockRoster()
 {
     setRosterLocked(true);
-    if (const auto service = students()) {
-        service->setRosterLocked(true);
-    }
 }
 
 void GameManager::toggleRosterLock()
 {
-    const bool locked = !m_rosterLocked;
-    setRosterLocked(locked);
-    if (const auto service = students()) {
-        service->setRosterLocked(locked);
-    }
+    setRosterLocked(!m_rosterLocked);
 }
 
 void GameManager::resetForNewGame()
 {
-    cancelTimerTask();
+    m_clock.stop();
     m_reviewTask.cancel();
     cancelBuzzWindow();
-    cancelPendingScoreBroadcast();
-    m_lastScoreBroadcastAt.reset();
+    m_scoreboard.cancelPendingBroadcast();
 
     stopAllSounds();
 
@@ -381,35 +420,24 @@ void GameManager::resetForNewGame()
     setCurrentQuestionIndex(0);
     setCurrentPIN(QString());
     setShowJoinOverlay(false);
-    setTimerSecondsRemaining(0);
+    m_clock.clearSecondsRemaining();
     setCurrentRoomToken(QString());
-    publish(m_scores, ScoreTable(), &GameManager::scoresChanged);
-    publish(m_teamScores, ScoreTable(), &GameManager::teamScoresChanged);
-    publish(m_answerTallies, TallyTable(), &GameManager::answerTalliesChanged);
+    m_scoreboard.reset();
     m_questionSerial = 0;
-    publish(m_answersThisQuestion, QList<StudentAnswer>(), &GameManager::answersThisQuestionChanged);
-    m_correctAnswerCount = 0;
+    m_answerSheet.clear();
 
     setTimerPaused(false);
 
     setRosterLocked(false);
     setShowScoreOverride(false);
-    setActiveBuzzer(std::nullopt, std::nullopt);
+    // The lock-outs of the last question or clue stay; the next opening clears them.
+    m_buzzRace.release();
 
-    setSpinEntries(QStringList());
-    publish(m_currentSpinWinner, std::optional<QString>(), &GameManager::currentSpinWinnerChanged);
-    publish(m_isSpinning, false, &GameManager::isSpinningChanged);
-    publish(m_wheelRotation, 0.0, &GameManager::wheelRotationChanged);
-    ++m_spinSerial; // a spin still settling must not produce a winner
+    m_wheel.reset();
 
-    setActiveJeopardyBoard(std::nullopt);
-    publish(m_activeJeopardyClue, std::optional<JeopardyClue>(), &GameManager::activeJeopardyClueChanged);
-    publish(m_activeJeopardyCategory, std::optional<QString>(), &GameManager::activeJeopardyCategoryChanged);
-    publish(m_pendingDailyDouble, std::optional<PendingDailyDouble>(), &GameManager::pendingDailyDoubleChanged);
-    publish(m_dailyDoubleContenderId, std::optional<QString>(), &GameManager::dailyDoubleContenderIdChanged);
-    publish(m_dailyDoubleWager, qint64(0), &GameManager::dailyDoubleWagerChanged);
-    publish(m_activeWager, std::optional<qint64>(), &GameManager::activeWagerChanged);
-    publish(m_finalRound, std::optional<FinalRoundState>(), &GameManager::finalRoundChanged);
+    m_jeopardy.reset();
+    m_dailyDouble.cancel();
+    m_finalRound.clear();
 
     setStepGameTypeConfirmed(false);
     setStepDeckConfirmed(false);
@@ -421,17 +449,7 @@ void GameManager::resetForNewGame()
 
 bool GameManager::allCluesAnswered() const
 {
-    if (!m_activeJeopardyBoard) {
-        return false;
-    }
-    for (const auto& category : m_activeJeopardyBoard->categories) {
-        for (const auto& clue : category.clues) {
-            if (!clue.answered) {
-                return false;
-            }
-        }
-    }
-    return true;
+    return m_jeopardy.allCluesAnswered();
 }
 
 // Question flow
@@ -455,7 +473,7 @@ void GameManager::openNextQuestion()
     if (m_state == GameState::lobby) {
         lockRoster();
     }
-    cancelTimerTask();
+    m_clock.stop();
     m_reviewTask.cancel();
 
     if (m_currentQuestionIndex == 0 && m_timingRules.randomizeOrder && m_activeDeck) {
@@ -473,12 +491,9 @@ void GameManager::openNextQuestion()
     }
     setCurrentQuestionIndex(m_currentQuestionIndex + 1);
 
-    publish(m_answersThisQuestion, QList<StudentAnswer>(), &GameManager::answersThisQuestionChanged);
-    m_correctAnswerCount = 0;
+    m_answerSheet.clear();
     setTimerPaused(false);
-    setActiveBuzzer(std::nullopt, std::nullopt);
-    m_wrongBuzzers.clear();
-    cancelBuzzWindow();
+    m_buzzRace.clear();
 
     setState(GameState::inQuestion);
 
@@ -495,11 +510,7 @@ void GameManager::openNextQuestion()
            static_cast<long long>(approvedCountForLog()));
 
     broadcast(questionPayload(*question, m_timingRules.secondsPerQuestion.value_or(0)));
-
-    restartQuestionClock();
-    if (m_timingRules.secondsPerQuestion && *m_timingRules.secondsPerQuestion >= 1) {
-        startTimer(*m_timingRules.secondsPerQuestion);
-    }
+    startQuestionClock();
 }
 
 bool GameManager::canReveal() const
@@ -515,13 +526,12 @@ void GameManager::reveal()
     if (m_state != GameState::inQuestion || typeIs(GameType::jeopardy) || typeIs(GameType::spinTheWheel)) {
         return;
     }
-    cancelTimerTask();
-    m_timerTask = TaskHandle();
+    m_clock.stop();
     setState(GameState::revealing);
 
     const auto service = students();
     qCInfo(Log::game, "reveal — answers=%lld answerable=%lld approved=%lld",
-           static_cast<long long>(m_answersThisQuestion.size()),
+           static_cast<long long>(m_answerSheet.count()),
            static_cast<long long>(service ? service->activeStudentCount() : -1),
            static_cast<long long>(service ? service->approvedStudents().size() : -1));
 
@@ -534,43 +544,19 @@ void GameManager::reveal()
         return;
     }
     broadcast(RevealPayload{question->correct, std::nullopt});
-    cancelPendingScoreBroadcast();
-    broadcastScoresNow();
+    scheduleScoreBroadcast(true);
     play(GameSound::correct);
     scheduleAutoAdvance();
 }
 
 void GameManager::togglePause()
 {
-    setTimerPaused(!m_timerPaused);
-}
-
-void GameManager::timerPausedDidChange(bool previous)
-{
-    if (previous == m_timerPaused) {
-        return;
-    }
-    if (m_timerPaused) {
-        m_pauseStartedAt = m_scheduler.now();
-    } else if (m_pauseStartedAt) {
-        m_pausedAccumulated += m_scheduler.now() - *m_pauseStartedAt;
-        m_pauseStartedAt.reset();
-    }
-}
-
-Duration GameManager::elapsedQuestionTime() const
-{
-    const MonoTime now = m_scheduler.now();
-    Duration paused = m_pausedAccumulated;
-    if (m_pauseStartedAt) {
-        paused += now - *m_pauseStartedAt;
-    }
-    return (now - m_questionStartTime) - paused;
+    setTimerPaused(!m_clock.paused());
 }
 
 double GameManager::elapsedQuestionSeconds() const
 {
-    return toSeconds(elapsedQuestionTime());
+    return m_clock.elapsedSeconds();
 }
 
 std::optional<Question> GameManager::currentQuestion() const
@@ -601,13 +587,18 @@ bool GameManager::isLastQuestion() const
     return m_currentQuestionIndex >= count;
 }
 
+qint64 GameManager::pointsFor(const Question& question) const
+{
+    return question.points >= 1 ? question.points : m_scoringRules.defaultPoints;
+}
+
 QuestionPayload GameManager::questionPayload(const Question& question, qint64 timeLimit) const
 {
     QuestionPayload payload;
     payload.text = question.text;
     payload.choices = question.choices;
     payload.timeLimit = timeLimit;
-    payload.pointValue = question.points > 0 ? question.points : m_scoringRules.defaultPoints;
+    payload.pointValue = pointsFor(question);
     if (m_selectedGameType) {
         payload.gameType = toRaw(*m_selectedGameType);
     }
@@ -616,102 +607,43 @@ QuestionPayload GameManager::questionPayload(const Question& question, qint64 ti
     return payload;
 }
 
-void GameManager::restartQuestionClock()
+QuestionPayload GameManager::cluePayload(const JeopardyClue& clue, qint64 timeLimit, qint64 pointValue) const
 {
-    m_questionStartTime = m_scheduler.now();
-    m_pausedAccumulated = Duration::zero();
-    m_pauseStartedAt.reset();
+    QuestionPayload payload;
+    payload.text = clue.text;
+    payload.timeLimit = timeLimit;
+    payload.pointValue = pointValue;
+    payload.gameType = toRaw(GameType::jeopardy);
+    payload.imageURL = DeckImageStore::imageURLPath(clue.imagePath);
+    payload.serial = m_questionSerial;
+    return payload;
 }
 
-void GameManager::startTimer(qint64 seconds)
+void GameManager::startQuestionClock()
 {
-    setTimerSecondsRemaining(seconds);
-    cancelTimerTask();
-    auto run = std::make_shared<std::atomic_bool>(false);
-    m_timerTask = TaskHandle(run);
-    // The first pass runs once the current work on the main thread is done, like every later one.
-    scheduleClockPass(run, seconds, std::nullopt, Duration::zero());
+    m_clock.restart();
+    if (m_timingRules.secondsPerQuestion && *m_timingRules.secondsPerQuestion >= 1) {
+        m_clock.start(*m_timingRules.secondsPerQuestion);
+    }
 }
 
-void GameManager::cancelTimerTask()
+void GameManager::tickSounded(qint64 secondsRemaining)
 {
-    m_timerTask.cancel();
-    m_timerStep.cancel();
-}
-
-void GameManager::scheduleClockPass(const std::shared_ptr<std::atomic_bool>& run, qint64 limit,
-                                    std::optional<qint64> previous, Duration delay)
-{
-    QPointer<GameManager> self(this);
-    m_timerStep = m_scheduler.after(delay, [self, run, limit, previous] {
-        if (self) {
-            self->clockPass(run, limit, previous);
-        }
-    });
-}
-
-void GameManager::clockPass(const std::shared_ptr<std::atomic_bool>& run, qint64 limit, std::optional<qint64> previous)
-{
-    if (run->load()) {
-        return;
+    broadcast(TickPayload{secondsRemaining});
+    if (secondsRemaining > 0 && !m_clock.paused() && !m_buzzRace.holderId()) {
+        play(secondsRemaining > kUrgentTickSeconds ? GameSound::tick : GameSound::tickUrgent);
     }
-    const Duration elapsed = elapsedQuestionTime();
-    qint64 remaining = limit;
-    if (elapsed > Duration::zero()) {
-        remaining = limit - elapsed / std::chrono::seconds(1);
-        if (remaining < 1) {
-            remaining = 0;
-        }
-    }
-    if (!previous || *previous != remaining) {
-        setTimerSecondsRemaining(remaining);
-        broadcast(TickPayload{remaining});
-        if (remaining > 0 && !m_timerPaused && !m_activeBuzzerId) {
-            play(remaining > 5 ? GameSound::tick : GameSound::tickUrgent);
-        }
-    }
-    if (run->load()) {
-        return; // something reacting to the tick stopped the clock
-    }
-    if (remaining == 0) {
-        // Ended before acting, so that a clock started by the action is not the one that stops here.
-        run->store(true);
-        if (m_state == GameState::inQuestion) {
-            clockReachedZero();
-        }
-        return;
-    }
-    scheduleClockPass(run, limit, remaining, kClockStep);
 }
 
 void GameManager::clockReachedZero()
 {
     if (!typeIs(GameType::jeopardy)) {
         reveal();
-    } else if (finalStageIs(FinalRoundState::Stage::clue)) {
+    } else if (m_finalRound.stageIs(FinalRound::Stage::clue)) {
         showFinalAnswer();
     } else {
         closeClue();
     }
-}
-
-void GameManager::stopQuestionClock()
-{
-    cancelTimerTask();
-    m_timerTask = TaskHandle();
-}
-
-std::optional<double> GameManager::clampedThinkSeconds(std::optional<qint64> thinkMs) const
-{
-    if (!thinkMs || *thinkMs < 0) {
-        return std::nullopt;
-    }
-    const double claimed = static_cast<double>(*thinkMs) / 1000.0;
-    const double elapsed = elapsedQuestionSeconds();
-    const double upper = elapsed > 0 ? elapsed : 0;
-    const double shortest = elapsed - toSeconds(kThinkTimeAllowance);
-    const double lower = shortest > 0 ? shortest : 0;
-    return std::min(upper, std::max(claimed, lower));
 }
 
 bool GameManager::allActiveStudentsAnswered() const
@@ -721,7 +653,7 @@ bool GameManager::allActiveStudentsAnswered() const
         return false;
     }
     const qint64 active = service->activeStudentCount();
-    return active >= 1 && m_answersThisQuestion.size() >= active;
+    return active >= 1 && m_answerSheet.count() >= active;
 }
 
 void GameManager::revealIfAllAnswered()
@@ -756,7 +688,7 @@ void GameManager::endGame()
     if (m_state == GameState::gameOver) {
         return; // the game was recorded, sounded and announced when it ended
     }
-    cancelTimerTask();
+    m_clock.stop();
     m_reviewTask.cancel();
     cancelBuzzWindow();
     setState(GameState::gameOver);
@@ -764,9 +696,9 @@ void GameManager::endGame()
     const auto service = students();
     const qint64 approvedCount = service ? service->approvedStudents().size() : -1;
     qCInfo(Log::game, "game over — students=%lld tallied=%lld", static_cast<long long>(approvedCount),
-           static_cast<long long>(m_answerTallies.size()));
+           static_cast<long long>(m_scoreboard.tallies().size()));
 
-    if (service && approvedCount >= 1 && !m_answerTallies.isEmpty()) {
+    if (service && approvedCount >= 1 && !m_scoreboard.tallies().isEmpty()) {
         if (const auto recorder = m_ratingRecorder.lock()) {
             const auto relay = m_relayStatus.lock();
             const bool cloud = relay && relay->connectionState() == RelayConnectionState::connected;
@@ -785,7 +717,7 @@ void GameManager::endGame()
         return;
     }
     play(GameSound::gameover);
-    cancelPendingScoreBroadcast();
+    m_scoreboard.cancelPendingBroadcast();
     if (service) {
         const auto board = leaderboard();
         GameOverPayload payload;
@@ -802,23 +734,17 @@ std::optional<QuestionPayload> GameManager::currentQuestionPayload() const
         return std::nullopt;
     }
     if (typeIs(GameType::jeopardy)) {
-        if (!m_activeJeopardyClue) {
+        const auto& clue = m_jeopardy.openClue();
+        if (!clue) {
             return std::nullopt;
         }
-        QuestionPayload payload;
-        payload.text = m_activeJeopardyClue->text;
-        payload.timeLimit = m_timerSecondsRemaining;
-        payload.pointValue = m_activeJeopardyClue->points;
-        payload.gameType = toRaw(GameType::jeopardy);
-        payload.imageURL = DeckImageStore::imageURLPath(m_activeJeopardyClue->imagePath);
-        payload.serial = m_questionSerial;
-        return payload;
+        return cluePayload(*clue, m_clock.secondsRemaining(), clue->points);
     }
     const auto question = currentQuestion();
     if (!question) {
         return std::nullopt;
     }
-    return questionPayload(*question, m_timerSecondsRemaining);
+    return questionPayload(*question, m_clock.secondsRemaining());
 }
 
 // Answers and scores
@@ -831,41 +757,25 @@ std::optional<AnswerAckPayload> GameManager::receiveAnswer(const AnswerPayload& 
     if (payload.questionSerial && *payload.questionSerial != m_questionSerial) {
         return std::nullopt;
     }
-    const auto service = students();
-    if (!service) {
-        return std::nullopt;
-    }
-    const auto approved = service->approvedStudents();
-    const bool isApproved = std::any_of(approved.begin(), approved.end(),
-                                        [&](const StudentInfo& student) { return student.id == payload.studentId; });
-    if (!isApproved || !takesAnswers(m_selectedGameType)) {
+    if (!approvedStudent(payload.studentId) || !takesAnswers(m_selectedGameType)) {
         return std::nullopt;
     }
     if (m_timingRules.secondsPerQuestion) {
         const qint64 windowNs = saturatingAdd(saturatingMul(*m_timingRules.secondsPerQuestion, kNanosecondsPerSecond),
                                               Duration(kAnswerGrace).count());
-        if (elapsedQuestionTime().count() > windowNs) {
+        if (m_clock.elapsed().count() > windowNs) {
             return std::nullopt;
         }
     }
-    for (const auto& earlier : m_answersThisQuestion) {
-        if (earlier.studentId == payload.studentId) {
-            const AnswerAckPayload ack = acknowledgement(earlier);
-            sendTo(ack, payload.studentId);
-            return ack;
-        }
+    if (const auto earlier = m_answerSheet.answerOf(payload.studentId)) {
+        const AnswerAckPayload ack = acknowledgement(*earlier);
+        sendTo(ack, payload.studentId);
+        return ack;
     }
 
     if (typeIs(GameType::survey)) {
-        StudentAnswer answer;
-        answer.id = QUuid::createUuid();
-        answer.studentId = payload.studentId;
-        answer.value = payload.value;
-        answer.timestamp = payload.timestamp;
-        m_answersThisQuestion.append(answer);
-        Q_EMIT answersThisQuestionChanged();
-        Q_EMIT changed();
-        recordTally(payload.studentId, false);
+        const StudentAnswer answer = m_answerSheet.recordUnjudged(payload);
+        m_scoreboard.recordTally(payload.studentId, false);
         const AnswerAckPayload ack = acknowledgement(answer);
         sendTo(ack, payload.studentId);
         revealIfAllAnswered();
@@ -876,32 +786,10 @@ std::optional<AnswerAckPayload> GameManager::receiveAnswer(const AnswerPayload& 
     if (!question) {
         return std::nullopt;
     }
-    const bool isCorrect = textEquals(payload.value.toUpper(), question->correct.toUpper());
-    const auto thinkSeconds = clampedThinkSeconds(payload.thinkMs);
-    qint64 points = 0;
-    if (isCorrect) {
-        const qint64 base = question->points >= 1 ? question->points : m_scoringRules.defaultPoints;
-        points = speedAdjustedPoints(base, speedRank(thinkSeconds));
-        ++m_correctAnswerCount;
-    } else if (m_scoringRules.wrongAnswerPenalty >= 1) {
-        points = saturatingNeg(m_scoringRules.wrongAnswerPenalty);
-    }
-
-    StudentAnswer answer;
-    answer.id = QUuid::createUuid();
-    answer.studentId = payload.studentId;
-    answer.value = payload.value;
-    answer.isCorrect = isCorrect;
-    answer.timestamp = payload.timestamp;
-    answer.pointsAwarded = points;
-    answer.thinkSeconds = thinkSeconds;
-    m_answersThisQuestion.append(answer);
-    Q_EMIT answersThisQuestionChanged();
-    Q_EMIT changed();
-
-    recordTally(payload.studentId, isCorrect);
-    addToScore(payload.studentId, points, ScoreKind::individual);
-    addToStudentTeamScore(payload.studentId, points);
+    const StudentAnswer answer = m_answerSheet.recordJudged(
+        payload, question->correct, pointsFor(*question), m_clock.clampedThinkSeconds(payload.thinkMs), m_scoringRules);
+    m_scoreboard.recordTally(payload.studentId, answer.isCorrect);
+    award(payload.studentId, answer.pointsAwarded);
 
     const AnswerAckPayload ack = acknowledgement(answer);
     sendTo(ack, payload.studentId);
@@ -916,178 +804,64 @@ AnswerAckPayload GameManager::acknowledgement(const StudentAnswer& answer) const
     ack.received = true;
     ack.correct = answer.isCorrect;
     if (!typeIs(GameType::survey)) {
-        ack.newScore = m_scores.value(answer.studentId, 0);
+        ack.newScore = m_scoreboard.score(answer.studentId);
     }
     ack.value = answer.value;
     ack.questionSerial = m_questionSerial;
     return ack;
 }
 
-void GameManager::recordTally(const QString& studentId, bool correct)
-{
-    AnswerTally& tally = m_answerTallies[studentId];
-    tally.total = saturatingAdd(tally.total, 1);
-    if (correct) {
-        tally.correct = saturatingAdd(tally.correct, 1);
-    }
-    Q_EMIT answerTalliesChanged();
-    Q_EMIT changed();
-}
-
-void GameManager::addToScore(const QString& key, qint64 amount, ScoreKind kind)
-{
-    ScoreTable& table = kind == ScoreKind::individual ? m_scores : m_teamScores;
-    qint64& entry = table[key]; // created at 0, so even a score of 0 shows who answered
-    entry = saturatingAdd(entry, amount);
-    if (kind == ScoreKind::individual) {
-        Q_EMIT scoresChanged();
-    } else {
-        Q_EMIT teamScoresChanged();
-    }
-    Q_EMIT changed();
-}
-
 void GameManager::addToStudentTeamScore(const QString& studentId, qint64 amount)
 {
-    const auto service = students();
-    if (!service) {
-        return;
+    if (const auto student = approvedStudent(studentId); student && student->teamName) {
+        m_scoreboard.add(*student->teamName, amount, ScoreKind::team);
     }
-    for (const auto& student : service->approvedStudents()) {
-        if (student.id == studentId) {
-            if (student.teamName) {
-                addToScore(*student.teamName, amount, ScoreKind::team);
-            }
-            return;
-        }
-    }
+}
+
+void GameManager::award(const QString& studentId, qint64 amount)
+{
+    m_scoreboard.add(studentId, amount, ScoreKind::individual);
+    addToStudentTeamScore(studentId, amount);
 }
 
 void GameManager::adjustScore(const QString& studentId, qint64 amount)
 {
-    addToScore(studentId, amount, ScoreKind::individual);
+    m_scoreboard.add(studentId, amount, ScoreKind::individual);
 }
 
 void GameManager::removeScore(const QString& studentId)
 {
-    if (!m_scores.contains(studentId)) {
-        return;
-    }
-    ScoreTable scores = m_scores;
-    scores.remove(studentId);
-    publish(m_scores, std::move(scores), &GameManager::scoresChanged);
-}
-
-qint64 GameManager::speedRank(std::optional<double> thinkSeconds) const
-{
-    if (!thinkSeconds) {
-        return m_correctAnswerCount;
-    }
-    const double mine = *thinkSeconds;
-    return std::count_if(m_answersThisQuestion.begin(), m_answersThisQuestion.end(), [mine](const StudentAnswer& a) {
-        if (!a.isCorrect) {
-            return false;
-        }
-        // A right answer without a think time counts as 0 seconds.
-        return a.thinkSeconds ? *a.thinkSeconds < mine : mine > 0;
-    });
-}
-
-qint64 GameManager::speedAdjustedPoints(qint64 basePoints, qint64 rank) const
-{
-    return m_scoringRules.speedBonusEnabled ? speedBonusPoints(basePoints, rank) : basePoints;
+    m_scoreboard.remove(studentId);
 }
 
 void GameManager::scheduleScoreBroadcast(bool force)
 {
-    if (force) {
-        cancelPendingScoreBroadcast();
-        broadcastScoresNow();
-        return;
-    }
-    const MonoTime now = m_scheduler.now();
-    if (!m_lastScoreBroadcastAt || now - *m_lastScoreBroadcastAt >= kScoreBroadcastSpacing) {
-        broadcastScoresNow();
-        return;
-    }
-    if (m_pendingScoreBroadcast.isPending()) {
-        return; // it builds its message when it fires, so it carries this change too
-    }
-    const Duration wait = kScoreBroadcastSpacing - (now - *m_lastScoreBroadcastAt);
-    QPointer<GameManager> self(this);
-    m_pendingScoreBroadcast = m_scheduler.after(wait, [self] {
-        if (!self) {
-            return;
-        }
-        self->m_pendingScoreBroadcast = TaskHandle();
-        self->broadcastScoresNow();
-    });
-}
-
-void GameManager::cancelPendingScoreBroadcast()
-{
-    m_pendingScoreBroadcast.cancel();
-    m_pendingScoreBroadcast = TaskHandle();
+    m_scoreboard.scheduleBroadcast(force);
 }
 
 void GameManager::broadcastScoresNow()
 {
-    m_lastScoreBroadcastAt = m_scheduler.now();
-    if (const auto service = students()) {
-        service->broadcast(scoresPayload());
-    }
+    m_scoreboard.broadcastNow();
 }
 
 ScoresPayload GameManager::scoresPayload() const
 {
-    const auto individuals = individualLeaderboard();
-    ScoresPayload payload;
-    payload.teams = teamLeaderboard();
-    payload.individuals = individuals.mid(0, kBroadcastLeaderboardSize);
-    payload.totalPlayers = individuals.size();
-    return payload;
+    return m_scoreboard.payload(roster(), m_teamMode, m_teams);
 }
 
 QList<IndividualScoreEntry> GameManager::individualLeaderboard() const
 {
-    QList<IndividualScoreEntry> entries;
-    const auto service = students();
-    if (!service) {
-        return entries;
-    }
-    for (const auto& student : service->approvedStudents()) {
-        entries.append(IndividualScoreEntry{student.id, student.name, m_scores.value(student.id, 0)});
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const IndividualScoreEntry& a, const IndividualScoreEntry& b) { return a.score > b.score; });
-    return entries;
+    return m_scoreboard.individualLeaderboard(roster());
 }
 
 QList<TeamScoreEntry> GameManager::teamLeaderboard() const
 {
-    QList<TeamScoreEntry> entries;
-    if (m_teamMode == TeamMode::individual) {
-        return entries;
-    }
-    for (const auto& team : m_teams) {
-        entries.append(TeamScoreEntry{team.name, m_teamScores.value(team.name, 0)});
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const TeamScoreEntry& a, const TeamScoreEntry& b) { return a.score > b.score; });
-    return entries;
+    return m_scoreboard.teamLeaderboard(m_teamMode, m_teams);
 }
 
 QList<IndividualScoreEntry> GameManager::leaderboard() const
 {
-    const auto teamsBoard = teamLeaderboard();
-    if (teamsBoard.isEmpty()) {
-        return individualLeaderboard();
-    }
-    QList<IndividualScoreEntry> entries;
-    for (const auto& team : teamsBoard) {
-        entries.append(IndividualScoreEntry{team.name, team.name, team.score});
-    }
-    return entries;
+    return m_scoreboard.leaderboard(roster(), m_teamMode, m_teams);
 }
 
 // Buzzing
@@ -1095,7 +869,7 @@ QList<IndividualScoreEntry> GameManager::leaderboard() const
 void GameManager::receiveBuzz(const QString& studentId, std::optional<qint64> thinkMs)
 {
     const QString shortId = logId(studentId);
-    if (m_finalRound || m_state != GameState::inQuestion || !takesBuzzes()) {
+    if (m_finalRound.isRunning() || m_state != GameState::inQuestion || !takesBuzzes()) {
         qCDebug(Log::game, "buzz ignored — state=%s type=%s", qUtf8Printable(gameStateName(m_state)),
                 qUtf8Printable(typeTitleForLog(m_selectedGameType)));
         return;
@@ -1105,104 +879,78 @@ void GameManager::receiveBuzz(const QString& studentId, std::optional<qint64> th
         qCCritical(Log::game, "buzz REFUSED — %s is not on the roster", qUtf8Printable(shortId));
         return;
     }
-    if (m_activeBuzzerId) {
+    if (m_buzzRace.holderId()) {
         qCDebug(Log::game, "buzz ignored — %s lost the race, buzzer already held", qUtf8Printable(shortId));
         return;
     }
     // A buzzer judged wrong may not buzz again on the same question or clue, in Team Quiz as in Jeopardy: the
     // student page hides its button, but a reloaded page would otherwise get back in.
-    if (m_scoringRules.lockOutWrongBuzzers && m_wrongBuzzers.contains(studentId)) {
+    if (m_scoringRules.lockOutWrongBuzzers && m_buzzRace.isLockedOut(studentId)) {
         qCInfo(Log::game, "buzz ignored — %s is locked out on this clue", qUtf8Printable(shortId));
         return;
     }
-    const bool alreadyIn = std::any_of(m_pendingBuzzes.begin(), m_pendingBuzzes.end(),
-                                       [&](const PendingBuzz& buzz) { return buzz.studentId == studentId; });
-    if (alreadyIn) {
+    if (m_buzzRace.isInRace(studentId)) {
         qCDebug(Log::game, "buzz ignored — %s already in this race", qUtf8Printable(shortId));
         return;
     }
 
     qCInfo(Log::game, "buzz accepted — %s into the race", qUtf8Printable(shortId));
-    const bool firstOfWindow = m_pendingBuzzes.isEmpty();
-    m_buzzArrivalSeq = saturatingAdd(m_buzzArrivalSeq, 1);
-    // Taken before the clock stops, so every buzz of the window is held against the time of the first one.
-    m_pendingBuzzes.append(PendingBuzz{studentId, student->name, clampedThinkSeconds(thinkMs), m_buzzArrivalSeq});
-    if (!firstOfWindow) {
-        return;
+    // The first buzz of a window stops the clock, so every buzz of the window is held against its time.
+    if (m_buzzRace.join(studentId, student->name, m_clock.clampedThinkSeconds(thinkMs))) {
+        setTimerPaused(true);
     }
-    setTimerPaused(true);
-    m_buzzWindowTask.cancel();
-    QPointer<GameManager> self(this);
-    m_buzzWindowTask = m_scheduler.after(kBuzzWindow, [self] {
-        if (self) {
-            self->resolveBuzzRace();
-        }
-    });
 }
 
 void GameManager::resolveBuzzRace()
 {
-    if (m_state != GameState::inQuestion || !takesBuzzes() || m_activeBuzzerId || m_pendingBuzzes.isEmpty()) {
+    if (m_state != GameState::inQuestion || !takesBuzzes()) {
         cancelBuzzWindow();
         return;
     }
-    const bool everyOneTimed = std::all_of(m_pendingBuzzes.begin(), m_pendingBuzzes.end(),
-                                           [](const PendingBuzz& buzz) { return buzz.thinkTime.has_value(); });
-    // A buzz without a think time cannot be compared, so then arrival alone decides.
-    const auto winner = std::min_element(m_pendingBuzzes.begin(), m_pendingBuzzes.end(),
-                                         [everyOneTimed](const PendingBuzz& a, const PendingBuzz& b) {
-                                             if (everyOneTimed && *a.thinkTime != *b.thinkTime) {
-                                                 return *a.thinkTime < *b.thinkTime;
-                                             }
-                                             return a.arrival < b.arrival;
-                                         });
-    const PendingBuzz won = *winner;
-    setActiveBuzzer(won.studentId, won.name);
-    m_pendingBuzzes.clear();
-    m_buzzWindowTask = TaskHandle();
-    broadcast(BuzzResultPayload{won.studentId, won.name, true, lockedOutIds()});
+    if (m_buzzRace.resolve()) {
+        broadcast(*m_buzzRace.heldResult());
+    }
 }
 
 std::optional<BuzzResultPayload> GameManager::currentBuzzResultPayload() const
 {
-    if (!m_activeBuzzerId) {
-        return std::nullopt;
-    }
-    return BuzzResultPayload{*m_activeBuzzerId, m_activeBuzzerName.value_or(*m_activeBuzzerId), true, lockedOutIds()};
+    return m_buzzRace.heldResult();
 }
 
-QStringList GameManager::lockedOutIds() const
+void GameManager::stopForRightAnswer()
 {
-    QStringList ids(m_wrongBuzzers.begin(), m_wrongBuzzers.end());
-    ids.sort(); // the order means nothing; sorted, equal sets give equal messages
-    return ids;
+    m_clock.stop();
+    setTimerPaused(false);
+    stopAllSounds();
+    play(GameSound::correct);
+}
+
+void GameManager::acknowledgeBuzzer(const QString& buzzerId, bool correct)
+{
+    sendTo(AnswerAckPayload{true, correct, m_scoreboard.score(buzzerId), std::nullopt, std::nullopt}, buzzerId);
 }
 
 void GameManager::markBuzzCorrect()
 {
-    if (!m_activeBuzzerId) {
+    if (!m_buzzRace.holderId()) {
         return;
     }
     const auto question = currentQuestion();
     if (!question) {
         return;
     }
-    const QString buzzerId = *m_activeBuzzerId;
-    const qint64 points = question->points >= 1 ? question->points : m_scoringRules.defaultPoints;
-    addToScore(buzzerId, points, ScoreKind::individual);
-    recordTally(buzzerId, true);
+    const QString buzzerId = *m_buzzRace.holderId();
+    const qint64 points = pointsFor(*question);
+    m_scoreboard.add(buzzerId, points, ScoreKind::individual);
+    m_scoreboard.recordTally(buzzerId, true);
     addToStudentTeamScore(buzzerId, points);
 
-    stopQuestionClock();
-    setTimerPaused(false);
-    stopAllSounds();
-    play(GameSound::correct);
-    sendTo(AnswerAckPayload{true, true, m_scores.value(buzzerId, 0), std::nullopt, std::nullopt}, buzzerId);
+    stopForRightAnswer();
+    acknowledgeBuzzer(buzzerId, true);
 
-    setActiveBuzzer(std::nullopt, std::nullopt);
+    m_buzzRace.release();
     cancelBuzzWindow();
-    cancelPendingScoreBroadcast();
-    broadcastScoresNow();
+    scheduleScoreBroadcast(true);
 
     if (isLastQuestion()) {
         endGame();
@@ -1213,36 +961,31 @@ void GameManager::markBuzzCorrect()
 
 void GameManager::markBuzzWrong()
 {
-    if (!m_activeBuzzerId) {
+    if (!m_buzzRace.holderId()) {
         return;
     }
-    const QString buzzerId = *m_activeBuzzerId;
-    recordTally(buzzerId, false);
+    const QString buzzerId = *m_buzzRace.holderId();
+    m_scoreboard.recordTally(buzzerId, false);
     if (m_scoringRules.wrongAnswerPenalty >= 1) {
-        const qint64 penalty = saturatingNeg(m_scoringRules.wrongAnswerPenalty);
-        addToScore(buzzerId, penalty, ScoreKind::individual);
-        addToStudentTeamScore(buzzerId, penalty);
+        award(buzzerId, saturatingNeg(m_scoringRules.wrongAnswerPenalty));
     }
     play(GameSound::wrong);
     if (m_scoringRules.lockOutWrongBuzzers) {
-        m_wrongBuzzers.insert(buzzerId);
+        m_buzzRace.lockOut(buzzerId);
     }
-    sendTo(AnswerAckPayload{true, false, m_scores.value(buzzerId, 0), std::nullopt, std::nullopt}, buzzerId);
+    acknowledgeBuzzer(buzzerId, false);
 
-    setActiveBuzzer(std::nullopt, std::nullopt);
+    m_buzzRace.release();
     cancelBuzzWindow();
     // The clock's task never stopped: the countdown goes on from where the first buzz held it.
     setTimerPaused(false);
-    cancelPendingScoreBroadcast();
-    broadcastScoresNow();
-    broadcast(BuzzResultPayload{QString(), QString(), false, lockedOutIds()});
+    scheduleScoreBroadcast(true);
+    broadcast(m_buzzRace.reopenedResult());
 }
 
 void GameManager::cancelBuzzWindow()
 {
-    m_buzzWindowTask.cancel();
-    m_buzzWindowTask = TaskHandle();
-    m_pendingBuzzes.clear();
+    m_buzzRace.cancelWindow();
 }
 
 // Jeopardy board play
@@ -1258,10 +1001,11 @@ void GameManager::openJeopardyBoard()
 
 void GameManager::pickClue(int categoryIndex, int row)
 {
-    if (!typeIs(GameType::jeopardy) || !m_activeJeopardyBoard || m_pendingDailyDouble || m_finalRound) {
+    const auto& board = m_jeopardy.board();
+    if (!typeIs(GameType::jeopardy) || !board || m_dailyDouble.pending() || m_finalRound.isRunning()) {
         return;
     }
-    const auto clue = m_activeJeopardyBoard->clue(categoryIndex, row);
+    const auto clue = board->clue(categoryIndex, row);
     if (!clue || clue->answered) {
         return;
     }
@@ -1269,11 +1013,7 @@ void GameManager::pickClue(int categoryIndex, int row)
         openClue(categoryIndex, row, std::nullopt);
         return;
     }
-    const QString category = m_activeJeopardyBoard->categories.at(categoryIndex).name;
-    publish(m_pendingDailyDouble, std::optional(PendingDailyDouble{categoryIndex, row, category, clue->points}),
-            &GameManager::pendingDailyDoubleChanged);
-    setDailyDoubleContenderId(std::nullopt);
-    setDailyDoubleWager(clue->points);
+    m_dailyDouble.hold(PendingDailyDouble{categoryIndex, row, board->categories.at(categoryIndex).name, clue->points});
     play(GameSound::question);
     qCInfo(Log::game, "daily double picked — category=%lld row=%lld", static_cast<long long>(categoryIndex),
            static_cast<long long>(row));
@@ -1281,93 +1021,65 @@ void GameManager::pickClue(int categoryIndex, int row)
 
 void GameManager::openClue(int categoryIndex, int clueIndex, std::optional<qint64> wager)
 {
-    if (!m_activeJeopardyBoard) {
-        return;
-    }
-    const auto clue = m_activeJeopardyBoard->clue(categoryIndex, clueIndex);
+    const auto clue = m_jeopardy.open(categoryIndex, clueIndex, wager);
     if (!clue) {
         return;
     }
-    publish(m_activeWager, wager, &GameManager::activeWagerChanged);
-    publish(m_activeJeopardyClue, std::optional(*clue), &GameManager::activeJeopardyClueChanged);
-    publish(m_activeJeopardyCategory, std::optional(m_activeJeopardyBoard->categories.at(categoryIndex).name),
-            &GameManager::activeJeopardyCategoryChanged);
-    setActiveBuzzer(std::nullopt, std::nullopt);
-    m_wrongBuzzers.clear();
-    cancelBuzzWindow();
+    m_buzzRace.clear();
     // A clue picked over another open one must not inherit that clue's clock, even when this one runs none.
-    stopQuestionClock();
+    m_clock.stop();
     setTimerPaused(false);
 
     setState(GameState::inQuestion);
     play(GameSound::question);
     ++m_questionSerial;
-
-    QuestionPayload payload;
-    payload.text = clue->text;
-    payload.timeLimit = m_timingRules.secondsPerQuestion.value_or(0);
-    payload.pointValue = wager.value_or(clue->points);
-    payload.gameType = toRaw(GameType::jeopardy);
-    payload.imageURL = DeckImageStore::imageURLPath(clue->imagePath);
-    payload.serial = m_questionSerial;
-    broadcast(payload);
-
-    restartQuestionClock();
-    if (m_timingRules.secondsPerQuestion && *m_timingRules.secondsPerQuestion > 0) {
-        startTimer(*m_timingRules.secondsPerQuestion);
-    }
+    broadcast(cluePayload(*clue, m_timingRules.secondsPerQuestion.value_or(0), wager.value_or(clue->points)));
+    startQuestionClock();
 }
 
 void GameManager::judgeBuzz(bool correct)
 {
-    if (!m_activeJeopardyClue || !m_activeJeopardyBoard) {
+    if (!m_jeopardy.openClue() || !m_jeopardy.board()) {
         return;
     }
-    if (!m_activeBuzzerId) {
+    if (!m_buzzRace.holderId()) {
         closeOpenClue(true);
         return;
     }
-    const QString buzzerId = *m_activeBuzzerId;
+    const QString buzzerId = *m_buzzRace.holderId();
     if (correct) {
-        const qint64 value = m_activeWager.value_or(m_activeJeopardyClue->points);
-        addToScore(buzzerId, value, ScoreKind::individual);
-        addToStudentTeamScore(buzzerId, value);
-        stopQuestionClock();
-        setTimerPaused(false);
-        stopAllSounds();
-        play(GameSound::correct);
-        sendTo(AnswerAckPayload{true, true, m_scores.value(buzzerId, 0), std::nullopt, std::nullopt}, buzzerId);
+        award(buzzerId, m_jeopardy.openClueValue());
+        stopForRightAnswer();
+        acknowledgeBuzzer(buzzerId, true);
         closeOpenClue(true);
         return;
     }
 
-    const qint64 amount = m_activeWager.value_or(m_scoringRules.wrongAnswerPenalty);
+    const qint64 amount = m_jeopardy.wager().value_or(m_scoringRules.wrongAnswerPenalty);
     if (amount > 0) {
-        addToScore(buzzerId, saturatingNeg(amount), ScoreKind::individual);
-        addToStudentTeamScore(buzzerId, saturatingNeg(amount));
+        award(buzzerId, saturatingNeg(amount));
     }
     play(GameSound::wrong);
-    sendTo(AnswerAckPayload{true, false, m_scores.value(buzzerId, 0), std::nullopt, std::nullopt}, buzzerId);
+    acknowledgeBuzzer(buzzerId, false);
     if (m_scoringRules.lockOutWrongBuzzers) {
-        m_wrongBuzzers.insert(buzzerId);
+        m_buzzRace.lockOut(buzzerId);
         qCInfo(Log::game, "buzz judged wrong — %s locked out, %lld locked out on this clue",
-               qUtf8Printable(logId(buzzerId)), static_cast<long long>(m_wrongBuzzers.size()));
+               qUtf8Printable(logId(buzzerId)), static_cast<long long>(m_buzzRace.lockedOutCount()));
     }
-    setActiveBuzzer(std::nullopt, std::nullopt);
-    if (m_activeWager) {
+    m_buzzRace.release();
+    if (m_jeopardy.wager()) {
         closeOpenClue(true); // a Daily Double belongs to its contender alone
         return;
     }
     setTimerPaused(false);
     cancelBuzzWindow();
-    broadcast(BuzzResultPayload{QString(), QString(), false, lockedOutIds()});
-    cancelPendingScoreBroadcast();
-    broadcastScoresNow();
+    broadcast(m_buzzRace.reopenedResult());
+    scheduleScoreBroadcast(true);
 }
 
 void GameManager::closeClue()
 {
-    if (!m_activeJeopardyClue || !m_activeJeopardyBoard) {
+    if (!m_jeopardy.openClue() || !m_jeopardy.board()) {
         return;
     }
     closeOpenClue(false);
@@ -1375,29 +1087,15 @@ void GameManager::closeClue()
 
 void GameManager::closeOpenClue(bool broadcastScores)
 {
-    stopQuestionClock();
+    m_clock.stop();
     setTimerPaused(false);
     cancelBuzzWindow();
 
-    JeopardyBoard board = *m_activeJeopardyBoard;
-    const QUuid clueId = m_activeJeopardyClue->id;
-    for (auto& category : board.categories) {
-        for (auto& clue : category.clues) {
-            if (clue.id == clueId) {
-                clue.answered = true;
-            }
-        }
-    }
-    setActiveJeopardyBoard(std::move(board));
-
-    publish(m_activeJeopardyClue, std::optional<JeopardyClue>(), &GameManager::activeJeopardyClueChanged);
-    publish(m_activeJeopardyCategory, std::optional<QString>(), &GameManager::activeJeopardyCategoryChanged);
-    setActiveBuzzer(std::nullopt, std::nullopt);
-    publish(m_activeWager, std::optional<qint64>(), &GameManager::activeWagerChanged);
+    m_jeopardy.closeOpenClue();
+    m_buzzRace.release();
 
     if (broadcastScores) {
-        cancelPendingScoreBroadcast();
-        broadcastScoresNow();
+        scheduleScoreBroadcast(true);
     }
 
     if (!allCluesAnswered()) {
@@ -1411,43 +1109,41 @@ void GameManager::closeOpenClue(bool broadcastScores)
 
 bool GameManager::hasFinalRound() const
 {
-    return m_activeJeopardyBoard && m_activeJeopardyBoard->finalRound && !m_activeJeopardyBoard->finalRound->isEmpty();
+    return m_jeopardy.hasFinalRound();
+}
+
+std::optional<qint64> GameManager::scoreEntry(const std::optional<QString>& studentId) const
+{
+    if (!studentId || !m_scoreboard.scores().contains(*studentId)) {
+        return std::nullopt;
+    }
+    return m_scoreboard.score(*studentId);
 }
 
 qint64 GameManager::dailyDoubleMaxWager(const std::optional<QString>& contenderId) const
 {
-    qint64 base = 0;
-    if (m_activeJeopardyBoard) {
-        base = m_activeJeopardyBoard->maxClueValue();
-    } else if (m_pendingDailyDouble) {
-        base = m_pendingDailyDouble->points;
-    }
-    if (contenderId && m_scores.contains(*contenderId)) {
-        base = std::max(base, m_scores.value(*contenderId));
-    }
-    return std::max<qint64>(base, 0);
+    return m_dailyDouble.maxWager(m_jeopardy.maxClueValue(), scoreEntry(contenderId));
 }
 
 qint64 GameManager::clampedDailyDoubleWager() const
 {
-    return std::min(std::max<qint64>(m_dailyDoubleWager, 0), dailyDoubleMaxWager(m_dailyDoubleContenderId));
+    return m_dailyDouble.clampedWager(m_jeopardy.maxClueValue(), scoreEntry(m_dailyDouble.contenderId()));
 }
 
 void GameManager::revealDailyDouble()
 {
-    if (!m_pendingDailyDouble) {
+    if (!m_dailyDouble.pending()) {
         return;
     }
-    const PendingDailyDouble pending = *m_pendingDailyDouble;
-    const std::optional<QString> contenderId = m_dailyDoubleContenderId;
+    const std::optional<QString> contenderId = m_dailyDouble.contenderId();
     const std::optional<qint64> wager = contenderId ? std::optional(clampedDailyDoubleWager()) : std::nullopt;
-    publish(m_pendingDailyDouble, std::optional<PendingDailyDouble>(), &GameManager::pendingDailyDoubleChanged);
+    const PendingDailyDouble pending = *m_dailyDouble.release();
     openClue(pending.categoryIndex, pending.clueIndex, wager);
 
     // The contender answers alone: the buzzer is handed over and the clock that the opening started stands still.
     if (contenderId) {
         if (const auto contender = approvedStudent(*contenderId)) {
-            setActiveBuzzer(contender->id, contender->name);
+            m_buzzRace.hold(contender->id, contender->name);
             setTimerPaused(true);
             broadcast(BuzzResultPayload{contender->id, contender->name, true, {}});
         }
@@ -1458,17 +1154,10 @@ void GameManager::revealDailyDouble()
 
 void GameManager::cancelDailyDouble()
 {
-    publish(m_pendingDailyDouble, std::optional<PendingDailyDouble>(), &GameManager::pendingDailyDoubleChanged);
-    setDailyDoubleContenderId(std::nullopt);
-    setDailyDoubleWager(0);
+    m_dailyDouble.cancel();
 }
 
 // Final round
-
-void GameManager::setFinalRound(std::optional<FinalRoundState> round)
-{
-    publish(m_finalRound, std::move(round), &GameManager::finalRoundChanged);
-}
 
 void GameManager::startFinalRound()
 {
@@ -1481,19 +1170,13 @@ void GameManager::startFinalRound()
         endGame();
         return;
     }
-    stopQuestionClock();
+    m_clock.stop();
     setTimerPaused(false);
     cancelBuzzWindow();
 
-    FinalRoundState round;
-    round.stage = FinalRoundState::Stage::wagering;
-    round.round = *m_activeJeopardyBoard->finalRound;
-    round.contenders = contenders;
-    setFinalRound(std::move(round));
-
-    publish(m_activeJeopardyClue, std::optional<JeopardyClue>(), &GameManager::activeJeopardyClueChanged);
-    publish(m_activeJeopardyCategory, std::optional<QString>(), &GameManager::activeJeopardyCategoryChanged);
-    setActiveBuzzer(std::nullopt, std::nullopt);
+    m_finalRound.begin(*m_jeopardy.board()->finalRound, contenders);
+    m_jeopardy.clearOpenClue();
+    m_buzzRace.release();
 
     setState(GameState::betweenQuestions);
     play(GameSound::question);
@@ -1503,106 +1186,31 @@ void GameManager::startFinalRound()
 
 QList<FinalContender> GameManager::finalContenders() const
 {
-    QList<FinalContender> contenders;
-    if (m_teamMode != TeamMode::individual && !m_teams.isEmpty()) {
-        for (const auto& team : m_teams) {
-            contenders.append(
-                FinalContender{QStringLiteral("team:") + team.name, team.name, m_teamScores.value(team.name, 0), true});
-        }
-        return contenders;
-    }
-    if (const auto service = students()) {
-        for (const auto& student : service->approvedStudents()) {
-            contenders.append(FinalContender{student.id, student.name, m_scores.value(student.id, 0), false});
-        }
-    }
-    return contenders;
+    return FinalRound::contenders(m_teamMode, m_teams, roster(), m_scoreboard);
 }
 
 std::optional<QString> GameManager::contenderId(const QString& studentId) const
 {
-    if (!m_finalRound) {
+    if (!m_finalRound.isRunning()) {
         return std::nullopt;
     }
-    const auto hasContender = [this](const QString& id) {
-        return std::any_of(m_finalRound->contenders.begin(), m_finalRound->contenders.end(),
-                           [&](const FinalContender& contender) { return contender.id == id; });
-    };
-    if (const auto student = approvedStudent(studentId); student && student->teamName) {
-        const QString teamId = QStringLiteral("team:") + *student->teamName;
-        if (hasContender(teamId)) {
-            return teamId;
-        }
-    }
-    if (hasContender(studentId)) {
-        return studentId;
-    }
-    return std::nullopt;
+    const auto student = approvedStudent(studentId);
+    return m_finalRound.contenderId(studentId, student ? student->teamName : std::nullopt);
 }
 
 void GameManager::setFinalWager(const QString& contenderId, qint64 wager)
 {
-    if (!finalStageIs(FinalRoundState::Stage::wagering)) {
-        return;
-    }
-    const auto& contenders = m_finalRound->contenders;
-    const auto contender = std::find_if(contenders.begin(), contenders.end(),
-                                        [&](const FinalContender& entry) { return entry.id == contenderId; });
-    if (contender == contenders.end()) {
-        return;
-    }
-    FinalRoundState round = *m_finalRound;
-    round.wagers.insert(contenderId, std::min(std::max<qint64>(wager, 0), std::max<qint64>(contender->score, 0)));
-    setFinalRound(std::move(round));
+    m_finalRound.setWager(contenderId, wager);
 }
 
 qint64 GameManager::maxFinalWager(const QString& contenderId) const
 {
-    if (!m_finalRound) {
-        return 0;
-    }
-    for (const auto& contender : m_finalRound->contenders) {
-        if (contender.id == contenderId) {
-            return std::max<qint64>(contender.score, 0);
-        }
-    }
-    return 0;
+    return m_finalRound.maxWager(contenderId);
 }
 
 std::optional<FinalRoundPayload> GameManager::finalRoundPayload(const QString& studentId) const
 {
-    if (!m_finalRound || m_finalRound->stage == FinalRoundState::Stage::done) {
-        return std::nullopt;
-    }
-    using Stage = FinalRoundState::Stage;
-    const Stage stage = m_finalRound->stage;
-    const JeopardyFinalRound& round = m_finalRound->round;
-    const auto cid = contenderId(studentId);
-    const bool clueShown = stage == Stage::clue || stage == Stage::judging;
-
-    FinalRoundPayload payload;
-    payload.stage = finalRoundStageRawValue(stage);
-    payload.category = round.category;
-    if (clueShown) {
-        payload.clue = round.clue;
-        payload.imageURL = DeckImageStore::imageURLPath(round.imagePath);
-    }
-    if (stage == Stage::judging) {
-        payload.answer = round.answer;
-    }
-    payload.maxWager = cid ? maxFinalWager(*cid) : 0;
-    // The whole limit, not the time left: a student who reconnects during the clue gets it all again.
-    payload.timeLimit = stage == Stage::clue ? m_timingRules.secondsPerQuestion.value_or(0) : 0;
-    if (cid) {
-        if (m_finalRound->wagers.contains(*cid)) {
-            payload.acceptedWager = m_finalRound->wagers.value(*cid);
-        }
-        if (m_finalRound->answers.contains(*cid)) {
-            payload.acceptedAnswer = m_finalRound->answers.value(*cid);
-        }
-    }
-    payload.isPlaying = cid.has_value();
-    return payload;
+    return m_finalRound.payload(contenderId(studentId), m_timingRules.secondsPerQuestion.value_or(0));
 }
 
 void GameManager::broadcastFinalRound()
@@ -1622,55 +1230,39 @@ void GameManager::broadcastFinalRound()
 
 void GameManager::showFinalClue()
 {
-    if (!finalStageIs(FinalRoundState::Stage::wagering)) {
+    if (!m_finalRound.advance(FinalRound::Stage::wagering, FinalRound::Stage::clue)) {
         return;
     }
-    FinalRoundState round = *m_finalRound;
-    round.stage = FinalRoundState::Stage::clue;
-    setFinalRound(std::move(round));
     setState(GameState::inQuestion);
     play(GameSound::question);
     broadcastFinalRound();
-    restartQuestionClock();
-    if (m_timingRules.secondsPerQuestion && *m_timingRules.secondsPerQuestion > 0) {
-        startTimer(*m_timingRules.secondsPerQuestion);
-    }
+    startQuestionClock();
 }
 
 void GameManager::showFinalAnswer()
 {
-    if (!finalStageIs(FinalRoundState::Stage::clue)) {
+    if (!m_finalRound.stageIs(FinalRound::Stage::clue)) {
         return;
     }
-    stopQuestionClock();
+    m_clock.stop();
     setTimerPaused(false);
-    FinalRoundState round = *m_finalRound;
-    round.stage = FinalRoundState::Stage::judging;
-    setFinalRound(std::move(round));
+    m_finalRound.advance(FinalRound::Stage::clue, FinalRound::Stage::judging);
     setState(GameState::revealing);
     broadcastFinalRound();
 }
 
 void GameManager::judgeFinalAnswer(const QString& contenderId, bool correct)
 {
-    if (!finalStageIs(FinalRoundState::Stage::judging)) {
-        return;
-    }
-    FinalRoundState round = *m_finalRound;
-    round.verdicts.insert(contenderId, correct);
-    setFinalRound(std::move(round));
+    m_finalRound.judge(contenderId, correct);
 }
 
 void GameManager::finishFinalRound()
 {
-    if (!finalStageIs(FinalRoundState::Stage::judging)) {
+    // Done first: the stage never goes back, so a second call finds nothing to apply.
+    if (!m_finalRound.advance(FinalRound::Stage::judging, FinalRound::Stage::done)) {
         return;
     }
-    // Done first: the stage never goes back, so a second call finds nothing to apply.
-    FinalRoundState round = *m_finalRound;
-    round.stage = FinalRoundState::Stage::done;
-    setFinalRound(round);
-
+    const FinalRoundState round = *m_finalRound.state();
     for (const auto& contender : round.contenders) {
         const qint64 wager = round.wagers.value(contender.id, 0);
         if (wager == 0 || !round.verdicts.contains(contender.id)) {
@@ -1678,30 +1270,28 @@ void GameManager::finishFinalRound()
         }
         const qint64 delta = round.verdicts.value(contender.id) ? wager : saturatingNeg(wager);
         if (contender.isTeam) {
-            addToScore(contender.name, delta, ScoreKind::team);
+            m_scoreboard.add(contender.name, delta, ScoreKind::team);
         } else {
-            addToScore(contender.id, delta, ScoreKind::individual);
-            addToStudentTeamScore(contender.id, delta);
+            award(contender.id, delta);
         }
     }
-    cancelPendingScoreBroadcast();
-    broadcastScoresNow();
+    scheduleScoreBroadcast(true);
     endGame();
-    setFinalRound(std::nullopt);
+    m_finalRound.clear();
 }
 
 void GameManager::skipFinalRound()
 {
-    if (!m_finalRound) {
+    if (!m_finalRound.isRunning()) {
         return;
     }
-    setFinalRound(std::nullopt);
+    m_finalRound.clear();
     endGame();
 }
 
 void GameManager::receiveFinalWager(const QString& studentId, qint64 wager)
 {
-    if (!finalStageIs(FinalRoundState::Stage::wagering)) {
+    if (!m_finalRound.stageIs(FinalRound::Stage::wagering)) {
         return;
     }
     const auto cid = contenderId(studentId);
@@ -1717,16 +1307,14 @@ void GameManager::receiveFinalWager(const QString& studentId, qint64 wager)
 
 void GameManager::receiveFinalAnswer(const QString& studentId, const QString& text)
 {
-    if (!finalStageIs(FinalRoundState::Stage::clue)) {
+    if (!m_finalRound.stageIs(FinalRound::Stage::clue)) {
         return;
     }
     const auto cid = contenderId(studentId);
     if (!cid) {
         return;
     }
-    FinalRoundState round = *m_finalRound;
-    round.answers.insert(*cid, leftGraphemes(text, kFinalAnswerMaxCharacters));
-    setFinalRound(std::move(round));
+    m_finalRound.setAnswer(*cid, text);
     if (const auto payload = finalRoundPayload(studentId)) {
         sendTo(*payload, studentId);
     }
@@ -1736,58 +1324,18 @@ void GameManager::receiveFinalAnswer(const QString& studentId, const QString& te
 
 void GameManager::spin()
 {
-    if (m_spinEntries.isEmpty() || m_isSpinning) {
-        return;
-    }
     const auto preference = m_motionPreference.lock();
-    const bool reduceMotion = preference && preference->reduceMotion();
-
-    publish(m_isSpinning, true, &GameManager::isSpinningChanged);
-    publish(m_currentSpinWinner, std::optional<QString>(), &GameManager::currentSpinWinnerChanged);
-
-    const double turns = kSpinMinTurns + (kSpinMaxTurns - kSpinMinTurns) * closedUnit(m_random);
-    // unit() stays below 1, and 360 × its largest value still rounds to below 360.
-    const double extra = 360.0 * m_random.unit();
-    const double target = (extra + turns * 360.0) + m_wheelRotation;
-
-    const qint64 count = m_spinEntries.size();
-    // The winner is fixed now: entries changed while the wheel turns do not change it.
-    const QString winner = m_spinEntries.at(wheelIndexUnderPointer(target, count));
-
-    publish(m_wheelRotation, target, &GameManager::wheelRotationChanged);
-    ++m_spinSerial;
-    const qint64 serial = m_spinSerial;
-    qCInfo(Log::game, "spin %lld scheduled — entries=%lld target=%lld reduceMotion=%d", static_cast<long long>(serial),
-           static_cast<long long>(count), static_cast<long long>(target), reduceMotion ? 1 : 0);
-
-    QPointer<GameManager> self(this);
-    m_scheduler.after(reduceMotion ? kSpinSettleDelayReducedMotion : kSpinSettleDelay, [self, serial, winner] {
-        if (self) {
-            self->settleSpin(serial, winner);
-        }
-    });
+    m_wheel.spin(preference && preference->reduceMotion());
 }
 
 void GameManager::settleSpin(qint64 serial, const QString& winner)
 {
-    const bool live = serial == m_spinSerial && m_isSpinning;
-    qCInfo(Log::game, "spin %lld timer fired — live=%d", static_cast<long long>(serial), live ? 1 : 0);
-    if (!live) {
-        return;
-    }
-    publish(m_currentSpinWinner, std::optional(winner), &GameManager::currentSpinWinnerChanged);
-    publish(m_isSpinning, false, &GameManager::isSpinningChanged);
-    play(GameSound::correct);
+    m_wheel.settle(serial, winner);
 }
 
 void GameManager::removeSpinEntry(const QString& name)
 {
-    if (m_isSpinning) {
-        return;
-    }
-    QStringList entries = m_spinEntries;
-    entries.removeIf([&](const QString& entry) { return textEquals(entry, name); });
-    setSpinEntries(std::move(entries));
+    m_wheel.removeEntry(name);
 }
 
 void GameManager::loadSpinEntriesFromRoster()
@@ -1803,13 +1351,7 @@ void GameManager::loadSpinEntriesFromRoster()
 
 qint64 GameManager::wheelIndexUnderPointer(double rotation, qint64 entryCount)
 {
-    if (entryCount < 1) {
-        return 0;
-    }
-    const double slice = 360.0 / static_cast<double>(entryCount);
-    // The wheel turned clockwise by `rotation` brings the angle −rotation of its own frame under the pointer.
-    const double angle = std::fmod(std::fmod(-rotation, 360.0) + 360.0, 360.0);
-    return static_cast<qint64>(std::floor(angle / slice)) % entryCount;
+    return SpinWheel::indexUnderPointer(rotation, entryCount);
 }
 
 // Content check before a start
@@ -1824,12 +1366,11 @@ void GameManager::syncActiveContent(const DeckManager& library)
             setActiveDeck(*current);
         }
     }
-    if (m_activeJeopardyBoard) {
+    if (const auto& active = m_jeopardy.board()) {
         const auto& boards = library.jeopardyBoards();
-        const auto current = std::find_if(boards.begin(), boards.end(), [this](const JeopardyBoard& board) {
-            return board.id == m_activeJeopardyBoard->id;
-        });
-        if (current != boards.end() && !(*current == *m_activeJeopardyBoard)) {
+        const auto current = std::find_if(boards.begin(), boards.end(),
+                                          [&active](const JeopardyBoard& board) { return board.id == active->id; });
+        if (current != boards.end() && !(*current == *active)) {
             setActiveJeopardyBoard(*current);
         }
     }
@@ -1841,10 +1382,11 @@ std::optional<DeckHealthReport> GameManager::selectedContentIssues() const
         return std::nullopt;
     }
     if (typeIs(GameType::jeopardy)) {
-        if (!m_activeJeopardyBoard) {
+        const auto& board = m_jeopardy.board();
+        if (!board) {
             return std::nullopt;
         }
-        return DeckHealthReport::forBoard(*m_activeJeopardyBoard);
+        return DeckHealthReport::forBoard(*board);
     }
     if (!m_activeDeck) {
         return std::nullopt;

@@ -1,10 +1,19 @@
 #pragma once
 
+#include "engine/AnswerSheet.h"
+#include "engine/BuzzRace.h"
+#include "engine/DailyDouble.h"
+#include "engine/FinalRound.h"
 #include "engine/FinalRoundState.h"
 #include "engine/GameSound.h"
 #include "engine/GameState.h"
+#include "engine/JeopardyPlay.h"
 #include "engine/PendingDailyDouble.h"
+#include "engine/QuestionClock.h"
+#include "engine/Scoreboard.h"
+#include "engine/SpinWheel.h"
 #include "engine/StudentAnswer.h"
+#include "engine/StudentInput.h"
 #include "engine/StudentMessages.h"
 #include "engine/StudentService.h"
 #include "library/DeckHealthReport.h"
@@ -40,7 +49,12 @@ class SoundPlayer;
 // and its own timers. Lives on the main thread; every delay and every reading of the time goes through the
 // scheduler. Its neighbours are held weakly and each may be missing: steps that would reach a missing one are
 // skipped and the game goes on.
-class GameManager : public QObject
+//
+// A facade over parts of its own, each keeping its state and invariants: the question clock, the scoreboard, the
+// answer sheet of the open question, the buzz race, Jeopardy play with its Daily Double, the final round and the
+// spin wheel. The engine moves the game through its states, sequences the parts, publishes their fields as its own
+// properties and is the only one of them to talk to its neighbours.
+class GameManager : public QObject, public StudentInput
 {
     Q_OBJECT
 
@@ -91,42 +105,25 @@ class GameManager : public QObject
     Q_PROPERTY(std::optional<tallyhoop::FinalRoundState> finalRound READ finalRound NOTIFY finalRoundChanged)
 
 public:
-    // Each student's correct and total answers over the game.
-    struct AnswerTally
-    {
-        qint64 correct = 0;
-        qint64 total = 0;
+    using AnswerTally = tallyhoop::AnswerTally;
+    using ScoreTable = tallyhoop::ScoreTable;
+    using TallyTable = tallyhoop::TallyTable;
+    using ScoreKind = tallyhoop::ScoreKind;
 
-        bool operator==(const AnswerTally&) const = default;
-    };
-    using ScoreTable = QMap<QString, qint64>;
-    using TallyTable = QMap<QString, AnswerTally>;
-
-    // Which score table addToScore changes.
-    enum class ScoreKind
-    {
-        individual,
-        team,
-    };
-
-    static constexpr auto kClockStep = std::chrono::milliseconds(100);
+    static constexpr auto kClockStep = QuestionClock::kStep;
+    // Answers still count this long after the time limit.
     static constexpr auto kAnswerGrace = std::chrono::milliseconds(500);
-    static constexpr auto kScoreBroadcastSpacing = std::chrono::seconds(1);
-    // A device's claimed think time may be at most this much shorter than what the host measured.
-    static constexpr auto kThinkTimeAllowance = std::chrono::milliseconds(750);
+    static constexpr auto kScoreBroadcastSpacing = Scoreboard::kBroadcastSpacing;
+    static constexpr auto kThinkTimeAllowance = QuestionClock::kThinkTimeAllowance;
     static constexpr int kPinDigits = 4;
     static constexpr int kFlashcardSecondsWhenUnlimited = 15;
-    static constexpr int kBroadcastLeaderboardSize = 20;
-    // Buzzes arriving this long after the first one of a question still join its race.
-    static constexpr auto kBuzzWindow = std::chrono::milliseconds(150);
-    // Final-round answers are cut to this many characters.
-    static constexpr int kFinalAnswerMaxCharacters = 200;
-    // A spin turns the wheel this many whole turns (a random real number between the two) plus a random angle.
-    static constexpr double kSpinMinTurns = 5;
-    static constexpr double kSpinMaxTurns = 8;
-    // The projector's wheel animation takes 4 s; the winner is announced just after it has come to rest.
-    static constexpr auto kSpinSettleDelay = std::chrono::milliseconds(4100);
-    static constexpr auto kSpinSettleDelayReducedMotion = std::chrono::milliseconds(500);
+    static constexpr int kBroadcastLeaderboardSize = Scoreboard::kBroadcastLeaderboardSize;
+    static constexpr auto kBuzzWindow = BuzzRace::kWindow;
+    static constexpr int kFinalAnswerMaxCharacters = FinalRound::kAnswerMaxCharacters;
+    static constexpr double kSpinMinTurns = SpinWheel::kMinTurns;
+    static constexpr double kSpinMaxTurns = SpinWheel::kMaxTurns;
+    static constexpr auto kSpinSettleDelay = SpinWheel::kSettleDelay;
+    static constexpr auto kSpinSettleDelayReducedMotion = SpinWheel::kSettleDelayReducedMotion;
 
     GameManager(MainScheduler& scheduler, RandomSource& random, QObject* parent = nullptr);
     ~GameManager() override;
@@ -153,28 +150,28 @@ public:
     const QString& currentRoomToken() const { return m_currentRoomToken; }
     bool showJoinOverlay() const { return m_showJoinOverlay; }
     qint64 currentQuestionIndex() const { return m_currentQuestionIndex; }
-    qint64 timerSecondsRemaining() const { return m_timerSecondsRemaining; }
-    const ScoreTable& scores() const { return m_scores; }
-    const ScoreTable& teamScores() const { return m_teamScores; }
-    const QList<StudentAnswer>& answersThisQuestion() const { return m_answersThisQuestion; }
-    const TallyTable& answerTallies() const { return m_answerTallies; }
-    bool timerPaused() const { return m_timerPaused; }
+    qint64 timerSecondsRemaining() const { return m_clock.secondsRemaining(); }
+    const ScoreTable& scores() const { return m_scoreboard.scores(); }
+    const ScoreTable& teamScores() const { return m_scoreboard.teamScores(); }
+    const QList<StudentAnswer>& answersThisQuestion() const { return m_answerSheet.answers(); }
+    const TallyTable& answerTallies() const { return m_scoreboard.tallies(); }
+    bool timerPaused() const { return m_clock.paused(); }
     bool rosterLocked() const { return m_rosterLocked; }
     bool showScoreOverride() const { return m_showScoreOverride; }
-    const std::optional<QString>& activeBuzzerId() const { return m_activeBuzzerId; }
-    const std::optional<QString>& activeBuzzerName() const { return m_activeBuzzerName; }
-    const QStringList& spinEntries() const { return m_spinEntries; }
-    const std::optional<QString>& currentSpinWinner() const { return m_currentSpinWinner; }
-    bool isSpinning() const { return m_isSpinning; }
-    double wheelRotation() const { return m_wheelRotation; }
-    const std::optional<JeopardyBoard>& activeJeopardyBoard() const { return m_activeJeopardyBoard; }
-    const std::optional<JeopardyClue>& activeJeopardyClue() const { return m_activeJeopardyClue; }
-    const std::optional<QString>& activeJeopardyCategory() const { return m_activeJeopardyCategory; }
-    const std::optional<PendingDailyDouble>& pendingDailyDouble() const { return m_pendingDailyDouble; }
-    const std::optional<QString>& dailyDoubleContenderId() const { return m_dailyDoubleContenderId; }
-    qint64 dailyDoubleWager() const { return m_dailyDoubleWager; }
-    const std::optional<qint64>& activeWager() const { return m_activeWager; }
-    const std::optional<FinalRoundState>& finalRound() const { return m_finalRound; }
+    const std::optional<QString>& activeBuzzerId() const { return m_buzzRace.holderId(); }
+    const std::optional<QString>& activeBuzzerName() const { return m_buzzRace.holderName(); }
+    const QStringList& spinEntries() const { return m_wheel.entries(); }
+    const std::optional<QString>& currentSpinWinner() const { return m_wheel.winner(); }
+    bool isSpinning() const { return m_wheel.isSpinning(); }
+    double wheelRotation() const { return m_wheel.rotation(); }
+    const std::optional<JeopardyBoard>& activeJeopardyBoard() const { return m_jeopardy.board(); }
+    const std::optional<JeopardyClue>& activeJeopardyClue() const { return m_jeopardy.openClue(); }
+    const std::optional<QString>& activeJeopardyCategory() const { return m_jeopardy.openCategory(); }
+    const std::optional<PendingDailyDouble>& pendingDailyDouble() const { return m_dailyDouble.pending(); }
+    const std::optional<QString>& dailyDoubleContenderId() const { return m_dailyDouble.contenderId(); }
+    qint64 dailyDoubleWager() const { return m_dailyDouble.wager(); }
+    const std::optional<qint64>& activeWager() const { return m_jeopardy.wager(); }
+    const std::optional<FinalRoundState>& finalRound() const { return m_finalRound.state(); }
 
     // Unpublished state others read.
     qint64 questionSerial() const { return m_questionSerial; }
@@ -232,7 +229,7 @@ public:
 
     // Answers and scores.
     // Judges and records one answer and acknowledges it to the student; nothing when the answer is refused.
-    std::optional<AnswerAckPayload> receiveAnswer(const AnswerPayload& payload);
+    std::optional<AnswerAckPayload> receiveAnswer(const AnswerPayload& payload) override;
     // The teacher's score override; the caller broadcasts the scores afterwards.
     void adjustScore(const QString& studentId, qint64 amount);
     // A student removed from the game takes its individual score with it (team scores keep what it earned).
@@ -248,7 +245,7 @@ public:
     QList<IndividualScoreEntry> leaderboard() const;
 
     // Buzzing (Team Quiz and Jeopardy). The student service hands in every buzz whose session it checked.
-    void receiveBuzz(const QString& studentId, std::optional<qint64> thinkMs);
+    void receiveBuzz(const QString& studentId, std::optional<qint64> thinkMs) override;
     // The end of the buzz window: the shortest think time wins (ties and buzzes without one go by arrival).
     void resolveBuzzRace();
     // What a student who (re)joins is told while somebody holds the buzzer.
@@ -292,8 +289,8 @@ public:
     // Applies every marked wager once and ends the game.
     void finishFinalRound();
     void skipFinalRound();
-    void receiveFinalWager(const QString& studentId, qint64 wager);
-    void receiveFinalAnswer(const QString& studentId, const QString& text);
+    void receiveFinalWager(const QString& studentId, qint64 wager) override;
+    void receiveFinalAnswer(const QString& studentId, const QString& text) override;
 
     // Spin the wheel. The winner is drawn when the spin starts and announced when the wheel has come to rest; the
     // settle takes the short delay when the motion preference asks for reduced motion.
@@ -352,24 +349,19 @@ Q_SIGNALS:
     void finalRoundChanged();
 
 private:
-    struct PendingBuzz
-    {
-        QString studentId;
-        QString name;
-        std::optional<double> thinkTime;
-        qint64 arrival = 0;
-    };
-
     // Stores a published field and announces it when it changed (always, for values without equality).
     template <typename T> void publish(T& field, T value, void (GameManager::*signal)());
+    // Announces the parts' published fields as the engine's own properties.
+    void forwardParts();
 
     void setState(GameState state);
     void setCurrentPIN(QString pin);
     void setCurrentQuestionIndex(qint64 index);
-    void setTimerSecondsRemaining(qint64 seconds);
-    void setActiveBuzzer(std::optional<QString> id, std::optional<QString> name);
 
     std::shared_ptr<StudentService> students() const;
+    // The approved students, their team names in the one normal form the engine compares them in; empty without the
+    // student service.
+    QList<StudentInfo> roster() const;
     void play(GameSound sound) const;
     void stopAllSounds() const;
     void broadcast(const WSMessage& message) const;
@@ -381,41 +373,42 @@ private:
     bool takesBuzzes() const { return typeIs(GameType::teamQuiz) || typeIs(GameType::jeopardy); }
     // The first approved student with that id; nothing when there is none or the student service is gone.
     std::optional<StudentInfo> approvedStudent(const QString& studentId) const;
-    QStringList lockedOutIds() const;
+    // A question's points, the default points where it has none.
+    qint64 pointsFor(const Question& question) const;
     QuestionPayload questionPayload(const Question& question, qint64 timeLimit) const;
+    QuestionPayload cluePayload(const JeopardyClue& clue, qint64 timeLimit, qint64 pointValue) const;
 
-    // The question clock.
-    void startTimer(qint64 seconds);
-    void cancelTimerTask();
-    void scheduleClockPass(const std::shared_ptr<std::atomic_bool>& run, qint64 limit, std::optional<qint64> previous,
-                           Duration delay);
-    void clockPass(const std::shared_ptr<std::atomic_bool>& run, qint64 limit, std::optional<qint64> previous);
+    // The open question or clue starts now and, with a time limit, counts down.
+    void startQuestionClock();
     void clockReachedZero();
-    void restartQuestionClock();
-    void timerPausedDidChange(bool previous);
-    Duration elapsedQuestionTime() const;
-    // A device's think time in seconds, held between the host's own elapsed time less the allowance and that time.
-    std::optional<double> clampedThinkSeconds(std::optional<qint64> thinkMs) const;
-
+    void tickSounded(qint64 secondsRemaining);
     void scheduleAutoAdvance();
-    void cancelPendingScoreBroadcast();
-    void stopQuestionClock();
+
+    // Scoring: points to the student, and to its team when it has one.
+    void addToStudentTeamScore(const QString& studentId, qint64 amount);
+    void award(const QString& studentId, qint64 amount);
+    AnswerAckPayload acknowledgement(const StudentAnswer& answer) const;
+    // The spoken answer's verdict to the buzzer alone, with its score.
+    void acknowledgeBuzzer(const QString& buzzerId, bool correct);
+    // A right answer from the buzzer ends the clock and the sounds.
+    void stopForRightAnswer();
 
     // Jeopardy: marks the open clue answered and moves on to the board, the final round or the end.
     void closeOpenClue(bool broadcastScores);
-    void setFinalRound(std::optional<FinalRoundState> round);
-    bool finalStageIs(FinalRoundState::Stage stage) const { return m_finalRound && m_finalRound->stage == stage; }
-
-    // Scoring.
-    void recordTally(const QString& studentId, bool correct);
-    void addToScore(const QString& key, qint64 amount, ScoreKind kind);
-    void addToStudentTeamScore(const QString& studentId, qint64 amount);
-    qint64 speedRank(std::optional<double> thinkSeconds) const;
-    qint64 speedAdjustedPoints(qint64 basePoints, qint64 rank) const;
-    AnswerAckPayload acknowledgement(const StudentAnswer& answer) const;
+    // The student's score when it has an entry.
+    std::optional<qint64> scoreEntry(const std::optional<QString>& studentId) const;
 
     MainScheduler& m_scheduler;
     RandomSource& m_random;
+
+    QuestionClock m_clock;
+    Scoreboard m_scoreboard;
+    AnswerSheet m_answerSheet;
+    BuzzRace m_buzzRace;
+    JeopardyPlay m_jeopardy;
+    DailyDouble m_dailyDouble;
+    FinalRound m_finalRound;
+    SpinWheel m_wheel;
 
     GameState m_state = GameState::idle;
     std::optional<GameType> m_selectedGameType;
@@ -431,55 +424,18 @@ private:
     QString m_currentRoomToken;
     bool m_showJoinOverlay = false;
     qint64 m_currentQuestionIndex = 0;
-    qint64 m_timerSecondsRemaining = 0;
-    ScoreTable m_scores;
-    ScoreTable m_teamScores;
-    QList<StudentAnswer> m_answersThisQuestion;
-    TallyTable m_answerTallies;
     qint64 m_questionSerial = 0;
     QUuid m_currentGameSessionId;
-    bool m_timerPaused = false;
     bool m_rosterLocked = false;
     bool m_showScoreOverride = false;
-    std::optional<QString> m_activeBuzzerId;
-    std::optional<QString> m_activeBuzzerName;
-    QStringList m_spinEntries;
-    std::optional<QString> m_currentSpinWinner;
-    bool m_isSpinning = false;
-    double m_wheelRotation = 0;
-    qint64 m_spinSerial = 0;
-    std::optional<JeopardyBoard> m_activeJeopardyBoard;
-    std::optional<JeopardyClue> m_activeJeopardyClue;
-    std::optional<QString> m_activeJeopardyCategory;
-    QSet<QString> m_wrongBuzzers;
-    std::optional<PendingDailyDouble> m_pendingDailyDouble;
-    std::optional<QString> m_dailyDoubleContenderId;
-    qint64 m_dailyDoubleWager = 0;
-    std::optional<qint64> m_activeWager;
-    std::optional<FinalRoundState> m_finalRound;
+    QList<qint64> m_shuffledIndices;
+    TaskHandle m_reviewTask;
 
     std::weak_ptr<StudentService> m_studentService;
     std::weak_ptr<SoundPlayer> m_soundPlayer;
     std::weak_ptr<RatingRecorder> m_ratingRecorder;
     std::weak_ptr<RelayStatus> m_relayStatus;
     std::weak_ptr<MotionPreference> m_motionPreference;
-
-    // The clock is one task made of 100 ms passes: m_timerTask stands for the whole run, m_timerStep for its next
-    // pass.
-    TaskHandle m_timerTask;
-    TaskHandle m_timerStep;
-    TaskHandle m_reviewTask;
-    MonoTime m_questionStartTime;
-    Duration m_pausedAccumulated{0};
-    std::optional<MonoTime> m_pauseStartedAt;
-    qint64 m_correctAnswerCount = 0;
-    QList<qint64> m_shuffledIndices;
-    QList<PendingBuzz> m_pendingBuzzes;
-    TaskHandle m_buzzWindowTask;
-    qint64 m_buzzArrivalSeq = 0;
-    // Nothing stands for the distant past: the first score change of a game goes out at once.
-    std::optional<MonoTime> m_lastScoreBroadcastAt;
-    TaskHandle m_pendingScoreBroadcast;
 };
 
 template <typename T> void GameManager::publish(T& field, T value, void (GameManager::*signal)())

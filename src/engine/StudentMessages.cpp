@@ -22,4 +22,14 @@ QString messageTypeWord(WSMessageKind kind)
     return index < kTypeWords.size() ? QString::fromLatin1(kTypeWords[index]) : QString();
 }
 
+std::optional<WSMessageKind> messageKindForWord(QStringView word)
+{
+    for (std::size_t index = 0; index < kTypeWords.size(); ++index) {
+        if (word == QLatin1StringView(kTypeWords[index])) {
+            return static_cast<WSMessageKind>(index);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace tallyhoop

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 #include <variant>
@@ -219,5 +220,7 @@ using WSMessage =
 WSMessageKind messageKind(const WSMessage& message);
 // The envelope's "type" word of a kind: "question", "tick", … "ping".
 QString messageTypeWord(WSMessageKind kind);
+// The kind named by a "type" word, compared exactly (case-sensitive); nothing for "pong", "wsJoin" or any other word.
+std::optional<WSMessageKind> messageKindForWord(QStringView word);
 
 } // namespace tallyhoop

@@ -28,6 +28,9 @@ public:
 
     // Admitted students in admission order.
     virtual QList<StudentInfo> approvedStudents() const = 0;
+    // One admitted student by id; nothing when that id is not admitted. The answer path asks this once per answer,
+    // so a service with many students looks it up instead of listing them all.
+    virtual std::optional<StudentInfo> approvedStudent(const QString& studentId) const;
     // Admitted students that have not left, or left less than 30 seconds ago.
     virtual qint64 activeStudentCount() const = 0;
 
@@ -36,6 +39,7 @@ public:
     // To one student, on its own socket or through the relay; dropped when neither reaches it.
     virtual void send(const WSMessage& message, const QString& studentId) = 0;
 
+    // Copies of the engine's game PIN and roster lock, handed over on every change: the engine owns both.
     virtual void setCurrentPIN(const QString& pin) = 0;
     virtual void setRosterLocked(bool locked) = 0;
 

@@ -1,5 +1,6 @@
 #include "import/CSVImporter.h"
 
+#include "import/ImportSupport.h"
 #include "library/FileOps.h"
 #include "model/TextRules.h"
 
@@ -21,12 +22,6 @@ const QStringList kJeopardyColumns{QStringLiteral("category"), QStringLiteral("p
                                    QStringLiteral("answer")};
 const QStringList kDailyDoubleYes{QStringLiteral("yes"), QStringLiteral("y"),  QStringLiteral("true"),
                                   QStringLiteral("1"),   QStringLiteral("dd"), QStringLiteral("daily double")};
-
-QDateTime nowInWholeSeconds()
-{
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    return now.addMSecs(-now.time().msec());
-}
 
 // Blanks and tabs only: a header cell keeps any line end it holds.
 QString trimBlanksAndTabs(const QString& text)
@@ -93,40 +88,6 @@ std::optional<qsizetype> dailyDoubleColumn(const QStringList& header)
 QString cell(const QStringList& row, qsizetype column)
 {
     return column < row.size() ? trimmedText(row[column]) : QString();
-}
-
-// A decimal whole number with an optional sign and nothing else, within 64 bits.
-std::optional<qint64> parseWholeNumber(const QString& text)
-{
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    if (i == text.size()) {
-        return std::nullopt;
-    }
-    // Accumulated as a negative number so that the minimum value fits.
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9') {
-            return std::nullopt;
-        }
-        const int digit = c - u'0';
-        if (value < (std::numeric_limits<qint64>::min() + digit) / 10) {
-            return std::nullopt;
-        }
-        value = value * 10 - digit;
-    }
-    if (!negative) {
-        if (value == std::numeric_limits<qint64>::min()) {
-            return std::nullopt;
-        }
-        value = -value;
-    }
-    return value;
 }
 
 bool equalIgnoringCase(const QString& a, const QString& b)
@@ -205,7 +166,7 @@ Deck deckFromText(const QString& text, const QString& deckName)
     const qsizetype correctColumn = columns[5];
     const qsizetype pointsColumn = table.header.indexOf(QStringLiteral("points"));
 
-    Deck deck = Deck::make(deckName, nowInWholeSeconds());
+    Deck deck = Deck::make(deckName, ImportSupport::nowInWholeSeconds());
     for (qsizetype r = 1; r < table.rows.size(); ++r) {
         const QStringList& row = table.rows[r];
         if (row.size() < correctColumn + 1) {
@@ -236,7 +197,7 @@ Deck deckFromText(const QString& text, const QString& deckName)
         }
         qint64 points = kDefaultQuizPoints;
         if (pointsColumn >= 0 && pointsColumn < row.size()) {
-            points = parseWholeNumber(trimmedText(row[pointsColumn])).value_or(kDefaultQuizPoints);
+            points = ImportSupport::parseInteger(trimmedText(row[pointsColumn])).value_or(kDefaultQuizPoints);
         }
         Question question;
         question.id = QUuid::createUuid();
@@ -273,7 +234,7 @@ JeopardyBoard boardFromText(const QString& text, const QString& boardName)
     const qsizetype answerColumn = columns[3];
     const auto ddColumn = dailyDoubleColumn(table.header);
 
-    JeopardyBoard board = JeopardyBoard::make(boardName, {}, nowInWholeSeconds());
+    JeopardyBoard board = JeopardyBoard::make(boardName, {}, ImportSupport::nowInWholeSeconds());
     QHash<QString, qsizetype> categoryIndex; // by canonical name: case and inner spaces count
     int clues = 0;
     for (qsizetype r = 1; r < table.rows.size(); ++r) {
@@ -288,7 +249,7 @@ JeopardyBoard boardFromText(const QString& text, const QString& boardName)
             continue;
         }
         const QString pointsCell = cell(row, pointsColumn);
-        const auto points = parseWholeNumber(pointsCell);
+        const auto points = ImportSupport::parseInteger(pointsCell);
         if (!points) {
             throw CSVImportError::parseError(r + 1, QStringLiteral("Points '") + pointsCell +
                                                         QStringLiteral("' is not a valid integer."));

@@ -1,5 +1,6 @@
 #include "import/DeckExporter.h"
 
+#include "import/ImportSupport.h"
 #include "library/FileOps.h"
 #include "model/TextRules.h"
 
@@ -9,12 +10,6 @@ namespace {
 
 const QString kCSVFilter = QStringLiteral("CSV files (*.csv)");
 const QString kExportPrompt = QStringLiteral("Export");
-
-QDateTime nowInWholeSeconds()
-{
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    return now.addMSecs(-now.time().msec());
-}
 
 QString quoted(const QString& field)
 {
@@ -74,25 +69,7 @@ void saveThroughPanel(SavePanel& panel, const QString& suggestedName, const QStr
     request.nameFilters = filters;
     request.canCreateFolders = true;
     request.prompt = kExportPrompt;
-    panel.ask(request, [data = std::move(data), done = std::move(done)](std::optional<QString> path) {
-        if (!path || path->isEmpty()) {
-            if (done) {
-                done(std::nullopt, nullptr);
-            }
-            return;
-        }
-        try {
-            writeExport(*path, data);
-        } catch (...) {
-            if (done) {
-                done(std::nullopt, std::current_exception());
-            }
-            return;
-        }
-        if (done) {
-            done(*path, nullptr);
-        }
-    });
+    saveData(panel, request, std::move(data), std::move(done));
 }
 
 } // namespace
@@ -213,6 +190,29 @@ void saveCSV(SavePanel& panel, const QString& csv, const QString& suggestedFileN
     saveThroughPanel(panel, suggestedFileName, {kCSVFilter}, csv.toUtf8(), std::move(done));
 }
 
+void saveData(SavePanel& panel, const SavePanelRequest& request, QByteArray data, ExportCompletion done)
+{
+    panel.ask(request, [data = std::move(data), done = std::move(done)](std::optional<QString> path) {
+        if (!path || path->isEmpty()) {
+            if (done) {
+                done(std::nullopt, nullptr);
+            }
+            return;
+        }
+        try {
+            writeExport(*path, data);
+        } catch (...) {
+            if (done) {
+                done(std::nullopt, std::current_exception());
+            }
+            return;
+        }
+        if (done) {
+            done(*path, nullptr);
+        }
+    });
+}
+
 void writeExport(const QString& path, const QByteArray& data)
 {
     FileOps::writeAtomically(path, data);
@@ -223,7 +223,7 @@ DeckFile readDeckFile(const QString& path)
     DeckFile result{Deck::fromJsonText(FileOps::readAll(path)), false};
     Deck& deck = result.deck;
     deck.id = QUuid::createUuid();
-    deck.createdAt = nowInWholeSeconds();
+    deck.createdAt = ImportSupport::nowInWholeSeconds();
     for (Question& question : deck.questions) {
         question.id = QUuid::createUuid();
         result.hadImages = result.hadImages || question.imagePath.has_value();
@@ -236,7 +236,7 @@ JeopardyBoard readBoardFile(const QString& path)
 {
     JeopardyBoard board = JeopardyBoard::fromJsonText(FileOps::readAll(path));
     board.id = QUuid::createUuid();
-    board.createdAt = nowInWholeSeconds();
+    board.createdAt = ImportSupport::nowInWholeSeconds();
     for (JeopardyCategory& category : board.categories) {
         category.id = QUuid::createUuid();
         for (JeopardyClue& clue : category.clues) {

@@ -79,6 +79,9 @@ void exportBoard(SavePanel& panel, const JeopardyBoard& board, Format format, Ex
 // The same for a CSV text under a suggested name taken as given.
 void saveCSV(SavePanel& panel, const QString& csv, const QString& suggestedFileName, ExportCompletion done);
 
+// Asks the panel, then writes `data` atomically where the teacher chose; the data is made before the panel opens.
+void saveData(SavePanel& panel, const SavePanelRequest& request, QByteArray data, ExportCompletion done);
+
 // Writes `data` to `path` atomically; throws FileError.
 void writeExport(const QString& path, const QByteArray& data);
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -90,6 +91,43 @@ QStringList libraryFiles(const QString& folder)
     return files;
 }
 
+// "decks/<name>": a library file as the log names it, without the user's home folder.
+QByteArray logName(const QString& path)
+{
+    const QFileInfo info(path);
+    return (info.dir().dirName() + QLatin1Char('/') + info.fileName()).toUtf8();
+}
+
+// A file the load leaves out, so that a deck missing from the list can be explained from the log.
+void logSkippedFile(const QString& path, const char* reason, const QString& detail)
+{
+    qCCritical(Log::deck, "library file skipped — file=%s reason=%s: %s", logName(path).constData(), reason,
+               qUtf8Printable(detail));
+}
+
+// Removes what interrupted saves left in `folder`. QSaveFile makes its temporary file unnamed, links it as
+// "<target>.XXXXXX" (six ASCII letters) once it is complete and then renames that over the target, so a kill between
+// link and rename leaves exactly such a name beside "<ID>.json". Nothing else is touched: the loads ignore these
+// names anyway, but nothing else would ever remove them.
+void removeLeftoverSaves(const QString& folder)
+{
+    const QRegularExpression leftover(
+        QStringLiteral("\\A[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.json\\.[A-Za-z]{6}\\z"));
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink() || !leftover.match(entry.fileName()).hasMatch()) {
+            continue;
+        }
+        QFile file(entry.filePath());
+        if (file.remove()) {
+            qCInfo(Log::deck, "leftover save file removed — file=%s", logName(entry.filePath()).constData());
+        } else {
+            qCCritical(Log::deck, "leftover save file NOT removed — file=%s: %s", logName(entry.filePath()).constData(),
+                       qUtf8Printable(file.errorString()));
+        }
+    }
+}
+
 template <typename T> QList<T> readFolder(const QString& folder, T (*decode)(QByteArrayView, const QDateTime&))
 {
     try {
@@ -99,14 +137,23 @@ template <typename T> QList<T> readFolder(const QString& folder, T (*decode)(QBy
     }
     QList<T> items;
     for (const QString& path : libraryFiles(folder)) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        // Each failure leaves that one file out; the others load.
+        QByteArray data;
+        try {
+            data = FileOps::readAll(path);
+        } catch (const FileError& error) {
+            logSkippedFile(path, "unreadable", error.reason());
             continue;
         }
         try {
-            items.append(decode(file.readAll(), QDateTime::currentDateTimeUtc()));
-        } catch (const std::exception&) {
-            // An unreadable or newer file is left out; the others load.
+            items.append(decode(data, QDateTime::currentDateTimeUtc()));
+        } catch (const LibrarySchema::LoadError& error) {
+            logSkippedFile(path, "newer format",
+                           QStringLiteral("format %1, this build reads %2")
+                               .arg(error.futureVersion().found)
+                               .arg(error.futureVersion().supported));
+        } catch (const std::exception& error) {
+            logSkippedFile(path, "undecodable", QString::fromUtf8(error.what()));
         }
     }
     std::stable_sort(items.begin(), items.end(), [](const T& a, const T& b) { return a.createdAt > b.createdAt; });
@@ -254,6 +301,12 @@ DeckManager::DeckManager(MainScheduler& scheduler, BoardCSVReader readBoardCSV, 
     if (builtIns.boards) {
         m_builtInBoards = builtIns.boards();
     }
+    // Ahead of the load on the same serial worker, so no save of this run can be between its link and rename.
+    m_worker.submit([] {
+        for (const QString& folder : {kDecksFolder, kBoardsFolder, kSessionsFolder}) {
+            removeLeftoverSaves(folderPath(folder));
+        }
+    });
     loadDecks();
     loadBoards();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "library/SerialWorker.h"
 #include "model/Deck.h"
 #include "model/GameRules.h"
 #include "model/JeopardyBoard.h"
+#include "support/SerialWorker.h"
 
 #include <QList>
 #include <QObject>

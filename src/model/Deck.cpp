@@ -1,5 +1,7 @@
 #include "model/Deck.h"
 
+#include "model/JsonRecord.h"
+#include "model/LibraryRecord.h"
 #include "model/TextRules.h"
 
 #include <QHashFunctions>
@@ -126,36 +128,23 @@ GameType gameTypeFromJson(const JsonValue& value, const QString& path)
 
 // Question
 
+auto jsonFields(std::type_identity<Question>)
+{
+    return std::tuple{
+        jsonField(u"id", &Question::id, kNewRandomId), jsonField(u"text", &Question::text),
+        jsonField(u"choices", &Question::choices),     jsonField(u"correct", &Question::correct),
+        jsonField(u"points", &Question::points),       jsonField(u"imagePath", &Question::imagePath),
+    };
+}
+
 Question Question::fromJson(const JsonValue& json, const QString& path)
 {
-    const JsonObjectReader reader(json, path);
-    Question question;
-    question.id = reader.uuid(QStringLiteral("id")).value_or(QUuid::createUuid());
-    question.text = reader.string(QStringLiteral("text")).value_or(QString());
-    question.choices = reader.stringList(QStringLiteral("choices")).value_or(QStringList(4, QString()));
-    question.correct = reader.string(QStringLiteral("correct")).value_or(QStringLiteral("A"));
-    question.points = reader.int64(QStringLiteral("points")).value_or(100);
-    question.imagePath = reader.string(QStringLiteral("imagePath"));
-    return question;
+    return readRecord<Question>(json, path, MissingKeys::keepDefault);
 }
 
 JsonValue Question::toJson() const
 {
-    JsonObject object;
-    object.insert(QStringLiteral("id"), JsonValue::fromUuid(id));
-    object.insert(QStringLiteral("text"), text);
-    JsonArray choiceArray;
-    choiceArray.reserve(size_t(choices.size()));
-    for (const QString& choice : choices) {
-        choiceArray.emplace_back(choice);
-    }
-    object.insert(QStringLiteral("choices"), std::move(choiceArray));
-    object.insert(QStringLiteral("correct"), correct);
-    object.insert(QStringLiteral("points"), points);
-    if (imagePath) {
-        object.insert(QStringLiteral("imagePath"), *imagePath);
-    }
-    return object;
+    return writeRecord(*this);
 }
 
 bool operator==(const Question& a, const Question& b)
@@ -187,19 +176,15 @@ Deck Deck::make(const QString& name, const QDateTime& now)
     return deck;
 }
 
+auto jsonFields(std::type_identity<Deck>)
+{
+    return std::tuple_cat(LibrarySchema::headFields<Deck>(kUntitledDeck),
+                          std::tuple{jsonField(u"subject", &Deck::subject), jsonField(u"questions", &Deck::questions)});
+}
+
 Deck Deck::fromJson(const JsonValue& json, const QDateTime& now)
 {
-    const JsonObjectReader reader(json);
-    Deck deck;
-    deck.schemaVersion = LibrarySchema::readSchemaVersion(reader);
-    deck.id = reader.uuid(QStringLiteral("id")).value_or(QUuid::createUuid());
-    deck.name = reader.string(QStringLiteral("name")).value_or(kUntitledDeck);
-    deck.subject = reader.string(QStringLiteral("subject")).value_or(QString());
-    deck.createdAt = reader.date(QStringLiteral("createdAt")).value_or(now.toUTC());
-    deck.updatedAt = reader.date(QStringLiteral("updatedAt")).value_or(deck.createdAt);
-    deck.questions =
-        reader.list<Question>(QStringLiteral("questions"), &Question::fromJson).value_or(QList<Question>());
-    return deck;
+    return LibrarySchema::readFile<Deck>(json, now);
 }
 
 Deck Deck::fromJsonText(QByteArrayView utf8, const QDateTime& now)
@@ -209,20 +194,7 @@ Deck Deck::fromJsonText(QByteArrayView utf8, const QDateTime& now)
 
 JsonValue Deck::toJson() const
 {
-    JsonObject object;
-    object.insert(QStringLiteral("id"), JsonValue::fromUuid(id));
-    object.insert(QStringLiteral("name"), name);
-    object.insert(QStringLiteral("subject"), subject);
-    object.insert(QStringLiteral("createdAt"), JsonValue::fromDate(createdAt));
-    object.insert(QStringLiteral("updatedAt"), JsonValue::fromDate(updatedAt));
-    object.insert(QStringLiteral("schemaVersion"), schemaVersion);
-    JsonArray questionArray;
-    questionArray.reserve(size_t(questions.size()));
-    for (const Question& question : questions) {
-        questionArray.push_back(question.toJson());
-    }
-    object.insert(QStringLiteral("questions"), std::move(questionArray));
-    return object;
+    return writeRecord(*this);
 }
 
 bool operator==(const Deck& a, const Deck& b)

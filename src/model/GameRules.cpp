@@ -1,5 +1,6 @@
 #include "model/GameRules.h"
 
+#include "model/JsonRecord.h"
 #include "model/TextRules.h"
 #include "support/SaturatingMath.h"
 
@@ -80,12 +81,14 @@ size_t qHash(TeamMode mode, size_t seed)
 
 // TeamResult
 
+auto jsonFields(std::type_identity<TeamResult>)
+{
+    return std::tuple{jsonField(u"name", &TeamResult::name), jsonField(u"score", &TeamResult::score)};
+}
+
 JsonValue TeamResult::toJson() const
 {
-    JsonObject object;
-    object.insert(QStringLiteral("name"), name);
-    object.insert(QStringLiteral("score"), score);
-    return object;
+    return writeRecord(*this);
 }
 
 bool operator==(const TeamResult& a, const TeamResult& b)
@@ -100,17 +103,16 @@ size_t qHash(const TeamResult& result, size_t seed)
 
 // StudentResult
 
+auto jsonFields(std::type_identity<StudentResult>)
+{
+    return std::tuple{jsonField(u"name", &StudentResult::name), jsonField(u"team", &StudentResult::team),
+                      jsonField(u"score", &StudentResult::score), jsonField(u"correct", &StudentResult::correct),
+                      jsonField(u"total", &StudentResult::total)};
+}
+
 JsonValue StudentResult::toJson() const
 {
-    JsonObject object;
-    object.insert(QStringLiteral("name"), name);
-    if (team) {
-        object.insert(QStringLiteral("team"), *team);
-    }
-    object.insert(QStringLiteral("score"), score);
-    object.insert(QStringLiteral("correct"), correct);
-    object.insert(QStringLiteral("total"), total);
-    return object;
+    return writeRecord(*this);
 }
 
 bool operator==(const StudentResult& a, const StudentResult& b)
@@ -132,24 +134,26 @@ size_t qHash(const StudentResult& result, size_t seed)
 
 // GameSession
 
+template <> struct JsonForm<GameType>
+{
+    static JsonValue write(GameType type) { return gameTypeToJson(type); }
+};
+
+auto jsonFields(std::type_identity<GameSession>)
+{
+    return std::tuple{
+        jsonField(u"id", &GameSession::id),
+        jsonField(u"deckId", &GameSession::deckId),
+        jsonField(u"gameType", &GameSession::gameType),
+        jsonField(u"playedAt", &GameSession::playedAt),
+        jsonField(u"teams", &GameSession::teams),
+        jsonField(u"students", &GameSession::students),
+    };
+}
+
 JsonValue GameSession::toJson() const
 {
-    JsonObject object;
-    object.insert(QStringLiteral("id"), JsonValue::fromUuid(id));
-    object.insert(QStringLiteral("deckId"), JsonValue::fromUuid(deckId));
-    object.insert(QStringLiteral("gameType"), gameTypeToJson(gameType));
-    object.insert(QStringLiteral("playedAt"), JsonValue::fromDate(playedAt));
-    JsonArray teamArray;
-    for (const TeamResult& team : teams) {
-        teamArray.push_back(team.toJson());
-    }
-    object.insert(QStringLiteral("teams"), std::move(teamArray));
-    JsonArray studentArray;
-    for (const StudentResult& student : students) {
-        studentArray.push_back(student.toJson());
-    }
-    object.insert(QStringLiteral("students"), std::move(studentArray));
-    return object;
+    return writeRecord(*this);
 }
 
 } // namespace tallyhoop

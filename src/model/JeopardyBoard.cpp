@@ -1,6 +1,8 @@
 #include "model/JeopardyBoard.h"
 
 #include "model/Deck.h"
+#include "model/JsonRecord.h"
+#include "model/LibraryRecord.h"
 #include "model/TextRules.h"
 #include "support/SaturatingMath.h"
 
@@ -27,13 +29,6 @@ size_t hashOptionalText(const std::optional<QString>& text, size_t seed)
     return text ? textHash(*text, seed) : seed;
 }
 
-void insertOptionalText(JsonObject& object, const QString& key, const std::optional<QString>& text)
-{
-    if (text) {
-        object.insert(key, *text);
-    }
-}
-
 } // namespace
 
 // JeopardyClue
@@ -51,31 +46,27 @@ bool JeopardyClue::isBlank() const
     return isBlankText(text) && isBlankText(answer) && !imagePath;
 }
 
+auto jsonFields(std::type_identity<JeopardyClue>)
+{
+    return std::tuple{
+        jsonField(u"id", &JeopardyClue::id, kNewRandomId),
+        jsonField(u"text", &JeopardyClue::text),
+        jsonField(u"answer", &JeopardyClue::answer),
+        jsonField(u"points", &JeopardyClue::points),
+        jsonField(u"answered", &JeopardyClue::answered),
+        jsonField(u"imagePath", &JeopardyClue::imagePath),
+        jsonField(u"isDailyDouble", &JeopardyClue::isDailyDouble),
+    };
+}
+
 JeopardyClue JeopardyClue::fromJson(const JsonValue& json, const QString& path)
 {
-    const JsonObjectReader reader(json, path);
-    JeopardyClue clue;
-    clue.id = reader.uuid(QStringLiteral("id")).value_or(QUuid::createUuid());
-    clue.text = reader.string(QStringLiteral("text")).value_or(QString());
-    clue.answer = reader.string(QStringLiteral("answer")).value_or(QString());
-    clue.points = reader.int64(QStringLiteral("points")).value_or(100);
-    clue.answered = reader.boolean(QStringLiteral("answered")).value_or(false);
-    clue.imagePath = reader.string(QStringLiteral("imagePath"));
-    clue.isDailyDouble = reader.boolean(QStringLiteral("isDailyDouble")).value_or(false);
-    return clue;
+    return readRecord<JeopardyClue>(json, path, MissingKeys::keepDefault);
 }
 
 JsonValue JeopardyClue::toJson() const
 {
-    JsonObject object;
-    object.insert(QStringLiteral("id"), JsonValue::fromUuid(id));
-    object.insert(QStringLiteral("text"), text);
-    object.insert(QStringLiteral("answer"), answer);
-    object.insert(QStringLiteral("points"), points);
-    object.insert(QStringLiteral("answered"), answered);
-    insertOptionalText(object, QStringLiteral("imagePath"), imagePath);
-    object.insert(QStringLiteral("isDailyDouble"), isDailyDouble);
-    return object;
+    return writeRecord(*this);
 }
 
 bool operator==(const JeopardyClue& a, const JeopardyClue& b)
@@ -97,29 +88,23 @@ size_t qHash(const JeopardyClue& clue, size_t seed)
 
 // JeopardyCategory
 
+auto jsonFields(std::type_identity<JeopardyCategory>)
+{
+    return std::tuple{
+        jsonField(u"id", &JeopardyCategory::id, kNewRandomId),
+        jsonField(u"name", &JeopardyCategory::name),
+        jsonField(u"clues", &JeopardyCategory::clues),
+    };
+}
+
 JeopardyCategory JeopardyCategory::fromJson(const JsonValue& json, const QString& path)
 {
-    const JsonObjectReader reader(json, path);
-    JeopardyCategory category;
-    category.id = reader.uuid(QStringLiteral("id")).value_or(QUuid::createUuid());
-    category.name = reader.string(QStringLiteral("name")).value_or(QString());
-    category.clues =
-        reader.list<JeopardyClue>(QStringLiteral("clues"), &JeopardyClue::fromJson).value_or(QList<JeopardyClue>());
-    return category;
+    return readRecord<JeopardyCategory>(json, path, MissingKeys::keepDefault);
 }
 
 JsonValue JeopardyCategory::toJson() const
 {
-    JsonObject object;
-    object.insert(QStringLiteral("id"), JsonValue::fromUuid(id));
-    object.insert(QStringLiteral("name"), name);
-    JsonArray clueArray;
-    clueArray.reserve(size_t(clues.size()));
-    for (const JeopardyClue& clue : clues) {
-        clueArray.push_back(clue.toJson());
-    }
-    object.insert(QStringLiteral("clues"), std::move(clueArray));
-    return object;
+    return writeRecord(*this);
 }
 
 bool operator==(const JeopardyCategory& a, const JeopardyCategory& b)
@@ -145,27 +130,23 @@ bool JeopardyFinalRound::isEmpty() const
     return isBlankText(category) && isBlankText(clue) && isBlankText(answer) && !imagePath;
 }
 
+auto jsonFields(std::type_identity<JeopardyFinalRound>)
+{
+    return std::tuple{
+        jsonField(u"id", &JeopardyFinalRound::id, kNewRandomId), jsonField(u"category", &JeopardyFinalRound::category),
+        jsonField(u"clue", &JeopardyFinalRound::clue),           jsonField(u"answer", &JeopardyFinalRound::answer),
+        jsonField(u"imagePath", &JeopardyFinalRound::imagePath),
+    };
+}
+
 JeopardyFinalRound JeopardyFinalRound::fromJson(const JsonValue& json, const QString& path)
 {
-    const JsonObjectReader reader(json, path);
-    JeopardyFinalRound finalRound;
-    finalRound.id = reader.uuid(QStringLiteral("id")).value_or(QUuid::createUuid());
-    finalRound.category = reader.string(QStringLiteral("category")).value_or(QString());
-    finalRound.clue = reader.string(QStringLiteral("clue")).value_or(QString());
-    finalRound.answer = reader.string(QStringLiteral("answer")).value_or(QString());
-    finalRound.imagePath = reader.string(QStringLiteral("imagePath"));
-    return finalRound;
+    return readRecord<JeopardyFinalRound>(json, path, MissingKeys::keepDefault);
 }
 
 JsonValue JeopardyFinalRound::toJson() const
 {
-    JsonObject object;
-    object.insert(QStringLiteral("id"), JsonValue::fromUuid(id));
-    object.insert(QStringLiteral("category"), category);
-    object.insert(QStringLiteral("clue"), clue);
-    object.insert(QStringLiteral("answer"), answer);
-    insertOptionalText(object, QStringLiteral("imagePath"), imagePath);
-    return object;
+    return writeRecord(*this);
 }
 
 bool operator==(const JeopardyFinalRound& a, const JeopardyFinalRound& b)
@@ -373,21 +354,16 @@ void JeopardyBoard::setDailyDouble(const std::optional<QUuid>& clueId)
     }
 }
 
+auto jsonFields(std::type_identity<JeopardyBoard>)
+{
+    return std::tuple_cat(LibrarySchema::headFields<JeopardyBoard>(kUntitledBoard),
+                          std::tuple{jsonField(u"categories", &JeopardyBoard::categories),
+                                     jsonField(u"finalRound", &JeopardyBoard::finalRound)});
+}
+
 JeopardyBoard JeopardyBoard::fromJson(const JsonValue& json, const QDateTime& now)
 {
-    const JsonObjectReader reader(json);
-    JeopardyBoard board;
-    board.schemaVersion = LibrarySchema::readSchemaVersion(reader);
-    board.id = reader.uuid(QStringLiteral("id")).value_or(QUuid::createUuid());
-    board.name = reader.string(QStringLiteral("name")).value_or(kUntitledBoard);
-    board.createdAt = reader.date(QStringLiteral("createdAt")).value_or(now.toUTC());
-    board.updatedAt = reader.date(QStringLiteral("updatedAt")).value_or(board.createdAt);
-    board.categories = reader.list<JeopardyCategory>(QStringLiteral("categories"), &JeopardyCategory::fromJson)
-                           .value_or(QList<JeopardyCategory>());
-    if (const JsonValue* finalRound = reader.find(QStringLiteral("finalRound"))) {
-        board.finalRound = JeopardyFinalRound::fromJson(*finalRound, reader.pathOf(QStringLiteral("finalRound")));
-    }
-    return board;
+    return LibrarySchema::readFile<JeopardyBoard>(json, now);
 }
 
 JeopardyBoard JeopardyBoard::fromJsonText(QByteArrayView utf8, const QDateTime& now)
@@ -397,22 +373,7 @@ JeopardyBoard JeopardyBoard::fromJsonText(QByteArrayView utf8, const QDateTime& 
 
 JsonValue JeopardyBoard::toJson() const
 {
-    JsonObject object;
-    object.insert(QStringLiteral("id"), JsonValue::fromUuid(id));
-    object.insert(QStringLiteral("name"), name);
-    object.insert(QStringLiteral("createdAt"), JsonValue::fromDate(createdAt));
-    object.insert(QStringLiteral("updatedAt"), JsonValue::fromDate(updatedAt));
-    object.insert(QStringLiteral("schemaVersion"), schemaVersion);
-    JsonArray categoryArray;
-    categoryArray.reserve(size_t(categories.size()));
-    for (const JeopardyCategory& category : categories) {
-        categoryArray.push_back(category.toJson());
-    }
-    object.insert(QStringLiteral("categories"), std::move(categoryArray));
-    if (finalRound) {
-        object.insert(QStringLiteral("finalRound"), finalRound->toJson());
-    }
-    return object;
+    return writeRecord(*this);
 }
 
 bool operator==(const JeopardyBoard& a, const JeopardyBoard& b)

@@ -1,14 +1,17 @@
 #pragma once
 
 // The one strict JSON layer of Tallyhoop. Everything that reads our JSON (library files, exchange files, the
-// student protocol, importers) goes through it, because Qt's own JSON and value types are looser than our forms:
-// QJsonValue turns every number into a double (2^53 + 1 would silently change), QUuid accepts braces and writes
-// lower case, and ISO dates in QDateTime accept fractional seconds and missing zones.
+// student protocol, importers) goes through it. It is written by hand because our rules look at how a value was
+// written, which Qt's JSON forgets once it has parsed: an integer must be an integer literal, so 1.0 and 1e2 are
+// refused where QJsonValue would hand back the integers 1 and 100 (its toInteger() takes any whole double; 64-bit
+// integer literals themselves it reads exactly, 9007199254740993 included). The value types are looser too: QUuid
+// accepts braces and writes lower case, and ISO dates in QDateTime accept fractional seconds and missing zones.
 //
-// Reading: JsonValue::parse() takes UTF-8 text (RFC 8259) and keeps each number's literal text, so a 64-bit
-// integer is read exactly. The typed readers in namespace json and JsonObjectReader turn values into C++ values and
+// Reading: JsonValue::parse() takes UTF-8 text (RFC 8259) and keeps each number's literal text, which the integer
+// rules inspect. The typed readers in namespace json and JsonObjectReader turn values into C++ values and
 // throw DecodingError, which carries a readable message and the path of the offending value ("questions[2].points").
-// A JSON null counts as a missing key everywhere.
+// A JSON null counts as a missing key everywhere. Records go through model/JsonRecord.h, which reads and writes them
+// from one table of their fields.
 //
 // Writing: build a JsonValue (objects keep their keys sorted) and call serialized(): indented with four spaces like
 // QJsonDocument::Indented for files, compact for the wire. UUIDs are written as 36 upper-case characters, dates as

@@ -86,4 +86,42 @@ bool isBlankText(const QString& text)
     return true;
 }
 
+bool isWhitespace(QChar c)
+{
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+bool isNewline(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+QString trimmedWhitespace(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isWhitespace(text[start])) {
+        ++start;
+    }
+    while (end > start && isWhitespace(text[end - 1])) {
+        --end;
+    }
+    return text.sliced(start, end - start).toString();
+}
+
+QStringList splitAtEveryNewline(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isNewline(text[i])) {
+            lines.append(text.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    lines.append(text.sliced(start));
+    return lines;
+}
+
 } // namespace tallyhoop

@@ -6,6 +6,8 @@
 // feed … carriage return, U+0085) at both ends.
 
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 namespace tallyhoop {
 
@@ -29,5 +31,17 @@ QString trimmedText(const QString& text);
 
 // True when nothing but white-space and line breaks remains after trimming.
 bool isBlankText(const QString& text);
+
+// True for white-space that is not a line break: tab and the Unicode space separators.
+bool isWhitespace(QChar c);
+
+// True for a line-break character: line feed, vertical tab, form feed, carriage return, U+0085, U+2028, U+2029.
+bool isNewline(QChar c);
+
+// `text` without white-space at either end; line breaks stay.
+QString trimmedWhitespace(QStringView text);
+
+// The text split at every line-break character on its own, so CR LF leaves an empty line between the two.
+QStringList splitAtEveryNewline(const QString& text);
 
 } // namespace tallyhoop

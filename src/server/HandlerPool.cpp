@@ -4,11 +4,10 @@
 
 namespace tallyhoop {
 
-HandlerPool::HandlerPool(int threads) : m_state(std::make_shared<State>())
+HandlerPool::HandlerPool(int threads)
 {
-    m_state->busy.assign(static_cast<std::size_t>(threads), false);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(threads); ++i) {
-        m_workers.emplace_back([state = m_state, i] { work(state, i); });
+    for (int i = 0; i < threads; ++i) {
+        m_workers.emplace_back([state = m_state] { work(state); });
         ::pthread_setname_np(m_workers.back().native_handle(), "tallyhoop-hdlr");
     }
 }
@@ -23,7 +22,7 @@ void HandlerPool::submit(std::function<void()> task)
     {
         std::lock_guard lock(m_state->lock);
         if (m_state->stopping) {
-            return;
+            return; // the task, and what it holds, goes when this function returns
         }
         m_state->tasks.push_back(std::move(task));
     }
@@ -33,7 +32,6 @@ void HandlerPool::submit(std::function<void()> task)
 void HandlerPool::shutdown()
 {
     std::deque<std::function<void()>> dropped;
-    std::vector<bool> busy;
     {
         std::lock_guard lock(m_state->lock);
         if (m_state->stopping) {
@@ -41,21 +39,20 @@ void HandlerPool::shutdown()
         }
         m_state->stopping = true;
         dropped.swap(m_state->tasks);
-        busy = m_state->busy;
     }
     m_state->wake.notify_all();
     dropped.clear(); // tasks own references; they are released outside the lock
-    for (std::size_t i = 0; i < m_workers.size(); ++i) {
-        if (busy[i] || m_workers[i].get_id() == std::this_thread::get_id()) {
-            m_workers[i].detach();
+    for (std::thread& worker : m_workers) {
+        if (worker.get_id() == std::this_thread::get_id()) {
+            worker.detach();
         } else {
-            m_workers[i].join();
+            worker.join();
         }
     }
     m_workers.clear();
 }
 
-void HandlerPool::work(const std::shared_ptr<State>& state, std::size_t index)
+void HandlerPool::work(const std::shared_ptr<State>& state)
 {
     std::unique_lock lock(state->lock);
     while (true) {
@@ -65,12 +62,10 @@ void HandlerPool::work(const std::shared_ptr<State>& state, std::size_t index)
         }
         std::function<void()> task = std::move(state->tasks.front());
         state->tasks.pop_front();
-        state->busy[index] = true;
         lock.unlock();
         task();
         task = nullptr;
         lock.lock();
-        state->busy[index] = false;
     }
 }
 

@@ -10,8 +10,9 @@
 
 namespace tallyhoop {
 
-// The concurrent queue that runs HTTP route handlers. Handlers may block (some wait for the main thread), so
-// shutting down never waits for a handler that is still running: that worker finishes on its own, detached.
+// The few threads for route handlers that block on files. Those handlers end by themselves, so shutting down waits
+// for the ones still running; tasks not yet started are dropped unrun (a dropped request answers 500 through its
+// responder).
 class HandlerPool
 {
 public:
@@ -24,23 +25,23 @@ public:
     // Runs the task on one of the workers; after shutdown the task is dropped unrun.
     void submit(std::function<void()> task);
 
-    // Drops the tasks not yet started, joins the idle workers and leaves the busy ones to finish by themselves
-    // (the thread calling this may be the one a busy handler waits for).
+    // Drops the tasks not yet started and joins the workers. Idempotent.
     void shutdown();
 
 private:
+    // Shared with the workers, so a worker left running by a misuse (a task that destroys its own server) never
+    // touches freed memory.
     struct State
     {
         std::mutex lock;
         std::condition_variable wake;
         std::deque<std::function<void()>> tasks;
-        std::vector<bool> busy;
         bool stopping = false;
     };
 
-    static void work(const std::shared_ptr<State>& state, std::size_t index);
+    static void work(const std::shared_ptr<State>& state);
 
-    std::shared_ptr<State> m_state;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
     std::vector<std::thread> m_workers;
 };
 

@@ -39,8 +39,10 @@ LocalWebServer::LocalWebServer() : LocalWebServer(Options{})
 LocalWebServer::LocalWebServer(Options options)
 {
     const unsigned processors = options.processors != 0 ? options.processors : std::thread::hardware_concurrency();
-    m_runtime = std::make_shared<ServerRuntime>(connectionQueueCount(processors), ServerLimits::kHandlerThreads);
-    m_core = std::make_shared<ServerCore>(m_runtime, options.clock ? std::move(options.clock) : Clock(steadyNow));
+    m_runtime =
+        std::make_shared<ServerRuntime>(connectionQueueCount(processors), ServerLimits::kBlockingHandlerThreads);
+    m_core = std::make_shared<ServerCore>(m_runtime, options.clock ? std::move(options.clock) : Clock(steadyNow),
+                                          options.onlyBoundHost);
 }
 
 LocalWebServer::~LocalWebServer()

@@ -26,8 +26,10 @@ class ServerRuntime;
 // from that cap), and under the district policy only the bound host itself. Connections that never send a request
 // head are dropped after 15 to 30 seconds, sockets silent for more than 90 seconds are closed with 1001.
 //
-// Threads: connections are spread round-robin over 2 to 8 serial queues; route handlers run on a separate pool and
-// may block; nothing needs a Qt event loop. Destroy the server from a thread of your own, never from a handler.
+// Threads: connections are spread round-robin over 2 to 8 serial queues. A route handler runs on its connection's
+// queue and answers through its responder, at once or later from any thread; only handlers marked as blocking run
+// on a small pool of their own. Nothing needs a Qt event loop. Destroy the server from a thread of your own, never
+// from a handler.
 class LocalWebServer
 {
 public:
@@ -72,6 +74,8 @@ public:
     {
         Clock clock;             // empty: the steady clock
         unsigned processors = 0; // 0: the machine's; decides the number of connection queues
+        // The district policy in force for this period of hosting: admit only connections from the bound host.
+        bool onlyBoundHost = false;
     };
 
     LocalWebServer();

@@ -4,8 +4,20 @@
 
 namespace tallyhoop {
 
-Route::Route(std::optional<QString> method, const QString& pattern, Handler handler)
-    : m_method(std::move(method)), m_handler(std::move(handler))
+Route::Route(std::optional<QString> method, const QString& pattern) : Route(std::move(method), pattern, Handler())
+{}
+
+Route::Route(std::optional<QString> method, const QString& pattern, Answer answer, Runs runs)
+    : Route(std::move(method), pattern,
+            answer ? Handler([answer = std::move(answer)](const WebRequest& request, const Responder& respond) {
+                respond(answer(request));
+            })
+                   : Handler(),
+            runs)
+{}
+
+Route::Route(std::optional<QString> method, const QString& pattern, Handler handler, Runs runs)
+    : m_method(std::move(method)), m_handler(std::move(handler)), m_runs(runs)
 {
     if (m_method) {
         m_methodBytes = m_method->toStdString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/Responder.h"
 #include "server/WebRequest.h"
 #include "server/WebResponse.h"
 
@@ -17,10 +18,22 @@ namespace tallyhoop {
 
 // One entry of the server's route table: an optional method (none answers every method), a path pattern whose
 // segments starting with ":" are parameters, and a handler. A route without a handler is a WebSocket endpoint.
+//
+// A handler runs on the connection's own queue and must not block there: it answers at once, or hands the
+// responder to other work (a hop to the main thread) that answers later. Work that does block (reading files) is
+// marked `Runs::offConnection` and runs on the server's small pool for it instead.
 class Route
 {
 public:
-    using Handler = std::function<WebResponse(const WebRequest&)>;
+    using Handler = std::function<void(const WebRequest&, Responder)>;
+    // A handler that answers at once with its result.
+    using Answer = std::function<WebResponse(const WebRequest&)>;
+
+    enum class Runs
+    {
+        onConnection,
+        offConnection
+    };
 
     struct Segment
     {
@@ -41,11 +54,15 @@ public:
 
     using Params = std::vector<std::pair<std::string, std::string>>;
 
-    Route(std::optional<QString> method, const QString& pattern, Handler handler = {});
+    // A WebSocket endpoint.
+    Route(std::optional<QString> method, const QString& pattern);
+    Route(std::optional<QString> method, const QString& pattern, Handler handler, Runs runs = Runs::onConnection);
+    Route(std::optional<QString> method, const QString& pattern, Answer answer, Runs runs = Runs::onConnection);
 
     const std::optional<QString>& method() const { return m_method; }
     const std::vector<Segment>& segments() const { return m_segments; }
     const Handler& handler() const { return m_handler; }
+    Runs runs() const { return m_runs; }
     bool isWebSocketEndpoint() const { return !m_handler; }
     int literalCount() const { return m_literalCount; }
 
@@ -57,6 +74,7 @@ private:
     std::optional<std::string> m_methodBytes;
     std::vector<Segment> m_segments;
     Handler m_handler;
+    Runs m_runs = Runs::onConnection;
     int m_literalCount = 0;
 };
 

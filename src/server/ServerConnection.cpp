@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 
 namespace tallyhoop {
 
@@ -29,6 +30,8 @@ constexpr std::size_t kMaxBatchedWrites = 64;
 constexpr std::size_t kKeptBufferCapacity = 16384;
 
 thread_local std::array<char, ServerLimits::kReadChunkBytes> t_readChunk;
+// The connection whose handler runs inline on this thread right now, if any.
+thread_local const ServerConnection* t_answering = nullptr;
 
 bool containsLower(const std::string* value, std::string_view needle)
 {
@@ -41,23 +44,57 @@ bool containsLower(const std::string* value, std::string_view needle)
     return lowered.find(needle) != std::string::npos;
 }
 
-QString fromUtf8(const std::string& bytes)
+QString fromUtf8(std::string_view bytes)
 {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 } // namespace
 
-ServerConnection::ServerConnection(asio::ip::tcp::socket socket, Strand strand, std::weak_ptr<ServerCore> server,
-                                   std::shared_ptr<ServerRuntime> runtime, MonoTime acceptedAt,
-                                   std::optional<QString> remoteAddress)
-    : m_socket(std::move(socket)), m_strand(std::move(strand)), m_server(std::move(server)),
-      m_runtime(std::move(runtime)), m_remoteAddress(std::move(remoteAddress)),
-      m_wsTokens(ServerLimits::kJoinedMessageBurst), m_wsTokensAt(acceptedAt), m_acceptedAt(acceptedAt),
-      m_lastInboundAt(acceptedAt), m_delayTimer(m_strand), m_closeTimer(m_strand)
+ServerConnection::ServerConnection(asio::ip::tcp::socket socket, Strand strand, std::size_t queueIndex,
+                                   std::weak_ptr<ServerCore> server, std::shared_ptr<ServerRuntime> runtime,
+                                   MonoTime acceptedAt, std::optional<QString> remoteAddress)
+    : m_socket(std::move(socket)), m_strand(std::move(strand)), m_queueIndex(queueIndex), m_server(std::move(server)),
+      m_runtime(std::move(runtime)), m_remoteAddress(std::move(remoteAddress)), m_budget(acceptedAt),
+      m_acceptedAt(acceptedAt), m_lastInboundAt(acceptedAt), m_delayTimer(m_strand), m_closeTimer(m_strand)
 {}
 
 ServerConnection::~ServerConnection() = default;
+
+void ServerConnection::enter(State next)
+{
+    // The transitions, each for one reason:
+    // readingRequest → answering: a complete request went to its handler, or a refusal or a 404 is being written.
+    // answering → readingRequest: the kept-alive reply left, so the next request (perhaps already buffered) is read.
+    // readingRequest → webSocket: the upgrade was accepted; from here on the bytes are frames.
+    // readingRequest, answering, webSocket → closing: the teardown ran while a close frame is still to be written.
+    // any state before it → lingering: the last bytes left; sending is shut and the peer's bytes are drained.
+    // any state → closed: end of stream, a read or write error, a drop, the linger deadline, the backlog cap or the
+    //     server's stop.
+    [[maybe_unused]] const auto allowed = [](State from, State to) {
+        switch (to) {
+        case State::readingRequest:
+            return from == State::answering;
+        case State::answering:
+        case State::webSocket:
+            return from == State::readingRequest;
+        case State::closing:
+            return from == State::readingRequest || from == State::answering || from == State::webSocket;
+        case State::lingering:
+            return from != State::lingering && from != State::closed;
+        case State::closed:
+            return true;
+        }
+        return false;
+    };
+    assert(allowed(m_state, next));
+    m_state = next;
+}
+
+bool ServerConnection::isLive() const
+{
+    return m_state == State::readingRequest || m_state == State::answering || m_state == State::webSocket;
+}
 
 void ServerConnection::start()
 {
@@ -89,13 +126,11 @@ void ServerConnection::consume(std::size_t bytes)
 
 void ServerConnection::armRead()
 {
-    if (m_reading || !m_socketOpen) {
+    const bool reads = m_state == State::readingRequest || m_state == State::webSocket || m_state == State::lingering;
+    if (m_readArmed || !reads) {
         return;
     }
-    if (!m_lingering && (m_closed || m_paused)) {
-        return;
-    }
-    m_reading = true;
+    m_readArmed = true;
     // Wait for readiness, then read into the thread's buffer: an idle connection holds no read buffer of its own.
     m_socket.async_wait(asio::ip::tcp::socket::wait_read,
                         [self = shared_from_this()](const asio::error_code& error) { self->readReady(error); });
@@ -110,7 +145,7 @@ void ServerConnection::readReady(const asio::error_code& error)
     asio::error_code readError;
     const std::size_t bytes = m_socket.read_some(asio::buffer(t_readChunk), readError);
     if (readError == asio::error::would_block || readError == asio::error::try_again) {
-        m_reading = false;
+        m_readArmed = false;
         armRead();
         return;
     }
@@ -119,8 +154,8 @@ void ServerConnection::readReady(const asio::error_code& error)
 
 void ServerConnection::handleReceive(const asio::error_code& error, const char* data, std::size_t bytes)
 {
-    m_reading = false;
-    if (m_lingering) {
+    m_readArmed = false;
+    if (m_state == State::lingering) {
         // Draining after the last reply: whatever comes is thrown away until the peer closes or time runs out.
         if (error) {
             closeSocket();
@@ -129,7 +164,7 @@ void ServerConnection::handleReceive(const asio::error_code& error, const char* 
         }
         return;
     }
-    if (m_closed) {
+    if (!isLive()) {
         return;
     }
     if (bytes > 0) {
@@ -137,28 +172,34 @@ void ServerConnection::handleReceive(const asio::error_code& error, const char* 
             m_lastInboundAt = server->now();
         }
         m_buffer.append(data, bytes);
+        // What the handling of these bytes sends (echoes, replies) leaves in one write once they are all handled.
+        m_gatheringWrites = true;
         processBuffer();
+        m_gatheringWrites = false;
+        if (!m_writing) {
+            writeNext();
+        }
     }
     if (!error) {
         armRead();
         return;
     }
-    teardown();
+    teardown(State::closed);
     closeSocket();
 }
 
 void ServerConnection::processBuffer()
 {
-    if (m_mode == Mode::webSocket) {
+    if (m_state == State::webSocket) {
         processFrames();
-    } else {
+    } else if (m_state == State::readingRequest) {
         processHTTP();
     }
 }
 
 void ServerConnection::processHTTP()
 {
-    while (!m_closed && !m_paused && m_mode == Mode::http) {
+    while (m_state == State::readingRequest) {
         http::HttpRequestReader::Result result = m_httpReader.read(pending());
         if (result.headParsed) {
             m_hasCompletedRequestHead = true;
@@ -185,46 +226,85 @@ void ServerConnection::handleRequest(http::ParsedHead head, std::string body)
         match = server->match(head.method, head.path);
     }
     if (!match) {
-        m_paused = true;
-        WebResponse notFound;
-        notFound.status = 404;
-        notFound.reason = QStringLiteral("Not Found");
-        reply(notFound, head.keepAlive);
+        enter(State::answering);
+        reply(WebResponse::bare(404, QStringLiteral("Not Found")), head.keepAlive);
         return;
     }
     if (server->route(match->index).isWebSocketEndpoint()) {
         upgrade(head);
         return;
     }
+    dispatch(server, *match, std::move(head), std::move(body));
+}
 
+void ServerConnection::dispatch(const std::shared_ptr<ServerCore>& server, const RouteMatch& match,
+                                http::ParsedHead head, std::string body)
+{
     WebRequest request;
     request.method = fromUtf8(head.method);
     request.path = fromUtf8(head.path);
+    request.queryParams.reserve(static_cast<qsizetype>(head.query.size()));
     for (const auto& [key, value] : head.query) {
         request.queryParams.append({fromUtf8(key), fromUtf8(value)});
     }
-    for (const auto& [name, value] : head.headers) {
-        request.headers.insert(fromUtf8(name), fromUtf8(value));
-    }
+    // Moved, not copied: most handlers never look at a header.
+    request.headers = std::move(head.headers);
     request.body = QByteArray(body.data(), static_cast<qsizetype>(body.size()));
     request.address = m_remoteAddress;
-    for (const auto& [name, value] : match->params) {
+    for (const auto& [name, value] : match.params) {
         request.params.insert(fromUtf8(name), fromUtf8(value));
     }
-    m_paused = true;
-    server->dispatch(match->index, std::move(request), weak_from_this(), head.keepAlive);
+
+    enter(State::answering);
+    const bool keepAlive = head.keepAlive;
+    Responder respond(
+        [weakSelf = weak_from_this(), identity = this, runtime = m_runtime, keepAlive](WebResponse response) {
+            if (t_answering == identity) {
+                // Answered by its handler on the connection's own queue: no hop, and no gate (the I/O context runs).
+                if (const auto self = weakSelf.lock()) {
+                    self->deliverResponse(std::move(response), keepAlive);
+                }
+                return;
+            }
+            runtime->whileOpen([&] {
+                if (auto self = weakSelf.lock()) {
+                    asio::post(self->m_strand, [self, response = std::move(response), keepAlive]() mutable {
+                        self->deliverResponse(std::move(response), keepAlive);
+                    });
+                }
+            });
+        });
+
+    const std::shared_ptr<const std::vector<Route>> routes = server->routeTable();
+    const std::size_t index = match.index;
+    const auto run = [routes, index](const WebRequest& request, Responder respond) {
+        try {
+            routes->at(index).handler()(request, respond);
+        } catch (...) {
+            // A handler that throws would otherwise take the whole process down with it.
+            respond(WebResponse::bare(500, QStringLiteral("Internal Server Error")));
+        }
+    };
+    if (routes->at(index).runs() == Route::Runs::offConnection) {
+        m_runtime->blockingWork().submit(
+            [run, request = std::move(request), respond = std::move(respond)] { run(request, respond); });
+        return;
+    }
+    t_answering = this;
+    run(request, std::move(respond)); // a responder the handler did not keep goes within this call
+    t_answering = nullptr;
 }
 
 void ServerConnection::deliverResponse(WebResponse response, bool keepAlive)
 {
+    if (m_state != State::answering) {
+        return; // the connection ended (or the server stopped) while the request was being answered
+    }
     reply(response, keepAlive);
 }
 
 void ServerConnection::reply(const WebResponse& response, bool keepAlive)
 {
-    if (m_closed) {
-        return;
-    }
     if (response.delay.count() > 0) {
         m_delayTimer.expires_after(response.delay);
         m_delayTimer.async_wait([self = shared_from_this(), response, keepAlive](const asio::error_code& error) {
@@ -239,23 +319,18 @@ void ServerConnection::reply(const WebResponse& response, bool keepAlive)
 
 void ServerConnection::writeResponse(const WebResponse& response, bool keepAlive)
 {
-    if (m_closed) {
+    if (m_state != State::answering) {
         return;
     }
     // The next request waits until this reply has left: a client that pipelines without reading holds one reply
     // in memory, not an unbounded queue of them.
-    enqueue({std::make_shared<const std::string>(response.serialize(keepAlive)),
-             keepAlive ? After::resumeReading : After::finish,
-             {}});
+    enqueue({response.wireBytes(keepAlive), keepAlive ? After::resumeReading : After::finish, {}});
 }
 
 void ServerConnection::replyAndClose(int status, const char* reason)
 {
-    m_paused = true;
-    WebResponse response;
-    response.status = status;
-    response.reason = QString::fromLatin1(reason);
-    enqueue({std::make_shared<const std::string>(response.serialize(false)), After::finish, {}});
+    enter(State::answering);
+    enqueue({WebResponse::bare(status, QString::fromLatin1(reason)).wireBytes(false), After::finish, {}});
 }
 
 void ServerConnection::upgrade(const http::ParsedHead& head)
@@ -275,8 +350,8 @@ void ServerConnection::upgrade(const http::ParsedHead& head)
     accepted.append("\r\n\r\n");
     enqueue({std::make_shared<const std::string>(std::move(accepted)), After::nothing, {}});
 
-    m_mode = Mode::webSocket;
-    m_websocket = std::make_shared<WebSocketConnection>(weak_from_this(), m_runtime, m_remoteAddress);
+    enter(State::webSocket);
+    m_websocket = std::make_shared<WebSocketConnection>(weak_from_this(), m_runtime, m_queueIndex, m_remoteAddress);
     if (const auto server = m_server.lock()) {
         if (const auto& connected = server->webSocketHandlers().connected) {
             connected(m_websocket);
@@ -292,7 +367,7 @@ void ServerConnection::processFrames()
     if (!m_websocket || !m_server.lock()) {
         return;
     }
-    while (!m_closed) {
+    while (m_state == State::webSocket) {
         WebSocketMessageReader::Event event = m_wsReader.next(pending());
         switch (event.kind) {
         case WebSocketMessageReader::Event::Kind::needMore:
@@ -335,30 +410,20 @@ void ServerConnection::deliverMessage(Opcode opcode, const std::string& payload)
     if (!server) {
         return;
     }
-    if (!m_wsJoined) {
-        ++m_wsPreJoinCount;
-        if (m_wsPreJoinCount > ServerLimits::kPreJoinMessageBudget) {
-            qCInfo(Log::server, "closing a socket that exceeded its %lld-message pre-join budget",
-                   static_cast<long long>(ServerLimits::kPreJoinMessageBudget));
-            closeWithCode(kClosePolicy);
-            return;
+    switch (m_budget.take(server->now())) {
+    case MessageBudget::Verdict::close:
+        qCInfo(Log::server, "closing a socket that exceeded its %lld-message pre-join budget",
+               static_cast<long long>(ServerLimits::kPreJoinMessageBudget));
+        closeWithCode(kClosePolicy);
+        return;
+    case MessageBudget::Verdict::drop:
+        if (m_budget.droppedCount() == 1 || m_budget.droppedCount() % 100 == 0) {
+            qCInfo(Log::server, "dropping messages from a socket over its rate budget (%lld so far)",
+                   static_cast<long long>(m_budget.droppedCount()));
         }
-    } else {
-        const MonoTime now = server->now();
-        const double elapsed = std::chrono::duration<double>(now - m_wsTokensAt).count();
-        const double tokens = std::min(m_wsTokens + ServerLimits::kJoinedMessagesPerSecond * std::max(elapsed, 0.0),
-                                       ServerLimits::kJoinedMessageBurst);
-        m_wsTokensAt = now;
-        if (tokens < 1.0) {
-            m_wsTokens = tokens;
-            ++m_wsDroppedCount;
-            if (m_wsDroppedCount == 1 || m_wsDroppedCount % 100 == 0) {
-                qCInfo(Log::server, "dropping messages from a socket over its rate budget (%lld so far)",
-                       static_cast<long long>(m_wsDroppedCount));
-            }
-            return;
-        }
-        m_wsTokens = tokens - 1.0;
+        return;
+    case MessageBudget::Verdict::pass:
+        break;
     }
     if (const auto& text = server->webSocketHandlers().text) {
         text(m_websocket, fromUtf8(payload));
@@ -370,12 +435,12 @@ void ServerConnection::closeWithCode(std::uint16_t code)
     if (m_websocket) {
         m_websocket->close(code);
     }
-    teardown();
+    teardown(State::closing);
 }
 
 void ServerConnection::dropIfSilent(Duration limit)
 {
-    if (m_closed || m_mode != Mode::webSocket || !m_websocket) {
+    if (m_state != State::webSocket || !m_websocket) {
         return;
     }
     const auto server = m_server.lock();
@@ -389,7 +454,7 @@ void ServerConnection::dropIfSilent(Duration limit)
 
 void ServerConnection::dropIfNoHead(Duration limit)
 {
-    if (m_closed || m_mode != Mode::http || m_hasCompletedRequestHead) {
+    if ((m_state != State::readingRequest && m_state != State::answering) || m_hasCompletedRequestHead) {
         return;
     }
     const auto server = m_server.lock();
@@ -398,21 +463,24 @@ void ServerConnection::dropIfNoHead(Duration limit)
     }
     qCInfo(Log::server, "dropping a connection that never sent a request head in %llds",
            static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
-    teardown();
+    teardown(State::closed);
     closeSocket();
 }
 
 void ServerConnection::cancelForStop()
 {
-    // Marked closed first, so the teardown that would follow runs neither the disconnected callback nor
-    // connectionClosed: the server has already forgotten this connection.
-    m_closed = true;
+    // Straight to closed, past the teardown: the server has already forgotten this connection, and sockets closed
+    // by a stop get no disconnected callback.
     closeSocket();
 }
 
-void ServerConnection::cancelTransport()
+void ServerConnection::abortTransport()
 {
-    teardown();
+    teardown(State::closed);
+    if (m_socket.is_open()) {
+        asio::error_code ignored;
+        m_socket.set_option(asio::socket_base::linger(true, 0), ignored);
+    }
     closeSocket();
 }
 
@@ -431,7 +499,16 @@ void ServerConnection::queueCloseFrame(const std::shared_ptr<const std::string>&
 
 void ServerConnection::enqueue(Outgoing item)
 {
-    if (!m_socketOpen || m_lingering) {
+    if (m_state == State::lingering || m_state == State::closed) {
+        release(item);
+        return;
+    }
+    if (m_gatheringWrites) {
+        m_outgoing.push_back(std::move(item));
+        return;
+    }
+    // Bytes with an after-step always go through the write queue, where that step runs once they have left.
+    if (!m_writing && m_outgoing.empty() && item.after == After::nothing && trySendNow(item)) {
         release(item);
         return;
     }
@@ -441,16 +518,28 @@ void ServerConnection::enqueue(Outgoing item)
     }
 }
 
+bool ServerConnection::trySendNow(Outgoing& item)
+{
+    asio::error_code error;
+    const std::size_t left = item.bytes->size() - item.sent;
+    const std::size_t sent = m_socket.send(asio::buffer(item.bytes->data() + item.sent, left), 0, error);
+    if (error) {
+        return false; // would block, or a failure the queued write will report
+    }
+    item.sent += sent;
+    return item.sent == item.bytes->size();
+}
+
 void ServerConnection::writeNext()
 {
-    if (m_outgoing.empty() || !m_socketOpen) {
+    if (m_outgoing.empty() || !m_socket.is_open()) {
         return;
     }
     std::vector<asio::const_buffer> buffers;
     while (!m_outgoing.empty() && m_inFlight.size() < kMaxBatchedWrites) {
         Outgoing item = std::move(m_outgoing.front());
         m_outgoing.pop_front();
-        buffers.emplace_back(asio::buffer(*item.bytes));
+        buffers.emplace_back(asio::buffer(*item.bytes) + item.sent);
         const bool endsBatch = item.after != After::nothing;
         m_inFlight.push_back(std::move(item));
         if (endsBatch) {
@@ -472,7 +561,7 @@ void ServerConnection::writeDone(const asio::error_code& error)
         release(item);
     }
     if (error) {
-        teardown();
+        teardown(State::closed);
         closeSocket();
         return;
     }
@@ -481,12 +570,14 @@ void ServerConnection::writeDone(const asio::error_code& error)
         case After::nothing:
             break;
         case After::resumeReading:
-            m_paused = false;
-            processBuffer();
-            armRead();
+            if (m_state == State::answering) {
+                enter(State::readingRequest);
+                processBuffer();
+                armRead();
+            }
             break;
         case After::finish:
-            teardown();
+            teardown(State::closing);
             finishGracefully();
             break;
         }
@@ -498,17 +589,27 @@ void ServerConnection::writeDone(const asio::error_code& error)
 
 void ServerConnection::release(const Outgoing& item)
 {
-    if (const auto owner = item.backlogOwner.lock()) {
-        owner->releaseBacklog(static_cast<std::int64_t>(item.bytes->size()));
+    if (!item.backlogOwner.expired()) {
+        if (const auto owner = item.backlogOwner.lock()) {
+            owner->releaseBacklog(static_cast<std::int64_t>(item.bytes->size()));
+        }
     }
 }
 
-void ServerConnection::teardown()
+void ServerConnection::releaseQueued()
 {
-    if (m_closed) {
+    for (const Outgoing& item : m_outgoing) {
+        release(item);
+    }
+    m_outgoing.clear();
+}
+
+void ServerConnection::teardown(State after)
+{
+    if (!isLive()) {
         return;
     }
-    m_closed = true;
+    enter(after);
     const auto server = m_server.lock();
     if (m_websocket) {
         const std::shared_ptr<WebSocketConnection> socket = std::move(m_websocket);
@@ -526,14 +627,11 @@ void ServerConnection::teardown()
 
 void ServerConnection::finishGracefully()
 {
-    if (!m_socketOpen || m_lingering) {
+    if (m_state == State::lingering || m_state == State::closed) {
         return;
     }
-    m_lingering = true;
-    for (const Outgoing& item : m_outgoing) {
-        release(item);
-    }
-    m_outgoing.clear();
+    enter(State::lingering);
+    releaseQueued();
     asio::error_code ignored;
     m_socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
     armCloseDeadline();
@@ -549,7 +647,7 @@ void ServerConnection::armCloseDeadline()
     m_closeTimer.expires_after(ServerLimits::kLingerTimeout);
     m_closeTimer.async_wait([self = shared_from_this()](const asio::error_code& error) {
         if (!error) {
-            self->teardown();
+            self->teardown(State::closed);
             self->closeSocket();
         }
     });
@@ -557,19 +655,15 @@ void ServerConnection::armCloseDeadline()
 
 void ServerConnection::closeSocket()
 {
-    if (!m_socketOpen) {
+    if (m_state == State::closed && !m_socket.is_open()) {
         return;
     }
-    m_socketOpen = false;
-    m_lingering = false;
+    enter(State::closed);
     asio::error_code ignored;
     m_socket.close(ignored);
     m_delayTimer.cancel();
     m_closeTimer.cancel();
-    for (const Outgoing& item : m_outgoing) {
-        release(item);
-    }
-    m_outgoing.clear();
+    releaseQueued();
 }
 
 } // namespace tallyhoop

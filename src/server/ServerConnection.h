@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/HttpRequestReader.h"
+#include "server/MessageBudget.h"
 #include "server/Route.h"
 #include "server/ServerLimits.h"
 #include "server/ServerRuntime.h"
@@ -26,21 +27,31 @@ class WebSocketConnection;
 struct WebResponse;
 
 // One admitted TCP connection: reads HTTP/1.1 requests, answers them through the routes, and after an upgrade reads
-// WebSocket frames. Everything here runs on the connection's strand, so its fields need no lock. One read and one
-// write are in flight at most; outgoing bytes wait in a queue.
+// WebSocket frames. The HTTP side and the WebSocket side stay one object: both share the socket, the read buffer
+// (bytes behind an upgrade request are the first frames), the write queue and the teardown, and handing all of that
+// over at the upgrade would only move it. WebSocketConnection is the thin handle the student service keeps.
+//
+// Everything here runs on the connection's strand, so its fields need no lock. One read and one write are in flight
+// at most; outgoing bytes wait in a queue.
 class ServerConnection : public std::enable_shared_from_this<ServerConnection>
 {
 public:
     using Strand = ServerRuntime::Strand;
 
-    enum class Mode
+    // Where the connection stands; every change goes through enter().
+    enum class State
     {
-        http,
-        webSocket
+        readingRequest, // HTTP: reading and parsing the next request
+        answering,      // HTTP: a request is with its handler, or its reply is being written; nothing is read
+        webSocket,      // upgraded: reading frames
+        closing,        // ended (the teardown ran): the last bytes (a close frame) are still being written
+        lingering,      // every byte went out and sending is shut: the peer's bytes are drained and thrown away
+        closed          // the socket is closed
     };
 
-    ServerConnection(asio::ip::tcp::socket socket, Strand strand, std::weak_ptr<ServerCore> server,
-                     std::shared_ptr<ServerRuntime> runtime, MonoTime acceptedAt, std::optional<QString> remoteAddress);
+    ServerConnection(asio::ip::tcp::socket socket, Strand strand, std::size_t queueIndex,
+                     std::weak_ptr<ServerCore> server, std::shared_ptr<ServerRuntime> runtime, MonoTime acceptedAt,
+                     std::optional<QString> remoteAddress);
     ~ServerConnection();
 
     ServerConnection(const ServerConnection&) = delete;
@@ -61,13 +72,16 @@ public:
     // Server stop: closes the transport without the teardown callbacks.
     void cancelForStop();
 
+    // The answer to the request in hand; ignored unless one is being answered.
     void deliverResponse(WebResponse response, bool keepAlive);
 
     // Used by this connection's WebSocketConnection.
     void queueFrame(const std::shared_ptr<const std::string>& frame, std::weak_ptr<WebSocketConnection> backlogOwner);
     void queueCloseFrame(const std::shared_ptr<const std::string>& frame);
-    void cancelTransport();
-    void setJoined() { m_wsJoined = true; }
+    // The send-backlog cap: ends the connection and resets it (SO_LINGER 0), so the kernel frees the unsent bytes
+    // at once instead of holding them for a peer that does not read.
+    void abortTransport();
+    void setJoined() { m_budget.markJoined(); }
 
 private:
     enum class After
@@ -82,7 +96,11 @@ private:
         std::shared_ptr<const std::string> bytes;
         After after = After::nothing;
         std::weak_ptr<WebSocketConnection> backlogOwner; // set for frames counted in a socket's backlog
+        std::size_t sent = 0;                            // bytes already written directly
     };
+
+    void enter(State next);
+    bool isLive() const;
 
     void armRead();
     void readReady(const asio::error_code& error);
@@ -90,6 +108,8 @@ private:
     void processBuffer();
     void processHTTP();
     void handleRequest(http::ParsedHead head, std::string body);
+    void dispatch(const std::shared_ptr<ServerCore>& server, const RouteMatch& match, http::ParsedHead head,
+                  std::string body);
     void upgrade(const http::ParsedHead& head);
     void processFrames();
     void deliverMessage(WebSocketFrame::Opcode opcode, const std::string& payload);
@@ -100,12 +120,16 @@ private:
     void replyAndClose(int status, const char* reason);
 
     void enqueue(Outgoing item);
+    // Writes a frame straight into the socket when nothing waits before it; true when it all went.
+    bool trySendNow(Outgoing& item);
     void writeNext();
     void writeDone(const asio::error_code& error);
     void release(const Outgoing& item);
+    void releaseQueued();
 
-    // Marks the connection ended and tells the server (and the student service, for a socket). Runs at most once.
-    void teardown();
+    // Ends the connection and tells the server (and the student service, for a socket). Runs at most once; the
+    // state it leaves is `after`.
+    void teardown(State after);
     // After the last reply: stop sending, drain what the peer still sends for a short while, then close, so the
     // reply is not lost to a reset caused by unread input.
     void finishGracefully();
@@ -117,40 +141,35 @@ private:
 
     asio::ip::tcp::socket m_socket;
     const Strand m_strand;
+    const std::size_t m_queueIndex;
     const std::weak_ptr<ServerCore> m_server;
     const std::shared_ptr<ServerRuntime> m_runtime;
     const std::optional<QString> m_remoteAddress;
 
-    Mode m_mode = Mode::http;
+    State m_state = State::readingRequest;
+    bool m_readArmed = false;
+    bool m_writing = false;
+    bool m_gatheringWrites = false; // inbound bytes are being handled: outgoing bytes wait for one write at the end
+    bool m_closeDeadlineArmed = false;
+    bool m_hasCompletedRequestHead = false;
+
     std::string m_buffer;
     std::size_t m_bufferStart = 0;
-    bool m_reading = false;
-    bool m_closed = false;
-    bool m_paused = false;
-    bool m_socketOpen = true;
-    bool m_lingering = false;
 
     http::HttpRequestReader m_httpReader;
-    bool m_hasCompletedRequestHead = false;
 
     WebSocketMessageReader m_wsReader;
     std::shared_ptr<WebSocketConnection> m_websocket;
-    double m_wsTokens;
-    MonoTime m_wsTokensAt;
-    std::int64_t m_wsPreJoinCount = 0;
-    bool m_wsJoined = false;
-    std::int64_t m_wsDroppedCount = 0;
+    MessageBudget m_budget;
 
     const MonoTime m_acceptedAt;
     MonoTime m_lastInboundAt;
 
     std::deque<Outgoing> m_outgoing;
     std::vector<Outgoing> m_inFlight;
-    bool m_writing = false;
 
     asio::steady_timer m_delayTimer;
     asio::steady_timer m_closeTimer;
-    bool m_closeDeadlineArmed = false;
 };
 
 } // namespace tallyhoop

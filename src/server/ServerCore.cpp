@@ -1,9 +1,9 @@
 #include "server/ServerCore.h"
 
-#include "server/DistrictPolicy.h"
 #include "server/OpenFileLimit.h"
 #include "server/ServerConnection.h"
 #include "server/ServerLimits.h"
+#include "student/DistrictPolicy.h"
 #include "support/Log.h"
 
 #include <asio/ip/address.hpp>
@@ -44,8 +44,8 @@ LocalWebServer::StartError mapListenerError(const asio::error_code& error, quint
 
 } // namespace
 
-ServerCore::ServerCore(std::shared_ptr<ServerRuntime> runtime, LocalWebServer::Clock clock)
-    : m_runtime(std::move(runtime)), m_clock(std::move(clock))
+ServerCore::ServerCore(std::shared_ptr<ServerRuntime> runtime, LocalWebServer::Clock clock, bool restrictsToBoundHost)
+    : m_runtime(std::move(runtime)), m_clock(std::move(clock)), m_restrictsToBoundHost(restrictsToBoundHost)
 {}
 
 ServerCore::~ServerCore() = default;
@@ -69,11 +69,9 @@ void ServerCore::start(const QString& host, quint16 port, LocalWebServer::StartC
     }
     const tcp::endpoint endpoint(address, port);
 
-    const bool restrictsToSelf = districtRequiresCloudMode();
     {
         std::lock_guard lock(m_lock);
         m_boundHost = host;
-        m_policyRestrictsToSelf = restrictsToSelf;
     }
     m_routeTable = std::make_shared<const std::vector<Route>>(m_routes);
 
@@ -231,7 +229,6 @@ void ServerCore::admit(tcp::socket socket, std::size_t queueIndex)
     std::int64_t total = 0;
     std::int64_t perAddress = 0;
     bool isSelf = false;
-    bool restrictsToSelf = false;
     {
         std::lock_guard lock(m_lock);
         total = static_cast<std::int64_t>(m_connectionTable.size());
@@ -240,11 +237,10 @@ void ServerCore::admit(tcp::socket socket, std::size_t queueIndex)
             perAddress = it == m_connectionsPerAddress.end() ? 0 : it->second;
         }
         isSelf = address && m_boundHost && *address == *m_boundHost;
-        restrictsToSelf = m_policyRestrictsToSelf;
     }
     const bool overTotal = total >= ServerLimits::kMaxConnections;
     const bool overPerAddress = address && !isSelf && perAddress >= ServerLimits::kMaxConnectionsPerAddress;
-    if (overTotal || overPerAddress || (restrictsToSelf && !isSelf)) {
+    if (overTotal || overPerAddress || (m_restrictsToBoundHost && !isSelf)) {
         const char* reason = overTotal ? "total cap" : overPerAddress ? "per-address cap" : "district policy";
         qCInfo(Log::server, "refusing a connection (%s; total %lld, this address %lld)", reason,
                static_cast<long long>(total), static_cast<long long>(perAddress));
@@ -257,7 +253,7 @@ void ServerCore::admit(tcp::socket socket, std::size_t queueIndex)
         ++m_nextQueueIndex;
     }
     auto connection = std::make_shared<ServerConnection>(std::move(socket), m_runtime->connectionStrand(queueIndex),
-                                                         weak_from_this(), m_runtime, now(), address);
+                                                         queueIndex, weak_from_this(), m_runtime, now(), address);
     {
         std::lock_guard lock(m_lock);
         m_connectionTable.emplace(connection.get(), connection);
@@ -357,30 +353,6 @@ void ServerCore::sweepLiveness(std::function<void()> done)
 std::optional<RouteMatch> ServerCore::match(std::string_view method, std::string_view path) const
 {
     return matchRoute(*m_routeTable, method, path);
-}
-
-void ServerCore::dispatch(std::size_t routeIndex, WebRequest request, std::weak_ptr<ServerConnection> connection,
-                          bool keepAlive)
-{
-    m_runtime->handlers().submit([routes = m_routeTable, runtime = m_runtime, routeIndex, request = std::move(request),
-                                  connection = std::move(connection), keepAlive] {
-        WebResponse response;
-        try {
-            response = routes->at(routeIndex).handler()(request);
-        } catch (...) {
-            // A handler that throws would otherwise take the whole process down with it.
-            response = WebResponse{};
-            response.status = 500;
-            response.reason = QStringLiteral("Internal Server Error");
-        }
-        runtime->whileOpen([&] {
-            if (const auto alive = connection.lock()) {
-                asio::post(alive->strand(), [alive, response = std::move(response), keepAlive]() mutable {
-                    alive->deliverResponse(std::move(response), keepAlive);
-                });
-            }
-        });
-    });
 }
 
 std::size_t ServerCore::liveConnectionCount() const

@@ -30,7 +30,7 @@ class ServerConnection;
 class ServerCore : public std::enable_shared_from_this<ServerCore>
 {
 public:
-    ServerCore(std::shared_ptr<ServerRuntime> runtime, LocalWebServer::Clock clock);
+    ServerCore(std::shared_ptr<ServerRuntime> runtime, LocalWebServer::Clock clock, bool restrictsToBoundHost);
     ~ServerCore();
 
     void addRoute(Route route) { m_routes.push_back(std::move(route)); }
@@ -49,8 +49,8 @@ public:
     const WebSocketHandlers& webSocketHandlers() const { return m_handlers; }
     std::optional<RouteMatch> match(std::string_view method, std::string_view path) const;
     const Route& route(std::size_t index) const { return m_routeTable->at(index); }
-    void dispatch(std::size_t routeIndex, WebRequest request, std::weak_ptr<ServerConnection> connection,
-                  bool keepAlive);
+    // The routes as they stood at start; a handler in flight keeps its table alive.
+    const std::shared_ptr<const std::vector<Route>>& routeTable() const { return m_routeTable; }
     void connectionClosed(const ServerConnection& connection);
 
 private:
@@ -62,6 +62,7 @@ private:
 
     const std::shared_ptr<ServerRuntime> m_runtime;
     const LocalWebServer::Clock m_clock;
+    const bool m_restrictsToBoundHost;
 
     std::vector<Route> m_routes;
     // The routes as they stood at start; connections and handlers read this copy without a lock.
@@ -78,7 +79,6 @@ private:
     std::unordered_map<const ServerConnection*, std::shared_ptr<ServerConnection>> m_connectionTable;
     std::map<QString, std::int64_t> m_connectionsPerAddress;
     std::optional<QString> m_boundHost;
-    bool m_policyRestrictsToSelf = false;
     std::int64_t m_nextQueueIndex = 0;
 };
 

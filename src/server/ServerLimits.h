@@ -41,8 +41,9 @@ inline constexpr auto kAcceptRetryDelay = 100ms;
 
 inline constexpr int kMinConnectionQueues = 2;
 inline constexpr int kMaxConnectionQueues = 8;
-// Route handlers may block (some wait for the main thread), so the pool is wider than the machine.
-inline constexpr int kHandlerThreads = 16;
+// Threads for the few route handlers that block (they read files); every other handler answers on its connection's
+// queue or hops elsewhere and answers later.
+inline constexpr int kBlockingHandlerThreads = 2;
 
 inline constexpr std::uint64_t kOpenFileTarget = 8192;
 

@@ -13,7 +13,7 @@ int ServerRuntime::connectionQueueCount(unsigned processors)
                       ServerLimits::kMaxConnectionQueues);
 }
 
-ServerRuntime::ServerRuntime(int connectionQueues, int handlerThreads)
+ServerRuntime::ServerRuntime(int connectionQueues, int blockingThreads)
     : m_context(std::make_unique<asio::io_context>(connectionQueues))
 {
     m_work.emplace(asio::make_work_guard(*m_context));
@@ -21,7 +21,7 @@ ServerRuntime::ServerRuntime(int connectionQueues, int handlerThreads)
     for (int i = 0; i < connectionQueues; ++i) {
         m_connectionStrands.push_back(asio::make_strand(*m_context));
     }
-    m_handlers = std::make_unique<HandlerPool>(handlerThreads);
+    m_handlers = std::make_unique<HandlerPool>(blockingThreads);
     for (int i = 0; i < connectionQueues; ++i) {
         m_threads.emplace_back([context = m_context.get()] { context->run(); });
         ::pthread_setname_np(m_threads.back().native_handle(), "tallyhoop-io");

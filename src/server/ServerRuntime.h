@@ -17,7 +17,7 @@
 namespace tallyhoop {
 
 // The threads of one server: an I/O context run by as many threads as there are connection queues, a strand for
-// the listener, one strand per connection queue, and the handler pool.
+// the listener, one strand per connection queue, and a small pool for route handlers that block.
 //
 // Sockets that the student service keeps can outlive the server; whatever they post goes through whileOpen, which
 // refuses once shutdown has begun, so nothing is ever posted to an I/O context that is being destroyed.
@@ -26,7 +26,7 @@ class ServerRuntime
 public:
     using Strand = asio::strand<asio::io_context::executor_type>;
 
-    ServerRuntime(int connectionQueues, int handlerThreads);
+    ServerRuntime(int connectionQueues, int blockingThreads);
     ~ServerRuntime();
 
     ServerRuntime(const ServerRuntime&) = delete;
@@ -39,13 +39,13 @@ public:
     const Strand& listenerStrand() const { return *m_listener; }
     const Strand& connectionStrand(std::size_t index) const { return m_connectionStrands.at(index); }
     std::size_t connectionQueues() const { return m_connectionStrands.size(); }
-    HandlerPool& handlers() { return *m_handlers; }
+    HandlerPool& blockingWork() { return *m_handlers; }
 
     // Runs fn (which may post to this runtime's strands) unless shutdown has begun; gives fn's result, or false.
     // fn must not block or call out: it runs under the gate's shared lock.
     template <typename Fn> bool whileOpen(Fn&& fn);
 
-    // Refuses further posts, stops the handler pool, stops and joins the I/O threads, then destroys the I/O context
+    // Refuses further posts, finishes the blocking pool, stops and joins the I/O threads, then destroys the I/O context
     // and with it every handler that never ran (and the connections they held). Idempotent. Must not be called on
     // one of this runtime's I/O threads.
     void shutdown();

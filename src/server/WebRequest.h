@@ -5,7 +5,9 @@
 #include <QMap>
 #include <QString>
 
+#include <map>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace tallyhoop {
@@ -16,7 +18,7 @@ struct WebRequest
     QString method;                                 // upper-case
     QString path;                                   // the target before "?", not percent-decoded
     QList<std::pair<QString, QString>> queryParams; // decoded, in order, duplicates kept
-    QMap<QString, QString> headers;                 // lower-case names
+    std::map<std::string, std::string> headers;     // lower-case names, UTF-8 as received
     QByteArray body;                                // exactly Content-Length bytes, or empty
     std::optional<QString> address;                 // the peer's address text
     QMap<QString, QString> params;                  // route parameters by pattern segment, ":file" → "pic 1.png"

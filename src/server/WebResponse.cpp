@@ -39,6 +39,32 @@ WebResponse WebResponse::okJSON(const QString& jsonText)
     return json(200, QStringLiteral("OK"), jsonText);
 }
 
+WebResponse WebResponse::okJSON(const QByteArray& utf8)
+{
+    WebResponse response;
+    response.headers.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=utf-8"));
+    response.body = utf8;
+    return response;
+}
+
+WebResponse WebResponse::bare(int status, const QString& reason)
+{
+    WebResponse response;
+    response.status = status;
+    response.reason = reason;
+    return response;
+}
+
+WebResponse WebResponse::serviceGone()
+{
+    return bare(500, QStringLiteral("Internal Server Error"));
+}
+
+std::shared_ptr<const std::string> WebResponse::wireBytes(bool keepAlive) const
+{
+    return std::make_shared<const std::string>(serialize(keepAlive));
+}
+
 std::string WebResponse::serialize(bool keepAlive) const
 {
     std::string out;

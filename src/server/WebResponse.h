@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 namespace tallyhoop {
@@ -25,9 +26,15 @@ struct WebResponse
     static WebResponse json(int status, const QString& reason, const QString& jsonText,
                             std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     static WebResponse okJSON(const QString& jsonText);
+    static WebResponse okJSON(const QByteArray& utf8);
+    // A status and reason with no headers and an empty body.
+    static WebResponse bare(int status, const QString& reason);
+    // The answer when the service a request waited for has gone: an empty 500.
+    static WebResponse serviceGone();
 
     // The bytes on the wire: status line, headers, empty line, body.
     std::string serialize(bool keepAlive) const;
+    std::shared_ptr<const std::string> wireBytes(bool keepAlive) const;
 };
 
 } // namespace tallyhoop

@@ -3,14 +3,19 @@
 #include "server/ServerConnection.h"
 #include "server/ServerLimits.h"
 #include "server/ServerRuntime.h"
+#include "support/Log.h"
 
 #include <asio/post.hpp>
+
+#include <algorithm>
+#include <vector>
 
 namespace tallyhoop {
 
 WebSocketConnection::WebSocketConnection(std::weak_ptr<ServerConnection> owner, std::shared_ptr<ServerRuntime> runtime,
-                                         std::optional<QString> remoteAddress)
-    : m_owner(std::move(owner)), m_runtime(std::move(runtime)), m_remoteAddress(std::move(remoteAddress))
+                                         std::size_t queueIndex, std::optional<QString> remoteAddress)
+    : m_owner(std::move(owner)), m_runtime(std::move(runtime)), m_queueIndex(queueIndex),
+      m_remoteAddress(std::move(remoteAddress))
 {}
 
 WebSocketConnection::SharedFrame WebSocketConnection::encodeFrame(WebSocketFrame::Opcode opcode,
@@ -43,59 +48,111 @@ template <typename Fn> bool WebSocketConnection::onOwner(Fn fn, bool allowInline
     return reached;
 }
 
+bool WebSocketConnection::admitFrame(const SharedFrame& frame)
+{
+    if (!frame || isClosed()) {
+        return false;
+    }
+    const std::int64_t backlog = backlogBytes();
+    if (backlog > ServerLimits::kMaxSendBacklogBytes) {
+        dropAtBacklogCap(backlog);
+        return false;
+    }
+    m_backlog.fetch_add(static_cast<std::int64_t>(frame->size()), std::memory_order_acq_rel);
+    return true;
+}
+
+void WebSocketConnection::dropAtBacklogCap(std::int64_t backlog)
+{
+    if (m_closed.exchange(true, std::memory_order_acq_rel)) {
+        return;
+    }
+    qCInfo(Log::server, "dropping a socket at the send-backlog cap (%s, %lld bytes unsent)",
+           qUtf8Printable(m_remoteAddress.value_or(QStringLiteral("unknown address"))),
+           static_cast<long long>(backlog));
+    onOwner([](ServerConnection& owner) { owner.abortTransport(); }, true);
+}
+
+void WebSocketConnection::queueOnOwner(ServerConnection& owner, const SharedFrame& frame)
+{
+    owner.queueFrame(frame, weak_from_this());
+}
+
 void WebSocketConnection::send(WebSocketFrame::Opcode opcode, const QByteArray& payload)
 {
     if (isClosed()) {
         return;
     }
-    if (backlogBytes() > ServerLimits::kMaxSendBacklogBytes) {
-        {
-            std::lock_guard lock(m_closeLock);
-            m_closed = true;
-        }
-        onOwner([](ServerConnection& owner) { owner.cancelTransport(); }, true);
-        return;
-    }
-    queue(encodeFrame(opcode, payload));
+    sendFrame(encodeFrame(opcode, payload));
 }
 
 void WebSocketConnection::sendFrame(const SharedFrame& frame)
 {
-    if (!frame || isClosed()) {
+    if (!admitFrame(frame)) {
         return;
     }
-    if (backlogBytes() > ServerLimits::kMaxSendBacklogBytes) {
-        {
-            std::lock_guard lock(m_closeLock);
-            m_closed = true;
-        }
-        onOwner([](ServerConnection& owner) { owner.cancelTransport(); }, true);
-        return;
+    const bool reached = onOwner(
+        [frame, self = shared_from_this()](ServerConnection& owner) { self->queueOnOwner(owner, frame); }, true);
+    if (!reached) {
+        releaseBacklog(static_cast<std::int64_t>(frame->size()));
     }
-    queue(frame);
 }
 
-void WebSocketConnection::queue(const SharedFrame& frame)
+void WebSocketConnection::broadcast(const SharedFrame& frame, std::span<const Socket> sockets)
 {
-    const auto size = static_cast<std::int64_t>(frame->size());
-    {
-        std::lock_guard lock(m_backlogLock);
-        m_backlog += size;
+    if (!frame) {
+        return;
     }
-    std::weak_ptr<WebSocketConnection> self = weak_from_this();
-    if (!onOwner([frame, self](ServerConnection& owner) { owner.queueFrame(frame, self); }, true)) {
-        releaseBacklog(size);
+    // Grouped by connection queue; sockets of a retired server form groups of their own.
+    std::vector<const Socket*> admitted;
+    admitted.reserve(sockets.size());
+    for (const Socket& socket : sockets) {
+        if (socket && socket->admitFrame(frame)) {
+            admitted.push_back(&socket);
+        }
+    }
+    std::stable_sort(admitted.begin(), admitted.end(), [](const Socket* a, const Socket* b) {
+        return std::pair((*a)->m_runtime.get(), (*a)->m_queueIndex) <
+               std::pair((*b)->m_runtime.get(), (*b)->m_queueIndex);
+    });
+    const auto size = static_cast<std::int64_t>(frame->size());
+    for (std::size_t begin = 0; begin < admitted.size();) {
+        const Socket& first = *admitted[begin];
+        std::size_t end = begin + 1;
+        while (end < admitted.size() && (*admitted[end])->m_runtime == first->m_runtime &&
+               (*admitted[end])->m_queueIndex == first->m_queueIndex) {
+            ++end;
+        }
+        std::vector<Socket> group;
+        group.reserve(end - begin);
+        for (std::size_t i = begin; i < end; ++i) {
+            group.push_back(*admitted[i]);
+        }
+        const std::shared_ptr<ServerRuntime> runtime = first->m_runtime;
+        const bool posted = runtime->whileOpen([&] {
+            asio::post(runtime->connectionStrand(first->m_queueIndex), [frame, group]() {
+                for (const Socket& socket : group) {
+                    if (const auto owner = socket->m_owner.lock()) {
+                        socket->queueOnOwner(*owner, frame);
+                    } else {
+                        socket->releaseBacklog(static_cast<std::int64_t>(frame->size()));
+                    }
+                }
+            });
+        });
+        if (!posted) {
+            for (const Socket& socket : group) {
+                socket->releaseBacklog(size);
+            }
+        }
+        begin = end;
     }
 }
 
 void WebSocketConnection::close(std::uint16_t code)
 {
-    {
-        std::lock_guard lock(m_closeLock);
-        if (m_closed) {
-            return;
-        }
-        m_closed = true;
+    if (m_closed.exchange(true, std::memory_order_acq_rel)) {
+        return;
     }
     QByteArray payload(2, '\0');
     payload[0] = static_cast<char>((code >> 8) & 0xFF);
@@ -109,22 +166,9 @@ void WebSocketConnection::markJoined()
     onOwner([](ServerConnection& owner) { owner.setJoined(); }, false);
 }
 
-bool WebSocketConnection::isClosed() const
-{
-    std::lock_guard lock(m_closeLock);
-    return m_closed;
-}
-
-std::int64_t WebSocketConnection::backlogBytes() const
-{
-    std::lock_guard lock(m_backlogLock);
-    return m_backlog;
-}
-
 void WebSocketConnection::releaseBacklog(std::int64_t bytes)
 {
-    std::lock_guard lock(m_backlogLock);
-    m_backlog -= bytes;
+    m_backlog.fetch_sub(bytes, std::memory_order_acq_rel);
 }
 
 } // namespace tallyhoop

@@ -5,10 +5,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace tallyhoop {
@@ -23,18 +24,23 @@ class WebSocketConnection : public std::enable_shared_from_this<WebSocketConnect
 public:
     // An encoded frame that many sockets can share: a broadcast is encoded once and handed to every socket.
     using SharedFrame = std::shared_ptr<const std::string>;
+    using Socket = std::shared_ptr<WebSocketConnection>;
 
     WebSocketConnection(std::weak_ptr<ServerConnection> owner, std::shared_ptr<ServerRuntime> runtime,
-                        std::optional<QString> remoteAddress);
+                        std::size_t queueIndex, std::optional<QString> remoteAddress);
 
     static SharedFrame encodeFrame(WebSocketFrame::Opcode opcode, const QByteArray& payload);
 
     // Sends one final, unmasked frame. Does nothing once the socket is closed for sending. When more than 1 MiB
-    // handed to the transport is still unsent, the socket is closed and its connection cancelled instead: a reader
-    // that far behind loses its socket.
+    // handed to the transport is still unsent, the socket is dropped instead: a reader that far behind loses its
+    // connection at once, without a close frame (see dropAtBacklogCap).
     void send(WebSocketFrame::Opcode opcode, const QByteArray& payload);
     void sendText(const QString& text) { send(WebSocketFrame::Opcode::text, text.toUtf8()); }
     void sendFrame(const SharedFrame& frame);
+
+    // sendFrame for many sockets at once, with one task per connection queue (each writing the frame to all of that
+    // queue's sockets) instead of one per socket.
+    static void broadcast(const SharedFrame& frame, std::span<const Socket> sockets);
 
     // Sends a close frame with the code (no reason) and then closes the connection. The server closes sockets this
     // way itself; the student service never needs to.
@@ -45,13 +51,18 @@ public:
     void markJoined();
 
     const std::optional<QString>& remoteAddress() const { return m_remoteAddress; }
-    bool isClosed() const;
-    std::int64_t backlogBytes() const;
+    bool isClosed() const { return m_closed.load(std::memory_order_acquire); }
+    std::int64_t backlogBytes() const { return m_backlog.load(std::memory_order_acquire); }
 
 private:
     friend class ServerConnection;
 
-    void queue(const SharedFrame& frame);
+    // Counts the frame into the backlog and gives true, or gives false when the socket is closed or past its cap
+    // (then dropped).
+    bool admitFrame(const SharedFrame& frame);
+    void dropAtBacklogCap(std::int64_t backlog);
+    // On the owner's strand: hands an admitted frame to the connection.
+    void queueOnOwner(ServerConnection& owner, const SharedFrame& frame);
     void releaseBacklog(std::int64_t bytes);
     // Runs fn(owner) on the owner's strand: at once when already there, else posted. False when the owner or the
     // server's threads are gone.
@@ -59,12 +70,12 @@ private:
 
     const std::weak_ptr<ServerConnection> m_owner;
     const std::shared_ptr<ServerRuntime> m_runtime;
+    const std::size_t m_queueIndex;
     const std::optional<QString> m_remoteAddress;
 
-    mutable std::mutex m_closeLock;
-    bool m_closed = false;
-    mutable std::mutex m_backlogLock;
-    std::int64_t m_backlog = 0;
+    // A flag and a counter need no lock: each is read and changed on its own, never together under one invariant.
+    std::atomic<bool> m_closed{false};
+    std::atomic<std::int64_t> m_backlog{0};
 };
 
 } // namespace tallyhoop

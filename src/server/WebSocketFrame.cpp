@@ -39,7 +39,7 @@ bool isControl(Opcode opcode)
     return opcode == Opcode::close || opcode == Opcode::ping || opcode == Opcode::pong;
 }
 
-Decoded decode(std::string_view bytes, std::uint64_t payloadLimit)
+Decoded decode(std::string_view bytes, std::uint64_t payloadLimit, Role role)
 {
     if (bytes.size() < 2) {
         return {};
@@ -53,8 +53,12 @@ Decoded decode(std::string_view bytes, std::uint64_t payloadLimit)
     if (!opcode) {
         return failure("unknown opcode");
     }
-    if ((second & 0x80) == 0) {
+    const bool masked = (second & 0x80) != 0;
+    if (role == Role::server && !masked) {
         return failure("client frame not masked");
+    }
+    if (role == Role::client && masked) {
+        return failure("server frame masked");
     }
     const bool fin = (first & 0x80) != 0;
 
@@ -87,43 +91,68 @@ Decoded decode(std::string_view bytes, std::uint64_t payloadLimit)
     if (length > payloadLimit) {
         return failure("payload too large");
     }
-    const std::size_t total = headerSize + 4 + static_cast<std::size_t>(length);
+    const std::size_t maskBytes = masked ? 4 : 0;
+    const std::size_t total = headerSize + maskBytes + static_cast<std::size_t>(length);
     if (bytes.size() < total) {
         return {};
     }
     const std::size_t maskAt = headerSize;
-    const std::size_t payloadAt = headerSize + 4;
+    const std::size_t payloadAt = headerSize + maskBytes;
     Decoded result;
     result.kind = Decoded::Kind::frame;
     result.fin = fin;
     result.opcode = *opcode;
-    result.payload.resize(static_cast<std::size_t>(length));
-    for (std::size_t i = 0; i < result.payload.size(); ++i) {
-        result.payload[i] = static_cast<char>(byteAt(bytes, payloadAt + i) ^ byteAt(bytes, maskAt + (i % 4)));
+    if (masked) {
+        result.payload.resize(static_cast<std::size_t>(length));
+        for (std::size_t i = 0; i < result.payload.size(); ++i) {
+            result.payload[i] = static_cast<char>(byteAt(bytes, payloadAt + i) ^ byteAt(bytes, maskAt + (i % 4)));
+        }
+    } else {
+        result.payload.assign(bytes.substr(payloadAt, static_cast<std::size_t>(length)));
     }
     result.bytesUsed = total;
     return result;
 }
 
-std::string encode(Opcode opcode, std::string_view payload)
+namespace {
+
+// The first byte and the length field; `maskBit` is 0x80 for a client frame.
+std::string frameHead(Opcode opcode, std::uint64_t length, std::uint8_t maskBit, std::size_t reserve)
 {
     std::string frame;
-    frame.reserve(payload.size() + 10);
+    frame.reserve(reserve);
     frame.push_back(static_cast<char>(0x80 | static_cast<std::uint8_t>(opcode)));
-    const std::uint64_t length = payload.size();
     if (length <= 125) {
-        frame.push_back(static_cast<char>(length));
+        frame.push_back(static_cast<char>(maskBit | length));
     } else if (length <= 0xFFFF) {
-        frame.push_back(static_cast<char>(126));
+        frame.push_back(static_cast<char>(maskBit | 126));
         frame.push_back(static_cast<char>((length >> 8) & 0xFF));
         frame.push_back(static_cast<char>(length & 0xFF));
     } else {
-        frame.push_back(static_cast<char>(127));
+        frame.push_back(static_cast<char>(maskBit | 127));
         for (int shift = 56; shift >= 0; shift -= 8) {
             frame.push_back(static_cast<char>((length >> shift) & 0xFF));
         }
     }
+    return frame;
+}
+
+} // namespace
+
+std::string encode(Opcode opcode, std::string_view payload)
+{
+    std::string frame = frameHead(opcode, payload.size(), 0, payload.size() + 10);
     frame.append(payload);
+    return frame;
+}
+
+std::string encodeMasked(Opcode opcode, std::string_view payload, const std::array<std::uint8_t, 4>& mask)
+{
+    std::string frame = frameHead(opcode, payload.size(), 0x80, payload.size() + 14);
+    frame.append(reinterpret_cast<const char*>(mask.data()), mask.size());
+    for (std::size_t i = 0; i < payload.size(); ++i) {
+        frame.push_back(static_cast<char>(static_cast<std::uint8_t>(payload[i]) ^ mask[i % 4]));
+    }
     return frame;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// The RFC 6455 frame codec as this server reads client frames and writes its own.
+// The RFC 6455 frame codec, for both ends of a socket: the server reads masked client frames and writes unmasked ones;
+// a client (the capacity test's probes) does the opposite.
 namespace tallyhoop::WebSocketFrame {
 
 enum class Opcode : std::uint8_t
@@ -38,10 +40,20 @@ struct Decoded
     const char* error = ""; // "reserved bits set", "unknown opcode", …
 };
 
-// Decodes the frame at the front of `bytes`. Client frames must be masked; payloads above `payloadLimit` are refused.
-Decoded decode(std::string_view bytes, std::uint64_t payloadLimit);
+// The end of the socket that reads or writes.
+enum class Role
+{
+    server,
+    client
+};
+
+// Decodes the frame at the front of `bytes` as `role` reads it: frames reaching a server must be masked, frames
+// reaching a client must not be. Payloads above `payloadLimit` are refused.
+Decoded decode(std::string_view bytes, std::uint64_t payloadLimit, Role role = Role::server);
 
 // One final, unmasked frame: the server never fragments and never masks.
 std::string encode(Opcode opcode, std::string_view payload);
+// One final client frame, masked with `mask` as every client frame must be.
+std::string encodeMasked(Opcode opcode, std::string_view payload, const std::array<std::uint8_t, 4>& mask);
 
 } // namespace tallyhoop::WebSocketFrame

@@ -2,6 +2,7 @@
 
 #include "model/StrictJson.h"
 #include "server/WebSocketAccept.h"
+#include "server/WebSocketFrame.h"
 
 #include <QByteArrayView>
 
@@ -164,26 +165,7 @@ bool acceptsUpgrade(const ResponseHead& head, const std::string& key)
 
 std::string clientFrame(std::uint8_t opcode, std::string_view payload, const std::array<std::uint8_t, 4>& mask)
 {
-    std::string frame;
-    frame.push_back(char(0x80 | (opcode & 0x0F)));
-    const std::uint64_t length = payload.size();
-    if (length < 126) {
-        frame.push_back(char(0x80 | length));
-    } else if (length <= 0xFFFF) {
-        frame.push_back(char(0x80 | 126));
-        frame.push_back(char((length >> 8) & 0xFF));
-        frame.push_back(char(length & 0xFF));
-    } else {
-        frame.push_back(char(0x80 | 127));
-        for (int shift = 56; shift >= 0; shift -= 8) {
-            frame.push_back(char((length >> shift) & 0xFF));
-        }
-    }
-    frame.append(reinterpret_cast<const char*>(mask.data()), mask.size());
-    for (std::size_t i = 0; i < payload.size(); ++i) {
-        frame.push_back(char(std::uint8_t(payload[i]) ^ mask[i % 4]));
-    }
-    return frame;
+    return WebSocketFrame::encodeMasked(static_cast<WebSocketFrame::Opcode>(opcode & 0x0F), payload, mask);
 }
 
 std::string closePayload(std::uint16_t code)
@@ -193,43 +175,23 @@ std::string closePayload(std::uint16_t code)
 
 ServerFrame decodeServerFrame(std::string_view bytes, std::uint64_t payloadLimit)
 {
+    WebSocketFrame::Decoded decoded = WebSocketFrame::decode(bytes, payloadLimit, WebSocketFrame::Role::client);
     ServerFrame frame;
-    if (bytes.size() < 2) {
-        return frame;
-    }
-    const auto first = std::uint8_t(bytes[0]);
-    const auto second = std::uint8_t(bytes[1]);
-    frame.fin = (first & 0x80) != 0;
-    frame.opcode = first & 0x0F;
-    const bool known = frame.opcode <= kBinaryFrame || (frame.opcode >= kCloseFrame && frame.opcode <= kPongFrame);
-    const bool control = frame.opcode >= kCloseFrame;
-    if ((first & 0x70) != 0 || !known || (second & 0x80) != 0) {
+    switch (decoded.kind) {
+    case WebSocketFrame::Decoded::Kind::needMore:
+        frame.kind = ServerFrame::Kind::needMore;
+        break;
+    case WebSocketFrame::Decoded::Kind::error:
         frame.kind = ServerFrame::Kind::error;
-        return frame;
+        break;
+    case WebSocketFrame::Decoded::Kind::frame:
+        frame.kind = ServerFrame::Kind::frame;
+        frame.fin = decoded.fin;
+        frame.opcode = static_cast<std::uint8_t>(decoded.opcode);
+        frame.payload = std::move(decoded.payload);
+        frame.bytesUsed = decoded.bytesUsed;
+        break;
     }
-    std::uint64_t length = second & 0x7F;
-    std::size_t offset = 2;
-    if (length == 126 || length == 127) {
-        const std::size_t extra = length == 126 ? 2 : 8;
-        if (bytes.size() < offset + extra) {
-            return frame;
-        }
-        length = 0;
-        for (std::size_t i = 0; i < extra; ++i) {
-            length = (length << 8) | std::uint8_t(bytes[offset + i]);
-        }
-        offset += extra;
-    }
-    if ((control && (!frame.fin || length > 125)) || length > payloadLimit) {
-        frame.kind = ServerFrame::Kind::error;
-        return frame;
-    }
-    if (bytes.size() - offset < length) {
-        return frame;
-    }
-    frame.kind = ServerFrame::Kind::frame;
-    frame.payload.assign(bytes.substr(offset, std::size_t(length)));
-    frame.bytesUsed = offset + std::size_t(length);
     return frame;
 }
 

@@ -12,13 +12,14 @@ bool isLiveState(GameState state)
     return state == GameState::inQuestion || state == GameState::revealing || state == GameState::betweenQuestions;
 }
 
+// The engine owns the lock and hands it on to the student service itself; without an engine the service is told
+// directly.
 void setRosterLocks(NetworkManager* network, GameManager* game, bool locked)
 {
-    if (network) {
-        network->setRosterLocked(locked);
-    }
     if (game) {
         game->setRosterLocked(locked);
+    } else if (network) {
+        network->setRosterLocked(locked);
     }
 }
 

@@ -1,16 +1,17 @@
 #include "student/NetworkManager.h"
 
 #include "engine/GameManager.h"
-#include "library/SerialWorker.h"
 #include "server/LocalWebServer.h"
 #include "server/WebSocketConnection.h"
 #include "student/DisconnectedRelay.h"
+#include "student/DistrictPolicy.h"
 #include "student/JoinCodes.h"
 #include "student/PollingDocuments.h"
 #include "student/StudentRoutes.h"
 #include "student/WSMessageCodec.h"
 #include "support/Log.h"
 #include "support/Publish.h"
+#include "support/SerialWorker.h"
 
 #include <QSet>
 
@@ -116,6 +117,12 @@ void NetworkManager::setPendingStudents(QList<Student> students)
 
 void NetworkManager::setApprovedStudents(QList<Student> students)
 {
+    QHash<QString, qsizetype> index;
+    index.reserve(students.size());
+    for (qsizetype i = 0; i < students.size(); ++i) {
+        index.insert(students.at(i).id, i);
+    }
+    m_approvedIndex = std::move(index);
     publish(m_approvedStudents, std::move(students), &NetworkManager::approvedStudentsChanged);
 }
 
@@ -171,7 +178,9 @@ void NetworkManager::startServer(const QString& host, quint16 port)
     });
 
     // A server still held here can only be one whose start is pending; its completion finds it replaced.
-    auto server = std::make_shared<LocalWebServer>();
+    LocalWebServer::Options options;
+    options.onlyBoundHost = districtRequiresCloudMode();
+    auto server = std::make_shared<LocalWebServer>(std::move(options));
     m_server = server;
     StudentRoutes::registerHttpRoutes(*server, StudentRouteContext{scheduler, weakSelf, m_readSnapshot});
     server->setWebSocketHandlers(socketHandlers());
@@ -283,11 +292,8 @@ void NetworkManager::stopServer()
     sendApprovalRoster();
 
     if (ended) {
-        const WebSocketConnection::SharedFrame frame =
-            WebSocketConnection::encodeFrame(WebSocketFrame::Opcode::text, *ended);
-        for (const Socket& socket : sockets) {
-            socket->sendFrame(frame);
-        }
+        const std::vector<Socket> targets(sockets.cbegin(), sockets.cend());
+        WebSocketConnection::broadcast(WebSocketConnection::encodeFrame(WebSocketFrame::Opcode::text, *ended), targets);
     }
     retireServer(std::move(retired));
 }
@@ -428,10 +434,11 @@ std::optional<AnswerAckPayload> NetworkManager::receiveAnswerFromHttp(const Answ
     if (!m_scheduler.isMainThread()) {
         qFatal("NetworkManager::receiveAnswerFromHttp must run on the main thread");
     }
-    if (!isValidSession(payload.studentId, payload.sessionToken) || !m_gameManager) {
+    StudentInput* input = studentInput();
+    if (!input || !isValidSession(payload.studentId, payload.sessionToken)) {
         return std::nullopt;
     }
-    return m_gameManager->receiveAnswer(payload);
+    return input->receiveAnswer(payload);
 }
 
 // Admission
@@ -645,28 +652,38 @@ void NetworkManager::queueStudentMessage(const StudentMessage& message, const st
                    [&](const AnswerPayload& answer) {
                        scheduler.post([weakSelf, answer] {
                            if (const auto self = weakSelf.lock()) {
-                               self->deliverEntry(answer, self->m_onAnswerReceived);
+                               self->deliverEntry<AnswerPayload>(
+                                   answer,
+                                   [](StudentInput& input, const AnswerPayload& entry) { input.receiveAnswer(entry); });
                            }
                        });
                    },
                    [&](const BuzzPayload& buzz) {
                        scheduler.post([weakSelf, buzz] {
                            if (const auto self = weakSelf.lock()) {
-                               self->deliverEntry(buzz, self->m_onBuzzReceived);
+                               self->deliverEntry<BuzzPayload>(buzz, [](StudentInput& input, const BuzzPayload& entry) {
+                                   input.receiveBuzz(entry.studentId, entry.thinkMs);
+                               });
                            }
                        });
                    },
                    [&](const FinalWagerPayload& wager) {
                        scheduler.post([weakSelf, wager] {
                            if (const auto self = weakSelf.lock()) {
-                               self->deliverEntry(wager, self->m_onFinalWagerReceived);
+                               self->deliverEntry<FinalWagerPayload>(
+                                   wager, [](StudentInput& input, const FinalWagerPayload& entry) {
+                                       input.receiveFinalWager(entry.studentId, entry.wager);
+                                   });
                            }
                        });
                    },
                    [&](const FinalAnswerPayload& answer) {
                        scheduler.post([weakSelf, answer] {
                            if (const auto self = weakSelf.lock()) {
-                               self->deliverEntry(answer, self->m_onFinalAnswerReceived);
+                               self->deliverEntry<FinalAnswerPayload>(
+                                   answer, [](StudentInput& input, const FinalAnswerPayload& entry) {
+                                       input.receiveFinalAnswer(entry.studentId, entry.text);
+                                   });
                            }
                        });
                    },
@@ -675,15 +692,20 @@ void NetworkManager::queueStudentMessage(const StudentMessage& message, const st
                message);
 }
 
-template <typename Payload, typename Callback>
-void NetworkManager::deliverEntry(const Payload& payload, const Callback& callback)
+template <typename Payload>
+void NetworkManager::deliverEntry(const Payload& payload, void (*deliver)(StudentInput&, const Payload&))
 {
     // The session on the payload alone decides: the socket it came on need not have joined.
-    if (!isValidSession(payload.studentId, payload.sessionToken) || !callback) {
+    StudentInput* input = studentInput();
+    if (!input || !isValidSession(payload.studentId, payload.sessionToken)) {
         return;
     }
-    const Callback call = callback; // the callback may replace itself
-    call(payload);
+    deliver(*input, payload);
+}
+
+StudentInput* NetworkManager::studentInput() const
+{
+    return m_gameManager.data();
 }
 
 void NetworkManager::attachSocket(const QString& studentId, const std::optional<QString>& token, const Socket& socket)
@@ -705,9 +727,8 @@ void NetworkManager::sendJoinReplies(const QString& studentId, const std::option
         return;
     }
     refreshConnectedCount();
-    const auto admitted = std::find_if(m_approvedStudents.cbegin(), m_approvedStudents.cend(),
-                                       [&](const Student& student) { return student.id == studentId; });
-    if (admitted == m_approvedStudents.cend()) {
+    const std::optional<StudentInfo> admitted = approvedStudent(studentId);
+    if (!admitted) {
         send(WaitingPayload{kWaitingText}, studentId);
         return;
     }
@@ -779,6 +800,16 @@ QList<StudentInfo> NetworkManager::approvedStudents() const
     return students;
 }
 
+std::optional<StudentInfo> NetworkManager::approvedStudent(const QString& studentId) const
+{
+    const auto at = m_approvedIndex.constFind(studentId);
+    if (at == m_approvedIndex.constEnd()) {
+        return std::nullopt;
+    }
+    const Student& student = m_approvedStudents.at(*at);
+    return StudentInfo{student.id, student.name, student.teamName};
+}
+
 qint64 NetworkManager::activeStudentCount() const
 {
     const MonoTime now = m_scheduler.now();
@@ -797,17 +828,14 @@ void NetworkManager::broadcast(const WSMessage& message)
     if (relayConnected() && m_relay->hasOpenSocket()) {
         m_relay->sendText(*text);
     }
-    QSet<QString> admitted;
-    for (const Student& student : std::as_const(m_approvedStudents)) {
-        admitted.insert(student.id);
-    }
-    const WebSocketConnection::SharedFrame frame =
-        WebSocketConnection::encodeFrame(WebSocketFrame::Opcode::text, *text);
+    std::vector<Socket> targets;
+    targets.reserve(static_cast<std::size_t>(m_wsRegistry.size()));
     for (auto entry = m_wsRegistry.cbegin(); entry != m_wsRegistry.cend(); ++entry) {
-        if (admitted.contains(entry.key())) {
-            entry.value()->sendFrame(frame);
+        if (m_approvedIndex.contains(entry.key())) {
+            targets.push_back(entry.value());
         }
     }
+    WebSocketConnection::broadcast(WebSocketConnection::encodeFrame(WebSocketFrame::Opcode::text, *text), targets);
 }
 
 void NetworkManager::send(const WSMessage& message, const QString& studentId)

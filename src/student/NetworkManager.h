@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/StudentService.h"
-#include "server/ReadEndpointSnapshot.h"
 #include "server/WebSocketHandlers.h"
+#include "student/ReadEndpointSnapshot.h"
 #include "student/Student.h"
 #include "student/StudentRegistry.h"
 #include "student/WSMessageCodec.h"
@@ -26,6 +26,7 @@ namespace tallyhoop {
 
 class AccessControlService;
 class GameManager;
+class StudentInput;
 class LocalWebServer;
 class SerialWorker;
 class StudentRelay;
@@ -83,10 +84,6 @@ public:
     };
 
     using StudentJoinedCallback = std::function<void(const Student&)>;
-    using AnswerCallback = std::function<void(const AnswerPayload&)>;
-    using BuzzCallback = std::function<void(const BuzzPayload&)>;
-    using FinalWagerCallback = std::function<void(const FinalWagerPayload&)>;
-    using FinalAnswerCallback = std::function<void(const FinalAnswerPayload&)>;
 
     static constexpr qsizetype kMaxNameLength = 40;
     static constexpr auto kStrikeWindow = std::chrono::seconds(60);
@@ -132,17 +129,14 @@ public:
     const QString& currentPIN() const { return m_currentPIN; }
     bool rosterLocked() const { return m_rosterLocked; }
 
-    // Wiring. Each may be missing; whatever needs it then does nothing.
+    // Wiring. Each may be missing; whatever needs it then does nothing. The game manager is also where students'
+    // answers, buzzes and final-round entries go, by every road (socket, HTTP post, relay): none before the wiring.
     void setGameManager(GameManager* game);
     GameManager* gameManager() const;
     // The cloud relay; a disconnected one until the wiring sets another. Never null.
     void setRelay(std::shared_ptr<StudentRelay> relay);
     const std::shared_ptr<StudentRelay>& relay() const { return m_relay; }
     void setOnStudentJoined(StudentJoinedCallback callback) { m_onStudentJoined = std::move(callback); }
-    void setOnAnswerReceived(AnswerCallback callback) { m_onAnswerReceived = std::move(callback); }
-    void setOnBuzzReceived(BuzzCallback callback) { m_onBuzzReceived = std::move(callback); }
-    void setOnFinalWagerReceived(FinalWagerCallback callback) { m_onFinalWagerReceived = std::move(callback); }
-    void setOnFinalAnswerReceived(FinalAnswerCallback callback) { m_onFinalAnswerReceived = std::move(callback); }
 
     // Hosting. startServer does nothing while a server is starting or running; stop it first to move to another
     // address. The outcome arrives later through serverRunning, serverPort and serverError.
@@ -191,6 +185,7 @@ public:
 
     // StudentService.
     QList<StudentInfo> approvedStudents() const override;
+    std::optional<StudentInfo> approvedStudent(const QString& studentId) const override;
     qint64 activeStudentCount() const override;
     void broadcast(const WSMessage& message) override;
     void send(const WSMessage& message, const QString& studentId) override;
@@ -253,7 +248,10 @@ private:
     // On the main thread.
     void attachSocket(const QString& studentId, const std::optional<QString>& token, const Socket& socket);
     void sendJoinReplies(const QString& studentId, const std::optional<QString>& token);
-    template <typename Payload, typename Callback> void deliverEntry(const Payload& payload, const Callback& callback);
+    // Hands a student's entry to the engine once its session checks out.
+    template <typename Payload>
+    void deliverEntry(const Payload& payload, void (*deliver)(StudentInput&, const Payload&));
+    StudentInput* studentInput() const;
 
     // Socket life, on the main thread.
     void handleSocketConnected();
@@ -272,14 +270,13 @@ private:
     qint64 m_connectedCount = 0;
     QList<Student> m_pendingStudents;
     QList<Student> m_approvedStudents;
+    // Position in m_approvedStudents by id, rebuilt whenever the list is replaced (roster changes are rare; lookups
+    // come with every answer).
+    QHash<QString, qsizetype> m_approvedIndex;
     bool m_isMuted = false;
     QHash<QString, PinStrike> m_pinStrikes;
     QHash<QString, QString> m_sessionTokens;
     StudentJoinedCallback m_onStudentJoined;
-    AnswerCallback m_onAnswerReceived;
-    BuzzCallback m_onBuzzReceived;
-    FinalWagerCallback m_onFinalWagerReceived;
-    FinalAnswerCallback m_onFinalAnswerReceived;
     QPointer<GameManager> m_gameManager;
     QList<QMetaObject::Connection> m_snapshotObservers;
     std::shared_ptr<ReadEndpointSnapshot> m_readSnapshot;

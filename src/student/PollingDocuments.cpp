@@ -94,7 +94,9 @@ QString scores(const GameManager* game, const QList<Student>& approved)
     if (game && game->selectedGameType() == GameType::survey) {
         return kSurveyScores;
     }
-    const auto text = written([game, &approved] {
+    // Written straight as text rather than through a document tree: this one is rebuilt with the answers of a
+    // whole class, so its cost is paid many times a second. Keys come in the sorted order the tree would give.
+    try {
         struct Row
         {
             const Student* student;
@@ -102,40 +104,51 @@ QString scores(const GameManager* game, const QList<Student>& approved)
         };
         std::vector<Row> rows;
         rows.reserve(size_t(approved.size()));
+        const auto* table = game ? &game->scores() : nullptr;
         for (const Student& student : approved) {
-            rows.push_back({&student, game ? game->scores().value(student.id, 0) : 0});
+            rows.push_back({&student, table ? table->value(student.id, 0) : 0});
         }
-        // Stable, so equal scores keep the order of admission.
+        // Stable, so equal scores keep the order of admission (the engine's own leaderboard order).
         std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.score > b.score; });
-        JsonArray leaderboard;
-        for (const Row& row : rows) {
-            JsonObject entry;
-            entry.insert(QStringLiteral("studentId"), row.student->id);
-            entry.insert(QStringLiteral("name"), row.student->name);
-            entry.insert(QStringLiteral("score"), row.score);
-            leaderboard.emplace_back(std::move(entry));
+        const QList<TeamScoreEntry> teamBoard = game ? game->teamLeaderboard() : QList<TeamScoreEntry>();
+
+        QByteArray text;
+        text.reserve(64 + qsizetype(rows.size()) * 96);
+        text += R"({"leaderboard":[)";
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            text += i == 0 ? R"({"name":)" : R"(,{"name":)";
+            text += JsonValue(rows[i].student->name).serialized(JsonFormat::compact);
+            text += R"(,"score":)";
+            text += QByteArray::number(rows[i].score);
+            text += R"(,"studentId":)";
+            text += JsonValue(rows[i].student->id).serialized(JsonFormat::compact);
+            text += '}';
         }
+        text += R"(],"teams":[)";
+        for (qsizetype i = 0; i < teamBoard.size(); ++i) {
+            text += i == 0 ? R"({"name":)" : R"(,{"name":)";
+            text += JsonValue(teamBoard.at(i).name).serialized(JsonFormat::compact);
+            text += R"(,"score":)";
+            text += QByteArray::number(teamBoard.at(i).score);
+            text += '}';
+        }
+        // The winner as the engine's leaderboard names it: the first team when there are teams, else the first
+        // student.
         QString winner;
-        JsonArray teamList;
         if (game) {
-            const QList<IndividualScoreEntry> board = game->leaderboard();
-            if (!board.isEmpty()) {
-                winner = board.first().name;
-            }
-            for (const TeamScoreEntry& team : game->teamLeaderboard()) {
-                JsonObject entry;
-                entry.insert(QStringLiteral("name"), team.name);
-                entry.insert(QStringLiteral("score"), team.score);
-                teamList.emplace_back(std::move(entry));
+            if (!teamBoard.isEmpty()) {
+                winner = teamBoard.first().name;
+            } else if (!rows.empty()) {
+                winner = rows.front().student->name;
             }
         }
-        JsonObject object;
-        object.insert(QStringLiteral("leaderboard"), std::move(leaderboard));
-        object.insert(QStringLiteral("winner"), winner);
-        object.insert(QStringLiteral("teams"), std::move(teamList));
-        return JsonValue(std::move(object));
-    });
-    return text.value_or(ReadEndpointState().scoresJSON);
+        text += R"(],"winner":)";
+        text += JsonValue(winner).serialized(JsonFormat::compact);
+        text += '}';
+        return QString::fromUtf8(text);
+    } catch (const std::exception&) {
+        return ReadEndpointState().scoresJSON;
+    }
 }
 
 ReadEndpointState build(const GameManager* game, const QList<Student>& approved, const QList<Student>& pending,

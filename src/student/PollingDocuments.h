@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/ReadEndpointState.h"
+#include "student/ReadEndpointState.h"
 #include "student/Student.h"
 
 #include <QHash>

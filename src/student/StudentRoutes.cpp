@@ -23,24 +23,22 @@ const QString kWrongPIN = QStringLiteral("Wrong PIN. Check the screen.");
 const QString kLobbyFull = QStringLiteral("Lobby is full. Try again in a moment.");
 const QString kUnauthorized = QStringLiteral("unauthorized");
 const QString kNotReceived = QStringLiteral(R"({"received":false})");
+// The four answers of the status route, by approved and kicked.
+const QByteArray kStatusBodies[2][2] = {
+    {QByteArrayLiteral(R"({"approved":false,"kicked":false})"),
+     QByteArrayLiteral(R"({"approved":false,"kicked":true})")},
+    {QByteArrayLiteral(R"({"approved":true,"kicked":false})"), QByteArrayLiteral(R"({"approved":true,"kicked":true})")},
+};
 
 // The fixed answers without headers or body: an unknown page or image, and a vanished service.
-WebResponse bare(int status, const QString& reason)
-{
-    WebResponse response;
-    response.status = status;
-    response.reason = reason;
-    return response;
-}
-
 WebResponse notFound()
 {
-    return bare(404, QStringLiteral("Not Found"));
+    return WebResponse::bare(404, QStringLiteral("Not Found"));
 }
 
 WebResponse internalError()
 {
-    return bare(500, QStringLiteral("Internal Server Error"));
+    return WebResponse::serviceGone();
 }
 
 std::optional<QString> compact(const JsonValue& value)
@@ -98,9 +96,8 @@ WebResponse joinResponse(const NetworkManager::JoinOutcome& outcome)
     return internalError();
 }
 
-using Handler = Route::Handler;
-
 // Every route also stands behind "/r/<room token>", the form of pages opened through the cloud relay's room address.
+template <typename Handler>
 void addTwice(LocalWebServer& server, const std::optional<QString>& method, const QString& path, const Handler& handler)
 {
     server.addRoute(Route(method, path, handler));
@@ -207,72 +204,70 @@ std::optional<QString> acceptedName(const QString& typed)
     return name;
 }
 
-WebResponse join(const WebRequest& request, const StudentRouteContext& context)
+void join(const WebRequest& request, const StudentRouteContext& context, const Responder& respond)
 {
     if (context.service.expired()) {
-        return internalError();
+        respond(internalError());
+        return;
     }
     const QString address = request.address.value_or(QStringLiteral("unknown"));
     const std::optional<JoinPayload> payload = decodePayload<JoinPayload>(request.body);
     if (!payload) {
-        return badRequest(kBadBody);
+        respond(badRequest(kBadBody));
+        return;
     }
     const std::optional<QString> name = acceptedName(payload->name);
     if (!name) {
-        return badRequest(kBadName);
+        respond(badRequest(kBadName));
+        return;
     }
-    const auto outcome = context.scheduler->callAndWait(
-        [service = context.service, name = *name, pin = payload->pin, team = payload->preferredTeam,
-         isTest = payload->isTest.value_or(false), address]() -> std::optional<NetworkManager::JoinOutcome> {
-            const auto self = service.lock();
-            if (!self) {
-                return std::nullopt;
-            }
-            return self->decideJoin(name, pin, team, isTest, address);
-        });
-    if (!outcome || !*outcome) {
-        return internalError();
-    }
-    return joinResponse(**outcome);
+    // One hop there and the answer back from there; when the main loop drops the work unrun, the responder answers
+    // 500 as it goes.
+    context.scheduler->post([service = context.service, name = *name, pin = payload->pin, team = payload->preferredTeam,
+                             isTest = payload->isTest.value_or(false), address, respond] {
+        const auto self = service.lock();
+        if (!self) {
+            respond(internalError());
+            return;
+        }
+        respond(joinResponse(self->decideJoin(name, pin, team, isTest, address)));
+    });
 }
 
-WebResponse answer(const WebRequest& request, const StudentRouteContext& context)
+void answer(const WebRequest& request, const StudentRouteContext& context, const Responder& respond)
 {
     if (context.service.expired()) {
-        return internalError();
+        respond(internalError());
+        return;
     }
     const std::optional<AnswerPayload> payload = decodePayload<AnswerPayload>(request.body);
     if (!payload) {
-        return badRequest(kBadBody);
+        respond(badRequest(kBadBody));
+        return;
     }
-    using Result = std::optional<std::optional<AnswerAckPayload>>; // nothing: the service went away
-    const auto result = context.scheduler->callAndWait([service = context.service, payload = *payload]() -> Result {
+    context.scheduler->post([service = context.service, payload = *payload, respond] {
         const auto self = service.lock();
         if (!self) {
-            return std::nullopt;
+            respond(internalError());
+            return;
         }
-        return self->receiveAnswerFromHttp(payload);
+        if (const std::optional<AnswerAckPayload> ack = self->receiveAnswerFromHttp(payload)) {
+            if (const auto body = compact(JsonValue(payloadJson(*ack)))) {
+                respond(WebResponse::okJSON(*body));
+                return;
+            }
+        }
+        respond(WebResponse::okJSON(kNotReceived));
     });
-    if (!result || !*result) {
-        return internalError();
-    }
-    if (const std::optional<AnswerAckPayload>& ack = **result) {
-        if (const auto body = compact(JsonValue(payloadJson(*ack)))) {
-            return WebResponse::okJSON(*body);
-        }
-    }
-    return WebResponse::okJSON(kNotReceived);
 }
 
 WebResponse status(const WebRequest& request, const ReadEndpointSnapshot& snapshot)
 {
     const QString studentId = request.queryValue(QStringLiteral("studentId")).value_or(QString());
     const std::shared_ptr<const ReadEndpointState> state = snapshot.state();
-    JsonObject object;
-    object.insert(QStringLiteral("approved"), state->approvedIds.contains(studentId));
-    object.insert(QStringLiteral("kicked"), !studentId.isEmpty() && !state->knownIds.contains(studentId));
-    const auto body = compact(JsonValue(std::move(object)));
-    return body ? WebResponse::okJSON(*body) : internalError();
+    const bool approved = state->approvedIds.contains(studentId);
+    const bool kicked = !studentId.isEmpty() && !state->knownIds.contains(studentId);
+    return WebResponse::okJSON(kStatusBodies[approved][kicked]);
 }
 
 WebResponse scores(const WebRequest& request, const ReadEndpointSnapshot& snapshot)
@@ -301,15 +296,18 @@ void registerHttpRoutes(LocalWebServer& server, const StudentRouteContext& conte
                  [resolved](const WebRequest&) { return pageResponse(resolved); });
     }
 
-    server.addRoute(Route(get, QStringLiteral("/deckimage/:file"),
-                          [](const WebRequest& request) { return deckImage(request, 1); }));
-    server.addRoute(Route(get, QStringLiteral("/r/:token/deckimage/:file"),
-                          [](const WebRequest& request) { return deckImage(request, 3); }));
+    // Images are read from the disk, so they run where blocking is allowed.
+    server.addRoute(Route(
+        get, QStringLiteral("/deckimage/:file"), [](const WebRequest& request) { return deckImage(request, 1); },
+        Route::Runs::offConnection));
+    server.addRoute(Route(
+        get, QStringLiteral("/r/:token/deckimage/:file"),
+        [](const WebRequest& request) { return deckImage(request, 3); }, Route::Runs::offConnection));
 
     addTwice(server, post, QStringLiteral("/api/join"),
-             [context](const WebRequest& request) { return join(request, context); });
+             [context](const WebRequest& request, const Responder& respond) { join(request, context, respond); });
     addTwice(server, post, QStringLiteral("/api/answer"),
-             [context](const WebRequest& request) { return answer(request, context); });
+             [context](const WebRequest& request, const Responder& respond) { answer(request, context, respond); });
 
     const std::shared_ptr<ReadEndpointSnapshot> snapshot = context.snapshot;
     addTwice(server, get, QStringLiteral("/api/status"),

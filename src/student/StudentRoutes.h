@@ -1,8 +1,9 @@
 #pragma once
 
-#include "server/ReadEndpointSnapshot.h"
+#include "server/Responder.h"
 #include "server/WebRequest.h"
 #include "server/WebResponse.h"
+#include "student/ReadEndpointSnapshot.h"
 #include "support/MainScheduler.h"
 
 #include <QMap>
@@ -16,8 +17,8 @@ namespace tallyhoop {
 class LocalWebServer;
 class NetworkManager;
 
-// What the student route handlers hold. They run on the web server's handler pool: the polling handlers read only
-// the snapshot, join and answer reach the service through a blocking hop to the main thread, and none of them keeps
+// What the student route handlers hold. The polling handlers answer on the connection's own queue from the snapshot
+// alone; join and answer hop to the main thread and answer from there, so no thread waits for it; none of them keeps
 // the service alive.
 struct StudentRouteContext
 {
@@ -44,8 +45,8 @@ const QMap<QString, QString>& pageSecurityHeaders();
 // The handlers, for requests that already matched their route. `prefixSegments` is the number of path segments
 // before the image name (1 for "/deckimage/…", 3 behind "/r/<token>").
 WebResponse deckImage(const WebRequest& request, int prefixSegments);
-WebResponse join(const WebRequest& request, const StudentRouteContext& context);
-WebResponse answer(const WebRequest& request, const StudentRouteContext& context);
+void join(const WebRequest& request, const StudentRouteContext& context, const Responder& respond);
+void answer(const WebRequest& request, const StudentRouteContext& context, const Responder& respond);
 WebResponse status(const WebRequest& request, const ReadEndpointSnapshot& snapshot);
 WebResponse scores(const WebRequest& request, const ReadEndpointSnapshot& snapshot);
 

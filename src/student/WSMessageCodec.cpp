@@ -1,8 +1,172 @@
 #include "student/WSMessageCodec.h"
 
+#include "model/JsonRecord.h"
+
+#include <array>
 #include <exception>
+#include <type_traits>
+#include <utility>
 
 namespace tallyhoop {
+
+// The payload records, each described once for both directions. Keys equal the field names but for the join body's
+// test flag.
+
+auto jsonFields(std::type_identity<QuestionPayload>)
+{
+    return std::tuple{
+        jsonField(u"text", &QuestionPayload::text),           jsonField(u"choices", &QuestionPayload::choices),
+        jsonField(u"timeLimit", &QuestionPayload::timeLimit), jsonField(u"pointValue", &QuestionPayload::pointValue),
+        jsonField(u"gameType", &QuestionPayload::gameType),   jsonField(u"imageURL", &QuestionPayload::imageURL),
+        jsonField(u"serial", &QuestionPayload::serial),
+    };
+}
+
+auto jsonFields(std::type_identity<TickPayload>)
+{
+    return std::tuple{jsonField(u"remaining", &TickPayload::remaining)};
+}
+
+auto jsonFields(std::type_identity<RevealPayload>)
+{
+    return std::tuple{jsonField(u"correct", &RevealPayload::correct),
+                      jsonField(u"explanation", &RevealPayload::explanation)};
+}
+
+auto jsonFields(std::type_identity<TeamScoreEntry>)
+{
+    return std::tuple{jsonField(u"name", &TeamScoreEntry::name), jsonField(u"score", &TeamScoreEntry::score)};
+}
+
+auto jsonFields(std::type_identity<IndividualScoreEntry>)
+{
+    return std::tuple{jsonField(u"studentId", &IndividualScoreEntry::studentId),
+                      jsonField(u"name", &IndividualScoreEntry::name),
+                      jsonField(u"score", &IndividualScoreEntry::score)};
+}
+
+auto jsonFields(std::type_identity<ScoresPayload>)
+{
+    return std::tuple{jsonField(u"teams", &ScoresPayload::teams),
+                      jsonField(u"individuals", &ScoresPayload::individuals),
+                      jsonField(u"totalPlayers", &ScoresPayload::totalPlayers)};
+}
+
+auto jsonFields(std::type_identity<GameOverPayload>)
+{
+    return std::tuple{jsonField(u"leaderboard", &GameOverPayload::leaderboard),
+                      jsonField(u"winner", &GameOverPayload::winner), jsonField(u"teams", &GameOverPayload::teams)};
+}
+
+auto jsonFields(std::type_identity<KickedPayload>)
+{
+    return std::tuple{jsonField(u"reason", &KickedPayload::reason)};
+}
+
+auto jsonFields(std::type_identity<BuzzResultPayload>)
+{
+    return std::tuple{
+        jsonField(u"winnerId", &BuzzResultPayload::winnerId),
+        jsonField(u"winnerName", &BuzzResultPayload::winnerName),
+        jsonField(u"locked", &BuzzResultPayload::locked),
+        jsonField(u"lockedOutIds", &BuzzResultPayload::lockedOutIds),
+    };
+}
+
+auto jsonFields(std::type_identity<JoinedPayload>)
+{
+    return std::tuple{jsonField(u"studentId", &JoinedPayload::studentId), jsonField(u"team", &JoinedPayload::team),
+                      jsonField(u"approved", &JoinedPayload::approved)};
+}
+
+auto jsonFields(std::type_identity<WaitingPayload>)
+{
+    return std::tuple{jsonField(u"message", &WaitingPayload::message)};
+}
+
+auto jsonFields(std::type_identity<AnswerAckPayload>)
+{
+    return std::tuple{
+        jsonField(u"received", &AnswerAckPayload::received),
+        jsonField(u"correct", &AnswerAckPayload::correct),
+        jsonField(u"newScore", &AnswerAckPayload::newScore),
+        jsonField(u"value", &AnswerAckPayload::value),
+        jsonField(u"questionSerial", &AnswerAckPayload::questionSerial),
+    };
+}
+
+auto jsonFields(std::type_identity<FinalRoundPayload>)
+{
+    return std::tuple{
+        jsonField(u"stage", &FinalRoundPayload::stage),
+        jsonField(u"category", &FinalRoundPayload::category),
+        jsonField(u"clue", &FinalRoundPayload::clue),
+        jsonField(u"answer", &FinalRoundPayload::answer),
+        jsonField(u"maxWager", &FinalRoundPayload::maxWager),
+        jsonField(u"timeLimit", &FinalRoundPayload::timeLimit),
+        jsonField(u"imageURL", &FinalRoundPayload::imageURL),
+        jsonField(u"acceptedWager", &FinalRoundPayload::acceptedWager),
+        jsonField(u"acceptedAnswer", &FinalRoundPayload::acceptedAnswer),
+        jsonField(u"isPlaying", &FinalRoundPayload::isPlaying),
+    };
+}
+
+auto jsonFields(std::type_identity<ApprovalRosterPayload>)
+{
+    return std::tuple{jsonField(u"studentIds", &ApprovalRosterPayload::studentIds)};
+}
+
+auto jsonFields(std::type_identity<AnswerPayload>)
+{
+    return std::tuple{
+        jsonField(u"value", &AnswerPayload::value),
+        jsonField(u"studentId", &AnswerPayload::studentId),
+        jsonField(u"timestamp", &AnswerPayload::timestamp),
+        jsonField(u"thinkMs", &AnswerPayload::thinkMs),
+        jsonField(u"sessionToken", &AnswerPayload::sessionToken),
+        jsonField(u"questionSerial", &AnswerPayload::questionSerial),
+    };
+}
+
+auto jsonFields(std::type_identity<BuzzPayload>)
+{
+    return std::tuple{
+        jsonField(u"studentId", &BuzzPayload::studentId),
+        jsonField(u"timestamp", &BuzzPayload::timestamp),
+        jsonField(u"sessionToken", &BuzzPayload::sessionToken),
+        jsonField(u"thinkMs", &BuzzPayload::thinkMs),
+    };
+}
+
+auto jsonFields(std::type_identity<FinalWagerPayload>)
+{
+    return std::tuple{jsonField(u"studentId", &FinalWagerPayload::studentId),
+                      jsonField(u"sessionToken", &FinalWagerPayload::sessionToken),
+                      jsonField(u"wager", &FinalWagerPayload::wager)};
+}
+
+auto jsonFields(std::type_identity<FinalAnswerPayload>)
+{
+    return std::tuple{jsonField(u"studentId", &FinalAnswerPayload::studentId),
+                      jsonField(u"sessionToken", &FinalAnswerPayload::sessionToken),
+                      jsonField(u"text", &FinalAnswerPayload::text)};
+}
+
+// No fields, but still an object on the wire.
+auto jsonFields(std::type_identity<PingPayload>)
+{
+    return std::tuple{};
+}
+
+auto jsonFields(std::type_identity<JoinPayload>)
+{
+    return std::tuple{
+        jsonField(u"name", &JoinPayload::name),
+        jsonField(u"pin", &JoinPayload::pin),
+        jsonField(u"preferredTeam", &JoinPayload::preferredTeam),
+        jsonField(u"_isTest", &JoinPayload::isTest),
+    };
+}
 
 namespace {
 
@@ -10,268 +174,107 @@ const QString kTypeKey = QStringLiteral("type");
 const QString kPayloadKey = QStringLiteral("payload");
 const QString kWsJoinWord = QStringLiteral("wsJoin");
 
-JsonArray stringArray(const QStringList& texts)
+constexpr size_t kKindCount = std::variant_size_v<WSMessage>;
+using KindSet = std::array<bool, kKindCount>;
+
+template <typename Payload, typename... Alternatives>
+constexpr bool isAlternative(std::type_identity<std::variant<Alternatives...>>)
 {
-    JsonArray array;
-    array.reserve(size_t(texts.size()));
-    for (const QString& text : texts) {
-        array.emplace_back(text);
+    return (std::is_same_v<Payload, Alternatives> || ...);
+}
+
+// The kinds a student sends: those WSMessage shares with StudentMessage.
+template <size_t... Index> constexpr KindSet studentKinds(std::index_sequence<Index...>)
+{
+    return {isAlternative<std::variant_alternative_t<Index, WSMessage>>(std::type_identity<StudentMessage>{})...};
+}
+
+constexpr KindSet kAnyKind = [] {
+    KindSet all{};
+    all.fill(true);
+    return all;
+}();
+constexpr KindSet kStudentKinds = studentKinds(std::make_index_sequence<kKindCount>{});
+
+template <typename Payload> WSMessage readPayload(const JsonValue& value)
+{
+    return readRecord<Payload>(value, {}, MissingKeys::refuse);
+}
+
+// The message of `kind` read from its payload value; throws DecodingError.
+template <size_t... Index>
+WSMessage readMessage(WSMessageKind kind, const JsonValue& payload, std::index_sequence<Index...>)
+{
+    static constexpr std::array kReaders = {&readPayload<std::variant_alternative_t<Index, WSMessage>>...};
+    return kReaders[size_t(kind)](payload);
+}
+
+const QString* typeWord(const JsonValue& message)
+{
+    const JsonValue* type = message.objectValue().find(kTypeKey);
+    return type && type->isString() ? &type->stringValue() : nullptr;
+}
+
+const JsonValue* payloadObject(const JsonValue& message)
+{
+    const JsonValue* payload = message.objectValue().find(kPayloadKey);
+    return payload && payload->isObject() ? payload : nullptr;
+}
+
+// An envelope of one of the `accepted` kinds; "ping" is taken whatever its payload.
+std::optional<WSMessage> readEnvelope(const JsonValue& message, const KindSet& accepted)
+{
+    if (!message.isObject()) {
+        return std::nullopt;
     }
-    return array;
-}
-
-template <typename Entry> JsonArray recordArray(const QList<Entry>& entries)
-{
-    JsonArray array;
-    array.reserve(size_t(entries.size()));
-    for (const Entry& entry : entries) {
-        array.emplace_back(payloadJson(entry));
+    const QString* word = typeWord(message);
+    const auto kind = word ? messageKindForWord(*word) : std::nullopt;
+    if (!kind || !accepted[size_t(*kind)]) {
+        return std::nullopt;
     }
-    return array;
-}
-
-template <typename T> void insertOptional(JsonObject& object, const QString& key, const std::optional<T>& value)
-{
-    if (value) {
-        object.insert(key, JsonValue(*value));
+    if (*kind == WSMessageKind::ping) {
+        return PingPayload{};
     }
-}
-
-[[noreturn]] void throwMissing(const JsonObjectReader& reader, const QString& key)
-{
-    throw DecodingError(DecodingError::Kind::keyNotFound, reader.pathOf(key), QStringLiteral("is required"));
-}
-
-QStringList requiredStringList(const JsonObjectReader& reader, const QString& key)
-{
-    auto list = reader.stringList(key);
-    if (!list) {
-        throwMissing(reader, key);
+    const JsonValue* payload = payloadObject(message);
+    if (!payload) {
+        return std::nullopt;
     }
-    return *list;
-}
-
-template <typename Entry> QList<Entry> requiredRecordList(const JsonObjectReader& reader, const QString& key)
-{
-    auto list = reader.list<Entry>(
-        key, [](const JsonValue& value, const QString& path) { return readPayload<Entry>(value, path); });
-    if (!list) {
-        throwMissing(reader, key);
-    }
-    return *list;
-}
-
-std::optional<StudentMessage> readStudentPayload(QStringView word, const JsonValue& payload)
-{
     try {
-        if (word == u"answer") {
-            return readPayload<AnswerPayload>(payload);
-        }
-        if (word == u"buzz") {
-            return readPayload<BuzzPayload>(payload);
-        }
-        if (word == u"finalWager") {
-            return readPayload<FinalWagerPayload>(payload);
-        }
-        if (word == u"finalAnswer") {
-            return readPayload<FinalAnswerPayload>(payload);
-        }
+        return readMessage(*kind, *payload, std::make_index_sequence<kKindCount>{});
     } catch (const DecodingError&) {
         return std::nullopt;
     }
-    return std::nullopt;
+}
+
+// The opening message's payload is read key by key: a token of any type other than text counts as absent.
+std::optional<WsJoinRequest> readWsJoin(const JsonValue& message)
+{
+    const JsonValue* payload = payloadObject(message);
+    if (!payload) {
+        return std::nullopt;
+    }
+    const JsonValue* studentId = payload->objectValue().find(QStringLiteral("studentId"));
+    if (!studentId || !studentId->isString()) {
+        return std::nullopt;
+    }
+    const JsonValue* token = payload->objectValue().find(QStringLiteral("sessionToken"));
+    WsJoinRequest request{studentId->stringValue(), std::nullopt};
+    if (token && token->isString()) {
+        request.sessionToken = token->stringValue();
+    }
+    return request;
 }
 
 } // namespace
 
-JsonObject payloadJson(const QuestionPayload& payload)
+JsonObject payloadJson(const WSMessage& message)
 {
-    JsonObject object;
-    object.insert(QStringLiteral("text"), payload.text);
-    object.insert(QStringLiteral("choices"), stringArray(payload.choices));
-    object.insert(QStringLiteral("timeLimit"), payload.timeLimit);
-    object.insert(QStringLiteral("pointValue"), payload.pointValue);
-    insertOptional(object, QStringLiteral("gameType"), payload.gameType);
-    insertOptional(object, QStringLiteral("imageURL"), payload.imageURL);
-    insertOptional(object, QStringLiteral("serial"), payload.serial);
-    return object;
-}
-
-JsonObject payloadJson(const TickPayload& payload)
-{
-    JsonObject object;
-    object.insert(QStringLiteral("remaining"), payload.remaining);
-    return object;
-}
-
-JsonObject payloadJson(const RevealPayload& payload)
-{
-    JsonObject object;
-    object.insert(QStringLiteral("correct"), payload.correct);
-    insertOptional(object, QStringLiteral("explanation"), payload.explanation);
-    return object;
-}
-
-JsonObject payloadJson(const TeamScoreEntry& entry)
-{
-    JsonObject object;
-    object.insert(QStringLiteral("name"), entry.name);
-    object.insert(QStringLiteral("score"), entry.score);
-    return object;
-}
-
-JsonObject payloadJson(const IndividualScoreEntry& entry)
-{
-    JsonObject object;
-    object.insert(QStringLiteral("studentId"), entry.studentId);
-    object.insert(QStringLiteral("name"), entry.name);
-    object.insert(QStringLiteral("score"), entry.score);
-    return object;
-}
-
-JsonObject payloadJson(const ScoresPayload& payload)
-{
-    JsonObject object;
-    object.insert(QStringLiteral("teams"), recordArray(payload.teams));
-    object.insert(QStringLiteral("individuals"), recordArray(payload.individuals));
-    object.insert(QStringLiteral("totalPlayers"), payload.totalPlayers);
-    return object;
-}
-
-JsonObject payloadJson(const GameOverPayload& payload)
-{
-    JsonObject object;
-    object.insert(QStringLiteral("leaderboard"), recordArray(payload.leaderboard));
-    object.insert(QStringLiteral("winner"), payload.winner);
-    object.insert(QStringLiteral("teams"), recordArray(payload.teams));
-    return object;
-}
-
-JsonObject payloadJson(const KickedPayload& payload)
-{
-    JsonObject object;
-    object.insert(QStringLiteral("reason"), payload.reason);
-    return object;
-}
-
-JsonObject payloadJson(const BuzzResultPayload& payload)
-{
-    JsonObject object;
-    object.insert(QStringLiteral("winnerId"), payload.winnerId);
-    object.insert(QStringLiteral("winnerName"), payload.winnerName);
-    object.insert(QStringLiteral("locked"), payload.locked);
-    object.insert(QStringLiteral("lockedOutIds"), stringArray(payload.lockedOutIds));
-    return object;
-}
-
-JsonObject payloadJson(const JoinedPayload& payload)
-{
-    JsonObject object;
-    object.insert(QStringLiteral("studentId"), payload.studentId);
-    insertOptional(object, QStringLiteral("team"), payload.team);
-    object.insert(QStringLiteral("approved"), payload.approved);
-    return object;
-}
-
-JsonObject payloadJson(const WaitingPayload& payload)
-{
-    JsonObject object;
-    object.insert(QStringLiteral("message"), payload.message);
-    return object;
-}
-
-JsonObject payloadJson(const AnswerAckPayload& payload)
-{
-    JsonObject object;
-    object.insert(QStringLiteral("received"), payload.received);
-    object.insert(QStringLiteral("correct"), payload.correct);
-    insertOptional(object, QStringLiteral("newScore"), payload.newScore);
-    insertOptional(object, QStringLiteral("value"), payload.value);
-    insertOptional(object, QStringLiteral("questionSerial"), payload.questionSerial);
-    return object;
-}
-
-JsonObject payloadJson(const FinalRoundPayload& payload)
-{
-    JsonObject object;
-    object.insert(QStringLiteral("stage"), payload.stage);
-    object.insert(QStringLiteral("category"), payload.category);
-    insertOptional(object, QStringLiteral("clue"), payload.clue);
-    insertOptional(object, QStringLiteral("answer"), payload.answer);
-    object.insert(QStringLiteral("maxWager"), payload.maxWager);
-    object.insert(QStringLiteral("timeLimit"), payload.timeLimit);
-    insertOptional(object, QStringLiteral("imageURL"), payload.imageURL);
-    insertOptional(object, QStringLiteral("acceptedWager"), payload.acceptedWager);
-    insertOptional(object, QStringLiteral("acceptedAnswer"), payload.acceptedAnswer);
-    object.insert(QStringLiteral("isPlaying"), payload.isPlaying);
-    return object;
-}
-
-JsonObject payloadJson(const ApprovalRosterPayload& payload)
-{
-    JsonObject object;
-    object.insert(QStringLiteral("studentIds"), stringArray(payload.studentIds));
-    return object;
-}
-
-JsonObject payloadJson(const AnswerPayload& payload)
-{
-    JsonObject object;
-    object.insert(QStringLiteral("value"), payload.value);
-    object.insert(QStringLiteral("studentId"), payload.studentId);
-    object.insert(QStringLiteral("timestamp"), payload.timestamp);
-    insertOptional(object, QStringLiteral("thinkMs"), payload.thinkMs);
-    insertOptional(object, QStringLiteral("sessionToken"), payload.sessionToken);
-    insertOptional(object, QStringLiteral("questionSerial"), payload.questionSerial);
-    return object;
-}
-
-JsonObject payloadJson(const BuzzPayload& payload)
-{
-    JsonObject object;
-    object.insert(QStringLiteral("studentId"), payload.studentId);
-    object.insert(QStringLiteral("timestamp"), payload.timestamp);
-    insertOptional(object, QStringLiteral("sessionToken"), payload.sessionToken);
-    insertOptional(object, QStringLiteral("thinkMs"), payload.thinkMs);
-    return object;
-}
-
-JsonObject payloadJson(const FinalWagerPayload& payload)
-{
-    JsonObject object;
-    object.insert(QStringLiteral("studentId"), payload.studentId);
-    insertOptional(object, QStringLiteral("sessionToken"), payload.sessionToken);
-    object.insert(QStringLiteral("wager"), payload.wager);
-    return object;
-}
-
-JsonObject payloadJson(const FinalAnswerPayload& payload)
-{
-    JsonObject object;
-    object.insert(QStringLiteral("studentId"), payload.studentId);
-    insertOptional(object, QStringLiteral("sessionToken"), payload.sessionToken);
-    object.insert(QStringLiteral("text"), payload.text);
-    return object;
-}
-
-JsonObject payloadJson(const PingPayload&)
-{
-    return {};
+    return std::visit([](const auto& payload) { return writeRecord(payload); }, message);
 }
 
 JsonObject payloadJson(const JoinPayload& payload)
 {
-    JsonObject object;
-    object.insert(QStringLiteral("name"), payload.name);
-    object.insert(QStringLiteral("pin"), payload.pin);
-    insertOptional(object, QStringLiteral("preferredTeam"), payload.preferredTeam);
-    insertOptional(object, QStringLiteral("_isTest"), payload.isTest);
-    return object;
-}
-
-JsonObject payloadJson(const WSMessage& message)
-{
-    return std::visit([](const auto& payload) { return payloadJson(payload); }, message);
+    return writeRecord(payload);
 }
 
 JsonObject envelope(const WSMessage& message)
@@ -291,280 +294,22 @@ std::optional<QByteArray> envelopeText(const WSMessage& message)
     }
 }
 
-template <> QuestionPayload readPayload<QuestionPayload>(const JsonValue& value, const QString& path)
+template <typename Record> std::optional<Record> decodePayload(QByteArrayView utf8)
 {
-    const JsonObjectReader reader(value, path);
-    QuestionPayload payload;
-    payload.text = reader.requiredString(QStringLiteral("text"));
-    payload.choices = requiredStringList(reader, QStringLiteral("choices"));
-    payload.timeLimit = reader.requiredInt64(QStringLiteral("timeLimit"));
-    payload.pointValue = reader.requiredInt64(QStringLiteral("pointValue"));
-    payload.gameType = reader.string(QStringLiteral("gameType"));
-    payload.imageURL = reader.string(QStringLiteral("imageURL"));
-    payload.serial = reader.int64(QStringLiteral("serial"));
-    return payload;
-}
-
-template <> TickPayload readPayload<TickPayload>(const JsonValue& value, const QString& path)
-{
-    const JsonObjectReader reader(value, path);
-    return TickPayload{reader.requiredInt64(QStringLiteral("remaining"))};
-}
-
-template <> RevealPayload readPayload<RevealPayload>(const JsonValue& value, const QString& path)
-{
-    const JsonObjectReader reader(value, path);
-    RevealPayload payload;
-    payload.correct = reader.requiredString(QStringLiteral("correct"));
-    payload.explanation = reader.string(QStringLiteral("explanation"));
-    return payload;
-}
-
-template <> TeamScoreEntry readPayload<TeamScoreEntry>(const JsonValue& value, const QString& path)
-{
-    const JsonObjectReader reader(value, path);
-    TeamScoreEntry entry;
-    entry.name = reader.requiredString(QStringLiteral("name"));
-    entry.score = reader.requiredInt64(QStringLiteral("score"));
-    return entry;
-}
-
-template <> IndividualScoreEntry readPayload<IndividualScoreEntry>(const JsonValue& value, const QString& path)
-{
-    const JsonObjectReader reader(value, path);
-    IndividualScoreEntry entry;
-    entry.studentId = reader.requiredString(QStringLiteral("studentId"));
-    entry.name = reader.requiredString(QStringLiteral("name"));
-    entry.score = reader.requiredInt64(QStringLiteral("score"));
-    return entry;
-}
-
-template <> ScoresPayload readPayload<ScoresPayload>(const JsonValue& value, const QString& path)
-{
-    const JsonObjectReader reader(value, path);
-    ScoresPayload payload;
-    payload.teams = requiredRecordList<TeamScoreEntry>(reader, QStringLiteral("teams"));
-    payload.individuals = requiredRecordList<IndividualScoreEntry>(reader, QStringLiteral("individuals"));
-    payload.totalPlayers = reader.requiredInt64(QStringLiteral("totalPlayers"));
-    return payload;
-}
-
-template <> GameOverPayload readPayload<GameOverPayload>(const JsonValue& value, const QString& path)
-{
-    const JsonObjectReader reader(value, path);
-    GameOverPayload payload;
-    payload.leaderboard = requiredRecordList<IndividualScoreEntry>(reader, QStringLiteral("leaderboard"));
-    payload.winner = reader.requiredString(QStringLiteral("winner"));
-    payload.teams = requiredRecordList<TeamScoreEntry>(reader, QStringLiteral("teams"));
-    return payload;
-}
-
-template <> KickedPayload readPayload<KickedPayload>(const JsonValue& value, const QString& path)
-{
-    const JsonObjectReader reader(value, path);
-    return KickedPayload{reader.requiredString(QStringLiteral("reason"))};
-}
-
-template <> BuzzResultPayload readPayload<BuzzResultPayload>(const JsonValue& value, const QString& path)
-{
-    const JsonObjectReader reader(value, path);
-    BuzzResultPayload payload;
-    payload.winnerId = reader.requiredString(QStringLiteral("winnerId"));
-    payload.winnerName = reader.requiredString(QStringLiteral("winnerName"));
-    payload.locked = reader.requiredBoolean(QStringLiteral("locked"));
-    payload.lockedOutIds = requiredStringList(reader, QStringLiteral("lockedOutIds"));
-    return payload;
-}
-
-template <> JoinedPayload readPayload<JoinedPayload>(const JsonValue& value, const QString& path)
-{
-    const JsonObjectReader reader(value, path);
-    JoinedPayload payload;
-    payload.studentId = reader.requiredString(QStringLiteral("studentId"));
-    payload.team = reader.string(QStringLiteral("team"));
-    payload.approved = reader.requiredBoolean(QStringLiteral("approved"));
-    return payload;
-}
-
-template <> WaitingPayload readPayload<WaitingPayload>(const JsonValue& value, const QString& path)
-{
-    const JsonObjectReader reader(value, path);
-    return WaitingPayload{reader.requiredString(QStringLiteral("message"))};
-}
-
-template <> AnswerAckPayload readPayload<AnswerAckPayload>(const JsonValue& value, const QString& path)
-{
-    const JsonObjectReader reader(value, path);
-    AnswerAckPayload payload;
-    payload.received = reader.requiredBoolean(QStringLiteral("received"));
-    payload.correct = reader.requiredBoolean(QStringLiteral("correct"));
-    payload.newScore = reader.int64(QStringLiteral("newScore"));
-    payload.value = reader.string(QStringLiteral("value"));
-    payload.questionSerial = reader.int64(QStringLiteral("questionSerial"));
-    return payload;
-}
-
-template <> FinalRoundPayload readPayload<FinalRoundPayload>(const JsonValue& value, const QString& path)
-{
-    const JsonObjectReader reader(value, path);
-    FinalRoundPayload payload;
-    payload.stage = reader.requiredString(QStringLiteral("stage"));
-    payload.category = reader.requiredString(QStringLiteral("category"));
-    payload.clue = reader.string(QStringLiteral("clue"));
-    payload.answer = reader.string(QStringLiteral("answer"));
-    payload.maxWager = reader.requiredInt64(QStringLiteral("maxWager"));
-    payload.timeLimit = reader.requiredInt64(QStringLiteral("timeLimit"));
-    payload.imageURL = reader.string(QStringLiteral("imageURL"));
-    payload.acceptedWager = reader.int64(QStringLiteral("acceptedWager"));
-    payload.acceptedAnswer = reader.string(QStringLiteral("acceptedAnswer"));
-    payload.isPlaying = reader.requiredBoolean(QStringLiteral("isPlaying"));
-    return payload;
-}
-
-template <> ApprovalRosterPayload readPayload<ApprovalRosterPayload>(const JsonValue& value, const QString& path)
-{
-    const JsonObjectReader reader(value, path);
-    return ApprovalRosterPayload{requiredStringList(reader, QStringLiteral("studentIds"))};
-}
-
-template <> AnswerPayload readPayload<AnswerPayload>(const JsonValue& value, const QString& path)
-{
-    const JsonObjectReader reader(value, path);
-    AnswerPayload payload;
-    payload.value = reader.requiredString(QStringLiteral("value"));
-    payload.studentId = reader.requiredString(QStringLiteral("studentId"));
-    payload.timestamp = reader.requiredInt64(QStringLiteral("timestamp"));
-    payload.thinkMs = reader.int64(QStringLiteral("thinkMs"));
-    payload.sessionToken = reader.string(QStringLiteral("sessionToken"));
-    payload.questionSerial = reader.int64(QStringLiteral("questionSerial"));
-    return payload;
-}
-
-template <> BuzzPayload readPayload<BuzzPayload>(const JsonValue& value, const QString& path)
-{
-    const JsonObjectReader reader(value, path);
-    BuzzPayload payload;
-    payload.studentId = reader.requiredString(QStringLiteral("studentId"));
-    payload.timestamp = reader.requiredInt64(QStringLiteral("timestamp"));
-    payload.sessionToken = reader.string(QStringLiteral("sessionToken"));
-    payload.thinkMs = reader.int64(QStringLiteral("thinkMs"));
-    return payload;
-}
-
-template <> FinalWagerPayload readPayload<FinalWagerPayload>(const JsonValue& value, const QString& path)
-{
-    const JsonObjectReader reader(value, path);
-    FinalWagerPayload payload;
-    payload.studentId = reader.requiredString(QStringLiteral("studentId"));
-    payload.sessionToken = reader.string(QStringLiteral("sessionToken"));
-    payload.wager = reader.requiredInt64(QStringLiteral("wager"));
-    return payload;
-}
-
-template <> FinalAnswerPayload readPayload<FinalAnswerPayload>(const JsonValue& value, const QString& path)
-{
-    const JsonObjectReader reader(value, path);
-    FinalAnswerPayload payload;
-    payload.studentId = reader.requiredString(QStringLiteral("studentId"));
-    payload.sessionToken = reader.string(QStringLiteral("sessionToken"));
-    payload.text = reader.requiredString(QStringLiteral("text"));
-    return payload;
-}
-
-template <> PingPayload readPayload<PingPayload>(const JsonValue& value, const QString& path)
-{
-    // The record has no fields, but it is still an object.
-    const JsonObjectReader reader(value, path);
-    Q_UNUSED(reader);
-    return PingPayload{};
-}
-
-template <> JoinPayload readPayload<JoinPayload>(const JsonValue& value, const QString& path)
-{
-    const JsonObjectReader reader(value, path);
-    JoinPayload payload;
-    payload.name = reader.requiredString(QStringLiteral("name"));
-    payload.pin = reader.requiredString(QStringLiteral("pin"));
-    payload.preferredTeam = reader.string(QStringLiteral("preferredTeam"));
-    payload.isTest = reader.boolean(QStringLiteral("_isTest"));
-    return payload;
-}
-
-WSMessage readMessage(WSMessageKind kind, const JsonValue& payload)
-{
-    switch (kind) {
-    case WSMessageKind::question:
-        return readPayload<QuestionPayload>(payload);
-    case WSMessageKind::tick:
-        return readPayload<TickPayload>(payload);
-    case WSMessageKind::reveal:
-        return readPayload<RevealPayload>(payload);
-    case WSMessageKind::scores:
-        return readPayload<ScoresPayload>(payload);
-    case WSMessageKind::gameOver:
-        return readPayload<GameOverPayload>(payload);
-    case WSMessageKind::kicked:
-        return readPayload<KickedPayload>(payload);
-    case WSMessageKind::buzzResult:
-        return readPayload<BuzzResultPayload>(payload);
-    case WSMessageKind::joined:
-        return readPayload<JoinedPayload>(payload);
-    case WSMessageKind::waiting:
-        return readPayload<WaitingPayload>(payload);
-    case WSMessageKind::answerAck:
-        return readPayload<AnswerAckPayload>(payload);
-    case WSMessageKind::finalRound:
-        return readPayload<FinalRoundPayload>(payload);
-    case WSMessageKind::approvalRoster:
-        return readPayload<ApprovalRosterPayload>(payload);
-    case WSMessageKind::answer:
-        return readPayload<AnswerPayload>(payload);
-    case WSMessageKind::buzz:
-        return readPayload<BuzzPayload>(payload);
-    case WSMessageKind::finalWager:
-        return readPayload<FinalWagerPayload>(payload);
-    case WSMessageKind::finalAnswer:
-        return readPayload<FinalAnswerPayload>(payload);
-    case WSMessageKind::ping:
-        return readPayload<PingPayload>(payload);
+    try {
+        return readRecord<Record>(JsonValue::parse(utf8), {}, MissingKeys::refuse);
+    } catch (const DecodingError&) {
+        return std::nullopt;
     }
-    throw DecodingError(DecodingError::Kind::dataCorrupted, {}, QStringLiteral("is not a message kind"));
 }
 
-std::optional<WSMessageKind> messageKindForWord(QStringView word)
-{
-    for (size_t index = 0; index < std::variant_size_v<WSMessage>; ++index) {
-        const auto kind = static_cast<WSMessageKind>(index);
-        if (word == messageTypeWord(kind)) {
-            return kind;
-        }
-    }
-    return std::nullopt;
-}
+template std::optional<JoinPayload> decodePayload<JoinPayload>(QByteArrayView utf8);
+template std::optional<AnswerPayload> decodePayload<AnswerPayload>(QByteArrayView utf8);
 
 std::optional<WSMessage> readEnvelope(QByteArrayView utf8)
 {
     try {
-        const JsonValue message = JsonValue::parse(utf8);
-        if (!message.isObject()) {
-            return std::nullopt;
-        }
-        const JsonValue* type = message.objectValue().find(kTypeKey);
-        if (!type || !type->isString()) {
-            return std::nullopt;
-        }
-        const auto kind = messageKindForWord(type->stringValue());
-        if (!kind) {
-            return std::nullopt;
-        }
-        if (*kind == WSMessageKind::ping) {
-            return PingPayload{};
-        }
-        const JsonValue* payload = message.objectValue().find(kPayloadKey);
-        if (!payload || !payload->isObject()) {
-            return std::nullopt;
-        }
-        return readMessage(*kind, *payload);
+        return readEnvelope(JsonValue::parse(utf8), kAnyKind);
     } catch (const DecodingError&) {
         return std::nullopt;
     }
@@ -581,34 +326,25 @@ std::optional<StudentMessage> readStudentMessage(QByteArrayView utf8)
 
 std::optional<StudentMessage> readStudentMessage(const JsonValue& message)
 {
-    if (!message.isObject()) {
-        return std::nullopt;
-    }
-    const JsonValue* type = message.objectValue().find(kTypeKey);
-    if (!type || !type->isString()) {
-        return std::nullopt;
-    }
-    const QString& word = type->stringValue();
-    if (word == u"ping") {
-        return PingPayload{};
-    }
-    const JsonValue* payload = message.objectValue().find(kPayloadKey);
-    if (!payload || !payload->isObject()) {
-        return std::nullopt;
-    }
-    if (word == kWsJoinWord) {
-        const JsonValue* studentId = payload->objectValue().find(QStringLiteral("studentId"));
-        if (!studentId || !studentId->isString()) {
-            return std::nullopt;
+    if (message.isObject()) {
+        const QString* word = typeWord(message);
+        if (word && *word == kWsJoinWord) {
+            return readWsJoin(message);
         }
-        const JsonValue* token = payload->objectValue().find(QStringLiteral("sessionToken"));
-        WsJoinRequest request{studentId->stringValue(), std::nullopt};
-        if (token && token->isString()) {
-            request.sessionToken = token->stringValue();
-        }
-        return request;
     }
-    return readStudentPayload(word, *payload);
+    const std::optional<WSMessage> read = readEnvelope(message, kStudentKinds);
+    if (!read) {
+        return std::nullopt;
+    }
+    return std::visit(
+        [](const auto& payload) -> std::optional<StudentMessage> {
+            if constexpr (std::is_constructible_v<StudentMessage, decltype(payload)>) {
+                return StudentMessage(payload);
+            } else {
+                return std::nullopt; // not a student kind; readEnvelope has refused those already
+            }
+        },
+        *read);
 }
 
 } // namespace tallyhoop

@@ -49,74 +49,24 @@ struct WsJoinRequest
 using StudentMessage =
     std::variant<WsJoinRequest, AnswerPayload, BuzzPayload, FinalWagerPayload, FinalAnswerPayload, PingPayload>;
 
-// Writing. Each record as its JSON object.
-JsonObject payloadJson(const QuestionPayload& payload);
-JsonObject payloadJson(const TickPayload& payload);
-JsonObject payloadJson(const RevealPayload& payload);
-JsonObject payloadJson(const TeamScoreEntry& entry);
-JsonObject payloadJson(const IndividualScoreEntry& entry);
-JsonObject payloadJson(const ScoresPayload& payload);
-JsonObject payloadJson(const GameOverPayload& payload);
-JsonObject payloadJson(const KickedPayload& payload);
-JsonObject payloadJson(const BuzzResultPayload& payload);
-JsonObject payloadJson(const JoinedPayload& payload);
-JsonObject payloadJson(const WaitingPayload& payload);
-JsonObject payloadJson(const AnswerAckPayload& payload);
-JsonObject payloadJson(const FinalRoundPayload& payload);
-JsonObject payloadJson(const ApprovalRosterPayload& payload);
-JsonObject payloadJson(const AnswerPayload& payload);
-JsonObject payloadJson(const BuzzPayload& payload);
-JsonObject payloadJson(const FinalWagerPayload& payload);
-JsonObject payloadJson(const FinalAnswerPayload& payload);
-JsonObject payloadJson(const PingPayload& payload);
-JsonObject payloadJson(const JoinPayload& payload);
+// Writing. A payload's object: any message kind, or the join body.
 JsonObject payloadJson(const WSMessage& message);
+JsonObject payloadJson(const JoinPayload& payload);
 
 // The envelope object {"type", "payload"} of a message; every kind can be written, the student kinds included.
 JsonObject envelope(const WSMessage& message);
 // The envelope as compact UTF-8 JSON text, ready to send; nothing when writing fails (the message is then not sent).
 std::optional<QByteArray> envelopeText(const WSMessage& message);
 
-// Reading one record from a JSON value; throws DecodingError. Defined for every payload record, the two score
-// entries and JoinPayload.
-template <typename Record> Record readPayload(const JsonValue& value, const QString& path = {});
-template <> QuestionPayload readPayload<QuestionPayload>(const JsonValue& value, const QString& path);
-template <> TickPayload readPayload<TickPayload>(const JsonValue& value, const QString& path);
-template <> RevealPayload readPayload<RevealPayload>(const JsonValue& value, const QString& path);
-template <> TeamScoreEntry readPayload<TeamScoreEntry>(const JsonValue& value, const QString& path);
-template <> IndividualScoreEntry readPayload<IndividualScoreEntry>(const JsonValue& value, const QString& path);
-template <> ScoresPayload readPayload<ScoresPayload>(const JsonValue& value, const QString& path);
-template <> GameOverPayload readPayload<GameOverPayload>(const JsonValue& value, const QString& path);
-template <> KickedPayload readPayload<KickedPayload>(const JsonValue& value, const QString& path);
-template <> BuzzResultPayload readPayload<BuzzResultPayload>(const JsonValue& value, const QString& path);
-template <> JoinedPayload readPayload<JoinedPayload>(const JsonValue& value, const QString& path);
-template <> WaitingPayload readPayload<WaitingPayload>(const JsonValue& value, const QString& path);
-template <> AnswerAckPayload readPayload<AnswerAckPayload>(const JsonValue& value, const QString& path);
-template <> FinalRoundPayload readPayload<FinalRoundPayload>(const JsonValue& value, const QString& path);
-template <> ApprovalRosterPayload readPayload<ApprovalRosterPayload>(const JsonValue& value, const QString& path);
-template <> AnswerPayload readPayload<AnswerPayload>(const JsonValue& value, const QString& path);
-template <> BuzzPayload readPayload<BuzzPayload>(const JsonValue& value, const QString& path);
-template <> FinalWagerPayload readPayload<FinalWagerPayload>(const JsonValue& value, const QString& path);
-template <> FinalAnswerPayload readPayload<FinalAnswerPayload>(const JsonValue& value, const QString& path);
-template <> PingPayload readPayload<PingPayload>(const JsonValue& value, const QString& path);
-template <> JoinPayload readPayload<JoinPayload>(const JsonValue& value, const QString& path);
+// Reading an HTTP body (UTF-8 JSON text) as the join body or an answer; nothing when the text is not JSON or the
+// record is refused.
+template <typename Record> std::optional<Record> decodePayload(QByteArrayView utf8);
+extern template std::optional<JoinPayload> decodePayload<JoinPayload>(QByteArrayView utf8);
+extern template std::optional<AnswerPayload> decodePayload<AnswerPayload>(QByteArrayView utf8);
 
-// Reading one record from UTF-8 JSON text (an HTTP body); nothing when the text is not JSON or the record is refused.
-template <typename Record> std::optional<Record> decodePayload(QByteArrayView utf8)
-{
-    try {
-        return readPayload<Record>(JsonValue::parse(utf8));
-    } catch (const DecodingError&) {
-        return std::nullopt;
-    }
-}
-
-// The message of `kind` read from its payload value; throws DecodingError.
-WSMessage readMessage(WSMessageKind kind, const JsonValue& payload);
-// The kind named by a "type" word, compared exactly (case-sensitive); nothing for "pong", "wsJoin" or any other word.
-std::optional<WSMessageKind> messageKindForWord(QStringView word);
 // Any of the 17 kinds from envelope text, as a client of the protocol reads it (a "ping" needs no payload);
-// nothing when the text is not an envelope of a known kind with a readable payload.
+// nothing when the text is not an envelope of a known kind with a readable payload. The student's reader below is
+// this reader narrowed to the student kinds, plus "wsJoin".
 std::optional<WSMessage> readEnvelope(QByteArrayView utf8);
 
 // A student's message by the ignore rules: nothing for text that is not a JSON object with a text "type", for a word

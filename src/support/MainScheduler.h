@@ -17,12 +17,22 @@ using Duration = std::chrono::nanoseconds;
 using MonoTime = std::chrono::time_point<std::chrono::steady_clock, Duration>;
 
 // Handle to work scheduled with MainScheduler::after. Cancelling from the main thread (including from inside another
-// task, or the task itself) guarantees the work will not run afterwards.
+// task, or the task itself) guarantees the work will not run afterwards, and the scheduler lets go of it at once —
+// its timer and everything the work holds — rather than keeping it until it would have been due.
 class TaskHandle
 {
 public:
+    // Drops a scheduler's hold on one task. Runs on the main thread.
+    using Release = std::function<void()>;
+
     TaskHandle() = default;
+    // A handle over a bare flag: cancelling sets it.
     explicit TaskHandle(std::shared_ptr<std::atomic_bool> cancelled) : m_cancelled(std::move(cancelled)) {}
+    // For schedulers: cancelling also runs `*release` once, if it is still set then. The scheduler clears it when the
+    // task runs and when the scheduler itself goes away, so a late cancel never reaches into either.
+    TaskHandle(std::shared_ptr<std::atomic_bool> cancelled, std::shared_ptr<Release> release)
+        : m_cancelled(std::move(cancelled)), m_release(std::move(release))
+    {}
 
     void cancel();
     // True while the work is scheduled and neither cancelled nor run.
@@ -30,6 +40,7 @@ public:
 
 private:
     std::shared_ptr<std::atomic_bool> m_cancelled;
+    std::shared_ptr<Release> m_release;
 };
 
 // The one way manager code reaches the main thread, waits, or reads the time.

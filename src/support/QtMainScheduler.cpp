@@ -22,19 +22,24 @@ void QtMainScheduler::post(Task fn)
 TaskHandle QtMainScheduler::after(Duration delay, Task fn)
 {
     auto cancelled = std::make_shared<std::atomic_bool>(false);
-    auto arm = [this, delay, cancelled, fn = std::move(fn)]() mutable {
+    auto release = std::make_shared<TaskHandle::Release>();
+    auto arm = [this, delay, cancelled, release, fn = std::move(fn)]() mutable {
         if (cancelled->load()) {
             return;
         }
         auto* timer = new QTimer(m_context);
         timer->setSingleShot(true);
         timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(timer, &QTimer::timeout, m_context, [timer, cancelled, fn = std::move(fn)]() {
+        QObject::connect(timer, &QTimer::timeout, m_context, [timer, cancelled, release, fn = std::move(fn)]() {
+            *release = nullptr;
             timer->deleteLater();
             if (!cancelled->exchange(true)) {
                 fn();
             }
         });
+        // A cancelled timer would otherwise stay registered with the event loop, holding its work, until its time;
+        // deleting it unregisters it and drops the work. The pointer goes null when the scheduler deletes its timers.
+        *release = [timer = QPointer<QTimer>(timer)] { delete timer.data(); };
         timer->start(std::chrono::ceil<std::chrono::milliseconds>(delay));
     };
     if (isMainThread()) {
@@ -42,7 +47,7 @@ TaskHandle QtMainScheduler::after(Duration delay, Task fn)
     } else {
         post(std::move(arm));
     }
-    return TaskHandle(cancelled);
+    return TaskHandle(cancelled, release);
 }
 
 MonoTime QtMainScheduler::now() const
@@ -53,6 +58,11 @@ MonoTime QtMainScheduler::now() const
 QDateTime QtMainScheduler::wallNow() const
 {
     return QDateTime::currentDateTimeUtc();
+}
+
+int QtMainScheduler::heldTimers() const
+{
+    return static_cast<int>(m_context->findChildren<QTimer*>(Qt::FindDirectChildrenOnly).size());
 }
 
 bool QtMainScheduler::isMainThread() const

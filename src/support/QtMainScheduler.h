@@ -20,6 +20,10 @@ public:
     QDateTime wallNow() const override;
     bool isMainThread() const override;
 
+    // The timers it holds: armed and neither fired nor cancelled, plus fired ones until the loop deletes them. A
+    // cancelled timer is deleted at once.
+    int heldTimers() const;
+
 private:
     QObject* m_context;
 };

@@ -16,6 +16,10 @@ VirtualMainScheduler::VirtualMainScheduler(QDateTime wallStart)
 
 VirtualMainScheduler::~VirtualMainScheduler()
 {
+    // Handles may outlive the scheduler; cancelling them then must not reach back into it.
+    for (auto& [key, timer] : m_timers) {
+        *timer.release = nullptr;
+    }
     delete m_wakeContext;
     std::lock_guard lock(m_postedLock);
     m_posted.clear();
@@ -37,9 +41,14 @@ void VirtualMainScheduler::post(Task fn)
 TaskHandle VirtualMainScheduler::after(Duration delay, Task fn)
 {
     auto cancelled = std::make_shared<std::atomic_bool>(false);
-    const auto due = m_now + std::max(delay, Duration::zero());
-    m_timers.emplace(std::make_pair(due, m_sequence++), Timer{cancelled, std::move(fn)});
-    return TaskHandle(cancelled);
+    auto release = std::make_shared<TaskHandle::Release>();
+    const TimerKey key(m_now + std::max(delay, Duration::zero()), m_sequence++);
+    *release = [this, key] {
+        // Extracted before it is destroyed, so work whose destruction cancels other work finds the map consistent.
+        auto node = m_timers.extract(key);
+    };
+    m_timers.emplace(key, Timer{cancelled, release, std::move(fn)});
+    return TaskHandle(cancelled, release);
 }
 
 MonoTime VirtualMainScheduler::now() const
@@ -77,13 +86,7 @@ void VirtualMainScheduler::runPending()
 
 int VirtualMainScheduler::pendingTimers() const
 {
-    int count = 0;
-    for (const auto& [key, timer] : m_timers) {
-        if (!timer.cancelled->load()) {
-            ++count;
-        }
-    }
-    return count;
+    return static_cast<int>(m_timers.size());
 }
 
 int VirtualMainScheduler::postedCount() const
@@ -102,6 +105,7 @@ bool VirtualMainScheduler::runNextDue(MonoTime limit)
         Timer timer = std::move(it->second);
         m_now = it->first.first;
         m_timers.erase(it);
+        *timer.release = nullptr;
         if (!timer.cancelled->exchange(true)) {
             timer.fn();
             return true;

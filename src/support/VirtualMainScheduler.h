@@ -30,15 +30,17 @@ public:
     void advance(Duration by);
     // Runs posted work and timers due at the current time.
     void runPending();
-    // The number of timers still scheduled and not cancelled.
+    // The number of timers it holds: scheduled, neither run nor cancelled (a cancelled one is let go at once).
     int pendingTimers() const;
     // The number of posted tasks not yet run.
     int postedCount() const;
 
 private:
+    using TimerKey = std::pair<MonoTime, quint64>;
     struct Timer
     {
         std::shared_ptr<std::atomic_bool> cancelled;
+        std::shared_ptr<TaskHandle::Release> release;
         Task fn;
     };
     bool runNextDue(MonoTime limit);
@@ -47,7 +49,7 @@ private:
     std::thread::id m_mainThread;
     MonoTime m_now;
     QDateTime m_wallStart;
-    std::multimap<std::pair<MonoTime, quint64>, Timer> m_timers;
+    std::map<TimerKey, Timer> m_timers; // the sequence number keeps keys unique and equal due times in order
     quint64 m_sequence = 0;
     mutable std::mutex m_postedLock;
     std::deque<Task> m_posted;

@@ -1,25 +1,27 @@
 "use strict";
-// Jeopardy on phones: clues picked from the board and buzzed in, a Daily Double played by its contender alone, and a
-// final round with each student's own wager limit, answers typed on the phone and the teacher's verdicts.
+// Jeopardy on phones: clues picked from the board and buzzed in, a Daily Double played by its contender alone, a
+// final round with each student's own wager limit, answers typed on the phone and the teacher's verdicts, and clues
+// closed without a word to the students.
 const path = require("node:path");
-const { scenario, Host, Classroom, shot, DATA, assert } = require("./lib/harness");
+const { scenario, Host, Classroom, shot, contrastProblems, DATA, assert } = require("./lib/harness");
 
-scenario("a Jeopardy game with a Daily Double and a final round wager", async () => {
+// Three phones on the game page of a started Jeopardy game, and a way to open a clue to all of them.
+async function jeopardy(label) {
   const host = await Host.start(["--type", "Jeopardy", "--board", path.join(DATA, "board.json"), "--seconds", "off"],
-    "jeopardy");
+    label);
   const classroom = await Classroom.open();
-  const [maya, leo, ava] = [await classroom.student("Maya"), await classroom.student("Leo"),
-    await classroom.student("Ava")];
-  const all = [maya, leo, ava];
-  for (const s of all) await s.join(host);
-  await host.cmd("admit all");
-  await Promise.all(all.map((s) => s.waitForPage("game")));
+  const all = await classroom.seated(host, ["Maya", "Leo", "Ava"]);
   await host.cmd("start");
-
   async function openClue(category, row, text) {
     await host.cmd(`pick ${category} ${row}`);
     await Promise.all(all.map((s) => s.waitForText("#qText", new RegExp(text))));
   }
+  return { host, classroom, all, openClue };
+}
+
+scenario("a Jeopardy game with a Daily Double and a final round wager", async () => {
+  const { host, classroom, all, openClue } = await jeopardy("jeopardy");
+  const [maya, leo, ava] = all;
   async function buzzIn(student) {
     await student.page.waitForSelector("#buzz:not([disabled])");
     await student.page.click("#buzz");
@@ -48,8 +50,8 @@ scenario("a Jeopardy game with a Daily Double and a final round wager", async ()
   const dd = await host.cmd(`dd ${maya.id} 300`);
   assert.equal(dd.wager, 300);
   await Promise.all(all.map((s) => s.waitForText("#qText", /largest planet/)));
-  assert.equal(await maya.waitForText("#banner", /first/), "You're first! Say your answer out loud.");
-  assert.equal(await leo.waitForText("#banner", /buzzed first/), "Maya buzzed first.");
+  assert.equal(await maya.waitForText("#banner", /Daily Double/), "Your Daily Double! Say your answer out loud.");
+  assert.equal(await leo.waitForText("#banner", /Daily Double/), "Daily Double! Only Maya answers this one.");
   assert.equal(await maya.text("#qPts"), "300 points", "the clue is worth the wager");
   await shot(maya.page, "41-daily-double");
   await host.cmd("judge right");
@@ -111,6 +113,60 @@ scenario("a Jeopardy game with a Daily Double and a final round wager", async ()
   }
   assert.equal(await maya.text("#title"), "You won!");
   await shot(maya.page, "45-done-jeopardy");
+
+  classroom.assertNoPageErrors();
+  await classroom.close();
+  await host.quit();
+});
+
+// A skip tells the students nothing and a right verdict tells only the buzzer, yet every phone must leave the clue and
+// stop offering BUZZ!. The Daily Double belongs to its finder.
+scenario("skipped and rightly answered clues leave every phone, and a Daily Double names its finder", async () => {
+  const { host, classroom, all, openClue } = await jeopardy("closed-clues");
+  const [maya, leo, ava] = all;
+  // Every phone back on the waiting screen with BUZZ! off; the time it took is printed, not asserted.
+  async function allLeaveTheClue(what) {
+    const started = Date.now();
+    await Promise.all(all.map((s) => s.page.waitForSelector("#ready:not([hidden])")));
+    console.log(`# ${what}: every phone left the clue within ${Date.now() - started} ms`);
+    for (const s of all) {
+      assert.ok(await s.page.isHidden("#qs"), `${s.name} no longer shows the clue`);
+      assert.ok(await s.page.isDisabled("#buzz"), `${s.name} cannot buzz`);
+    }
+  }
+
+  await openClue(0, 0, "closest to the Sun");
+  assert.deepEqual(await contrastProblems(leo.page), [], "the clue screen");
+  await host.cmd("skip");
+  await allLeaveTheClue("skipped clue");
+  await shot(leo.page, "70-clue-skipped");
+
+  await openClue(1, 0, "longest river");
+  await maya.page.click("#buzz");
+  await host.waitFor("Maya holding the buzzer", (s) => s.activeBuzzerId === maya.id);
+  await leo.waitForText("#banner", /Maya buzzed first/);
+  await host.cmd("judge right");
+  await allLeaveTheClue("clue judged right");
+  assert.equal(await maya.text("#readyNote"), "Correct! +200");
+  assert.equal(await maya.text("#score"), "200");
+  assert.ok(await leo.page.isHidden("#readyNote"), "the verdict is the buzzer's alone");
+  assert.deepEqual(await contrastProblems(maya.page), [], "the waiting screen with a verdict");
+  await shot(maya.page, "71-judged-right-waiting");
+
+  // The Daily Double is handed to its finder; nobody else buzzes for it.
+  await host.cmd("pick 0 1");
+  await host.cmd(`dd ${leo.id} 200`);
+  await Promise.all(all.map((s) => s.waitForText("#qText", /largest planet/)));
+  assert.equal(await leo.waitForText("#banner", /Daily Double/), "Your Daily Double! Say your answer out loud.");
+  for (const s of [maya, ava]) {
+    assert.equal(await s.waitForText("#banner", /Daily Double/), "Daily Double! Only Leo answers this one.");
+    assert.ok(await s.page.isDisabled("#buzz"));
+  }
+  assert.deepEqual(await contrastProblems(ava.page), [], "the Daily Double screen");
+  await shot(ava.page, "72-daily-double-other");
+  await shot(leo.page, "73-daily-double-finder");
+  await host.cmd("judge right");
+  await allLeaveTheClue("Daily Double judged right");
 
   classroom.assertNoPageErrors();
   await classroom.close();

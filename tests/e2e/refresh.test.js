@@ -8,12 +8,8 @@ scenario("a refresh mid-question keeps the student's seat, score and answer", as
   const host = await Host.start(["--type", "Regular Quiz", "--deck", path.join(DATA, "quiz.json"),
     "--seconds", "off"], "refresh");
   const classroom = await Classroom.open();
-  const [maya, leo, ava] = [await classroom.student("Maya"), await classroom.student("Leo"),
-    await classroom.student("Ava")];
-  const all = [maya, leo, ava];
-  for (const s of all) await s.join(host);
-  await host.cmd("admit all");
-  await Promise.all(all.map((s) => s.waitForPage("game")));
+  const all = await classroom.seated(host, ["Maya", "Leo", "Ava"]);
+  const [maya, leo, ava] = all;
 
   await host.cmd("start");
   await Promise.all(all.map((s) => s.page.waitForSelector(".tile:not([disabled])")));

@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "TestSupport.h"
+#include "model/TextRules.h"
 #include "support/SaturatingMath.h"
 
 #include <gmock/gmock.h>
@@ -275,6 +276,47 @@ TEST_F(FinalRoundTest, ATeamWagerMovesOnlyTheTeamScore)
     game.finishFinalRound();
     EXPECT_EQ(game.teamScores(), (GameManager::ScoreTable{{QStringLiteral("Red"), 0}}));
     EXPECT_EQ(game.scores(), (GameManager::ScoreTable{{ann, 300}}));
+}
+
+TEST_F(FinalRoundTest, ATeamNameMatchesInEitherUnicodeSpelling)
+{
+    const QString composed = QStringLiteral("Caf\u00E9");
+    const QString decomposed = QStringLiteral("Cafe\u0301");
+    struct Case
+    {
+        const char* name;
+        QString listed;
+        QString joined;
+    };
+    const Case cases[] = {
+        {"team listed composed, student joined decomposed", composed, decomposed},
+        {"team listed decomposed, student joined composed", decomposed, composed},
+    };
+    for (const auto& c : cases) {
+        game.resetForNewGame();
+        const QString eve = students->admit(QStringLiteral("Eve"), c.joined);
+        game.setTeamMode(TeamMode::presetTeams);
+        game.setTeams({Team{QUuid::createUuid(), c.listed, 0, {}}});
+        JeopardyBoard board = makeBoard(1, 1);
+        board.finalRound = makeFinalRound();
+        startJeopardy(board);
+        game.pickClue(0, 0);
+        game.receiveBuzz(eve, std::nullopt);
+        advance(GameManager::kBuzzWindow);
+        game.judgeBuzz(true);
+
+        const auto teams = game.teamLeaderboard();
+        ASSERT_EQ(teams.size(), 1) << c.name;
+        EXPECT_TRUE(textEquals(teams.first().name, composed)) << c.name;
+        EXPECT_EQ(teams.first().score, 100) << c.name << ": one team score, not a second key";
+        ASSERT_TRUE(game.finalRound()) << c.name;
+        EXPECT_EQ(game.finalRound()->contenders.first().score, 100) << c.name;
+        const auto contender = game.contenderId(eve);
+        ASSERT_TRUE(contender) << c.name << ": the student plays for its team";
+        game.receiveFinalWager(eve, 60);
+        EXPECT_EQ(game.finalRound()->wagers.value(*contender), 60) << c.name;
+        EXPECT_TRUE(game.finalRoundPayload(eve)->isPlaying) << c.name;
+    }
 }
 
 TEST_F(FinalRoundTest, TheClockAtZeroShowsTheAnswer)

@@ -154,7 +154,8 @@ TEST_F(GameSetupTest, CancellingTheLobbyStopsHostingThenCancelsTheGame)
     students->calls.clear();
 
     game.cancelLobby();
-    EXPECT_THAT(students->calls, ElementsAre(QStringLiteral("stopServer"), QStringLiteral("cancelGame")));
+    EXPECT_THAT(students->calls, ElementsAre(QStringLiteral("stopServer"), QStringLiteral("cancelGame"),
+                                             QStringLiteral("setCurrentPIN ")));
     EXPECT_EQ(game.state(), GameState::setup);
     EXPECT_TRUE(game.currentPIN().isEmpty());
     EXPECT_TRUE(game.currentRoomToken().isEmpty());
@@ -187,9 +188,9 @@ TEST_F(GameSetupTest, RosterLockIsCopiedToTheStudentService)
                             QStringLiteral("setRosterLocked true")));
     EXPECT_TRUE(game.rosterLocked());
 
-    // A direct write (the late-join window) is not copied: that writer tells the student service itself.
+    // A direct write (the late-join window, the lobby's switch) reaches the student service the same way.
     game.setRosterLocked(false);
-    EXPECT_EQ(students->calls.size(), 3);
+    EXPECT_EQ(students->calls.last(), QStringLiteral("setRosterLocked false"));
 }
 
 TEST_F(GameSetupTest, ResetClearsTheGameButKeepsTeamsAndRules)
@@ -238,8 +239,10 @@ TEST_F(GameSetupTest, ResetClearsTheGameButKeepsTeamsAndRules)
     EXPECT_EQ(game.scoringRules().wrongAnswerPenalty, 25);
     EXPECT_EQ(game.timingRules().secondsPerQuestion, 10);
     EXPECT_EQ(game.currentGameSessionId(), gameId);
-    // The reset does not reach the student service: the caller stops hosting first.
-    EXPECT_FALSE(std::count(students->calls.begin(), students->calls.end(), QStringLiteral("setRosterLocked false")));
+    // The student service's copies follow the engine's: no PIN, no lock.
+    EXPECT_EQ(students->calls.filter(QStringLiteral("setRosterLocked")).last(),
+              QStringLiteral("setRosterLocked false"));
+    EXPECT_EQ(students->calls.filter(QStringLiteral("setCurrentPIN")).last(), QStringLiteral("setCurrentPIN "));
 
     // Nothing of the old game's clock, review pause or score throttle fires afterwards.
     const auto sentBefore = students->sent.size();

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,95 @@ TEST_F(DeckManagerTest, LoadKeepsOnlyReadableJsonFilesNewestFirst)
     EXPECT_EQ(idsOf(manager->decks()), (QList<QUuid>{kCapitals, kFractions, kRocks}));
     EXPECT_EQ(idsOf(manager->jeopardyBoards()), (QList<QUuid>{kHistory, kScienceNight}));
     EXPECT_EQ(manager->decks().first().questions.first().imagePath, QStringLiteral("images/EIFFEL.png"));
+}
+
+// Every file the load leaves out gets one log line saying why; files that are not library files get none.
+TEST_F(DeckManagerTest, LoadLogsEachSkippedFileWithItsReason)
+{
+    test::copyFixtureFolder(QStringLiteral("decks"));
+    QDir().mkpath(libraryPath(QStringLiteral("decks/folder.json"))); // opening it fails, also for root
+    const test::LogCapture log;
+    auto manager = makeLoadedManager();
+
+    EXPECT_EQ(idsOf(manager->decks()), (QList<QUuid>{kCapitals, kFractions, kRocks}));
+    const auto entries = log.entries(QStringLiteral("deck"));
+    QStringList lines;
+    for (const LogEntry& entry : entries) {
+        lines.append(entry.text);
+        EXPECT_EQ(entry.level, QStringLiteral("error"));
+    }
+    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(
+        QStringLiteral("library file skipped — file=decks/broken.json reason=undecodable: The data couldn't be read")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("questions[0].points"))) << lines[0].toStdString();
+    EXPECT_TRUE(
+        lines[1].startsWith(QStringLiteral("library file skipped — file=decks/folder.json reason=unreadable: ")))
+        << lines[1].toStdString();
+    EXPECT_GT(lines[1].size(),
+              QStringLiteral("library file skipped — file=decks/folder.json reason=unreadable: ").size());
+    EXPECT_EQ(lines[2],
+              QStringLiteral("library file skipped — file=decks/future.json reason=newer format: format 2, this build "
+                             "reads 1"));
+}
+
+// A kill between the save's link and its rename leaves a complete "<ID>.json.XXXXXX" beside the library file; the
+// next start removes exactly those names and logs each one.
+TEST_F(DeckManagerTest, StartUpRemovesOnlyTheLeftoversOfInterruptedSaves)
+{
+    test::copyFixtureFolder(QStringLiteral("decks"));
+    test::copyFixtureFolder(QStringLiteral("jeopardy"));
+    const QString fractions = json::uuidText(kFractions);
+    const QByteArray fractionsData = readFile(deckFile(kFractions));
+    const QStringList leftovers = {
+        QStringLiteral("decks/") + fractions + QStringLiteral(".json.unUBlj"),
+        QStringLiteral("jeopardy/") + json::uuidText(kHistory) + QStringLiteral(".json.QWERTY"),
+        QStringLiteral("sessions/") + json::uuidText(kRocks) + QStringLiteral(".json.abcdef"),
+    };
+    const QStringList lookAlikes = {
+        QStringLiteral("decks/") + fractions + QStringLiteral(".json.unUBl"),     // five letters
+        QStringLiteral("decks/") + fractions + QStringLiteral(".json.unUBljk"),   // seven
+        QStringLiteral("decks/") + fractions + QStringLiteral(".json.unUBl7"),    // a digit
+        QStringLiteral("decks/") + fractions + QStringLiteral(".JSON.unUBlj"),    // another extension
+        QStringLiteral("decks/abcdef01-2345-4678-89ab-cdef01234567.json.unUBlj"), // not how ids are written
+        QStringLiteral("decks/notes.json.unUBlj"),                                // not an id
+        QStringLiteral("decks/x") + fractions + QStringLiteral(".json.unUBlj"),
+        QStringLiteral("images/") + fractions + QStringLiteral(".json.unUBlj"), // not a folder of saves
+    };
+    for (const QString& name : leftovers + lookAlikes) {
+        QDir().mkpath(QFileInfo(libraryPath(name)).path());
+        test::writeBytes(libraryPath(name), fractionsData);
+    }
+    // A name made by Qt's own temporary-name generator, which the save uses too.
+    QTemporaryFile generated(deckFile(kRocks) + QStringLiteral(".XXXXXX"));
+    generated.setAutoRemove(false);
+    ASSERT_TRUE(generated.open());
+    generated.close();
+    const QString generatedName = QStringLiteral("decks/") + QFileInfo(generated.fileName()).fileName();
+
+    const test::LogCapture log;
+    auto manager = makeLoadedManager();
+
+    QStringList removedLines;
+    for (const QString& name : leftovers + QStringList{generatedName}) {
+        EXPECT_FALSE(QFileInfo::exists(libraryPath(name))) << name.toStdString();
+        removedLines.append(QStringLiteral("leftover save file removed — file=") + name);
+    }
+    for (const QString& name : lookAlikes) {
+        EXPECT_TRUE(QFileInfo::exists(libraryPath(name))) << name.toStdString();
+    }
+    EXPECT_EQ(readFile(deckFile(kFractions)), fractionsData);
+    EXPECT_EQ(idsOf(manager->decks()), (QList<QUuid>{kCapitals, kFractions, kRocks}));
+    EXPECT_EQ(idsOf(manager->jeopardyBoards()), (QList<QUuid>{kHistory, kScienceNight}));
+    QStringList logged;
+    for (const QString& line : log.texts(QStringLiteral("deck"))) {
+        if (line.startsWith(QStringLiteral("leftover"))) {
+            logged.append(line);
+        }
+    }
+    removedLines.sort();
+    logged.sort();
+    EXPECT_EQ(logged, removedLines);
 }
 
 TEST_F(DeckManagerTest, SaveStampsACopyWritesItAndPutsItInTheList)

@@ -52,3 +52,27 @@ TEST(TextRules, TrimsWhiteSpaceAndLineBreaks)
     EXPECT_TRUE(isBlankText(QString()));
     EXPECT_FALSE(isBlankText(QStringLiteral(" \u200b "))); // zero-width space is a format character, not white-space
 }
+
+TEST(TextRules, TrimsWhitespaceOnlyAndSplitsAtEveryNewline)
+{
+    EXPECT_EQ(trimmedWhitespace(QStringLiteral(" \t\u00a0\u3000a b\t ")), QStringLiteral("a b"));
+    EXPECT_EQ(trimmedWhitespace(QStringLiteral("\n a \r")), QStringLiteral("\n a \r")); // line breaks stay
+    EXPECT_EQ(trimmedWhitespace(QStringLiteral(" \t ")), QString());
+
+    const struct
+    {
+        const char* why;
+        QString text;
+        QStringList lines;
+    } cases[] = {
+        {"no break", QStringLiteral("a"), {"a"}},
+        {"CR LF leaves an empty line between", QStringLiteral("a\r\nb"), {"a", "", "b"}},
+        {"each break of the newline set",
+         QStringLiteral("a\u0085b\u2028c\u2029d\u000be\u000cf"),
+         {"a", "b", "c", "d", "e", "f"}},
+        {"a final break adds an empty line", QStringLiteral("a\n"), {"a", ""}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(splitAtEveryNewline(c.text), c.lines) << c.why;
+    }
+}

@@ -17,6 +17,9 @@
 #include <unistd.h>
 
 #include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace tallyhoop::test {
 namespace {
@@ -258,8 +261,9 @@ TEST_F(ServerLifecycleTest, PerAddressCapExemptsTheBoundHost)
 
 TEST_F(ServerLifecycleTest, DistrictPolicyAdmitsOnlyTheBoundHost)
 {
-    useLaunchArguments({QStringLiteral("-district.requireCloudMode"), QStringLiteral("YES")});
-    LocalWebServer server;
+    LocalWebServer::Options options;
+    options.onlyBoundHost = true;
+    LocalWebServer server(options);
     addRoutes(server);
     const quint16 port = startOnLoopback(server);
     const LogCapture log;
@@ -285,6 +289,73 @@ TEST_F(ServerLifecycleTest, PolicyIsReadOnceAtStart)
     auto outsider = RawClient::connect(port, "127.0.0.9");
     outsider->send(hello());
     EXPECT_TRUE(outsider->readResponse().has_value());
+}
+
+TEST_F(ServerLifecycleTest, StopWithRequestsInFlightAnswersOrClosesEach)
+{
+    // Handlers that answer later: one keeps its responder (an answer that has not come by the stop), one drops it
+    // unanswered (the work it hopped to was thrown away, as when the main loop ends first).
+    std::mutex lock;
+    std::vector<Responder> kept;
+    LocalWebServer server;
+    server.addRoute(
+        Route(QStringLiteral("GET"), QStringLiteral("/held"), [&](const WebRequest&, const Responder& respond) {
+            std::lock_guard guard(lock);
+            kept.push_back(respond);
+        }));
+    server.addRoute(
+        Route(QStringLiteral("GET"), QStringLiteral("/dropped"), [](const WebRequest&, const Responder&) {}));
+    const quint16 port = startOnLoopback(server);
+
+    auto dropped = RawClient::connect(port);
+    dropped->send("GET /dropped HTTP/1.1\r\n\r\n");
+    const auto gone = dropped->readResponse();
+    ASSERT_TRUE(gone.has_value());
+    EXPECT_EQ(gone->status, 500);
+    EXPECT_TRUE(gone->body.empty());
+
+    auto held = RawClient::connect(port);
+    held->send("GET /held HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard guard(lock);
+        return !kept.empty();
+    }));
+    EXPECT_TRUE(held->isQuiet(50ms)); // still waiting for its answer
+    server.stop();
+    EXPECT_TRUE(held->waitForClose());
+    // The answer that comes after the stop finds nothing to write to.
+    std::lock_guard guard(lock);
+    kept.front()(WebResponse::okJSON(QStringLiteral("{}")));
+    EXPECT_TRUE(kept.front().answered());
+}
+
+TEST_F(ServerLifecycleTest, AnAnswerFromAnotherThreadKeepsTheOrderOfOneConnection)
+{
+    // The first request is answered from a thread of its own while the second already waits in the buffer; the
+    // second is read only after the first reply went out.
+    std::mutex lock;
+    std::vector<std::thread> answerers;
+    LocalWebServer server;
+    server.addRoute(
+        Route(QStringLiteral("GET"), QStringLiteral("/later"), [&](const WebRequest&, const Responder& respond) {
+            std::lock_guard guard(lock);
+            answerers.emplace_back([respond] { respond(WebResponse::okJSON(QStringLiteral(R"({"n":1})"))); });
+        }));
+    server.addRoute(Route(QStringLiteral("GET"), QStringLiteral("/now"),
+                          [](const WebRequest&) { return WebResponse::okJSON(QStringLiteral(R"({"n":2})")); }));
+    const quint16 port = startOnLoopback(server);
+    auto client = RawClient::connect(port);
+    client->send("GET /later HTTP/1.1\r\n\r\nGET /now HTTP/1.1\r\n\r\n");
+    const auto first = client->readResponse();
+    const auto second = client->readResponse();
+    ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(first->body, R"({"n":1})");
+    EXPECT_EQ(second->body, R"({"n":2})");
+    std::lock_guard guard(lock);
+    for (std::thread& answerer : answerers) {
+        answerer.join();
+    }
 }
 
 // Liveness, with the server's clock in the test's hand.

@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <vector>
 
 namespace tallyhoop::test {
@@ -387,6 +393,80 @@ TEST(WebSocketSending, ASlowReaderLosesItsSocketPastOneMebibyte)
     ASSERT_TRUE(waitUntil([&] { return echo.disconnects() == 1; }));
     EXPECT_TRUE(waitUntil([&] { return echo.server().liveConnectionCount() == 0; }));
     socket->sendText(QStringLiteral("after close")); // does nothing
+}
+
+// The local port of a socket, in host order.
+int localPort(int fd)
+{
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    return ntohs(address.sin_port);
+}
+
+// Whether the kernel still holds a TCP socket from serverPort to clientPort, in any state (FIN-WAIT-1 included).
+bool kernelHoldsSocket(int serverPort, int clientPort)
+{
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line); // the column titles
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot;
+        std::string local;
+        std::string remote;
+        fields >> slot >> local >> remote;
+        const int localPortHere = std::stoi(local.substr(local.find(':') + 1), nullptr, 16);
+        const int remotePortHere = std::stoi(remote.substr(remote.find(':') + 1), nullptr, 16);
+        if (localPortHere == serverPort && remotePortHere == clientPort) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int tcpState(int fd)
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    return ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 ? info.tcpi_state : -1;
+}
+
+TEST(WebSocketSending, TheBacklogCapDropIsLoggedAndResetsTheConnectionAtOnce)
+{
+    const LogCapture log;
+    EchoServer echo;
+    auto client = openWebSocket(echo.port(), "/ws", "127.0.0.7");
+    client->setReceiveBuffer(4096);
+    ASSERT_TRUE(waitUntil([&] { return echo.socket(0) != nullptr; }));
+    const int clientPort = localPort(client->fd());
+    ASSERT_TRUE(kernelHoldsSocket(echo.port(), clientPort));
+    const auto socket = echo.socket(0);
+    const auto frame = WebSocketConnection::encodeFrame(WebSocketFrame::Opcode::text, QByteArray(65536, 'x'));
+    for (int sends = 0; !socket->isClosed() && sends < 4000; ++sends) {
+        socket->sendFrame(frame);
+    }
+    ASSERT_TRUE(socket->isClosed());
+
+    // An orderly close would leave the server's side in FIN-WAIT-1 with megabytes queued for a peer that never
+    // reads; a reset frees it, and the client sees the reset although it read nothing.
+    EXPECT_TRUE(waitUntil([&] { return !kernelHoldsSocket(echo.port(), clientPort); }));
+    EXPECT_TRUE(waitUntil([&] { return tcpState(client->fd()) == TCP_CLOSE; }));
+
+    const QStringList lines = log.texts(QStringLiteral("server"));
+    const QString prefix = QStringLiteral("dropping a socket at the send-backlog cap (127.0.0.7, ");
+    ASSERT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(prefix); }),
+              1)
+        << lines.join(QLatin1Char('\n')).toStdString();
+    for (const QString& line : lines) {
+        if (line.startsWith(prefix)) {
+            bool isNumber = false;
+            const qint64 backlog = line.mid(prefix.size()).section(QLatin1Char(' '), 0, 0).toLongLong(&isNumber);
+            EXPECT_TRUE(isNumber) << line.toStdString();
+            EXPECT_GT(backlog, 1048576) << line.toStdString();
+            EXPECT_TRUE(line.endsWith(QStringLiteral(" bytes unsent)"))) << line.toStdString();
+        }
+    }
 }
 
 TEST(WebSocketSending, OneEncodedFrameForManySockets)

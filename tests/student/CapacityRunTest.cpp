@@ -38,7 +38,7 @@ class CapacityRunTest : public StudentServiceFixture
 protected:
     CapacityRunTest()
     {
-        // The server reads the district policy from the shared settings: give it a clean, private set.
+        // Hosting reads the district policy from the shared settings: give it a clean, private set.
         Settings::setShared(std::make_shared<Settings>(m_dir.filePath(QStringLiteral("shared.json")),
                                                        QStringList{QStringLiteral("tallyhoop")},
                                                        m_dir.filePath(QStringLiteral("absent.json"))));

@@ -350,8 +350,12 @@ TEST(JoinRoute, AnswersAnEmpty500OnceTheServiceIsGone)
     WebRequest request;
     request.method = QStringLiteral("POST");
     request.body = R"({"name":"Ann","pin":"1234"})";
-    for (const WebResponse& response :
-         {StudentRoutes::join(request, context), StudentRoutes::answer(request, context)}) {
+    std::vector<WebResponse> responses;
+    const Responder collect([&](WebResponse response) { responses.push_back(std::move(response)); });
+    StudentRoutes::join(request, context, collect);
+    StudentRoutes::answer(request, context, Responder([&](WebResponse response) { responses.push_back(response); }));
+    ASSERT_EQ(responses.size(), 2u);
+    for (const WebResponse& response : responses) {
         EXPECT_EQ(response.status, 500);
         EXPECT_EQ(response.reason, QStringLiteral("Internal Server Error"));
         EXPECT_TRUE(response.headers.isEmpty());
@@ -360,3 +364,49 @@ TEST(JoinRoute, AnswersAnEmpty500OnceTheServiceIsGone)
 }
 
 } // namespace
+
+TEST(JoinRoute, AnswersAnEmpty500WhenTheMainLoopEndsBeforeTheJoinRan)
+{
+    auto scheduler = std::make_unique<VirtualMainScheduler>();
+    auto network = std::make_shared<NetworkManager>(*scheduler);
+    StudentRouteContext context{scheduler.get(), network, network->readSnapshot()};
+    WebRequest join;
+    join.method = QStringLiteral("POST");
+    join.body = R"({"name":"Ann","pin":"1234"})";
+    WebRequest answer = join;
+    answer.body = R"({"value":"B","studentId":"s1","timestamp":5,"sessionToken":"t"})";
+    std::vector<WebResponse> responses;
+    StudentRoutes::join(join, context, Responder([&](WebResponse response) { responses.push_back(response); }));
+    StudentRoutes::answer(answer, context, Responder([&](WebResponse response) { responses.push_back(response); }));
+    EXPECT_TRUE(responses.empty()); // both wait for the main thread
+    EXPECT_EQ(scheduler->postedCount(), 2);
+
+    network.reset();
+    scheduler.reset(); // the loop ends with the work still queued
+    ASSERT_EQ(responses.size(), 2u);
+    for (const WebResponse& response : responses) {
+        EXPECT_EQ(response.status, 500);
+        EXPECT_TRUE(response.body.isEmpty());
+    }
+}
+
+TEST_F(Joining, PollingIsAnsweredWhileManyJoinsWaitForTheMainThread)
+{
+    // More joins in flight than there are server threads of any kind: none of them holds a thread while it waits.
+    constexpr int kJoins = 40;
+    std::vector<std::unique_ptr<RawClient>> joins;
+    const std::string body = joinBody(QStringLiteral("Ann"), pin());
+    for (int i = 0; i < kJoins; ++i) {
+        const std::string source = "127.0.3." + std::to_string(2 + i);
+        joins.push_back(RawClient::connect(port, source.c_str()));
+        joins.back()->send("POST /api/join HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                           body);
+    }
+    EXPECT_EQ(requestWhileMainThreadBlocked("GET", "/api/gamestate").status, 200);
+    for (auto& client : joins) {
+        std::optional<HttpReply> reply;
+        ASSERT_TRUE(waitUntil([&] { return (reply = client->readResponse(1ms)).has_value(); }, 15s));
+        EXPECT_EQ(reply->status, 200);
+    }
+    EXPECT_EQ(network->pendingStudents().size(), kJoins);
+}

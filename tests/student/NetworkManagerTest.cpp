@@ -1,9 +1,11 @@
 #include "StudentServiceFixture.h"
 #include "server/LocalWebServer.h"
 #include "student/AccessControlService.h"
+#include "support/Settings.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 using namespace tallyhoop;
 using namespace tallyhoop::test;
@@ -37,6 +39,20 @@ TEST_F(NetworkManagerTest, StartsOnTheGivenHostAndReportsTheBoundPort)
     // The socket endpoints are there too, under both paths.
     EXPECT_NE(openWebSocket(port, "/ws"), nullptr);
     EXPECT_NE(openWebSocket(port, "/r/k7m2p9/ws"), nullptr);
+}
+
+TEST_F(NetworkManagerTest, UnderTheDistrictPolicyHostingAdmitsOnlyThisComputer)
+{
+    const QTemporaryDir dir;
+    Settings::setShared(std::make_shared<Settings>(
+        dir.filePath(QStringLiteral("user.json")),
+        QStringList{QStringLiteral("tallyhoop"), QStringLiteral("-district.requireCloudMode"), QStringLiteral("YES")},
+        dir.filePath(QStringLiteral("absent.json"))));
+    host();
+    Settings::setShared(nullptr); // read once, at the start of hosting
+    auto outsider = RawClient::connect(port, "127.0.0.9");
+    EXPECT_TRUE(outsider->waitForClose());
+    EXPECT_NE(openWebSocket(port, "/ws", "127.0.0.1"), nullptr);
 }
 
 TEST_F(NetworkManagerTest, AStartWhileStartingOrRunningDoesNothing)

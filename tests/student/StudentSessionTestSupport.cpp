@@ -22,15 +22,7 @@ JsonObject signedPayload(const JoinedStudent& student)
 
 } // namespace
 
-StudentSessionFixture::StudentSessionFixture()
-{
-    network->setOnAnswerReceived([this](const AnswerPayload& answer) { game.receiveAnswer(answer); });
-    network->setOnBuzzReceived([this](const BuzzPayload& buzz) { game.receiveBuzz(buzz.studentId, buzz.thinkMs); });
-    network->setOnFinalWagerReceived(
-        [this](const FinalWagerPayload& wager) { game.receiveFinalWager(wager.studentId, wager.wager); });
-    network->setOnFinalAnswerReceived(
-        [this](const FinalAnswerPayload& answer) { game.receiveFinalAnswer(answer.studentId, answer.text); });
-}
+StudentSessionFixture::StudentSessionFixture() = default;
 
 std::unique_ptr<StudentSocket> StudentSessionFixture::openSocket()
 {

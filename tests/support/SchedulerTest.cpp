@@ -174,6 +174,67 @@ TEST(QtScheduler, PostKeepsOrderAndTimersFireOnTheLoop)
     EXPECT_GE(scheduler.now().time_since_epoch().count(), 0);
 }
 
+// Cancelling lets go of the work at once — its timer and everything its closure holds — in both schedulers, instead
+// of keeping it queued until it would have been due. `held` is the scheduler's own count of the timers it keeps.
+void expectCancellingReleasesTheWork(tallyhoop::MainScheduler& scheduler, const std::function<int()>& held)
+{
+    const auto payload = std::make_shared<int>(0);
+    std::vector<TaskHandle> handles;
+    for (int i = 0; i < 1000; ++i) {
+        handles.push_back(scheduler.after(std::chrono::minutes(10 + i % 7), [payload] { ++*payload; }));
+    }
+    ASSERT_EQ(held(), 1000);
+    ASSERT_EQ(payload.use_count(), 1001);
+    for (TaskHandle& handle : handles) {
+        handle.cancel();
+    }
+    EXPECT_EQ(held(), 0);
+    EXPECT_EQ(payload.use_count(), 1); // no closure survives
+
+    // A closure that is the only owner of its own handle: cancelling destroys the handle mid-call.
+    auto owned = std::make_shared<TaskHandle>();
+    TaskHandle* const handle = owned.get();
+    *owned = scheduler.after(std::chrono::minutes(1), [owned] {});
+    owned.reset();
+    handle->cancel();
+    EXPECT_EQ(held(), 0);
+}
+
+TEST(VirtualScheduler, CancellingReleasesTheWorkAtOnce)
+{
+    VirtualMainScheduler scheduler;
+    expectCancellingReleasesTheWork(scheduler, [&] { return scheduler.pendingTimers(); });
+    // Work cancelled by other work due at the same instant is let go too, and time still runs on.
+    TaskHandle second;
+    bool secondRan = false;
+    scheduler.after(1s, [&] { second.cancel(); });
+    second = scheduler.after(1s, [&] { secondRan = true; });
+    scheduler.advance(1s);
+    EXPECT_FALSE(secondRan);
+    EXPECT_EQ(scheduler.pendingTimers(), 0);
+}
+
+TEST(QtScheduler, CancellingReleasesTheWorkAtOnce)
+{
+    QtMainScheduler scheduler;
+    expectCancellingReleasesTheWork(scheduler, [&] { return scheduler.heldTimers(); });
+}
+
+// Handles may outlive their scheduler (a manager torn down after the loop); cancelling them then is harmless.
+TEST(Schedulers, CancellingAfterTheSchedulerIsGoneIsHarmless)
+{
+    auto virtualScheduler = std::make_unique<VirtualMainScheduler>();
+    auto qtScheduler = std::make_unique<QtMainScheduler>();
+    TaskHandle fromVirtual = virtualScheduler->after(1s, [] {});
+    TaskHandle fromQt = qtScheduler->after(1s, [] {});
+    virtualScheduler.reset();
+    qtScheduler.reset();
+    fromVirtual.cancel();
+    fromQt.cancel();
+    EXPECT_FALSE(fromVirtual.isPending());
+    EXPECT_FALSE(fromQt.isPending());
+}
+
 TEST(RandomSourceTest, BoundsAndRangesStayInside)
 {
     tallyhoop::SeededRandomSource random(7);

@@ -157,6 +157,11 @@ var TH = (function () {
     list.forEach(function (e) { if (e && int(e.score) > score) ahead++; });
     return ahead + 1;
   }
+  // The model's six team colours (red, blue, green, purple, orange, teal), the projector's palette. The teams
+  // document lists the teams in the game's order without their colour index, so the page can only go by place in
+  // that list: the projector's colour whenever a team's index equals its place, as the setup makes them.
+  var TEAM_COLOURS = ["#e53935", "#1e88e5", "#43a047", "#8e24aa", "#fb8c00", "#00897b"];
+  function teamColour(i) { return TEAM_COLOURS[((int(i) % 6) + 6) % 6]; }
   // Shows a connection note only when the socket stays down for a moment.
   function netNote(node) {
     var t = 0;
@@ -167,5 +172,548 @@ var TH = (function () {
     };
   }
   return { base: base, load: load, save: save, session: session, page: page, go: go, api: api, status: status,
-           live: live, el: el, $: $, str: str, int: int, num: num, ordinal: ordinal, rankIn: rankIn, netNote: netNote };
+           live: live, el: el, $: $, str: str, int: int, num: num, ordinal: ordinal, rankIn: rankIn, netNote: netNote,
+           teamColours: TEAM_COLOURS, teamColour: teamColour };
+})();
+
+// The game page's state, kept apart from the page so that it can be tested without one. reduce(state, event) gives
+// the next state; screen(state, now) says what the page shows. An event is a socket message, a poll reply, a clock
+// tick or a tap, with the time it happened in `now`. What the page must do in answer (send, ask the server, save,
+// announce, leave) comes back in the new state's `effects`, for the page to carry out; the reducer itself touches
+// nothing outside the state it is given and never changes it in place.
+TH.game = (function () {
+  var str = TH.str, int = TH.int, num = TH.num;
+  // The polling documents are rebuilt a moment after each message goes out, so a check sent right after a message
+  // may come back a step behind it: checks wait until the socket has been quiet this long.
+  var QUIET_MS = 300;
+  // The game tells nobody when a clue is skipped, and only the buzzer when it is judged right, so an open clue that
+  // has heard nothing for this long is checked against the game state; that keeps a closed clue under 2 s on screen.
+  // While its clock runs, a tick comes every second, and only a missing one is a reason to ask.
+  var CLUE_WATCH_MS = 800, CLUE_WATCH_TICKING_MS = 1200;
+  var POLL_UP_MS = 15000, POLL_DOWN_MS = 3000;
+  var ANSWER_RETRY_MS = 4000, BUZZ_RETRY_MS = 3000;
+  // Messages within this long of the socket opening may be the join's replies, a copy of what is already on screen.
+  var REJOIN_MS = 5000;
+  var KICK_GRACE_MS = 2500;
+  // Asking for the whole standings because this student is outside the top 20 of a "scores" message.
+  var SCORES_SPACING_MS = 4000;
+  // A Daily Double is opened and handed to its finder in one go, so its holder arrives right behind the clue. A real
+  // buzz race needs a buzz after the clue was seen plus the game's 150 ms window: no holder can arrive this soon.
+  var DAILY_DOUBLE_MS = 300;
+  // The clue and holder sent in reply to a (re)join also arrive together; such a holder may have won a race.
+  var CATCH_UP_MS = 500;
+
+  function init(session, saved, now) {
+    return {
+      session: session, me: str(session.studentId), gameType: str(session.gameType),
+      score: int(session.score), rank: 0, total: 0, team: str(session.team), teamLine: "",
+      q: null,            // the open question or clue
+      pick: null,         // this student's answer to it
+      saved: saved || null, // the answer as kept in the browser's storage, so a reload finds it
+      revealed: "",       // the correct letter, when known
+      over: false,        // the answer is out on the big screen (the letter may be unknown to a polling page)
+      closed: false,      // no more answers: the time ran out or the answer is out
+      verdict: null,      // the teacher's judgement of this student's buzzed answer
+      lastVerdict: null,  // the same, kept for the waiting screen once its clue has closed
+      buzz: null,
+      fin: null,          // the final round, as last sent to this student
+      remaining: 0, clock: 0, finEnd: 0, shownAt: 0, buzzBefore: 0,
+      phase: "", seenQuestion: false, sendFailed: false, leaving: false, up: false, joinAt: 0,
+      topSerial: null,    // the highest question serial this page has been sent
+      inSeq: 0, inAt: 0,  // socket messages: how many so far, and when the last came
+      scoreSeq: 0,        // bumped by every message carrying this student's score
+      wantCheck: true, asking: false, askedAt: 0,
+      wantScores: false, scoresAsking: false, scoresAt: 0,
+      pollAt: now + POLL_DOWN_MS, notIn: 0, leaveAt: 0,
+      pickSeq: 0, wagerErr: "", answerErr: "",
+      effects: []
+    };
+  }
+
+  function survey(s) { return s.gameType === "Survey / Poll"; }
+  function buzzGame(s) { return s.gameType === "Jeopardy" || s.gameType === "Team Quiz"; }
+  // A score that moves right after answering gives the answer away; it waits for the reveal.
+  function holding(s) { return !!(s.q && s.pick && !s.over && !survey(s)); }
+  function signed(n) { return (n >= 0 ? "+" : "−") + num(Math.abs(n)); }
+  function effect(s, e) { s.effects.push(e); }
+  function remember(s) {
+    s.session = Object.assign({}, s.session, { team: s.team, score: s.score, gameType: s.gameType });
+    effect(s, { do: "save", key: "session", value: s.session });
+  }
+  function keepAnswer(s) {
+    var p = s.pick;
+    s.saved = p ? { serial: p.serial, value: p.value, scoreBefore: p.scoreBefore, ack: p.ack, refused: p.refused,
+                    sentOnly: p.sentOnly, revealed: s.revealed, over: s.over } : null;
+    effect(s, { do: "save", key: "answer", value: s.saved });
+  }
+  function setPick(s, changes) { s.pick = Object.assign({}, s.pick, changes); }
+  function setBuzz(s, changes) { s.buzz = Object.assign({}, s.buzz, changes); }
+  function say(s, text) { if (text) effect(s, { do: "say", text: text }); }
+  function leave(s, page, final) {
+    s.leaving = true;
+    effect(s, { do: "leave", page: page, final: final || null });
+  }
+  function gameOver(s, p) {
+    remember(s);
+    leave(s, "done", { over: p, gameType: s.gameType, score: s.score, team: s.team });
+  }
+  function timeUp(s) { return s.clock > 0 && s.remaining <= 0; }
+  function rankIn(list, score) { return TH.rankIn(list, score); }
+
+  // ---- messages from the game ----
+  function onQuestion(s, p, now, polled) {
+    var serial = typeof p.serial === "number" ? p.serial : null;
+    if (serial !== null && (s.topSerial === null || serial > s.topSerial)) s.topSerial = serial;
+    var same = s.q && serial !== null && s.q.serial === serial;
+    var type = str(p.gameType);
+    if (type && type !== s.gameType) { s.gameType = type; remember(s); }
+    s.q = { serial: serial, text: str(p.text), choices: Array.isArray(p.choices) ? p.choices.map(str) : [],
+            points: int(p.pointValue), image: str(p.imageURL),
+            catchUp: same ? s.q.catchUp : !polled && now - s.joinAt < CATCH_UP_MS };
+    s.remaining = Math.max(0, int(p.timeLimit));
+    s.fin = null;
+    s.seenQuestion = true;
+    if (!same) {
+      var saved = s.saved;
+      var mine = saved && serial !== null && saved.serial === serial;
+      s.pick = mine ? { id: ++s.pickSeq, serial: serial, value: str(saved.value), scoreBefore: int(saved.scoreBefore),
+                        ack: saved.ack || null, refused: !!saved.refused, sentOnly: !!saved.sentOnly } : null;
+      s.revealed = mine ? str(saved.revealed) : "";
+      s.over = mine ? !!(saved.over || saved.revealed) : false;
+      s.closed = s.over;
+      s.sendFailed = false;
+      s.verdict = s.lastVerdict = null;
+      s.buzz = { sent: false, sentAt: 0, holder: "", holderName: "", lockedOut: false, daily: false, unsure: false };
+      s.clock = s.remaining;
+      s.shownAt = now;
+      s.buzzBefore = s.score;
+      // The standings last heard may be from before the last students were admitted.
+      s.wantScores = true;
+      say(s, (buzzGame(s) ? "New clue. " : "New question. ") + (s.remaining ? s.remaining + " seconds." : ""));
+    } else s.clock = Math.max(s.clock, s.remaining);
+    // A copy sent on rejoin may belong to a question whose answer is already on the big screen.
+    if (!polled && now - s.joinAt < REJOIN_MS) s.wantCheck = true;
+  }
+  function onTick(s, p, now) {
+    s.remaining = Math.max(0, int(p.remaining));
+    s.clock = Math.max(s.clock, s.remaining);
+    if (s.fin && s.fin.stage === "clue") s.finEnd = now + s.remaining * 1000;
+    if (s.remaining === 10 || s.remaining === 5) say(s, s.remaining + " seconds left.");
+    else if (s.remaining === 0) say(s, "Time's up!");
+  }
+  // The answer is out: from a "reveal" with its letter, or from a polled "revealing" without it. A right answer's
+  // acknowledgement names the letter all the same.
+  function answerOut(s, letter) {
+    if (!s.q) return;
+    var ack = s.pick && s.pick.ack;
+    s.revealed = letter || s.revealed || (ack && ack.correct && !survey(s) ? s.pick.value : "");
+    s.over = s.closed = true;
+    if (ack && typeof ack.newScore === "number") s.score = ack.newScore;
+    keepAnswer(s);
+    say(s, screen(s, 0).question.banner.text);
+  }
+  function onAck(s, p) {
+    if (p.received !== true) return;
+    var score = typeof p.newScore === "number" ? int(p.newScore) : null;
+    if (score !== null) s.scoreSeq++;
+    var judged = p.value == null && p.questionSerial == null;
+    if (judged && s.q && buzzGame(s)) {
+      if (score !== null) s.score = score;
+      s.verdict = { correct: p.correct === true, delta: s.score - s.buzzBefore };
+      s.buzzBefore = s.score;
+    } else if (s.pick && s.q && (p.questionSerial == null || p.questionSerial === s.pick.serial)) {
+      setPick(s, { ack: { correct: p.correct === true, newScore: score }, refused: false, sentOnly: false });
+      // The new score waits for the reveal so this screen doesn't give the answer away.
+      if (s.over && score !== null) s.score = score;
+      keepAnswer(s);
+    } else if (score !== null) s.score = score;
+    remember(s);
+  }
+  function onBuzzResult(s, p, now) {
+    if (!s.buzz) return;
+    var holder = p.locked === true ? str(p.winnerId) || "?" : "";
+    var lockedOut = Array.isArray(p.lockedOutIds) ? p.lockedOutIds : [];
+    var withClue = !!holder && !!s.q && now - s.shownAt < DAILY_DOUBLE_MS;
+    setBuzz(s, { sent: false, holder: holder, holderName: str(p.winnerName) || "Someone",
+                 lockedOut: lockedOut.indexOf(s.me) >= 0,
+                 daily: withClue && !s.q.catchUp && !lockedOut.length, unsure: withClue && s.q.catchUp });
+    if (holder) say(s, screen(s, now).question.banner.text);
+  }
+  function onFinal(s, p, now) {
+    var before = s.fin && s.fin.stage;
+    s.fin = { stage: str(p.stage), category: str(p.category), clue: str(p.clue), answer: str(p.answer),
+              maxWager: Math.max(0, int(p.maxWager)), image: str(p.imageURL), playing: p.isPlaying === true,
+              acceptedWager: typeof p.acceptedWager === "number" ? int(p.acceptedWager) : null,
+              acceptedAnswer: typeof p.acceptedAnswer === "string" ? p.acceptedAnswer : null, sending: "" };
+    if (s.fin.stage === "clue" && before !== "clue") {
+      s.finEnd = int(p.timeLimit) > 0 ? now + int(p.timeLimit) * 1000 : 0;
+      say(s, "Final clue. " + (int(p.timeLimit) ? int(p.timeLimit) + " seconds." : ""));
+    }
+    s.q = null;
+  }
+  function teams(s, list) {
+    s.teamLine = "";
+    list.forEach(function (t) {
+      if (t && s.team && t.name === s.team)
+        s.teamLine = "Team " + s.team + ": " + num(t.score) + " points · " + TH.ordinal(rankIn(list, int(t.score))) +
+                     " of " + list.length;
+    });
+  }
+  function onScores(s, p, now) {
+    s.scoreSeq++;
+    var list = Array.isArray(p.individuals) ? p.individuals : [];
+    s.total = int(p.totalPlayers) || list.length;
+    var mine = list.filter(function (e) { return e && e.studentId === s.me; })[0];
+    if (mine) {
+      if (!holding(s)) {
+        s.score = int(mine.score);
+        s.rank = rankIn(list, s.score);
+      }
+    } else if (s.total > list.length && now - s.scoresAt >= SCORES_SPACING_MS) s.wantScores = true;
+    teams(s, Array.isArray(p.teams) ? p.teams : []);
+    // A right verdict goes to the buzzer alone; everyone else hears only these scores while the clue closes.
+    if (s.q && !s.over && buzzGame(s)) s.wantCheck = true;
+    remember(s);
+  }
+  function onJoined(s, p, now) {
+    s.team = str(p.team);
+    remember(s);
+    if (now - s.joinAt < REJOIN_MS) {
+      // Rejoined with nothing open: drop a stale question, but leave a reveal up until the next one.
+      if (s.q && !s.over) closeQuestion(s);
+      s.fin = null;
+      s.wantScores = true;
+      s.wantCheck = true;
+    }
+  }
+  function onMessage(s, kind, p, now) {
+    s.inSeq++;
+    s.inAt = now;
+    switch (kind) {
+      case "question": onQuestion(s, p, now, false); break;
+      case "tick": onTick(s, p, now); break;
+      case "reveal": answerOut(s, str(p.correct)); break;
+      case "answerAck": onAck(s, p); break;
+      case "buzzResult": onBuzzResult(s, p, now); break;
+      case "finalRound": onFinal(s, p, now); break;
+      case "scores": onScores(s, p, now); break;
+      case "joined": onJoined(s, p, now); break;
+      case "gameOver": gameOver(s, p); break;
+      case "kicked": leave(s, "done", { reason: str(p.reason) || "You're no longer in this game." }); break;
+      case "waiting": leave(s, "wait", null); break;
+    }
+  }
+  function closeQuestion(s) {
+    if (s.verdict) s.lastVerdict = s.verdict;
+    s.q = null;
+    s.buzz = null;
+  }
+
+  // ---- replies to the page's own requests ----
+  function onGameState(s, ev) {
+    s.asking = false;
+    // Overtaken by a socket message: this reply may be a step behind it, so ask again.
+    if (ev.seq !== s.inSeq) { s.wantCheck = true; return; }
+    var d = ev.data;
+    if (!d || typeof d !== "object") return;
+    var qq = d.question && typeof d.question === "object" ? d.question : null;
+    var serial = qq && typeof qq.serial === "number" ? qq.serial : null;
+    // Never step back to an earlier question.
+    if (serial !== null && s.topSerial !== null && serial < s.topSerial) return;
+    var before = s.phase;
+    s.phase = str(d.state);
+    if (s.phase !== "lobby" && s.phase !== "idle" && s.phase !== "setup") s.seenQuestion = true;
+    if (s.phase === "gameOver") return gameOver(s, null);
+    if (s.fin) return;
+    if ((s.phase === "inQuestion" || s.phase === "revealing") && qq) {
+      if (!s.q || s.q.serial !== serial) onQuestion(s, qq, ev.now, true);
+      else if (!s.up && s.phase === "inQuestion") s.remaining = Math.max(0, int(qq.timeLimit));
+      if (s.phase === "revealing" && !s.over) answerOut(s, "");
+    } else if (s.phase === "lobby" || s.phase === "betweenQuestions") {
+      if (s.q && !s.over) closeQuestion(s);
+    }
+    // Without the socket no "scores" come: each step of the game is the moment to ask.
+    if (!s.up && s.phase !== before) s.wantScores = true;
+  }
+  function onScoresReply(s, ev) {
+    s.scoresAsking = false;
+    // A score that came over the socket meanwhile is newer than this reply.
+    if (ev.seq !== s.scoreSeq) return;
+    var d = ev.data;
+    if (!d || !Array.isArray(d.leaderboard)) return;
+    var list = d.leaderboard;
+    // The endpoint lists the whole standings, so their length is the N of "#rank of N".
+    s.total = list.length;
+    var mine = list.filter(function (e) { return e && e.studentId === s.me; })[0];
+    if (mine && !holding(s)) {
+      s.score = int(mine.score);
+      s.rank = rankIn(list, s.score);
+    }
+    if (Array.isArray(d.teams)) teams(s, d.teams);
+    remember(s);
+  }
+  function onStatus(s, ev) {
+    var st = ev.data;
+    if (!st || typeof st !== "object") return;
+    if (st.kicked) {
+      // The socket normally brings the teacher's reason first; give it a moment.
+      if (!s.leaveAt) s.leaveAt = ev.now + (s.up ? KICK_GRACE_MS : 0);
+      return;
+    }
+    if (!st.approved) {
+      if (++s.notIn >= 2) leave(s, "wait", null);
+      return;
+    }
+    s.notIn = 0;
+    if (!s.up) s.wantCheck = true;
+  }
+  function onAnswerReply(s, ev) {
+    var p = s.pick;
+    if (!p || p.id !== ev.pickId || p.ack) return;
+    var d = ev.data;
+    if (ev.status === 200 && d && d.received === true) return onAck(s, d);
+    if (ev.status === 200) {
+      // Refused: too late, or (after a socket try) already taken with its acknowledgement lost.
+      setPick(s, ev.retry ? { sentOnly: true } : { refused: true });
+    } else {
+      s.pick = null;
+      s.sendFailed = true;
+    }
+    keepAnswer(s);
+  }
+  function onSent(s, ev) {
+    if (ev.tag === "answer") {
+      if (!s.pick || s.pick.id !== ev.pickId || s.pick.ack) return;
+      if (ev.ok) setPick(s, { sentAt: ev.now, viaSocket: true });
+      else {
+        setPick(s, { posted: true });
+        effect(s, { do: "post", payload: s.pick.payload, pickId: s.pick.id, retry: false });
+      }
+    } else if (ev.tag === "buzz") {
+      if (!ev.ok && s.buzz) setBuzz(s, { sent: false });
+    } else if (ev.tag === "wager" || ev.tag === "finalAnswer") {
+      var err = ev.ok ? "" : "Not connected — try again in a moment.";
+      if (ev.tag === "wager") s.wagerErr = err; else s.answerErr = err;
+      if (ev.ok && s.fin) s.fin = Object.assign({}, s.fin,
+        { sending: ev.tag === "wager" ? "Sending your wager…" : "Sending your answer…" });
+    }
+  }
+
+  // ---- the student's taps ----
+  function choose(s, letter, now) {
+    if (!s.q || s.pick || s.over || s.closed || buzzGame(s)) return;
+    s.sendFailed = false;
+    var payload = { value: letter, studentId: s.me, sessionToken: s.session.sessionToken, timestamp: now,
+                    thinkMs: Math.max(0, Math.round(now - s.shownAt)) };
+    if (s.q.serial !== null) payload.questionSerial = s.q.serial;
+    s.pick = { id: ++s.pickSeq, serial: s.q.serial, value: letter, scoreBefore: s.score, ack: null, refused: false,
+               sentOnly: false, payload: payload, sentAt: now, viaSocket: false, posted: false };
+    keepAnswer(s);
+    effect(s, { do: "send", kind: "answer", payload: payload, tag: "answer", pickId: s.pick.id });
+    say(s, "Answer " + letter + " sent.");
+  }
+  function buzz(s, now) {
+    var b = s.buzz;
+    if (!s.q || !b || b.sent || b.holder || b.lockedOut || !s.up) return;
+    setBuzz(s, { sent: true, sentAt: now });
+    effect(s, { do: "send", kind: "buzz", tag: "buzz", payload: { studentId: s.me,
+      sessionToken: s.session.sessionToken, timestamp: now, thinkMs: Math.max(0, Math.round(now - s.shownAt)) } });
+    effect(s, { do: "vibrate" });
+  }
+  function wager(s, text) {
+    var max = s.fin ? s.fin.maxWager : 0;
+    var v = str(text).trim();
+    var n = /^\d+$/.test(v) ? parseInt(v, 10) : -1;
+    if (n < 0 || n > max) { s.wagerErr = "Enter a whole number from 0 to " + num(max) + "."; return; }
+    effect(s, { do: "send", kind: "finalWager", tag: "wager",
+                payload: { studentId: s.me, sessionToken: s.session.sessionToken, wager: n } });
+  }
+  function finalAnswer(s, text) {
+    var v = str(text).trim();
+    if (!v) { s.answerErr = "Type an answer first."; return; }
+    effect(s, { do: "send", kind: "finalAnswer", tag: "finalAnswer",
+                payload: { studentId: s.me, sessionToken: s.session.sessionToken, text: v.slice(0, 200) } });
+  }
+
+  // ---- time passing ----
+  function onClock(s, now) {
+    var p = s.pick;
+    // No acknowledgement in time: post the same answer; the game takes only one per question.
+    if (p && !p.ack && p.viaSocket && !p.posted && now - p.sentAt >= ANSWER_RETRY_MS) {
+      setPick(s, { posted: true });
+      effect(s, { do: "post", payload: p.payload, pickId: p.id, retry: true });
+    }
+    // The buzz may be ignored (closed clue, someone else first); let the student try again.
+    if (s.buzz && s.buzz.sent && now - s.buzz.sentAt >= BUZZ_RETRY_MS) setBuzz(s, { sent: false });
+    var ticking = s.clock > 0 && s.remaining > 0 && !!s.buzz && !s.buzz.holder;
+    var watch = ticking ? CLUE_WATCH_TICKING_MS : CLUE_WATCH_MS;
+    if (s.q && !s.over && !s.fin && buzzGame(s) && now - s.inAt >= watch && now - s.askedAt >= watch)
+      s.wantCheck = true;
+    if (now >= s.pollAt) {
+      s.pollAt = now + (s.up ? POLL_UP_MS : POLL_DOWN_MS);
+      effect(s, { do: "askStatus" });
+    }
+  }
+  // Turns what the state wants into requests, once it may ask.
+  function settle(s, now) {
+    if (s.leaving) return;
+    if (s.leaveAt && now >= s.leaveAt) return leave(s, "done", { reason: "You're no longer in this game." });
+    if (s.wantCheck && !s.asking && now - s.inAt >= QUIET_MS) {
+      s.wantCheck = false;
+      s.asking = true;
+      s.askedAt = now;
+      effect(s, { do: "askState", seq: s.inSeq });
+    }
+    if (s.wantScores && !s.scoresAsking && !survey(s)) {
+      s.wantScores = false;
+      s.scoresAsking = true;
+      s.scoresAt = now;
+      effect(s, { do: "askScores", seq: s.scoreSeq });
+    }
+    if (survey(s)) s.wantScores = false;
+  }
+
+  function reduce(prev, ev) {
+    var s = Object.assign({}, prev, { effects: [] });
+    if (s.leaving) return s;
+    var now = ev.now || 0;
+    switch (ev.type) {
+      case "message": onMessage(s, ev.kind, ev.payload && typeof ev.payload === "object" ? ev.payload : {}, now); break;
+      case "link": s.up = !!ev.up; if (ev.up) s.joinAt = now; break;
+      case "gamestate": onGameState(s, ev); break;
+      case "scoresReply": onScoresReply(s, ev); break;
+      case "status": onStatus(s, ev); break;
+      case "answerReply": onAnswerReply(s, ev); break;
+      case "sent": onSent(s, ev); break;
+      case "choose": choose(s, ev.letter, now); break;
+      case "buzz": buzz(s, now); break;
+      case "wager": wager(s, ev.text); break;
+      case "finalAnswer": finalAnswer(s, ev.text); break;
+      case "clock": onClock(s, now); break;
+    }
+    settle(s, now);
+    return s;
+  }
+
+  // ---- what the page shows ----
+  function verdictBanner(v) {
+    return v.correct ? { text: "Correct! " + signed(v.delta), kind: "good" }
+                     : { text: "Not quite." + (v.delta ? " " + signed(v.delta) : ""), kind: "bad" };
+  }
+  function questionBanner(s) {
+    var q = s.q, p = s.pick, b = s.buzz || {};
+    if (buzzGame(s)) {
+      if (s.verdict) return [verdictBanner(s.verdict).text, verdictBanner(s.verdict).kind];
+      if (s.over && !q.choices.length) return ["Look at the big screen for the answer!", "info"];
+      if (s.over && s.revealed) return ["The answer was " + s.revealed + ".", "info"];
+      if (b.holder === s.me) return [b.daily ? "Your Daily Double! Say your answer out loud."
+                                             : "You're first! Say your answer out loud.", "good"];
+      if (b.holder && b.daily) return ["Daily Double! Only " + b.holderName + " answers this one.", "info"];
+      if (b.holder && b.unsure) return [b.holderName + " is answering.", "info"];
+      if (b.holder) return [b.holderName + " buzzed first.", "info"];
+      if (b.lockedOut) return ["You're locked out of this one.", "bad"];
+      if (b.sent) return ["Buzzed! Waiting…", "info"];
+      if (!s.up) return ["Reconnecting… hold on.", "info"];
+      return ["", ""];
+    }
+    if (s.over) {
+      var letter = s.revealed;
+      if (survey(s)) return [p ? "Thanks for voting! See the results on the big screen." : "Voting is closed.", "info"];
+      if (!p) return [letter ? "Time's up! The answer was " + letter + "."
+                             : "Time's up! See the answer on the big screen.", "bad"];
+      if (p.refused) return [letter ? "Too late — the answer was " + letter + "."
+                                    : "Too late — that answer didn't count.", "bad"];
+      var right = p.ack ? p.ack.correct === true : !!letter && p.value === letter;
+      var gained = p.ack && typeof p.ack.newScore === "number" ? p.ack.newScore - p.scoreBefore : null;
+      if (right) return ["Correct!" + (gained ? " " + signed(gained) : ""), "good"];
+      if (!p.ack && !letter) return ["Look at the big screen for the answer!", "info"];
+      return [(letter ? "Not quite — it was " + letter + "." : "Not quite.") + (gained ? " " + signed(gained) : ""),
+              "bad"];
+    }
+    if (p && p.refused) return ["Too late — that answer didn't count.", "bad"];
+    if (p && p.ack) return [survey(s) ? "Vote counted! Thanks." : "Locked in! Wait for the reveal…", "info"];
+    if (p) return [p.sentOnly ? "Answer sent! Wait for the reveal…" : "Sending your answer…", "info"];
+    if (s.closed || timeUp(s)) return ["Time's up!", "bad"];
+    if (s.sendFailed) return ["Couldn't send that. Tap your answer again.", "bad"];
+    if (!q.choices.length) return ["Answer on the big screen.", "info"];
+    return ["", ""];
+  }
+  function questionScreen(s) {
+    var q = s.q, p = s.pick, b = s.buzz || {}, look = buzzGame(s);
+    var locked = !!p || s.over || s.closed || timeUp(s) || look;
+    var shut = s.over || s.closed || timeUp(s) || !!s.verdict;
+    var banner = questionBanner(s);
+    return {
+      kind: survey(s) ? "Poll" : s.gameType || "Question",
+      points: survey(s) || !q.points ? "" : num(q.points) + " points",
+      text: q.text, image: q.image, look: look,
+      tiles: q.choices.map(function (text, i) {
+        var letter = String.fromCharCode(65 + i), mine = !!p && p.value === letter;
+        var right = s.over && !survey(s) && !!s.revealed && letter === s.revealed;
+        return { letter: letter, text: text, button: !look, disabled: locked, mine: mine, right: right,
+                 dim: s.over && !survey(s) ? !right && !mine : !!p && !mine,
+                 mark: !s.over || survey(s) ? "" : right ? "✓" : mine ? "✗" : "" };
+      }),
+      banner: { text: banner[0], kind: banner[1] },
+      buzz: { hidden: !look, win: b.holder === s.me,
+              disabled: !look || shut || !!b.sent || !!b.holder || !!b.lockedOut || !s.up,
+              text: b.holder === s.me ? (b.daily ? "Your turn!" : "You're first!") : b.sent ? "Buzzed!" : b.lockedOut ? "Locked out"
+                  : b.holder ? "Locked" : shut ? "Closed" : "BUZZ!" }
+    };
+  }
+  function readyScreen(s) {
+    var title = "You're in!", text = "Watch the big screen — the game starts soon.", v = s.lastVerdict;
+    if (s.phase === "betweenQuestions" || (s.seenQuestion && s.phase !== "lobby")) {
+      title = "Get ready!";
+      text = survey(s) ? "The next question is coming up."
+           : s.gameType === "Jeopardy" ? "The next clue is coming up. Good luck!"
+           : "The next question is coming up. Good luck!";
+    }
+    var standing = !survey(s) && s.seenQuestion;
+    return {
+      title: title, text: text,
+      note: v ? verdictBanner(v) : { text: "", kind: "" },
+      standing: standing, score: num(s.score), rank: s.rank ? TH.ordinal(s.rank) : "–",
+      of: s.total ? "of " + s.total : "place", teamLine: standing ? s.teamLine : ""
+    };
+  }
+  function finalScreen(s) {
+    var f = s.fin, stage = f.stage, note = "";
+    if (!f.playing) note = "You're sitting out the final round. Watch the big screen!";
+    else if (stage === "wagering")
+      note = f.acceptedWager == null ? "Place your wager — the clue comes next."
+                                     : "Wager locked in: " + num(f.acceptedWager) + " points.";
+    else if (stage === "clue") note = f.acceptedAnswer == null ? "Type your answer before time runs out."
+                                                               : "Answer locked in: " + f.acceptedAnswer;
+    else if (stage === "judging")
+      note = (f.acceptedAnswer != null ? "Your answer: " + f.acceptedAnswer + ". " : "No answer sent. ") +
+             (f.acceptedWager != null ? "Your wager: " + num(f.acceptedWager) + "." : "");
+    return {
+      category: f.category, clue: f.clue, image: f.image, answer: stage === "judging" ? f.answer : "",
+      wagerForm: f.playing && stage === "wagering", answerForm: f.playing && stage === "clue",
+      maxWager: f.maxWager, wagerHint: "You can wager 0 to " + num(f.maxWager) + " points.",
+      wagerValue: f.acceptedWager == null ? null : String(f.acceptedWager),
+      wagerButton: f.acceptedWager == null ? "Lock in wager" : "Change wager",
+      answerButton: f.acceptedAnswer == null ? "Submit answer" : "Change answer",
+      wagerErr: s.wagerErr, answerErr: s.answerErr, note: f.sending || note
+    };
+  }
+  function screen(s, now) {
+    var live = s.fin ? s.fin.stage === "clue" && s.finEnd > 0 : !!s.q && !s.over && !s.closed && s.clock > 0;
+    var left = s.fin ? Math.max(0, Math.ceil((s.finEnd - now) / 1000)) : s.remaining;
+    return {
+      name: str(s.session.name), team: s.team ? "Team " + s.team : "", scoreHidden: survey(s), score: num(s.score),
+      rank: s.rank && s.seenQuestion ? "#" + s.rank + (s.total ? " of " + s.total : "") : "points",
+      view: s.fin ? "final" : s.q ? "question" : "ready",
+      ready: readyScreen(s),
+      question: s.q && !s.fin ? questionScreen(s) : null,
+      final: s.fin ? finalScreen(s) : null,
+      timer: { hidden: !live, text: String(Math.max(0, left)), level: left <= 5 ? "hurry" : left <= 10 ? "warn" : "",
+               bar: live && !s.fin, fill: s.clock > 0 ? Math.max(0, Math.min(1, s.remaining / s.clock)) : 0 },
+      // Nothing to buzz at unless a clue is open.
+      buzzOff: !s.q || !!s.fin
+    };
+  }
+
+  return { init: init, reduce: reduce, screen: screen };
 })();

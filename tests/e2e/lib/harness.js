@@ -192,8 +192,15 @@ class Classroom {
     this.pages = [];
   }
 
+  // `noSocket`: the browser refuses every WebSocket, as some school networks do; the page has only its polls.
   async phone(label, options = {}) {
-    const context = await this.browser.newContext(Object.assign({}, PHONE, options));
+    const { noSocket, ...contextOptions } = options;
+    const context = await this.browser.newContext(Object.assign({}, PHONE, contextOptions));
+    if (noSocket) {
+      await context.addInitScript(() => {
+        window.WebSocket = function () { throw new DOMException("WebSockets are blocked here", "SecurityError"); };
+      });
+    }
     const page = watch(await context.newPage(), this.problems, label);
     this.pages.push({ label, page });
     return page;
@@ -207,6 +214,15 @@ class Classroom {
 
   async student(name, options = {}) {
     return new Student(await this.phone(name, options), name);
+  }
+
+  // Students who joined, were admitted together and stand on the game page.
+  async seated(host, names) {
+    const students = [];
+    for (const name of names) students.push(await (await this.student(name)).join(host));
+    await host.cmd("admit all");
+    await Promise.all(students.map((s) => s.waitForPage("game")));
+    return students;
   }
 
   assertNoPageErrors() { assert.deepEqual(this.problems, [], "errors thrown by the student pages"); }
@@ -287,10 +303,84 @@ class Student {
   }
 }
 
+// WCAG 2.x AA contrast of every visible text on the page, computed from the colours the browser rendered: text below
+// 24 px (19 px bold) needs 4.5:1, larger text 3:1. The backdrop is found by walking up to the first opaque
+// background, laying each ancestor's colour and every stop of its gradients over it, and the worst case counts.
+// Disabled controls are exempt, as WCAG exempts inactive components. Returns the failures (empty when all pass).
+function contrastProblems(page) {
+  return page.evaluate(() => {
+    function parse(text) {
+      const m = /rgba?\(([^)]+)\)/.exec(text);
+      if (!m) return null;
+      const p = m[1].split(/[ ,/]+/).filter(Boolean).map(Number);
+      return { r: p[0], g: p[1], b: p[2], a: p.length > 3 ? p[3] : 1 };
+    }
+    function over(top, under) {
+      const a = top.a + under.a * (1 - top.a);
+      const mix = (k) => (top[k] * top.a + under[k] * under.a * (1 - top.a)) / (a || 1);
+      return { r: mix("r"), g: mix("g"), b: mix("b"), a };
+    }
+    function luminance(c) {
+      const lin = (v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); };
+      return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+    }
+    function ratio(x, y) {
+      const [a, b] = [luminance(x), luminance(y)].sort((p, q) => q - p);
+      return (a + 0.05) / (b + 0.05);
+    }
+    // The layers behind a node, nearest first; each is the list of colours it may show there.
+    function layers(node) {
+      const out = [];
+      for (let n = node; n && n.nodeType === 1; n = n.parentElement) {
+        const style = getComputedStyle(n);
+        const stops = (style.backgroundImage.match(/rgba?\([^)]+\)/g) || []).map(parse);
+        if (stops.length) out.push(stops);
+        const colour = parse(style.backgroundColor);
+        if (colour && colour.a > 0) out.push([colour]);
+        if ((colour && colour.a === 1) || (stops.length && stops.every((c) => c.a === 1))) return out;
+      }
+      out.push([{ r: 255, g: 255, b: 255, a: 1 }]);
+      return out;
+    }
+    function backdrops(node) {
+      let found = [{ r: 255, g: 255, b: 255, a: 1 }];
+      for (const layer of layers(node).reverse()) {
+        found = found.flatMap((under) => layer.map((c) => over(c, under)));
+      }
+      return found;
+    }
+    function opacity(node) {
+      let o = 1;
+      for (let n = node; n && n.nodeType === 1; n = n.parentElement) o *= Number(getComputedStyle(n).opacity);
+      return o;
+    }
+    const problems = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    const seen = new Set();
+    for (let t = walker.nextNode(); t; t = walker.nextNode()) {
+      const node = t.parentElement;
+      if (!t.textContent.trim() || seen.has(node) || !node.getClientRects().length) continue;
+      seen.add(node);
+      const style = getComputedStyle(node);
+      if (style.visibility !== "visible" || node.closest(".sr, :disabled")) continue;
+      const size = parseFloat(style.fontSize), bold = Number(style.fontWeight) >= 700;
+      const needed = size >= 24 || (bold && size >= 18.66) ? 3 : 4.5;
+      const ink = parse(style.color);
+      ink.a *= opacity(node);
+      const worst = Math.min(...backdrops(node).map((b) => ratio(over(ink, b), b)));
+      if (worst < needed) {
+        problems.push(`"${t.textContent.trim().slice(0, 40)}" (${node.id || node.className || node.tagName}, ` +
+          `${size}px${bold ? " bold" : ""}): ${worst.toFixed(2)}:1, needs ${needed}:1`);
+      }
+    }
+    return problems;
+  });
+}
+
 async function shot(page, name) {
   await page.screenshot({ path: path.join(OUT, `${name}.png`), animations: "disabled" });
 }
 
 module.exports = {
-  scenario, Host, Classroom, Student, persistentStudent, shot, DATA, OUT, WAIT_MS, assert,
+  scenario, Host, Classroom, Student, persistentStudent, shot, contrastProblems, DATA, OUT, WAIT_MS, assert,
 };

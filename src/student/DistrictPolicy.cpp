@@ -1,4 +1,4 @@
-#include "server/DistrictPolicy.h"
+#include "student/DistrictPolicy.h"
 
 #include "support/Settings.h"
 

@@ -1,4 +1,4 @@
-#include "library/SerialWorker.h"
+#include "support/SerialWorker.h"
 
 namespace tallyhoop {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/ReadEndpointState.h"
+#include "student/ReadEndpointState.h"
 
 #include <QSet>
 #include <QString>

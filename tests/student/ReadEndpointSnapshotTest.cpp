@@ -1,4 +1,4 @@
-#include "server/ReadEndpointSnapshot.h"
+#include "student/ReadEndpointSnapshot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,15 @@
+#include "engine/StudentService.h"
+
+namespace tallyhoop {
+
+std::optional<StudentInfo> StudentService::approvedStudent(const QString& studentId) const
+{
+    for (const StudentInfo& student : approvedStudents()) {
+        if (student.id == studentId) {
+            return student;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace tallyhoop

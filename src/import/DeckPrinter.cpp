@@ -1,0 +1,358 @@
+#include "import/DeckPrinter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+
+#include <optional>
+
+namespace tallyhoop::DeckPrinter {
+
+namespace {
+
+// US Letter in points, with the text in a frame 54 points in from every edge.
+constexpr double kMargin = 54;
+constexpr double kFrameWidth = 504;
+constexpr double kFrameHeight = 684;
+constexpr double kHeaderTop = 27;
+constexpr int kPdfResolution = 72; // one device unit per point
+constexpr int kAnswerLineLength = 44;
+constexpr int kChoiceCount = 4;
+
+// DejaVu Sans has every symbol the documents print (✓ ★ — ·).
+const QString kFontFamily = QStringLiteral("DejaVu Sans");
+const QString kSeparator = QStringLiteral("  ·  ");
+const QColor kDarkGrey(85, 85, 85);
+const QColor kGrey(128, 128, 128);
+const QColor kLightGrey(170, 170, 170);
+const QColor kBlack(0, 0, 0);
+
+QTextCharFormat textFormat(double size, bool bold, const QColor& colour = kBlack)
+{
+    QTextCharFormat format;
+    QFont font(kFontFamily);
+    font.setPointSizeF(size);
+    font.setBold(bold);
+    format.setFont(font);
+    format.setForeground(colour);
+    return format;
+}
+
+struct Paragraph
+{
+    double before = 0;
+    double after = 0;
+    double indent = 0;      // every line after the first
+    double firstIndent = 0; // the first line
+
+    QTextBlockFormat format() const
+    {
+        QTextBlockFormat block;
+        block.setTopMargin(before);
+        block.setBottomMargin(after);
+        block.setLeftMargin(indent);
+        block.setTextIndent(firstIndent - indent);
+        return block;
+    }
+};
+
+const Paragraph kQuestionParagraph{12, 4, 22, 0};
+const Paragraph kChoiceParagraph{0, 2, 44, 22};
+const Paragraph kCategoryParagraph{14, 4, 0, 0};
+const Paragraph kClueParagraph{8, 2, 46, 0};
+const Paragraph kAnswerParagraph{0, 2, 60, 46};
+const Paragraph kFinalCategoryParagraph{20, 4, 0, 0};
+const Paragraph kFinalClueParagraph{0, 4, 20, 20};
+
+// Appends text whose line feeds end paragraphs. A paragraph style applies to the paragraph the text starts in.
+void append(QTextCursor& cursor, const QString& text, const QTextCharFormat& chars,
+            const std::optional<Paragraph>& paragraph = std::nullopt)
+{
+    if (paragraph) {
+        cursor.setBlockFormat(paragraph->format());
+    }
+    const QStringList parts = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0) {
+            cursor.insertBlock(QTextBlockFormat(), chars);
+        }
+        if (!parts[i].isEmpty()) {
+            cursor.insertText(parts[i], chars);
+        }
+    }
+}
+
+std::unique_ptr<QTextDocument> newDocument()
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    document->setDocumentMargin(0);
+    QFont font(kFontFamily);
+    font.setPointSizeF(12);
+    document->setDefaultFont(font);
+    return document;
+}
+
+QString counted(qsizetype count, const QString& one, const QString& many)
+{
+    return QString::number(count) + (count == 1 ? one : many);
+}
+
+QString orPlaceholder(const QString& text, const QString& placeholder)
+{
+    return text.isEmpty() ? placeholder : text;
+}
+
+QString styleWord(Style style, const QString& quizWord)
+{
+    return style == Style::quiz ? quizWord : QStringLiteral("Answer Key");
+}
+
+void drawPageHeader(QPainter& painter, const QString& headerTitle, int pageNumber)
+{
+    QFont font(kFontFamily);
+    font.setPointSizeF(8);
+    painter.setFont(font);
+    painter.setPen(kGrey);
+    const QString text = headerTitle + QStringLiteral("   ·   Page ") + QString::number(pageNumber);
+    painter.drawText(QRectF(kMargin, kHeaderTop, kFrameWidth, kMargin - kHeaderTop),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+void savePDF(SavePanel& panel, QTextDocument& document, const QString& headerTitle, const QString& fileName,
+             DeckExporter::ExportCompletion done)
+{
+    QByteArray data;
+    try {
+        data = renderPDF(document, headerTitle);
+    } catch (...) {
+        if (done) {
+            done(std::nullopt, std::current_exception());
+        }
+        return;
+    }
+    SavePanelRequest request;
+    request.suggestedFileName = fileName;
+    request.nameFilters = {QStringLiteral("PDF files (*.pdf)")};
+    request.canCreateFolders = true;
+    request.prompt = QStringLiteral("Save PDF");
+    DeckExporter::saveData(panel, request, std::move(data), std::move(done));
+}
+
+} // namespace
+
+PrintError PrintError::couldNotCreate()
+{
+    return PrintError(QStringLiteral("Couldn't create the PDF."));
+}
+
+std::unique_ptr<QTextDocument> deckDocument(const Deck& deck, Style style)
+{
+    auto document = newDocument();
+    QTextCursor cursor(document.get());
+    append(cursor, orPlaceholder(deck.name, QStringLiteral("Untitled Deck")), textFormat(20, true));
+    QStringList parts;
+    if (!deck.subject.isEmpty()) {
+        parts.append(deck.subject);
+    }
+    parts.append(counted(deck.questions.size(), QStringLiteral(" question"), QStringLiteral(" questions")));
+    if (style == Style::answerKey) {
+        parts.append(QStringLiteral("ANSWER KEY"));
+    }
+    append(cursor, QLatin1Char('\n') + parts.join(kSeparator) + QLatin1Char('\n'), textFormat(10, false, kDarkGrey));
+    if (style == Style::quiz) {
+        append(cursor,
+               QStringLiteral("\nName: ") + QString(30, QLatin1Char('_')) + QStringLiteral("    Date: ") +
+                   QString(14, QLatin1Char('_')) + QLatin1Char('\n'),
+               textFormat(11, false, kDarkGrey));
+    }
+    append(cursor, QStringLiteral("\n"), QTextCharFormat());
+    for (qsizetype i = 0; i < deck.questions.size(); ++i) {
+        questionBlock(cursor, deck.questions[i], i + 1, style);
+    }
+    return document;
+}
+
+void questionBlock(QTextCursor& cursor, const Question& question, qsizetype number, Style style)
+{
+    append(cursor, QString::number(number) + QStringLiteral(". ") + question.text + QLatin1Char('\n'),
+           textFormat(12, true), kQuestionParagraph);
+    static const QString letters = QStringLiteral("ABCD");
+    for (int i = 0; i < std::min<qsizetype>(question.choices.size(), kChoiceCount); ++i) {
+        const QString letter = letters.at(i);
+        const bool marked = style == Style::answerKey && question.correct == letter;
+        append(cursor,
+               (marked ? QStringLiteral("✓ ") : QStringLiteral("   ")) + letter + QStringLiteral(". ") +
+                   question.choices[i] + QLatin1Char('\n'),
+               marked ? textFormat(11, true) : textFormat(11, false, kDarkGrey), kChoiceParagraph);
+    }
+    if (question.imagePath) {
+        append(cursor, QStringLiteral("     [this question has an image on screen]\n"), textFormat(9, false, kGrey),
+               kChoiceParagraph);
+    }
+}
+
+std::unique_ptr<QTextDocument> boardDocument(const JeopardyBoard& board, Style style)
+{
+    auto document = newDocument();
+    QTextCursor cursor(document.get());
+    append(cursor, orPlaceholder(board.name, QStringLiteral("Untitled Board")), textFormat(20, true));
+    QStringList parts{counted(board.categories.size(), QStringLiteral(" category"), QStringLiteral(" categories")),
+                      counted(board.clueCount(), QStringLiteral(" clue"), QStringLiteral(" clues"))};
+    if (style == Style::answerKey) {
+        parts.append(QStringLiteral("ANSWER KEY"));
+    }
+    append(cursor, QLatin1Char('\n') + parts.join(kSeparator) + QStringLiteral("\n\n"),
+           textFormat(10, false, kDarkGrey));
+    for (const JeopardyCategory& category : board.categories) {
+        append(cursor, orPlaceholder(category.name, QStringLiteral("Untitled category")).toUpper() + QLatin1Char('\n'),
+               textFormat(13, true), kCategoryParagraph);
+        for (const JeopardyClue& clue : category.clues) {
+            clueBlock(cursor, clue, style);
+        }
+    }
+    if (board.finalRound && !board.finalRound->isEmpty()) {
+        finalRoundBlock(cursor, *board.finalRound, style);
+    }
+    return document;
+}
+
+void clueBlock(QTextCursor& cursor, const JeopardyClue& clue, Style style)
+{
+    append(cursor,
+           QString::number(clue.points) + (clue.isDailyDouble ? QStringLiteral("★") : QString()) +
+               QStringLiteral("  ") + orPlaceholder(clue.text, QStringLiteral("(no clue written)")) + QLatin1Char('\n'),
+           textFormat(12, true), kClueParagraph);
+    if (style == Style::answerKey) {
+        append(cursor,
+               QStringLiteral("✓ ") + orPlaceholder(clue.answer, QStringLiteral("(no answer written)")) +
+                   QLatin1Char('\n'),
+               textFormat(11, false), kAnswerParagraph);
+    } else {
+        append(cursor, QString(kAnswerLineLength, QLatin1Char('_')) + QLatin1Char('\n'),
+               textFormat(11, false, kLightGrey), kAnswerParagraph);
+    }
+    QStringList notes;
+    if (clue.isDailyDouble) {
+        notes.append(QStringLiteral("★ Daily Double"));
+    }
+    if (clue.imagePath) {
+        notes.append(QStringLiteral("has an image on screen"));
+    }
+    if (!notes.isEmpty()) {
+        append(cursor, notes.join(kSeparator) + QLatin1Char('\n'), textFormat(9, false, kGrey), kAnswerParagraph);
+    }
+}
+
+void finalRoundBlock(QTextCursor& cursor, const JeopardyFinalRound& finalRound, Style style)
+{
+    append(cursor,
+           QStringLiteral("FINAL JEOPARDY — ") + orPlaceholder(finalRound.category, QStringLiteral("(no category)")) +
+               QLatin1Char('\n'),
+           textFormat(13, true), kFinalCategoryParagraph);
+    append(cursor, orPlaceholder(finalRound.clue, QStringLiteral("(no clue written)")) + QLatin1Char('\n'),
+           textFormat(12, true), kFinalClueParagraph);
+    if (style == Style::answerKey) {
+        append(cursor,
+               QStringLiteral("✓ ") + orPlaceholder(finalRound.answer, QStringLiteral("(no answer written)")) +
+                   QLatin1Char('\n'),
+               textFormat(11, false), kFinalClueParagraph);
+    }
+}
+
+QByteArray renderPDF(QTextDocument& document, const QString& headerTitle)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    renderPDF(document, headerTitle, buffer);
+    buffer.close();
+    if (buffer.data().isEmpty()) {
+        throw PrintError::couldNotCreate();
+    }
+    return buffer.data();
+}
+
+void renderPDF(QTextDocument& document, const QString& headerTitle, QIODevice& device)
+{
+    // The writer opens a closed device itself, but writes to an open read-only one without a word.
+    if (device.isOpen() && !device.isWritable()) {
+        throw PrintError::couldNotCreate();
+    }
+    QPdfWriter writer(&device);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setResolution(kPdfResolution);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setCreator(QString());
+    // The layout measures fonts on the writer while it draws; it must not keep pointing at it afterwards.
+    struct PaintDeviceScope
+    {
+        QAbstractTextDocumentLayout* layout;
+        ~PaintDeviceScope() { layout->setPaintDevice(nullptr); }
+    } scope{document.documentLayout()};
+    scope.layout->setPaintDevice(&writer);
+    document.setPageSize(QSizeF(kFrameWidth, kFrameHeight));
+
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        throw PrintError::couldNotCreate();
+    }
+    const int pages = std::min(document.pageCount(), kMaxPages);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0 && !writer.newPage()) {
+            painter.end();
+            throw PrintError::couldNotCreate();
+        }
+        const QRectF frame(0, page * kFrameHeight, kFrameWidth, kFrameHeight);
+        painter.save();
+        painter.translate(kMargin, kMargin - frame.top());
+        painter.setClipRect(frame);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = frame;
+        context.palette.setColor(QPalette::Text, kBlack);
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
+        drawPageHeader(painter, headerTitle, page + 1);
+    }
+    if (!painter.end()) {
+        throw PrintError::couldNotCreate();
+    }
+}
+
+QString deckHeaderTitle(const Deck& deck, Style style)
+{
+    return deck.name + QStringLiteral(" — ") + styleWord(style, QStringLiteral("Quiz"));
+}
+
+QString boardHeaderTitle(const JeopardyBoard& board, Style style)
+{
+    return board.name + QStringLiteral(" — ") + styleWord(style, QStringLiteral("Clue Sheet"));
+}
+
+QString deckFileName(const Deck& deck, Style style)
+{
+    return DeckExporter::sanitizedFileName(deck.name.isEmpty() ? QStringLiteral("Deck") : deck.name) +
+           QStringLiteral(" — ") + styleWord(style, QStringLiteral("Quiz")) + QStringLiteral(".pdf");
+}
+
+QString boardFileName(const JeopardyBoard& board, Style style)
+{
+    return DeckExporter::sanitizedFileName(board.name.isEmpty() ? QStringLiteral("Board") : board.name) +
+           QStringLiteral(" — ") + styleWord(style, QStringLiteral("Clue Sheet")) + QStringLiteral(".pdf");
+}
+
+void saveDeckPDF(SavePanel& panel, const Deck& deck, Style style, DeckExporter::ExportCompletion done)
+{
+    const auto document = deckDocument(deck, style);
+    savePDF(panel, *document, deckHeaderTitle(deck, style), deckFileName(deck, style), std::move(done));
+}
+
+void saveBoardPDF(SavePanel& panel, const JeopardyBoard& board, Style style, DeckExporter::ExportCompletion done)
+{
+    const auto document = boardDocument(board, style);
+    savePDF(panel, *document, boardHeaderTitle(board, style), boardFileName(board, style), std::move(done));
+}
+
+} // namespace tallyhoop::DeckPrinter

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "import/DeckExporter.h"
+#include "library/SavePanel.h"
+#include "model/Deck.h"
+#include "model/JeopardyBoard.h"
+#include "support/UserFacingError.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <memory>
+
+namespace tallyhoop {
+
+// Printable PDFs: a deck's quiz or answer key, a board's clue sheet or answer key, on US Letter pages with a header
+// line on each. Documents are built as styled text through a cursor, never from markup, since every name and
+// question in them was typed by someone. Runs on the caller's thread and needs a QGuiApplication (fonts).
+namespace DeckPrinter {
+
+enum class Style
+{
+    quiz,
+    answerKey
+};
+
+inline constexpr int kMaxPages = 200;
+
+// Rendering produced no document.
+class PrintError : public UserFacingError
+{
+public:
+    // "Couldn't create the PDF."
+    static PrintError couldNotCreate();
+
+private:
+    using UserFacingError::UserFacingError;
+};
+
+std::unique_ptr<QTextDocument> deckDocument(const Deck& deck, Style style);
+std::unique_ptr<QTextDocument> boardDocument(const JeopardyBoard& board, Style style);
+
+void questionBlock(QTextCursor& cursor, const Question& question, qsizetype number, Style style);
+void clueBlock(QTextCursor& cursor, const JeopardyClue& clue, Style style);
+void finalRoundBlock(QTextCursor& cursor, const JeopardyFinalRound& finalRound, Style style);
+
+// The document laid out on at most kMaxPages pages, each with its header "<title>   ·   Page <n>". Throws
+// PrintError when no document comes out.
+QByteArray renderPDF(QTextDocument& document, const QString& headerTitle);
+// The same into a device; throws PrintError when the device takes no document.
+void renderPDF(QTextDocument& document, const QString& headerTitle, QIODevice& device);
+
+// "<title> — Quiz", "<title> — Answer Key", "<title> — Clue Sheet".
+QString deckHeaderTitle(const Deck& deck, Style style);
+QString boardHeaderTitle(const JeopardyBoard& board, Style style);
+// "Capitals — Answer Key.pdf"; "Deck — Quiz.pdf" for a deck without a name.
+QString deckFileName(const Deck& deck, Style style);
+QString boardFileName(const JeopardyBoard& board, Style style);
+
+// Renders the PDF, then asks the panel (prompt "Save PDF") and writes it atomically. A render failure reaches `done`
+// before any panel opens; a cancelled panel writes nothing and is no error.
+void saveDeckPDF(SavePanel& panel, const Deck& deck, Style style, DeckExporter::ExportCompletion done);
+void saveBoardPDF(SavePanel& panel, const JeopardyBoard& board, Style style, DeckExporter::ExportCompletion done);
+
+} // namespace DeckPrinter
+
+} // namespace tallyhoop

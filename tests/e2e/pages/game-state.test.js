@@ -1,0 +1,299 @@
+"use strict";
+// The game page's reducer, driven without a browser: tables of events (socket messages, poll replies, taps, clock
+// ticks on a virtual clock) and the screen they must leave behind.
+const fs = require("node:fs");
+const path = require("node:path");
+const vm = require("node:vm");
+const { test } = require("node:test");
+const assert = require("node:assert/strict");
+
+const REPO = path.resolve(__dirname, "../../..");
+globalThis.location = { pathname: "/game", protocol: "http:", host: "127.0.0.1" };
+vm.runInThisContext(fs.readFileSync(path.join(REPO, "resources/student/shared/student.js"), "utf8"));
+const TH = globalThis.TH;
+const G = TH.game;
+
+const ME = "ME-ID";
+const SESSION = { studentId: ME, sessionToken: "TOKEN", name: "Maya", gameType: "", score: 0, team: "" };
+
+// Event builders. `at` is the virtual time in milliseconds.
+const msg = (kind, payload) => ({ type: "message", kind, payload });
+const up = { type: "link", up: true };
+const clue = (serial, extra = {}) => msg("question", Object.assign({ text: "Clue " + serial, choices: [], timeLimit: 0,
+  pointValue: 200, gameType: "Jeopardy", serial }, extra));
+const question = (serial, extra = {}) => msg("question", Object.assign({ text: "Question " + serial,
+  choices: ["one", "two", "three", "four"], timeLimit: 0, pointValue: 1000, gameType: "Regular Quiz", serial }, extra));
+const holder = (id, name, lockedOutIds = []) => msg("buzzResult", { winnerId: id, winnerName: name, locked: true,
+  lockedOutIds });
+const scores = (individuals, totalPlayers = individuals.length) => msg("scores", { teams: [], individuals,
+  totalPlayers });
+const board = (...pairs) => pairs.map(([studentId, score]) => ({ studentId, name: studentId, score }));
+const inQuestion = (q) => ({ type: "gamestate", data: { state: "inQuestion", question: q } });
+const stateIs = (name, q) => ({ type: "gamestate", data: q ? { state: name, question: q } : { state: name } });
+
+// Runs the events on a virtual clock that ticks every 500 ms, as the page's does. The page's requests are recorded
+// and at once answered with a failed reply, which teaches the page nothing; what the server says comes where the
+// table puts it, as a reply that nothing overtook unless the table gives the sequence number.
+function play(steps, session = SESSION) {
+  let state = G.init(session, null, 0);
+  let now = 0;
+  const asked = [];
+  const failed = { askState: { type: "gamestate", data: null }, askScores: { type: "scoresReply", data: null } };
+  function apply(ev) {
+    const full = Object.assign({ now }, ev);
+    if (full.type === "gamestate" && full.seq === undefined) full.seq = state.inSeq;
+    if (full.type === "scoresReply" && full.seq === undefined) full.seq = state.scoreSeq;
+    state = G.reduce(state, full);
+    const effects = state.effects;
+    for (const e of effects) asked.push(Object.assign({ at: now }, e));
+    for (const e of effects) if (failed[e.do]) apply(Object.assign({ seq: e.seq }, failed[e.do]));
+  }
+  for (const step of steps) {
+    const [at, ev] = step;
+    while (now + 500 - (now % 500) <= at) { now += 500 - (now % 500); apply({ type: "clock" }); }
+    now = at;
+    if (ev) apply(ev);
+  }
+  return { state, asked, screen: G.screen(state, now) };
+}
+
+// The parts of `actual` named by `expected`, so a case states only what it is about.
+function slice(actual, expected) {
+  if (!expected || typeof expected !== "object" || !actual || typeof actual !== "object") return actual;
+  if (Array.isArray(expected)) return Array.isArray(actual) ? expected.map((e, i) => slice(actual[i], e)) : actual;
+  return Object.fromEntries(Object.keys(expected).map((k) => [k, slice(actual[k], expected[k])]));
+}
+
+function table(title, cases) {
+  test(title, async (t) => {
+    for (const c of cases) {
+      await t.test(c.name, () => {
+        const run = play(c.steps, Object.assign({}, SESSION, c.session || {}));
+        assert.deepEqual(slice(run.screen, c.screen), c.screen);
+        if (c.check) c.check(run);
+      });
+    }
+  });
+}
+
+const firstAsk = (run, what, from = 0) => (run.asked.find((e) => e.do === what && e.at >= from) || {}).at;
+
+table("a clue the teacher closes leaves every phone, with nothing to buzz", [
+  {
+    name: "a clue nobody buzzed is checked at least every 1.3 s, and closes once the game has moved on",
+    steps: [[0, up], [100, clue(1)], [5000, null]],
+    check(run) {
+      // A skip may come at any moment: what bounds its time on screen is the gap between checks.
+      const asks = run.asked.filter((e) => e.do === "askState" && e.at > 100).map((e) => e.at);
+      const gaps = asks.map((at, i) => at - (i ? asks[i - 1] : 100));
+      assert.ok(asks.length >= 3 && gaps.every((gap) => gap <= 1300), `checks at ${asks.join(", ")} ms`);
+      const closed = play([[0, up], [100, clue(1)], [asks[1], null], [asks[1] + 50, stateIs("betweenQuestions")]]);
+      assert.equal(closed.screen.view, "ready");
+      assert.equal(closed.screen.buzzOff, true);
+      assert.equal(closed.screen.ready.text, "The next clue is coming up. Good luck!");
+    },
+    screen: { view: "question", question: { buzz: { text: "BUZZ!", disabled: false } } },
+  },
+  {
+    name: "a clue whose clock ticks is checked only when a tick is missing",
+    steps: [[0, up], [100, clue(1, { timeLimit: 30 })], ...[1, 2, 3, 4].map((n) => [100 + n * 1000,
+      msg("tick", { remaining: 30 - n })]), [5100, null], [6600, null]],
+    check(run) {
+      const asks = run.asked.filter((e) => e.do === "askState" && e.at > 600).map((e) => e.at);
+      assert.ok(asks.length && asks[0] > 5100 && asks[0] <= 5100 + 1700, `checks at ${asks.join(", ")} ms`);
+    },
+    screen: { view: "question", timer: { hidden: false, text: "26" } },
+  },
+  {
+    name: "a clue still open stays open and is asked about again",
+    steps: [[0, up], [100, clue(1)], [1300, inQuestion({ text: "Clue 1", choices: [], serial: 1, timeLimit: 0 })],
+      [2600, null]],
+    screen: { view: "question", question: { buzz: { disabled: false } } },
+    check(run) { assert.ok(firstAsk(run, "askState", 1400) <= 2600, "the watch goes on while the clue is open"); },
+  },
+  {
+    name: "the buzzer judged right keeps the verdict on the waiting screen, with the new score",
+    steps: [[0, up], [100, clue(1)], [1500, holder(ME, "Maya")],
+      [4000, msg("answerAck", { received: true, correct: true, newScore: 200 })],
+      [4001, scores(board([ME, 200], ["LEO", 0], ["AVA", 0]))],
+      [4600, null], [4650, stateIs("betweenQuestions")]],
+    screen: { view: "ready", score: "200", rank: "#1 of 3", buzzOff: true,
+      ready: { note: { text: "Correct! +200", kind: "good" }, standing: true } },
+    check(run) { assert.ok(firstAsk(run, "askState", 4001) <= 4600, "the scores after a verdict start a check"); },
+  },
+  {
+    name: "the others, who hear only the scores, leave the clue too",
+    steps: [[0, up], [100, clue(1)], [1500, holder("LEO", "Leo")], [4001, scores(board(["LEO", 200], [ME, 0]))],
+      [4400, null], [4450, stateIs("betweenQuestions")]],
+    screen: { view: "ready", buzzOff: true, ready: { note: { text: "" } } },
+  },
+  {
+    name: "a check overtaken by a message is dropped and asked again",
+    steps: [[0, up], [100, clue(1)], [1300, null], [1310, msg("tick", { remaining: 5 })],
+      [1320, Object.assign(stateIs("betweenQuestions"), { seq: 1 })], [2000, null]],
+    screen: { view: "question" },
+    check(run) { assert.ok(firstAsk(run, "askState", 1320) <= 2000, "asked once more"); },
+  },
+]);
+
+table("a phone whose socket never opens follows the game by polling", [
+  {
+    name: "the question comes from the game state and the standings from the scores endpoint",
+    steps: [[0, { type: "status", data: { approved: true, kicked: false } }], [400, null],
+      [450, inQuestion({ text: "Question 1", choices: ["a", "b", "c", "d"], serial: 1, timeLimit: 0,
+        pointValue: 1000, gameType: "Regular Quiz" })],
+      [500, { type: "scoresReply", data: { leaderboard: board([ME, 0], ["LEO", 0], ["AVA", 0]) } }]],
+    screen: { view: "question", rank: "#1 of 3", question: { text: "Question 1", banner: { text: "" } } },
+  },
+  {
+    name: "the reveal shows the verdict from the answer's reply and the score it brought",
+    steps: [[0, inQuestion({ text: "Q", choices: ["a", "b", "c", "d"], serial: 1, timeLimit: 0, pointValue: 1000,
+      gameType: "Regular Quiz" })],
+      [100, { type: "choose", letter: "B" }], [101, { type: "sent", tag: "answer", ok: false, pickId: 1 }],
+      [200, { type: "answerReply", pickId: 1, status: 200, data: { received: true, correct: true, newScore: 950,
+        value: "B", questionSerial: 1 } }],
+      [3000, stateIs("revealing", { text: "Q", choices: ["a", "b", "c", "d"], serial: 1, timeLimit: 0 })],
+      [3100, { type: "scoresReply", data: { leaderboard: board([ME, 950], ["LEO", 0], ["AVA", 0]) } }]],
+    screen: { score: "950", rank: "#1 of 3",
+      question: { banner: { text: "Correct! +950", kind: "good" },
+        tiles: [{ mark: "" }, { mark: "✓", right: true, mine: true }, { dim: true }, { dim: true }] } },
+    check(run) {
+      assert.ok(run.asked.some((e) => e.do === "post" && e.payload.value === "B"), "the answer went by post");
+      const scoreAsks = run.asked.filter((e) => e.do === "askScores").map((e) => e.at);
+      assert.ok(scoreAsks.some((at) => at >= 3000), "the reveal asks for the standings");
+    },
+  },
+  {
+    name: "before the reveal the score is held back and the banner waits",
+    steps: [[0, inQuestion({ text: "Q", choices: ["a", "b", "c", "d"], serial: 1, timeLimit: 0 })],
+      [100, { type: "choose", letter: "B" }], [101, { type: "sent", tag: "answer", ok: false, pickId: 1 }],
+      [200, { type: "answerReply", pickId: 1, status: 200, data: { received: true, correct: true, newScore: 950 } }],
+      [300, { type: "scoresReply", data: { leaderboard: board([ME, 950], ["LEO", 0]) } }]],
+    screen: { score: "0", question: { banner: { text: "Locked in! Wait for the reveal…" } } },
+  },
+  {
+    name: "a wrong answer shows without the letter, which the game state does not carry",
+    session: { score: 950 },
+    steps: [[0, inQuestion({ text: "Q", choices: ["a", "b", "c", "d"], serial: 2, timeLimit: 0 })],
+      [100, { type: "choose", letter: "A" }], [101, { type: "sent", tag: "answer", ok: false, pickId: 1 }],
+      [200, { type: "answerReply", pickId: 1, status: 200, data: { received: true, correct: false, newScore: 950 } }],
+      [3000, stateIs("revealing", { text: "Q", choices: ["a", "b", "c", "d"], serial: 2, timeLimit: 0 })]],
+    screen: { question: { banner: { text: "Not quite.", kind: "bad" }, tiles: [{ mark: "✗", mine: true }] } },
+  },
+  {
+    name: "no answer at the reveal",
+    steps: [[0, inQuestion({ text: "Q", choices: ["a", "b", "c", "d"], serial: 2, timeLimit: 0 })],
+      [3000, stateIs("revealing", { text: "Q", choices: ["a", "b", "c", "d"], serial: 2, timeLimit: 0 })]],
+    screen: { question: { banner: { text: "Time's up! See the answer on the big screen.", kind: "bad" } } },
+  },
+]);
+
+table("the rank counts the whole standings", [
+  {
+    name: "standings heard when this student was admitted are refreshed when the question opens",
+    steps: [[0, up], [50, scores(board([ME, 0]), 1)], [100, msg("joined", { studentId: ME, approved: true })],
+      [200, { type: "scoresReply", data: { leaderboard: board([ME, 0]) } }], [9000, question(1)], [9400, { type: "scoresReply", data: { leaderboard: board([ME, 0], ["LEO", 0], ["AVA", 0]) } }]],
+    screen: { rank: "#1 of 3" },
+    check(run) { assert.ok(firstAsk(run, "askScores", 9000) === 9000, "the new question asks for the standings"); },
+  },
+  {
+    name: "a scores message counts every player, beyond the 20 it lists",
+    steps: [[0, up], [100, question(1)], [200, scores(board([ME, 500], ["LEO", 0]), 31)]],
+    screen: { rank: "#1 of 31" },
+  },
+  {
+    name: "a reply overtaken by a scores message is dropped",
+    steps: [[0, up], [100, question(1)], [150, scores(board([ME, 0], ["LEO", 0]), 2)],
+      [200, { type: "scoresReply", seq: 0, data: { leaderboard: board([ME, 0]) } }]],
+    screen: { rank: "#1 of 2" },
+  },
+]);
+
+table("a Daily Double belongs to its finder", [
+  {
+    name: "the others read whose Daily Double it is",
+    steps: [[0, up], [2000, clue(3, { pointValue: 300 })], [2005, holder("MAYA", "Maya")]],
+    session: { studentId: "LEO", name: "Leo" },
+    screen: { question: { banner: { text: "Daily Double! Only Maya answers this one." },
+      buzz: { disabled: true, text: "Locked" } } },
+  },
+  {
+    name: "the finder is told it is theirs",
+    steps: [[0, up], [2000, clue(3, { pointValue: 300 })], [2005, holder(ME, "Maya")]],
+    screen: { question: { banner: { text: "Your Daily Double! Say your answer out loud.", kind: "good" },
+      buzz: { text: "Your turn!", win: true } } },
+  },
+  {
+    name: "a buzz race won after the clue was read",
+    steps: [[0, up], [2000, clue(3)], [3800, holder("MAYA", "Maya")]],
+    session: { studentId: "LEO", name: "Leo" },
+    screen: { question: { banner: { text: "Maya buzzed first." } } },
+  },
+  {
+    name: "a holder sent with the clue on rejoining may have won a race",
+    steps: [[0, up], [40, clue(3)], [45, holder("MAYA", "Maya")]],
+    session: { studentId: "LEO", name: "Leo" },
+    screen: { question: { banner: { text: "Maya is answering." } } },
+  },
+  {
+    name: "a race won on a clue that opened just as the socket did",
+    steps: [[0, up], [40, clue(3)], [1800, holder("MAYA", "Maya")]],
+    session: { studentId: "LEO", name: "Leo" },
+    screen: { question: { banner: { text: "Maya buzzed first." } } },
+  },
+  {
+    name: "a holder with locked-out buzzers beside it won a race",
+    steps: [[0, up], [2000, clue(3)], [2005, holder("MAYA", "Maya", ["AVA"])]],
+    session: { studentId: "LEO", name: "Leo" },
+    screen: { question: { banner: { text: "Maya buzzed first." } } },
+  },
+]);
+
+table("the socket path keeps working", [
+  {
+    name: "an answer, its acknowledgement and the reveal",
+    steps: [[0, up], [100, question(1)], [200, { type: "choose", letter: "B" }],
+      [201, { type: "sent", tag: "answer", ok: true, pickId: 1 }],
+      [300, msg("answerAck", { received: true, correct: true, newScore: 950, value: "B", questionSerial: 1 })],
+      [2000, msg("reveal", { correct: "B" })]],
+    screen: { score: "950", question: { banner: { text: "Correct! +950" }, tiles: [{ disabled: true },
+      { right: true, mark: "✓" }] } },
+  },
+  {
+    name: "an answer whose acknowledgement is lost is posted again",
+    steps: [[0, up], [100, question(1)], [200, { type: "choose", letter: "C" }],
+      [201, { type: "sent", tag: "answer", ok: true, pickId: 1 }], [4500, null]],
+    screen: { question: { banner: { text: "Sending your answer…" } } },
+    check(run) { assert.equal(run.asked.filter((e) => e.do === "post" && e.retry).length, 1); },
+  },
+  {
+    name: "a reply about an earlier question never steps back",
+    steps: [[0, up], [100, question(2)], [1000, inQuestion({ text: "Old", choices: ["a"], serial: 1 })]],
+    screen: { question: { text: "Question 2" } },
+  },
+  {
+    name: "a wager over the limit is refused on the page",
+    steps: [[0, up], [100, msg("finalRound", { stage: "wagering", category: "Cities", maxWager: 500, timeLimit: 0,
+      isPlaying: true })], [200, { type: "wager", text: "5000" }]],
+    screen: { view: "final", final: { wagerErr: "Enter a whole number from 0 to 500.", wagerForm: true } },
+  },
+  {
+    name: "a poll shows no score and thanks the voter",
+    steps: [[0, up], [100, question(1, { gameType: "Survey / Poll" })], [200, { type: "choose", letter: "A" }],
+      [201, { type: "sent", tag: "answer", ok: true, pickId: 1 }],
+      [300, msg("answerAck", { received: true, correct: false, value: "A", questionSerial: 1 })],
+      [900, msg("reveal", { correct: "B" })]],
+    screen: { scoreHidden: true, question: { kind: "Poll",
+      banner: { text: "Thanks for voting! See the results on the big screen." } } },
+    check(run) { assert.ok(!run.asked.some((e) => e.do === "askScores"), "a poll never asks for scores"); },
+  },
+]);
+
+test("the join page's team colours are the views' team palette, in its order", () => {
+  const source = fs.readFileSync(path.join(REPO, "src/app/TeamColors.cpp"), "utf8");
+  const palette = [...source.matchAll(/QColor\(0x(\w\w), 0x(\w\w), 0x(\w\w)\)/g)]
+    .map((m) => "#" + (m[1] + m[2] + m[3]).toLowerCase());
+  assert.equal(palette.length, 6);
+  assert.deepEqual(Array.from(TH.teamColours), palette);
+  assert.equal(TH.teamColour(7), palette[1], "a seventh team wraps round like the projector's");
+});

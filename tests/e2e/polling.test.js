@@ -1,0 +1,64 @@
+"use strict";
+// A phone on a network that blocks WebSockets plays by polling alone: it sees each question, its verdict at the
+// reveal, its score after every question and its place among everyone. Every phone counts all the players.
+const path = require("node:path");
+const { scenario, Host, Classroom, shot, contrastProblems, DATA, assert } = require("./lib/harness");
+
+const KEY = ["B", "D", "C"];
+
+function formatted(n) { return n.toLocaleString("en-US"); }
+function placeOf(id, scores) { return 1 + Object.values(scores).filter((other) => other > (scores[id] || 0)).length; }
+
+scenario("a polling-only phone shows the reveal, its score after each question and its rank of all", async () => {
+  const host = await Host.start(["--type", "Regular Quiz", "--deck", path.join(DATA, "quiz.json"),
+    "--seconds", "off"], "polling");
+  const classroom = await Classroom.open();
+  const maya = await classroom.student("Maya", { noSocket: true });
+  const [leo, ava] = [await classroom.student("Leo"), await classroom.student("Ava")];
+  const all = [maya, leo, ava];
+  // Admitted one after another, so each phone first hears standings smaller than the class.
+  for (const s of all) {
+    await s.join(host);
+    await host.cmd(`admit ${s.id}`);
+    await s.waitForPage("game");
+  }
+  await host.waitFor("the two phones with sockets joined", (s) => s.connectedCount === 2);
+  assert.equal(await maya.page.evaluate(() => { try { new WebSocket("ws://" + location.host + "/ws"); } catch (e) {
+    return e.name; } return "open"; }), "SecurityError", "Maya's browser refuses sockets");
+
+  await host.cmd("start");
+  await Promise.all(all.map((s) => s.page.waitForSelector(`.tile[data-letter="${KEY[0]}"]:not([disabled])`)));
+  for (const s of all) assert.equal(await s.waitForText("#rank", /of 3/), "#1 of 3", `${s.name} counts everyone`);
+  assert.deepEqual(await contrastProblems(maya.page), [], "the question screen");
+  await shot(maya.page, "80-polling-question");
+
+  // Question 1: Maya right, Leo wrong, Ava right. Question 2: Maya wrong, the others right.
+  const picks = [{ [maya.name]: "B", [leo.name]: "A", [ava.name]: "B" }, { [maya.name]: "A", [leo.name]: "D",
+    [ava.name]: "D" }];
+  for (let question = 0; question < picks.length; question++) {
+    if (question > 0) {
+      await host.cmd("next");
+      await Promise.all(all.map((s) =>
+        s.page.waitForSelector(`.tile[data-letter="${KEY[question]}"]:not([disabled])`)));
+    }
+    for (const s of all) await s.page.click(`.tile[data-letter="${picks[question][s.name]}"]`);
+    const state = await host.waitForState("revealing");
+    const right = picks[question][maya.name] === KEY[question];
+    const points = state.answers.find((a) => a.studentId === maya.id).points;
+    const banner = await maya.waitForText("#banner", /Correct|Not quite/);
+    assert.equal(banner, right ? `Correct! +${formatted(points)}` : "Not quite.", `question ${question + 1}`);
+    const score = state.scores[maya.id] || 0;
+    await maya.waitForText("#score", new RegExp(`^${formatted(score)}$`));
+    const rank = `#${placeOf(maya.id, state.scores)} of 3`;
+    assert.equal(await maya.waitForText("#rank", new RegExp(`^${rank}$`)), rank, `question ${question + 1}`);
+    assert.deepEqual(await contrastProblems(maya.page), [], `the reveal of question ${question + 1}`);
+    await shot(maya.page, right ? "81-polling-reveal-correct" : "82-polling-reveal-wrong");
+  }
+  await shot(leo.page, "83-rank-of-all");
+
+  await host.cmd("end");
+  await Promise.all(all.map((s) => s.waitForPage("done")));
+  classroom.assertNoPageErrors();
+  await classroom.close();
+  await host.quit();
+});

@@ -1,0 +1,271 @@
+#include "TestDocuments.h"
+#include "TestSupport.h"
+
+#include "import/DeckPrinter.h"
+
+#include <QBuffer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tallyhoop {
+namespace {
+
+QString singleBlanks(QString text)
+{
+    static const QRegularExpression blanks(QStringLiteral(" {2,}"));
+    return text.replace(blanks, QStringLiteral(" "));
+}
+
+using DeckPrinter::Style;
+
+// A save panel that answers at once with a fixed path, or cancels.
+class ScriptedSavePanel : public SavePanel
+{
+public:
+    explicit ScriptedSavePanel(std::optional<QString> answer) : m_answer(std::move(answer)) {}
+    void ask(const SavePanelRequest& request, Answer answer) override
+    {
+        requests.append(request);
+        answer(m_answer);
+    }
+    QList<SavePanelRequest> requests;
+
+private:
+    std::optional<QString> m_answer;
+};
+
+Question question(const QString& text, const QStringList& choices, const QString& correct)
+{
+    Question q;
+    q.id = QUuid::createUuid();
+    q.text = text;
+    q.choices = choices;
+    q.correct = correct;
+    return q;
+}
+
+Deck capitals()
+{
+    Deck deck = Deck::make(QStringLiteral("Capitals"));
+    deck.questions.append(question("Capital of France?", {"London", "Paris", "Rome", "Oslo"}, "B"));
+    return deck;
+}
+
+// Poppler reads text back from glyph positions, so a run of blanks comes back as however many fit the gap: pages are
+// compared with runs of blanks made one, and the exact spacing is checked on the document's own text.
+test::PdfContents contentsOf(const QByteArray& pdf)
+{
+    test::PdfContents contents = test::readPdf(pdf);
+    for (QString& text : contents.pageTexts) {
+        text = singleBlanks(text);
+    }
+    return contents;
+}
+
+bool holds(const QString& pageText, const QString& expected)
+{
+    return pageText.contains(singleBlanks(expected));
+}
+
+QByteArray render(QTextDocument& document, const QString& title)
+{
+    return DeckPrinter::renderPDF(document, title);
+}
+
+TEST(DeckPrinterTest, AnswerKeyOfADeck)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("out.pdf");
+    ScriptedSavePanel panel(target);
+    std::optional<QString> saved;
+    std::exception_ptr error;
+    DeckPrinter::saveDeckPDF(panel, capitals(), Style::answerKey,
+                             [&](std::optional<QString> path, std::exception_ptr e) {
+                                 saved = path;
+                                 error = e;
+                             });
+    ASSERT_EQ(panel.requests.size(), 1);
+    EXPECT_EQ(panel.requests[0].suggestedFileName, QStringLiteral("Capitals — Answer Key.pdf"));
+    EXPECT_EQ(panel.requests[0].prompt, QStringLiteral("Save PDF"));
+    EXPECT_TRUE(panel.requests[0].canCreateFolders);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(saved, target);
+
+    const test::PdfContents pdf = contentsOf(test::readFile(target));
+    ASSERT_EQ(pdf.pageCount, 1);
+    const QString text = pdf.pageTexts[0];
+    EXPECT_TRUE(holds(text, QStringLiteral("Capitals — Answer Key   ·   Page 1"))) << text.toStdString();
+    EXPECT_TRUE(holds(text, QStringLiteral("1 question  ·  ANSWER KEY"))) << text.toStdString();
+    EXPECT_TRUE(holds(text, QStringLiteral("1. Capital of France?")));
+    EXPECT_TRUE(holds(text, QStringLiteral("✓ B. Paris")));
+    EXPECT_FALSE(holds(text, QStringLiteral("Name:")));
+
+    const QString exact = DeckPrinter::deckDocument(capitals(), Style::answerKey)->toPlainText();
+    EXPECT_TRUE(exact.contains(QStringLiteral("\n1 question  ·  ANSWER KEY\n"))) << exact.toStdString();
+    EXPECT_TRUE(exact.contains(QStringLiteral("\n✓ B. Paris\n   C. Rome\n")));
+}
+
+TEST(DeckPrinterTest, QuizOfADeck)
+{
+    Deck deck = capitals();
+    deck.subject = QStringLiteral("Geography");
+    deck.questions[0].imagePath = QStringLiteral("images/x.png");
+    deck.questions.append(question("Six choices?", {"a", "b", "c", "d", "e", "f"}, "Z"));
+    const auto document = DeckPrinter::deckDocument(deck, Style::quiz);
+    const QString text = contentsOf(render(*document, DeckPrinter::deckHeaderTitle(deck, Style::quiz))).pageTexts[0];
+    EXPECT_TRUE(holds(text, QStringLiteral("Name: ______________________________    Date: ______________")))
+        << text.toStdString();
+    EXPECT_TRUE(holds(text, QStringLiteral("Geography  ·  2 questions")));
+    EXPECT_TRUE(holds(text, QStringLiteral("Capitals — Quiz   ·   Page 1")));
+    EXPECT_TRUE(holds(text, QStringLiteral("[this question has an image on screen]")));
+    EXPECT_TRUE(holds(text, QStringLiteral("D. d")));
+    EXPECT_FALSE(holds(text, QStringLiteral("E. e"))) << "a fifth choice is not printed";
+    EXPECT_FALSE(holds(text, QStringLiteral("✓")));
+    EXPECT_TRUE(document->toPlainText().contains(
+        QStringLiteral("\nName: ______________________________    Date: ______________\n")));
+
+    // The answer key marks nothing when the correct letter is not A to D.
+    const QString key =
+        contentsOf(render(*DeckPrinter::deckDocument(deck, Style::answerKey), "k")).pageTexts.join('\n');
+    EXPECT_EQ(key.count(QStringLiteral("✓")), 1);
+}
+
+TEST(DeckPrinterTest, NamesAndTitles)
+{
+    Deck unnamed = capitals();
+    unnamed.name.clear();
+    EXPECT_EQ(DeckPrinter::deckFileName(unnamed, Style::quiz), QStringLiteral("Deck — Quiz.pdf"));
+    EXPECT_EQ(DeckPrinter::deckHeaderTitle(unnamed, Style::quiz), QStringLiteral(" — Quiz"));
+    Deck slashed = capitals();
+    slashed.name = QStringLiteral("A/B");
+    EXPECT_EQ(DeckPrinter::deckFileName(slashed, Style::answerKey), QStringLiteral("A-B — Answer Key.pdf"));
+    JeopardyBoard board;
+    EXPECT_EQ(DeckPrinter::boardFileName(board, Style::quiz), QStringLiteral("Board — Clue Sheet.pdf"));
+    EXPECT_EQ(DeckPrinter::boardHeaderTitle(board, Style::answerKey), QStringLiteral(" — Answer Key"));
+    const QString text = contentsOf(render(*DeckPrinter::deckDocument(unnamed, Style::quiz), "t")).pageTexts[0];
+    EXPECT_TRUE(holds(text, QStringLiteral("Untitled Deck")));
+}
+
+JeopardyBoard sampleBoard()
+{
+    JeopardyBoard board;
+    board.name = QStringLiteral("Science");
+    JeopardyCategory category;
+    category.name = QStringLiteral("Planets");
+    JeopardyClue plain;
+    plain.points = 200;
+    plain.text = QStringLiteral("Red planet");
+    plain.answer = QStringLiteral("Mars");
+    JeopardyClue daily;
+    daily.points = 400;
+    daily.text = QStringLiteral("Largest planet");
+    daily.answer = QStringLiteral("Jupiter");
+    daily.isDailyDouble = true;
+    daily.imagePath = QStringLiteral("images/j.png");
+    category.clues = {plain, daily};
+    board.categories = {category};
+    JeopardyFinalRound finalRound;
+    finalRound.category = QStringLiteral("Moons");
+    finalRound.answer = QStringLiteral("Titan");
+    board.finalRound = finalRound;
+    return board;
+}
+
+TEST(DeckPrinterTest, BoardDocuments)
+{
+    const JeopardyBoard board = sampleBoard();
+    const QString key = contentsOf(render(*DeckPrinter::boardDocument(board, Style::answerKey),
+                                          DeckPrinter::boardHeaderTitle(board, Style::answerKey)))
+                            .pageTexts[0];
+    EXPECT_TRUE(holds(key, QStringLiteral("Science — Answer Key   ·   Page 1"))) << key.toStdString();
+    EXPECT_TRUE(holds(key, QStringLiteral("1 category  ·  2 clues  ·  ANSWER KEY")));
+    EXPECT_TRUE(holds(key, QStringLiteral("PLANETS")));
+    EXPECT_TRUE(holds(key, QStringLiteral("400★  Largest planet")));
+    EXPECT_TRUE(holds(key, QStringLiteral("★ Daily Double  ·  has an image on screen")));
+    EXPECT_TRUE(holds(key, QStringLiteral("✓ Jupiter")));
+    EXPECT_TRUE(holds(key, QStringLiteral("FINAL JEOPARDY — Moons")));
+    EXPECT_TRUE(holds(key, QStringLiteral("(no clue written)")));
+    EXPECT_TRUE(holds(key, QStringLiteral("✓ Titan")));
+
+    const QString sheet = contentsOf(render(*DeckPrinter::boardDocument(board, Style::quiz),
+                                            DeckPrinter::boardHeaderTitle(board, Style::quiz)))
+                              .pageTexts[0];
+    EXPECT_TRUE(holds(sheet, QStringLiteral("Science — Clue Sheet   ·   Page 1")));
+    EXPECT_TRUE(holds(sheet, QString(44, QLatin1Char('_'))));
+    EXPECT_FALSE(holds(sheet, QStringLiteral("✓")));
+    EXPECT_FALSE(holds(sheet, QStringLiteral("Titan")));
+
+    JeopardyBoard emptyFinal = board;
+    emptyFinal.finalRound = JeopardyFinalRound{};
+    const QString noFinal = contentsOf(render(*DeckPrinter::boardDocument(emptyFinal, Style::quiz), "t")).pageTexts[0];
+    EXPECT_FALSE(holds(noFinal, QStringLiteral("FINAL JEOPARDY")));
+}
+
+TEST(DeckPrinterTest, LongTextContinuesOnTheNextPage)
+{
+    Deck deck = capitals();
+    for (int i = 0; i < 30; ++i) {
+        deck.questions.append(question(QStringLiteral("Question number %1?").arg(i + 2), {"a", "b", "c", "d"}, "A"));
+    }
+    const test::PdfContents pdf = contentsOf(render(*DeckPrinter::deckDocument(deck, Style::quiz), "Long — Quiz"));
+    ASSERT_GE(pdf.pageCount, 2);
+    EXPECT_TRUE(holds(pdf.pageTexts[1], QStringLiteral("Long — Quiz   ·   Page 2")));
+    QStringList numbered;
+    for (const QString& line : pdf.pageTexts.join('\n').split('\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.contains(QStringLiteral(". Capital")) || trimmed.contains(QStringLiteral(". Question"))) {
+            numbered.append(trimmed.section(QLatin1Char('.'), 0, 0));
+        }
+    }
+    QStringList expected;
+    for (int i = 1; i <= 31; ++i) {
+        expected.append(QString::number(i));
+    }
+    EXPECT_EQ(numbered, expected) << "every question once, in order, across the page break";
+}
+
+TEST(DeckPrinterTest, OutputStopsAfter200Pages)
+{
+    Deck deck = capitals();
+    const Question many = question("Another question?", {"a", "b", "c", "d"}, "A");
+    for (int i = 0; i < 2000; ++i) {
+        deck.questions.append(many);
+    }
+    const test::PdfContents pdf = contentsOf(render(*DeckPrinter::deckDocument(deck, Style::quiz), "Big"));
+    EXPECT_EQ(pdf.pageCount, 200);
+    EXPECT_TRUE(holds(pdf.pageTexts.last(), QStringLiteral("Big   ·   Page 200")));
+}
+
+TEST(DeckPrinterTest, RenderingThatProducesNoDocumentFailsAndWritesNothing)
+{
+    const auto document = DeckPrinter::deckDocument(capitals(), Style::quiz);
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    try {
+        DeckPrinter::renderPDF(*document, "t", readOnly);
+        FAIL() << "a device that takes no document must fail";
+    } catch (const DeckPrinter::PrintError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Couldn't create the PDF."));
+    }
+    EXPECT_TRUE(readOnly.data().isEmpty());
+}
+
+TEST(DeckPrinterTest, CancelledPanelWritesNothing)
+{
+    ScriptedSavePanel panel(std::nullopt);
+    bool called = false;
+    DeckPrinter::saveBoardPDF(panel, sampleBoard(), Style::quiz,
+                              [&](std::optional<QString> path, std::exception_ptr e) {
+                                  called = true;
+                                  EXPECT_FALSE(path);
+                                  EXPECT_FALSE(e);
+                              });
+    EXPECT_TRUE(called);
+    ASSERT_EQ(panel.requests.size(), 1);
+    EXPECT_EQ(panel.requests[0].suggestedFileName, QStringLiteral("Science — Clue Sheet.pdf"));
+}
+
+} // namespace
+} // namespace tallyhoop
