@@ -2,7 +2,7 @@
 
 #include "app/SoundManager.h"
 #include "cloud/Keychain.h"
-#include "server/DistrictPolicy.h"
+#include "student/DistrictPolicy.h"
 #include "support/MainScheduler.h"
 #include "support/Settings.h"
 
