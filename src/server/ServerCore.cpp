@@ -3,7 +3,6 @@
 #include "server/OpenFileLimit.h"
 #include "server/ServerConnection.h"
 #include "server/ServerLimits.h"
-#include "student/DistrictPolicy.h"
 #include "support/Log.h"
 
 #include <asio/ip/address.hpp>
