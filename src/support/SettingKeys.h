@@ -28,11 +28,19 @@ struct BoolSetting
     BoolRule rule = BoolRule::exact;
 };
 
+// How a stored value becomes an integer.
+enum class IntRule
+{
+    exact,    // only a stored integer counts; any other type reads as the default
+    converted // also a whole-number double, a Boolean (1 or 0) or a text holding an integer; anything else is 0
+};
+
 struct IntSetting
 {
     const char* key;
     qint64 fallback;
     SettingScope scope = SettingScope::user;
+    IntRule rule = IntRule::exact;
 };
 
 struct DoubleSetting
@@ -65,6 +73,22 @@ inline constexpr BoolSetting districtRequireCloudMode{"district.requireCloudMode
                                                       BoolRule::lenient};
 // The wheel and the projector's animations shortened or left out.
 inline constexpr BoolSetting reduceMotion{"display.reduceMotion", false};
+// The projector's look: "Dark", "Light" or "High Contrast"; "Normal", "Large" or "Extra Large".
+inline constexpr StringSetting theme{"display.theme", "Dark"};
+inline constexpr StringSetting fontSize{"display.fontSize", "Normal"};
+// Sound effects on; a value that is not a Boolean reads as on.
+inline constexpr BoolSetting soundEnabled{"display.soundEnabled", true};
+inline constexpr DoubleSetting volume{"display.volume", 0.8};
+// The position of the projector among the screens; 0: no preference.
+inline constexpr IntSetting preferredDisplayIndex{"display.preferredDisplayIndex", 0, SettingScope::user,
+                                                  IntRule::converted};
+// The teacher's own hosting mode, "direct" or "cloud", kept while the district policy overrides it.
+inline constexpr StringSetting networkMode{"network.mode", "direct"};
+// The relay's host (empty: the cloud service's own) and its controller port.
+inline constexpr StringSetting relayHost{"relay.host"};
+inline constexpr IntSetting relayControllerPort{"relay.controllerPort", 3001};
+// Where earlier versions kept the relay secret in clear text; it is moved to the keychain and never written here.
+inline constexpr StringSetting legacyRelaySecret{"relay.secret"};
 // The fastText model file the lint's similarity checks run on; none configured: the checks report nothing.
 inline constexpr StringSetting lintEmbeddingModelPath{"lint.embeddingModelPath"};
 // The last capacity-test result, compact JSON stored as bytes.

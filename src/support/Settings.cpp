@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <cmath>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -181,6 +182,30 @@ qint64 typedInt(const std::optional<QVariant>& found, qint64 fallback)
     }
 }
 
+qint64 convertedInt(const QVariant& value)
+{
+    bool ok = false;
+    qint64 number = 0;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return value.toLongLong();
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    case QMetaType::Double: {
+        const double real = value.toDouble();
+        const bool whole = std::isfinite(real) && std::trunc(real) == real && std::abs(real) < 9.0e18;
+        return whole ? static_cast<qint64>(real) : 0;
+    }
+    case QMetaType::QString:
+        number = value.toString().trimmed().toLongLong(&ok);
+        return ok ? number : 0;
+    default:
+        return 0;
+    }
+}
+
 double typedDouble(const std::optional<QVariant>& found, double fallback)
 {
     if (!found) {
@@ -259,7 +284,7 @@ QSettings::Format Settings::jsonFormat()
 }
 
 Settings::Settings(const QString& userFile, const QStringList& launchArguments, const QString& administratorFile)
-    : m_arguments(parseLaunchArguments(launchArguments)), m_forced(readAdministratorFile(administratorFile))
+    : m_arguments(parseLaunchArguments(launchArguments)), m_administratorFile(administratorFile)
 {
     QString path = userFile;
     if (path.isEmpty()) {
@@ -306,11 +331,38 @@ std::optional<QVariant> Settings::value(const QString& key) const
 
 std::optional<QVariant> Settings::forcedValue(const QString& key) const
 {
-    const auto it = m_forced.constFind(key);
-    if (it == m_forced.constEnd()) {
+    const QVariantMap forced = forcedValues();
+    const auto it = forced.constFind(key);
+    if (it == forced.constEnd()) {
         return std::nullopt;
     }
     return *it;
+}
+
+QVariantMap Settings::forcedValues() const
+{
+    // A policy the administrator sets or lifts during the run applies at the next read; the file is read again only
+    // when it has changed.
+    struct stat info
+    {
+    };
+    FileStamp stamp;
+    if (!m_administratorFile.isEmpty() && ::lstat(QFile::encodeName(m_administratorFile).constData(), &info) == 0) {
+        stamp = {true,
+                 static_cast<qint64>(info.st_ino),
+                 static_cast<qint64>(info.st_size),
+                 static_cast<qint64>(info.st_mtim.tv_sec),
+                 static_cast<qint64>(info.st_mtim.tv_nsec),
+                 static_cast<qint64>(info.st_ctim.tv_sec),
+                 static_cast<qint64>(info.st_ctim.tv_nsec)};
+    }
+    std::lock_guard guard(m_forcedLock);
+    if (!m_forcedRead || stamp != m_forcedStamp) {
+        m_forced = readAdministratorFile(m_administratorFile);
+        m_forcedStamp = stamp;
+        m_forcedRead = true;
+    }
+    return m_forced;
 }
 
 std::optional<QVariant> Settings::argumentValue(const QString& key) const
@@ -384,7 +436,11 @@ bool Settings::read(const BoolSetting& setting) const
 
 qint64 Settings::read(const IntSetting& setting) const
 {
-    return typedInt(scopedValue(setting.key, setting.scope), setting.fallback);
+    const auto found = scopedValue(setting.key, setting.scope);
+    if (setting.rule == IntRule::converted && found) {
+        return convertedInt(*found);
+    }
+    return typedInt(found, setting.fallback);
 }
 
 double Settings::read(const DoubleSetting& setting) const

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace tallyhoop {
@@ -71,11 +72,29 @@ public:
     static QSettings::Format jsonFormat();
 
 private:
+    // What identifies one version of the administrator's file.
+    struct FileStamp
+    {
+        bool exists = false;
+        qint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedSeconds = 0;
+        qint64 modifiedNanoseconds = 0;
+        qint64 changedSeconds = 0;
+        qint64 changedNanoseconds = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+
     std::optional<QVariant> scopedValue(const char* key, SettingScope scope) const;
+    QVariantMap forcedValues() const;
 
     std::unique_ptr<QSettings> m_user;
     QVariantMap m_arguments;
-    QVariantMap m_forced;
+    QString m_administratorFile;
+    mutable std::mutex m_forcedLock;
+    mutable QVariantMap m_forced;
+    mutable FileStamp m_forcedStamp;
+    mutable bool m_forcedRead = false;
 };
 
 // A setting's value read as a Boolean by the lenient rule: a Boolean as it is, a number when not zero, a text when,

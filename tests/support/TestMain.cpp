@@ -1,3 +1,4 @@
+#include "support/AutomatedRun.h"
 #include "support/Log.h"
 
 #include <QGuiApplication>
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
     tallyhoop::installLogHandler();
+    tallyhoop::declareUnitTestRun();
     return RUN_ALL_TESTS();
 }
