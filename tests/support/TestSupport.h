@@ -22,6 +22,8 @@ QString dataPath(const QString& relative);
 
 // Reads a whole file; empty when it cannot be read.
 QByteArray readFile(const QString& path);
+// Writes the bytes to a new or emptied file; false when it cannot be opened or fully written.
+bool writeFile(const QString& path, const QByteArray& bytes);
 
 // Runs the Qt event loop until `done` holds or `timeout` of real time passes; tells which happened. Only for waits
 // on real I/O (sockets, worker threads); timed behaviour is tested in virtual time.
