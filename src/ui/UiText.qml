@@ -1,0 +1,7 @@
+import QtQuick
+
+// Text as every view draws it: never rich text, since names and questions come from students and files.
+Text {
+    textFormat: Text.PlainText
+    font.family: Theme.fontFamily
+}
