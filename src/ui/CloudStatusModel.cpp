@@ -40,7 +40,11 @@ void CloudStatusModel::setNetwork(NetworkManager* network)
     if (m_network == network) {
         return;
     }
+    disconnect(m_networkConnection);
     m_network = network;
+    if (m_network) {
+        m_networkConnection = connect(m_network, &NetworkManager::changed, this, &CloudStatusModel::refresh);
+    }
     follow();
     Q_EMIT networkChanged();
     refresh();
@@ -59,10 +63,21 @@ void CloudStatusModel::setForProjector(bool forProjector)
 void CloudStatusModel::follow()
 {
     disconnect(m_relayConnection);
+    m_followedRelay.reset();
+    if (!m_network || !m_network->relay()) {
+        return;
+    }
+    m_followedRelay = m_network->relay();
+    m_relayConnection = connect(&m_network->relay()->notifier(), &RelayNotifier::connectionStateChanged, this,
+                                &CloudStatusModel::refresh);
 }
 
 void CloudStatusModel::refresh()
 {
+    // The wiring may hand the student service its relay after the banner came up.
+    if (m_network && m_network->relay() != m_followedRelay.lock()) {
+        follow();
+    }
     const RelayConnectionState state =
         m_network && m_network->relay() ? m_network->relay()->connectionState() : RelayConnectionState::disconnected;
     const Look look = lookFor(state, m_forProjector);

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+
+#include <memory>
 #include <QtQml/qqmlregistration.h>
 
 namespace tallyhoop {
@@ -74,7 +76,9 @@ private:
     void follow();
 
     QPointer<NetworkManager> m_network;
+    QMetaObject::Connection m_networkConnection;
     QMetaObject::Connection m_relayConnection;
+    std::weak_ptr<StudentRelay> m_followedRelay;
     bool m_forProjector = false;
     RelayConnectionState m_state = RelayConnectionState::disconnected;
     Look m_look;
