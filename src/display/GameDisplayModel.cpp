@@ -49,6 +49,18 @@ QString GameDisplayModel::screenTitle(Screen screen)
     return {};
 }
 
+QString GameDisplayModel::screenFileFor(Screen screen)
+{
+    switch (screen) {
+    case Screen::idle:
+        return QStringLiteral("IdleScreen.qml");
+    case Screen::question:
+        return QStringLiteral("QuestionScreen.qml");
+    default:
+        return QStringLiteral("PlaceholderScreen.qml");
+    }
+}
+
 QString GameDisplayModel::stateTextFor(GameState state, const QString& pin, qint64 questionIndex,
                                        qint64 questionCount)
 {

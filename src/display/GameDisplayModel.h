@@ -19,6 +19,8 @@ class GameDisplayModel : public DisplayViewModel
 
     Q_PROPERTY(Screen screen READ screen NOTIFY screenChanged)
     Q_PROPERTY(QString screenName READ screenName NOTIFY screenChanged)
+    // The QML file of the screen, beside the root; the placeholder until a screen is built.
+    Q_PROPERTY(QString screenFile READ screenFile NOTIFY screenChanged)
     // Changes with every change of state (and of screen), so the router builds the new screen afresh.
     Q_PROPERTY(int screenKey READ screenKey NOTIFY screenChanged)
     Q_PROPERTY(QString stateText READ stateText NOTIFY stateTextChanged)
@@ -44,12 +46,14 @@ public:
     static Screen screenFor(GameState state, std::optional<GameType> type);
     // The name a screen goes by ("Question", "Lobby", …).
     static QString screenTitle(Screen screen);
+    static QString screenFileFor(Screen screen);
     static QString stateTextFor(GameState state, const QString& pin, qint64 questionIndex, qint64 questionCount);
     // The join strip stays in its corner while questions are running, whatever the game type.
     static bool joinStripShownIn(GameState state);
 
     Screen screen() const { return m_screen; }
     QString screenName() const { return screenTitle(m_screen); }
+    QString screenFile() const { return screenFileFor(m_screen); }
     int screenKey() const { return m_screenKey; }
     QString stateText() const { return m_stateText; }
     bool showsJoinStrip() const { return m_showsJoinStrip; }

@@ -28,6 +28,8 @@ class QuestionScreenModel : public DisplayViewModel
     Q_PROPERTY(QString pictureKey READ pictureKey NOTIFY questionChanged)
     Q_PROPERTY(QUrl pictureSource READ pictureSource NOTIFY questionChanged)
     Q_PROPERTY(AnswerElement answerElement READ answerElement NOTIFY layoutChanged)
+    Q_PROPERTY(bool showsGrid READ showsGrid NOTIFY layoutChanged)
+    Q_PROPERTY(bool showsChart READ showsChart NOTIFY layoutChanged)
     Q_PROPERTY(bool showsStrip READ showsStrip NOTIFY layoutChanged)
     Q_PROPERTY(double bottomPaddingFraction READ bottomPaddingFraction NOTIFY layoutChanged)
     Q_PROPERTY(bool showsRing READ showsRing NOTIFY ringChanged)
@@ -62,6 +64,8 @@ public:
     QString pictureKey() const { return m_pictureKey; }
     QUrl pictureSource() const;
     AnswerElement answerElement() const { return m_answerElement; }
+    bool showsGrid() const { return m_answerElement == AnswerElement::grid; }
+    bool showsChart() const { return m_answerElement == AnswerElement::chart; }
     bool showsStrip() const { return m_showsStrip; }
     double bottomPaddingFraction() const { return m_showsStrip ? 0.1 : 0.0; }
     bool showsRing() const { return m_showsRing; }

@@ -1,4 +1,5 @@
 import QtQuick
+import Tallyhoop.Ui
 import QtQuick.Layouts
 
 // The relay's trouble, told to the teacher (Control Panel form) or the class (projector form). Takes no room while

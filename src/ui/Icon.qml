@@ -1,4 +1,5 @@
 import QtQuick
+import Tallyhoop.Ui
 
 // One of our icons, tinted: `name` is the icon's name in the set ("bell.fill"), `size` its side.
 Image {

@@ -70,12 +70,13 @@ QImage IconProvider::requestImage(const QString& id, QSize* size, const QSize& r
     return image;
 }
 
-Icons* Icons::create(QQmlEngine* engine, QJSEngine*)
+QUrl Icons::source(const QString& name, const QColor& color)
 {
-    if (engine && !engine->imageProvider(QLatin1String(IconProvider::kProviderName))) {
+    // Qt 6.4 makes QML singletons without a factory, so the provider is installed on the first call instead.
+    if (QQmlEngine* engine = qmlEngine(this); engine && !engine->imageProvider(QLatin1String(IconProvider::kProviderName))) {
         engine->addImageProvider(QLatin1String(IconProvider::kProviderName), new IconProvider);
     }
-    return new Icons;
+    return sourceFor(name, color);
 }
 
 QUrl Icons::sourceFor(const QString& name, const QColor& color)

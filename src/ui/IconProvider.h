@@ -7,9 +7,6 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-class QQmlEngine;
-class QJSEngine;
-
 namespace tallyhoop {
 
 // Our own icons, drawn from their SVGs in one colour: "image://tallyhoopicon/<aarrggbb>/<name>".
@@ -27,7 +24,7 @@ public:
     static bool hasIcon(const QString& name);
 };
 
-// The singleton `Icons`: the source of an icon for an Image. Installs the provider on its engine when first used.
+// The singleton `Icons`: the source of an icon for an Image. Installs the provider on its engine when first asked.
 class Icons : public QObject
 {
     Q_OBJECT
@@ -35,10 +32,10 @@ class Icons : public QObject
     QML_SINGLETON
 
 public:
-    static Icons* create(QQmlEngine* engine, QJSEngine* scriptEngine);
+    using QObject::QObject;
 
     static QUrl sourceFor(const QString& name, const QColor& color);
-    Q_INVOKABLE QUrl source(const QString& name, const QColor& color) const { return sourceFor(name, color); }
+    Q_INVOKABLE QUrl source(const QString& name, const QColor& color);
 };
 
 } // namespace tallyhoop

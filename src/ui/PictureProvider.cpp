@@ -75,12 +75,14 @@ QImage PictureProvider::requestImage(const QString& id, QSize* size, const QSize
     return image;
 }
 
-Pictures* Pictures::create(QQmlEngine* engine, QJSEngine*)
+QUrl Pictures::source(const QString& storedPath)
 {
+    // Qt 6.4 makes QML singletons without a factory, so the provider is installed on the first call instead.
+    QQmlEngine* engine = qmlEngine(this);
     if (engine && !engine->imageProvider(QLatin1String(PictureProvider::kProviderName))) {
         engine->addImageProvider(QLatin1String(PictureProvider::kProviderName), new PictureProvider);
     }
-    return new Pictures;
+    return PictureProvider::sourceFor(storedPath);
 }
 
 } // namespace tallyhoop

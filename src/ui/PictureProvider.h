@@ -9,9 +9,6 @@
 
 #include <optional>
 
-class QQmlEngine;
-class QJSEngine;
-
 namespace tallyhoop {
 
 // Question and clue pictures from the library, decoded on the image loader's thread and scaled to the size shown.
@@ -35,7 +32,7 @@ public:
 };
 
 // The singleton `Pictures`: the source of a stored picture for an Image (an empty URL for no path). Installs the
-// provider on its engine when first used.
+// provider on its engine when first asked.
 class Pictures : public QObject
 {
     Q_OBJECT
@@ -43,8 +40,8 @@ class Pictures : public QObject
     QML_SINGLETON
 
 public:
-    static Pictures* create(QQmlEngine* engine, QJSEngine* scriptEngine);
-    Q_INVOKABLE QUrl source(const QString& storedPath) const { return PictureProvider::sourceFor(storedPath); }
+    using QObject::QObject;
+    Q_INVOKABLE QUrl source(const QString& storedPath);
 };
 
 } // namespace tallyhoop

@@ -1,4 +1,5 @@
 import QtQuick
+import Tallyhoop.Ui
 
 // A number (formatted in C++) whose changes roll in: the new text slides in from below (or above with
 // `countsDown`) while the old one slides out, both fading.

@@ -1,4 +1,5 @@
 import QtQuick
+import Tallyhoop.Ui
 
 // Text as every view draws it: never rich text, since names and questions come from students and files.
 Text {
