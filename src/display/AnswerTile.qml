@@ -24,6 +24,14 @@ Item {
     readonly property real w: gridWidth
     readonly property bool correctShown: revealed && isCorrect
 
+    // Only the move between open and revealed animates its colours; a theme switch recolours at once.
+    onRevealedChanged: recolouring.restart()
+
+    Timer {
+        id: recolouring
+        interval: 400
+    }
+
     scale: correctShown ? 1.02 : 1.0
     Behavior on scale { SpringAnimation { spring: 4; damping: 0.3 } }
 
@@ -33,8 +41,8 @@ Item {
         color: tile.fill
         border.color: tile.outline
         border.width: tile.outlineWidth
-        Behavior on color { ColorAnimation { duration: 350 } }
-        Behavior on border.color { ColorAnimation { duration: 350 } }
+        Behavior on color { enabled: recolouring.running; ColorAnimation { duration: 350 } }
+        Behavior on border.color { enabled: recolouring.running; ColorAnimation { duration: 350 } }
     }
 
     RowLayout {
@@ -51,7 +59,7 @@ Item {
             implicitHeight: 0.055 * tile.w
             radius: 0.055 * tile.w * 0.18
             color: Theme.alpha(tile.badge, 0.9)
-            Behavior on color { ColorAnimation { duration: 350 } }
+            Behavior on color { enabled: recolouring.running; ColorAnimation { duration: 350 } }
 
             UiText {
                 anchors.centerIn: parent
@@ -65,15 +73,19 @@ Item {
         UiText {
             objectName: "answerTileText" + tile.label
             Layout.fillWidth: true
-            Layout.alignment: Qt.AlignVCenter
+            Layout.fillHeight: true
             text: tile.text
+            verticalAlignment: Text.AlignVCenter
+            // A tile too short for three lines at this size shrinks its text rather than spill over its neighbours.
+            fontSizeMode: Text.VerticalFit
+            minimumPixelSize: 10
             color: tile.textColor
             font.pixelSize: Math.max(1, 0.032 * tile.w * tile.fontScale)
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
             maximumLineCount: 3
             elide: Text.ElideRight
-            Behavior on color { ColorAnimation { duration: 350 } }
+            Behavior on color { enabled: recolouring.running; ColorAnimation { duration: 350 } }
         }
 
         // The count of answers per choice shows once the tiles are revealed.

@@ -104,7 +104,9 @@ Rectangle {
                         color: strip.nameColor
                         font.pixelSize: Math.max(1, 0.26 * strip.h)
                         font.bold: true
-                        wrapMode: Text.Wrap
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
                     }
                     RollingNumber {
                         text: entry.scoreText

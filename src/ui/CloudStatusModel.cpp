@@ -80,8 +80,13 @@ void CloudStatusModel::refresh()
     }
     const RelayConnectionState state =
         m_network && m_network->relay() ? m_network->relay()->connectionState() : RelayConnectionState::disconnected;
-    const Look look = lookFor(state, m_forProjector);
+    Look look = lookFor(state, m_forProjector);
     m_state = state;
+    if (!look.shown) {
+        // A hidden banner keeps its last symbol and colour, so nothing is redrawn for a strip nobody sees.
+        look.iconName = m_look.iconName;
+        look.color = m_look.color;
+    }
     if (look.shown == m_look.shown && look.text == m_look.text && look.showsStatusLink == m_look.showsStatusLink) {
         return;
     }

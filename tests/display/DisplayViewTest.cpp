@@ -20,6 +20,18 @@ const QString kModule = QStringLiteral("Tallyhoop.Display");
 class DisplayViewTest : public DisplayFixture
 {
 protected:
+    ~DisplayViewTest() override
+    {
+        // Qt 6.4's software scene graph keeps a picture's texture until the window is asked to release its
+        // resources after a frame without it; closing the window alone leaves the texture behind.
+        if (harness.root()) {
+            harness.root()->setVisible(false);
+            harness.window()->grabWindow();
+            harness.window()->releaseResources();
+            harness.settle();
+        }
+    }
+
     QVariantMap withServices(QVariantMap properties = {}) const
     {
         properties.insert(QStringLiteral("services"), QVariant::fromValue(services.get()));
@@ -336,7 +348,12 @@ TEST_F(DisplayViewTest, ScoreboardStripWithSevenStudentsAndWithTenTeams)
         game.adjustScore(ids[i], (i * 37) % 5 * 100);
     }
     settle();
-    ASSERT_NE(harness.load(kModule, QStringLiteral("ScoreboardStrip"), withServices(), QSize(1280, 86)), nullptr);
+    // On the projector's black, as the question screen places it.
+    ASSERT_NE(harness.loadText("import QtQuick\nimport Tallyhoop.Display\nRectangle {\n"
+                               "    id: backdrop; color: \"black\"; required property DisplayServices services\n"
+                               "    ScoreboardStrip { anchors.fill: parent; services: backdrop.services }\n}",
+                               withServices(), QSize(1280, 86)),
+              nullptr);
     harness.screenshot(QStringLiteral("strip-seven-students"));
     expectPlainTexts();
 
