@@ -7,7 +7,7 @@ namespace tallyhoop {
 namespace {
 
 const std::array<QString, AnswerGridModel::kCellCount> kLabels{QStringLiteral("A"), QStringLiteral("B"),
-                                                                QStringLiteral("C"), QStringLiteral("D")};
+                                                               QStringLiteral("C"), QStringLiteral("D")};
 
 } // namespace
 
@@ -29,11 +29,7 @@ public:
         badgeRole
     };
 
-    explicit CellList(AnswerGridModel& grid)
-        : QAbstractListModel(&grid)
-        , m_grid(grid)
-    {
-    }
+    explicit CellList(AnswerGridModel& grid) : QAbstractListModel(&grid), m_grid(grid) {}
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kCellCount; }
 
@@ -86,11 +82,8 @@ private:
     AnswerGridModel& m_grid;
 };
 
-AnswerGridModel::AnswerGridModel(QObject* parent)
-    : DisplayViewModel(parent)
-    , m_list(new CellList(*this))
-{
-}
+AnswerGridModel::AnswerGridModel(QObject* parent) : DisplayViewModel(parent), m_list(new CellList(*this))
+{}
 
 bool AnswerGridModel::isRevealedState(GameState state)
 {
@@ -105,19 +98,21 @@ AnswerGridModel::TileColors AnswerGridModel::tileColors(AppTheme theme, Look loo
     const QColor clear(Qt::transparent);
     const bool correct = look == Look::revealedCorrect;
     const bool wrong = look == Look::revealedWrong;
-    const QColor badge = look == Look::open ? c
-                         : correct          ? green
-                                            : greyLevel(theme == AppTheme::light ? 0.6 : 0.35);
+    const QColor badge = look == Look::open ? c : correct ? green : greyLevel(theme == AppTheme::light ? 0.6 : 0.35);
     switch (theme) {
     case AppTheme::dark:
         return {correct ? faded(green, 0.18) : faded(white, wrong ? 0.04 : 0.09), correct ? green : clear,
                 correct ? 2.0 : 0.0, wrong ? faded(white, 0.35) : white, badge};
     case AppTheme::light:
-        return {correct ? faded(green, 0.25) : wrong ? faded(black, 0.06) : faded(c, 0.18),
+        return {correct ? faded(green, 0.25)
+                : wrong ? faded(black, 0.06)
+                        : faded(c, 0.18),
                 correct ? green : faded(c, 0.40), 1.5, wrong ? faded(black, 0.30) : greyLevel(0.08), badge};
     case AppTheme::highContrast:
-        return {correct ? green : wrong ? greyLevel(0.12) : faded(c, 0.85), wrong ? greyLevel(0.3) : white, 2.5,
-                wrong ? greyLevel(0.5) : white, badge};
+        return {correct ? green
+                : wrong ? greyLevel(0.12)
+                        : faded(c, 0.85),
+                wrong ? greyLevel(0.3) : white, 2.5, wrong ? greyLevel(0.5) : white, badge};
     }
     return {};
 }
@@ -134,8 +129,7 @@ qint64 AnswerGridModel::answerCountFor(const QList<StudentAnswer>& answers, cons
 }
 
 std::array<AnswerGridModel::Cell, AnswerGridModel::kCellCount>
-AnswerGridModel::cellsFor(const std::optional<Question>& question, const QList<StudentAnswer>& answers,
-                          bool revealed)
+AnswerGridModel::cellsFor(const std::optional<Question>& question, const QList<StudentAnswer>& answers, bool revealed)
 {
     std::array<Cell, kCellCount> cells;
     if (!question) {
@@ -218,11 +212,9 @@ void AnswerGridModel::recount()
     m_list->changedCounts();
 }
 
-} // namespace tallyhoop
-
-namespace tallyhoop {
 QAbstractListModel* AnswerGridModel::cells() const
 {
     return m_list;
 }
+
 } // namespace tallyhoop

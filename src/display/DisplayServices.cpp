@@ -4,14 +4,9 @@ namespace tallyhoop {
 
 DisplayServices::DisplayServices(GameManager& game, NetworkManager& network, DisplayPreferences& preferences,
                                  MainScheduler& scheduler, QObject* parent)
-    : QObject(parent)
-    , m_game(game)
-    , m_network(network)
-    , m_preferences(preferences)
-    , m_scheduler(scheduler)
-    , m_theme(new ProjectorTheme(preferences, this))
-{
-}
+    : QObject(parent), m_game(game), m_network(network), m_preferences(preferences), m_scheduler(scheduler),
+      m_theme(new ProjectorTheme(preferences, this))
+{}
 
 void DisplayViewModel::setServices(DisplayServices* services)
 {

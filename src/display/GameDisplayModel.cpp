@@ -61,8 +61,7 @@ QString GameDisplayModel::screenFileFor(Screen screen)
     }
 }
 
-QString GameDisplayModel::stateTextFor(GameState state, const QString& pin, qint64 questionIndex,
-                                       qint64 questionCount)
+QString GameDisplayModel::stateTextFor(GameState state, const QString& pin, qint64 questionIndex, qint64 questionCount)
 {
     switch (state) {
     case GameState::idle:

@@ -91,8 +91,8 @@ void QuestionScreenModel::updateQuestion()
     const bool hasPicturePath = question && question->imagePath && !question->imagePath->isEmpty();
     // The factor follows the stored path, whether or not its picture can be read, so the text never jumps.
     const double factor = hasPicturePath ? kPictureTextFactor : 1.0;
-    m_questionTextScale = baseTextFraction(graphemeCount(m_questionText)) * services()->preferences().fontScale() *
-                          factor;
+    m_questionTextScale =
+        baseTextFraction(graphemeCount(m_questionText)) * services()->preferences().fontScale() * factor;
     m_pictureKey = hasPicturePath ? *question->imagePath : QString();
     Q_EMIT questionChanged();
 }

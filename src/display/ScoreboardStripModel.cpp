@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 
 namespace tallyhoop {
 
@@ -24,11 +25,7 @@ public:
         isLeaderRole
     };
 
-    explicit EntryList(ScoreboardStripModel& strip)
-        : QAbstractListModel(&strip)
-        , m_strip(strip)
-    {
-    }
+    explicit EntryList(ScoreboardStripModel& strip) : QAbstractListModel(&strip), m_strip(strip) {}
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
@@ -61,7 +58,7 @@ public:
 
     QHash<int, QByteArray> roleNames() const override
     {
-        return {{entryIdRole, "entryId"}, {nameRole, "name"},   {rankTextRole, "rankText"},
+        return {{entryIdRole, "entryId"},     {nameRole, "name"},       {rankTextRole, "rankText"},
                 {scoreTextRole, "scoreText"}, {colorRole, "teamColor"}, {isLeaderRole, "isLeader"}};
     }
 
@@ -82,11 +79,8 @@ private:
     ScoreboardStripModel& m_strip;
 };
 
-ScoreboardStripModel::ScoreboardStripModel(QObject* parent)
-    : DisplayViewModel(parent)
-    , m_list(new EntryList(*this))
-{
-}
+ScoreboardStripModel::ScoreboardStripModel(QObject* parent) : DisplayViewModel(parent), m_list(new EntryList(*this))
+{}
 
 namespace {
 
@@ -100,14 +94,36 @@ void sortByScore(QList<ScoreboardStripModel::Entry>& entries)
 QList<ScoreboardStripModel::Entry> ScoreboardStripModel::studentEntries(const QList<Student>& approved,
                                                                         const ScoreTable& scores)
 {
-    QList<Entry> entries;
-    entries.reserve(approved.size());
-    for (const Student& student : approved) {
-        entries.append({student.id, student.name, scores.value(student.id, 0), QColor()});
+    // The leaders are picked in one pass over the class, keeping the six best seen so far: the strip is recomputed
+    // for nearly every answer while a class of a thousand answers, so nobody else is copied or sorted. A later
+    // student passes an earlier one only with a higher score, which keeps the sort stable.
+    struct Leader
+    {
+        qint64 score;
+        qsizetype index;
+    };
+    std::array<Leader, kMaxStudents> leaders{};
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < approved.size(); ++i) {
+        const qint64 score = scores.value(approved.at(i).id, 0);
+        if (count == kMaxStudents && score <= leaders[kMaxStudents - 1].score) {
+            continue;
+        }
+        qsizetype place = std::min<qsizetype>(count, kMaxStudents - 1);
+        while (place > 0 && leaders[size_t(place - 1)].score < score) {
+            if (place < kMaxStudents) {
+                leaders[size_t(place)] = leaders[size_t(place - 1)];
+            }
+            --place;
+        }
+        leaders[size_t(place)] = {score, i};
+        count = std::min<qsizetype>(count + 1, kMaxStudents);
     }
-    sortByScore(entries);
-    if (entries.size() > kMaxStudents) {
-        entries.resize(kMaxStudents);
+    QList<Entry> entries;
+    entries.reserve(count);
+    for (qsizetype k = 0; k < count; ++k) {
+        const Student& student = approved.at(leaders[size_t(k)].index);
+        entries.append({student.id, student.name, leaders[size_t(k)].score, QColor()});
     }
     return entries;
 }
@@ -191,9 +207,11 @@ void ScoreboardStripModel::recompute()
     if (entries == m_entries) {
         return;
     }
-    const bool sameOrder = entries.size() == m_entries.size() &&
-                           std::equal(entries.begin(), entries.end(), m_entries.begin(),
-                                      [](const Entry& a, const Entry& b) { return a.id == b.id && a.name == b.name && a.color == b.color; });
+    const bool sameOrder =
+        entries.size() == m_entries.size() &&
+        std::equal(entries.begin(), entries.end(), m_entries.begin(), [](const Entry& a, const Entry& b) {
+            return a.id == b.id && a.name == b.name && a.color == b.color;
+        });
     if (sameOrder) {
         // Only scores moved: the delegates stay and roll their numbers.
         m_entries = std::move(entries);
@@ -203,11 +221,9 @@ void ScoreboardStripModel::recompute()
     m_list->reset([&] { m_entries = std::move(entries); });
 }
 
-} // namespace tallyhoop
-
-namespace tallyhoop {
 QAbstractListModel* ScoreboardStripModel::entries() const
 {
     return m_list;
 }
+
 } // namespace tallyhoop

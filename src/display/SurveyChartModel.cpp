@@ -9,7 +9,7 @@ namespace tallyhoop {
 namespace {
 
 const std::array<QString, SurveyChartModel::kRowCount> kLabels{QStringLiteral("A"), QStringLiteral("B"),
-                                                                QStringLiteral("C"), QStringLiteral("D")};
+                                                               QStringLiteral("C"), QStringLiteral("D")};
 
 // The row a vote counts for; nothing for a value that matches no letter.
 std::optional<int> rowOf(const QString& value)
@@ -38,11 +38,7 @@ public:
         percentTextRole
     };
 
-    explicit RowList(SurveyChartModel& chart)
-        : QAbstractListModel(&chart)
-        , m_chart(chart)
-    {
-    }
+    explicit RowList(SurveyChartModel& chart) : QAbstractListModel(&chart), m_chart(chart) {}
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kRowCount; }
 
@@ -87,11 +83,8 @@ private:
     SurveyChartModel& m_chart;
 };
 
-SurveyChartModel::SurveyChartModel(QObject* parent)
-    : DisplayViewModel(parent)
-    , m_list(new RowList(*this))
-{
-}
+SurveyChartModel::SurveyChartModel(QObject* parent) : DisplayViewModel(parent), m_list(new RowList(*this))
+{}
 
 qint64 SurveyChartModel::voteCount(const QList<StudentAnswer>& answers, const QString& label)
 {
@@ -208,11 +201,9 @@ void SurveyChartModel::answersChanged()
     }
 }
 
-} // namespace tallyhoop
-
-namespace tallyhoop {
 QAbstractListModel* SurveyChartModel::rows() const
 {
     return m_list;
 }
+
 } // namespace tallyhoop

@@ -5,10 +5,8 @@
 
 namespace tallyhoop {
 
-TimerRingModel::TimerRingModel(QObject* parent)
-    : QObject(parent)
-{
-}
+TimerRingModel::TimerRingModel(QObject* parent) : QObject(parent)
+{}
 
 double TimerRingModel::fractionFor(int remaining, int total, bool open)
 {

@@ -12,10 +12,8 @@ const QString kStatusPageHost = QStringLiteral("status.tallyhoop.app");
 
 } // namespace
 
-CloudStatusModel::CloudStatusModel(QObject* parent)
-    : QObject(parent)
-{
-}
+CloudStatusModel::CloudStatusModel(QObject* parent) : QObject(parent)
+{}
 
 CloudStatusModel::Look CloudStatusModel::lookFor(RelayConnectionState state, bool forProjector)
 {
@@ -25,8 +23,9 @@ CloudStatusModel::Look CloudStatusModel::lookFor(RelayConnectionState state, boo
                 NamedColor::orange(), false};
     case RelayConnectionState::failed:
         return {true,
-                forProjector ? QStringLiteral("Cloud connection lost — reconnecting")
-                             : QStringLiteral("Cloud connection lost — students' answers aren't reaching this computer"),
+                forProjector
+                    ? QStringLiteral("Cloud connection lost — reconnecting")
+                    : QStringLiteral("Cloud connection lost — students' answers aren't reaching this computer"),
                 QStringLiteral("exclamationmark.triangle.fill"), NamedColor::red(), !forProjector};
     case RelayConnectionState::disconnected:
     case RelayConnectionState::connected:

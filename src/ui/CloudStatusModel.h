@@ -10,12 +10,10 @@
 #include <QString>
 #include <QUrl>
 
-#include <memory>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 
 namespace tallyhoop {
-
-
 
 // What the cloud status banner shows for the relay's connection state: nothing while the relay is connected or not
 // in use, a reconnecting notice while it connects, a lost-connection notice after a failure. The projector form

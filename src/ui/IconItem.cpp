@@ -9,8 +9,7 @@
 
 namespace tallyhoop {
 
-IconItem::IconItem(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+IconItem::IconItem(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setImplicitSize(m_size, m_size);
 }

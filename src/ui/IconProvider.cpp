@@ -16,10 +16,8 @@ QString iconFile(const QString& name)
 
 } // namespace
 
-IconProvider::IconProvider()
-    : QQuickImageProvider(QQuickImageProvider::Image)
-{
-}
+IconProvider::IconProvider() : QQuickImageProvider(QQuickImageProvider::Image)
+{}
 
 bool IconProvider::hasIcon(const QString& name)
 {
@@ -76,7 +74,8 @@ QImage IconProvider::requestImage(const QString& id, QSize* size, const QSize& r
 QUrl Icons::source(const QString& name, const QColor& color)
 {
     // Qt 6.4 makes QML singletons without a factory, so the provider is installed on the first call instead.
-    if (QQmlEngine* engine = qmlEngine(this); engine && !engine->imageProvider(QLatin1String(IconProvider::kProviderName))) {
+    if (QQmlEngine* engine = qmlEngine(this);
+        engine && !engine->imageProvider(QLatin1String(IconProvider::kProviderName))) {
         engine->addImageProvider(QLatin1String(IconProvider::kProviderName), new IconProvider);
     }
     return sourceFor(name, color);

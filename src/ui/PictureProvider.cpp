@@ -14,8 +14,7 @@ constexpr auto kIdEncoding = QByteArray::Base64UrlEncoding | QByteArray::OmitTra
 
 PictureProvider::PictureProvider()
     : QQuickImageProvider(QQuickImageProvider::Image, QQmlImageProviderBase::ForceAsynchronousImageLoading)
-{
-}
+{}
 
 std::optional<QString> PictureProvider::acceptedPath(const QString& storedPath)
 {

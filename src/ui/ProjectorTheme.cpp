@@ -6,8 +6,7 @@
 namespace tallyhoop {
 
 ProjectorTheme::ProjectorTheme(DisplayPreferences& preferences, QObject* parent)
-    : QObject(parent)
-    , m_preferences(&preferences)
+    : QObject(parent), m_preferences(&preferences)
 {
     connect(&preferences, &DisplayPreferences::themeChanged, this, &ProjectorTheme::changed);
     connect(&preferences, &DisplayPreferences::fontSizeChanged, this, &ProjectorTheme::changed);

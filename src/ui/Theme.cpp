@@ -69,10 +69,8 @@ QColor projectorPrimaryText(AppTheme theme)
     return theme == AppTheme::light ? greyLevel(0.08) : QColor(Qt::white);
 }
 
-Theme::Theme(QObject* parent)
-    : QObject(parent)
-{
-}
+Theme::Theme(QObject* parent) : QObject(parent)
+{}
 
 QVariantList Theme::answerColorList() const
 {

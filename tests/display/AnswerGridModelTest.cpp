@@ -1,5 +1,5 @@
-#include "DisplayFixture.h"
 #include "display/AnswerGridModel.h"
+#include "DisplayFixture.h"
 #include "ui/Theme.h"
 
 namespace tallyhoop::test {
@@ -41,10 +41,14 @@ TEST(AnswerTileColors, FollowTheThemeAndTheLook)
         {AppTheme::dark, Look::revealedWrong, {faded(white, 0.04), clear, 0, faded(white, 0.35), greyLevel(0.35)}},
         {AppTheme::light, Look::open, {faded(c, 0.18), faded(c, 0.4), 1.5, greyLevel(0.08), c}},
         {AppTheme::light, Look::revealedCorrect, {faded(green, 0.25), green, 1.5, greyLevel(0.08), green}},
-        {AppTheme::light, Look::revealedWrong, {faded(black, 0.06), faded(c, 0.4), 1.5, faded(black, 0.3), greyLevel(0.6)}},
+        {AppTheme::light,
+         Look::revealedWrong,
+         {faded(black, 0.06), faded(c, 0.4), 1.5, faded(black, 0.3), greyLevel(0.6)}},
         {AppTheme::highContrast, Look::open, {faded(c, 0.85), white, 2.5, white, c}},
         {AppTheme::highContrast, Look::revealedCorrect, {green, white, 2.5, white, green}},
-        {AppTheme::highContrast, Look::revealedWrong, {greyLevel(0.12), greyLevel(0.3), 2.5, greyLevel(0.5), greyLevel(0.35)}},
+        {AppTheme::highContrast,
+         Look::revealedWrong,
+         {greyLevel(0.12), greyLevel(0.3), 2.5, greyLevel(0.5), greyLevel(0.35)}},
     };
     for (const Case& k : cases) {
         const Colors got = AnswerGridModel::tileColors(k.theme, k.look, c);

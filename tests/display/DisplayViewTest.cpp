@@ -65,10 +65,7 @@ protected:
         harness.settle();
     }
 
-    void expectPlainTexts()
-    {
-        EXPECT_EQ(QmlHarness::richTexts(harness.root()), QStringList());
-    }
+    void expectPlainTexts() { EXPECT_EQ(QmlHarness::richTexts(harness.root()), QStringList()); }
 
     QString pictureFile()
     {
@@ -314,8 +311,8 @@ struct RingLook
 TEST_F(DisplayViewTest, TimerRingStates)
 {
     const RingLook looks[] = {
-        {"11s", 11, false, GameState::inQuestion}, {"10s", 10, false, GameState::inQuestion},
-        {"5s", 5, false, GameState::inQuestion},   {"paused", 8, true, GameState::inQuestion},
+        {"11s", 11, false, GameState::inQuestion},  {"10s", 10, false, GameState::inQuestion},
+        {"5s", 5, false, GameState::inQuestion},    {"paused", 8, true, GameState::inQuestion},
         {"closed", 0, false, GameState::revealing},
     };
     for (const RingLook& look : looks) {

@@ -1,5 +1,5 @@
-#include "DisplayFixture.h"
 #include "display/GameDisplayModel.h"
+#include "DisplayFixture.h"
 
 #include <QSignalSpy>
 
@@ -74,8 +74,8 @@ TEST(GameDisplayRouter, StateTextsForTheAssistiveDescription)
 TEST(GameDisplayRouter, JoinStripOnlyWhileQuestionsRun)
 {
     const std::pair<GameState, bool> cases[] = {
-        {GameState::idle, false},      {GameState::setup, false},     {GameState::lobby, false},
-        {GameState::inQuestion, true}, {GameState::revealing, true},  {GameState::betweenQuestions, true},
+        {GameState::idle, false},      {GameState::setup, false},    {GameState::lobby, false},
+        {GameState::inQuestion, true}, {GameState::revealing, true}, {GameState::betweenQuestions, true},
         {GameState::gameOver, false},
     };
     for (const auto& [state, shown] : cases) {

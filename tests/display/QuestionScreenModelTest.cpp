@@ -1,5 +1,5 @@
-#include "DisplayFixture.h"
 #include "display/QuestionScreenModel.h"
+#include "DisplayFixture.h"
 #include "ui/PictureProvider.h"
 
 namespace tallyhoop::test {

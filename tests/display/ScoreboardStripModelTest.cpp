@@ -1,6 +1,6 @@
+#include "display/ScoreboardStripModel.h"
 #include "DisplayFixture.h"
 #include "app/TeamColors.h"
-#include "display/ScoreboardStripModel.h"
 
 #include <QSignalSpy>
 

@@ -1,5 +1,5 @@
-#include "DisplayFixture.h"
 #include "display/SurveyChartModel.h"
+#include "DisplayFixture.h"
 
 namespace tallyhoop::test {
 namespace {

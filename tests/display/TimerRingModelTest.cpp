@@ -15,9 +15,9 @@ constexpr int kOpen = int(GameState::inQuestion);
 TEST(TimerRing, ColourTurnsAsTimeRunsShort)
 {
     const std::tuple<int, bool, QColor> cases[] = {
-        {30, false, kLightBlue},         {11, false, kLightBlue},         {10, false, NamedColor::orange()},
-        {6, false, NamedColor::orange()}, {5, false, NamedColor::red()},   {0, false, NamedColor::red()},
-        {-2, false, NamedColor::red()},  {25, true, NamedColor::orange()}, {3, true, NamedColor::orange()},
+        {30, false, kLightBlue},          {11, false, kLightBlue},          {10, false, NamedColor::orange()},
+        {6, false, NamedColor::orange()}, {5, false, NamedColor::red()},    {0, false, NamedColor::red()},
+        {-2, false, NamedColor::red()},   {25, true, NamedColor::orange()}, {3, true, NamedColor::orange()},
     };
     for (const auto& [remaining, paused, color] : cases) {
         EXPECT_EQ(TimerRingModel::colorFor(remaining, paused), color) << remaining << (paused ? " paused" : "");

@@ -1,7 +1,7 @@
+#include "ui/CloudStatusModel.h"
 #include "FakeRelay.h"
 #include "student/NetworkManager.h"
 #include "support/VirtualMainScheduler.h"
-#include "ui/CloudStatusModel.h"
 #include "ui/Theme.h"
 
 #include <QSignalSpy>
@@ -27,7 +27,8 @@ TEST(CloudStatusBanner, LooksForEveryStateInBothForms)
         {RelayConnectionState::disconnected, true, false, "", {}, false},
         {RelayConnectionState::connected, false, false, "", {}, false},
         {RelayConnectionState::connected, true, false, "", {}, false},
-        {RelayConnectionState::connecting, false, true, "Reconnecting to Tallyhoop Cloud…", NamedColor::orange(), false},
+        {RelayConnectionState::connecting, false, true, "Reconnecting to Tallyhoop Cloud…", NamedColor::orange(),
+         false},
         {RelayConnectionState::connecting, true, true, "Reconnecting to Tallyhoop Cloud…", NamedColor::orange(), false},
         {RelayConnectionState::failed, false, true,
          "Cloud connection lost — students' answers aren't reaching this computer", NamedColor::red(), true},

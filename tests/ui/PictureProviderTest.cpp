@@ -1,7 +1,7 @@
+#include "ui/PictureProvider.h"
 #include "TestSupport.h"
 #include "library/StorageRoot.h"
 #include "ui/IconProvider.h"
-#include "ui/PictureProvider.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,3 +1,4 @@
+#include "ui/Theme.h"
 #include "FakeRelay.h"
 #include "TestSupport.h"
 #include "app/DisplayPreferences.h"
@@ -6,7 +7,6 @@
 #include "support/Settings.h"
 #include "support/VirtualMainScheduler.h"
 #include "ui/ProjectorTheme.h"
-#include "ui/Theme.h"
 
 #include <QSignalSpy>
 
