@@ -91,13 +91,19 @@ TEST_F(AppServicesTest, TheEngineAndTheProjectorReadOneMotionPreference)
     installAppServices(managers.game(), *managers.students(), services);
     GameManager& game = managers.game();
     game.setSpinEntries({QStringLiteral("Ann"), QStringLiteral("Bob")});
+    // The projector's wheel and confetti follow the object's change signal.
+    int projectorNotices = 0;
+    QObject::connect(services.motion.get(), &AppMotionPreference::reduceMotionChanged,
+                     [&projectorNotices] { ++projectorNotices; });
 
     services.motion->setReduceMotion(true);
+    EXPECT_EQ(projectorNotices, 1);
     game.spin();
     scheduler.advance(500ms);
     EXPECT_FALSE(game.isSpinning()) << "reduced motion settles after half a second";
 
     services.motion->setReduceMotion(false);
+    EXPECT_EQ(projectorNotices, 2);
     game.spin();
     scheduler.advance(500ms);
     EXPECT_TRUE(game.isSpinning());
