@@ -1,4 +1,5 @@
 #include "app/RatingService.h"
+#include "EngineFixture.h"
 #include "FakeHttpsServer.h"
 #include "TestSupport.h"
 #include "cloud/CloudNetwork.h"
@@ -19,7 +20,7 @@ const QString kHost = QStringLiteral("cloud.tallyhoop.test");
 const QString kOffline = QStringLiteral("Couldn't reach cloud.tallyhoop.test. Your rating wasn't sent.");
 const QString kGeneralError = QStringLiteral("Something went wrong sending your rating.");
 
-ScriptedResponse answer(int status, const QByteArray& body = "{}")
+ScriptedResponse reply(int status, const QByteArray& body = "{}")
 {
     return {status, body};
 }
@@ -135,9 +136,9 @@ TEST_F(RatingServiceTest, RegistrationPostsTheInstallIdAndVersionAndOnlyA200Coun
         ScriptedResponse response;
         bool registered;
     } cases[] = {
-        {"200", answer(200), true},
-        {"201 is not 200", answer(201), false},
-        {"500", answer(500, R"({"error":"down"})"), false},
+        {"200", reply(200), true},
+        {"201 is not 200", reply(201), false},
+        {"500", reply(500, R"({"error":"down"})"), false},
         {"connection dropped", ScriptedResponse::dropped(), false},
     };
     for (const auto& c : cases) {
@@ -169,7 +170,7 @@ TEST_F(RatingServiceTest, RegistrationPostsTheInstallIdAndVersionAndOnlyA200Coun
 
 TEST_F(RatingServiceTest, AnAcceptedInstallIsNotRegisteredAgainUnlessForced)
 {
-    server.script("/api/install", {answer(201), answer(200)});
+    server.script("/api/install", {reply(201), reply(200)});
     auto ratings = service();
 
     registerAndWait(*ratings); // 201: the next finished game tries again
@@ -196,7 +197,7 @@ TEST_F(RatingServiceTest, AnAutomatedRunOnTheProcessesOwnNetworkManagerRegisters
 
 TEST_F(RatingServiceTest, ARatingSendsExactlyItsSevenMembers)
 {
-    server.script("/api/ratings", {answer(200)});
+    server.script("/api/ratings", {reply(200)});
     settings.write(setting::ratingLastGameMode, QStringLiteral("cloud"));
     settings.write(setting::ratingLastGameStudents, 24);
     auto ratings = service(QStringLiteral("1.2"));
@@ -227,7 +228,7 @@ TEST_F(RatingServiceTest, ARatingSendsExactlyItsSevenMembers)
 
 TEST_F(RatingServiceTest, EmptyCommentModeAndStudentsAreSentAsEmptyTexts)
 {
-    server.script("/api/ratings", {answer(200)});
+    server.script("/api/ratings", {reply(200)});
     auto ratings = service();
 
     EXPECT_EQ(submitAndWait(*ratings, 1, QStringLiteral("  \n\r\n  ")), std::nullopt);
@@ -245,7 +246,7 @@ TEST_F(RatingServiceTest, StudentsAreSentAsABand)
         qint64 students;
         const char* band;
     } cases[] = {{0, ""}, {-3, ""}, {1, "1-10"}, {10, "1-10"}, {11, "11-30"}, {30, "11-30"}, {31, "31+"}};
-    server.script("/api/ratings", {answer(200)});
+    server.script("/api/ratings", {reply(200)});
     auto ratings = service();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.students);
@@ -266,14 +267,14 @@ TEST_F(RatingServiceTest, AFailedRatingCarriesTheServicesErrorTextOrAGeneralOne)
         int status;
         QString description;
     } cases[] = {
-        {"500 with a text error", answer(500, R"({"error":"Ratings are paused"})"), RatingSubmitError::Kind::http, 500,
+        {"500 with a text error", reply(500, R"({"error":"Ratings are paused"})"), RatingSubmitError::Kind::http, 500,
          QStringLiteral("Ratings are paused")},
-        {"500 with an empty error", answer(500, R"({"error":""})"), RatingSubmitError::Kind::http, 500, QString()},
-        {"500 with an error of another kind", answer(500, R"({"error":{"code":7}})"), RatingSubmitError::Kind::http,
-         500, kGeneralError},
-        {"500 with a body that is not JSON", answer(500, "<html>oops</html>"), RatingSubmitError::Kind::http, 500,
+        {"500 with an empty error", reply(500, R"({"error":""})"), RatingSubmitError::Kind::http, 500, QString()},
+        {"500 with an error of another kind", reply(500, R"({"error":{"code":7}})"), RatingSubmitError::Kind::http, 500,
          kGeneralError},
-        {"201 is not sent", answer(201), RatingSubmitError::Kind::http, 201, kGeneralError},
+        {"500 with a body that is not JSON", reply(500, "<html>oops</html>"), RatingSubmitError::Kind::http, 500,
+         kGeneralError},
+        {"201 is not sent", reply(201), RatingSubmitError::Kind::http, 201, kGeneralError},
         {"connection dropped", ScriptedResponse::dropped(), RatingSubmitError::Kind::offline, 0, kOffline},
     };
     for (const auto& c : cases) {
@@ -302,14 +303,9 @@ TEST_F(RatingServiceTest, AnUnknownInstallationIsRegisteredAgainAndTheRatingRetr
         size_t ratingRequests;
         bool registered;
     } cases[] = {
-        {"retry accepted", {answer(404), answer(200)}, answer(200), std::nullopt, 2, true},
-        {"retry unknown again",
-         {answer(404), answer(404, R"({"error":"Unknown install"})")},
-         answer(200),
-         404,
-         2,
-         true},
-        {"registration refused", {answer(404)}, answer(201), 0, 1, false},
+        {"retry accepted", {reply(404), reply(200)}, reply(200), std::nullopt, 2, true},
+        {"retry unknown again", {reply(404), reply(404, R"({"error":"Unknown install"})")}, reply(200), 404, 2, true},
+        {"registration refused", {reply(404)}, reply(201), 0, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,8 +338,8 @@ TEST_F(RatingServiceTest, AnUnknownInstallationIsRegisteredAgainAndTheRatingRetr
 TEST_F(RatingServiceTest, AKeychainThatCannotStoreTheIdStillGivesOneIdForTheWholeRun)
 {
     keychain->setWritesFail(true);
-    server.script("/api/ratings", {answer(404), answer(200)});
-    server.script("/api/install", {answer(200)});
+    server.script("/api/ratings", {reply(404), reply(200)});
+    server.script("/api/install", {reply(200)});
     auto ratings = service();
 
     EXPECT_EQ(submitAndWait(*ratings), std::nullopt);
@@ -371,6 +367,51 @@ TEST_F(RatingServiceTest, TheIdIsStoredInTheKeychainOnceAndReadBackByLaterRuns)
     // An empty item is no id.
     keychain->put(QString::fromLatin1(RatingService::kInstallIdKey), QByteArray());
     EXPECT_NE(service()->installId(), QString());
+}
+
+// The engine's report of a finished game reaches the real service: counted, and the installation registered once.
+class FinishedGameRatingTest : public EngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        setKeychainBackend(keychain);
+        game.setRatingRecorder(service);
+    }
+    void TearDown() override { setKeychainBackend(nullptr); }
+
+    void playOneGame()
+    {
+        game.resetForNewGame();
+        startQuestions(GameType::regularQuiz, makeDeck(1), noLimit());
+        ASSERT_TRUE(game.receiveAnswer(answer(ann, QStringLiteral("B"))));
+        game.endGame();
+        scheduler.runPending();
+    }
+
+    TemporaryHome home;
+    Settings settings{QString(), QStringList(), home.path() + QStringLiteral("/managed.json")};
+    std::shared_ptr<InMemoryKeychain> keychain = std::make_shared<InMemoryKeychain>();
+    FakeHttpsServer cloud;
+    TestNetworkAccessManager network;
+    std::shared_ptr<RatingService> service = std::make_shared<RatingService>(
+        settings, network, CloudAddress{cloud.origin(), kHost}, QStringLiteral("1.2"), QStringLiteral("12"));
+    QString ann = students->admit(QStringLiteral("Ann"));
+};
+
+TEST_F(FinishedGameRatingTest, TheFirstFinishedGameRegistersAndLaterOnesOnlyCount)
+{
+    cloud.script("/api/install", {reply(200)});
+
+    playOneGame();
+    ASSERT_TRUE(waitUntil([this] { return settings.read(setting::ratingInstallRegistered); }));
+    playOneGame();
+    playOneGame();
+
+    EXPECT_EQ(cloud.requests("/api/install").size(), 1u);
+    EXPECT_EQ(settings.read(setting::ratingCompletedGames), 3);
+    EXPECT_EQ(settings.read(setting::ratingLastGameStudents), 1);
+    EXPECT_TRUE(service->shouldPrompt(false));
 }
 
 TEST(SystemVersion, TheFirstNumberOfTheProductVersionElseTheKernels)
