@@ -91,6 +91,8 @@ inline constexpr IntSetting relayControllerPort{"relay.controllerPort", 3001};
 inline constexpr StringSetting legacyRelaySecret{"relay.secret"};
 // The fastText model file the lint's similarity checks run on; none configured: the checks report nothing.
 inline constexpr StringSetting lintEmbeddingModelPath{"lint.embeddingModelPath"};
+// The version of the first-run tour the teacher finished; 0 (also a value that is not an integer): never finished.
+inline constexpr IntSetting onboardingCompletedVersion{"onboarding.completedVersion", 0};
 // The last capacity-test result, compact JSON stored as bytes.
 inline constexpr BytesSetting capacityTestLastResult{"capacityTest.lastResult.v3"};
 
