@@ -13,11 +13,16 @@ class DisconnectedRelay : public StudentRelay
 public:
     RelayConnectionState connectionState() const override { return RelayConnectionState::disconnected; }
     qint64 connectedStudents() const override { return 0; }
+    std::optional<QString> lastRoomToken() const override { return std::nullopt; }
+    std::optional<QString> lastError() const override { return std::nullopt; }
     bool hasOpenSocket() const override { return false; }
     void sendText(const QByteArray&) override {}
     void sendToStudent(const QByteArray&, const QString&) override {}
     void setOnStudentMessage(StudentMessageHandler handler) override;
     void setOnRelayReady(ReadyHandler handler) override;
+    // Never called: a disconnected relay announces nothing.
+    void setOnRoomToken(RoomTokenHandler) override {}
+    void setOnStudentCount(StudentCountHandler) override {}
 
 private:
     std::mutex m_lock;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/RelayStatus.h"
+#include "student/RelayNotifier.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tallyhoop {
 
@@ -17,9 +19,15 @@ class StudentRelay : public RelayStatus
 public:
     using StudentMessageHandler = std::function<void(const QString& text)>;
     using ReadyHandler = std::function<void()>;
+    using RoomTokenHandler = std::function<void(const QString& roomToken)>;
+    using StudentCountHandler = std::function<void(qint64 count)>;
 
     // The count of students that the relay reported last.
     virtual qint64 connectedStudents() const = 0;
+    // The room token that the relay announced last; kept for reconnecting to the same room, none after a disconnect.
+    virtual std::optional<QString> lastRoomToken() const = 0;
+    // The last reason for a loss or a send failure.
+    virtual std::optional<QString> lastError() const = 0;
     // Whether a relay socket is open to write on.
     virtual bool hasOpenSocket() const = 0;
     // One whole text message on the relay socket, without an address (broadcasts, the approval roster, the pong of
@@ -33,6 +41,17 @@ public:
     virtual void setOnStudentMessage(StudentMessageHandler handler) = 0;
     // Called when the relay reports the room ready.
     virtual void setOnRelayReady(ReadyHandler handler) = 0;
+    // Called on the main thread with an announced room token, after lastRoomToken holds it. One slot: an assignment
+    // replaces the handler before.
+    virtual void setOnRoomToken(RoomTokenHandler handler) = 0;
+    // Called on the main thread with the relay's count of its students, after connectedStudents holds it.
+    virtual void setOnStudentCount(StudentCountHandler handler) = 0;
+
+    // Change notices for views, emitted on the main thread.
+    RelayNotifier& notifier() { return m_notifier; }
+
+private:
+    RelayNotifier m_notifier;
 };
 
 } // namespace tallyhoop

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "FakeRelay.h"
 #include "ServerTestSupport.h"
 #include "TestSupport.h"
 #include "engine/GameManager.h"
 #include "student/NetworkManager.h"
-#include "student/StudentRelay.h"
 #include "support/VirtualMainScheduler.h"
 
 #include <gtest/gtest.h>
@@ -16,30 +16,6 @@
 namespace tallyhoop::test {
 
 using namespace std::chrono_literals;
-
-// A cloud relay stand-in: the real relay is a service outside this machine. Records what the student service writes.
-class FakeRelay : public StudentRelay
-{
-public:
-    RelayConnectionState connectionState() const override { return state; }
-    qint64 connectedStudents() const override { return students; }
-    bool hasOpenSocket() const override { return socketOpen; }
-    void sendText(const QByteArray& text) override { sent.append(QString::fromUtf8(text)); }
-    void sendToStudent(const QByteArray& text, const QString& studentId) override
-    {
-        sentTo.append(studentId + QStringLiteral(" ") + QString::fromUtf8(text));
-    }
-    void setOnStudentMessage(StudentMessageHandler handler) override { onStudentMessage = std::move(handler); }
-    void setOnRelayReady(ReadyHandler handler) override { onRelayReady = std::move(handler); }
-
-    RelayConnectionState state = RelayConnectionState::connected;
-    qint64 students = 0;
-    bool socketOpen = true;
-    QStringList sent;
-    QStringList sentTo;
-    StudentMessageHandler onStudentMessage;
-    ReadyHandler onRelayReady;
-};
 
 struct JoinedStudent
 {

@@ -1,0 +1,271 @@
+#include "QmlHarness.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlError>
+#include <QQuickStyle>
+#include <QSet>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tallyhoop::test {
+
+namespace {
+
+QString currentSuiteName()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return info ? QString::fromUtf8(info->test_suite_name()) : QStringLiteral("unnamed");
+}
+
+// Children in the object tree and in the visual tree: a Repeater's delegates, a Loader's item and a popup's content
+// hang in one but not always the other.
+QList<QObject*> childrenOf(QObject* object)
+{
+    QList<QObject*> children = object->children();
+    if (auto* item = qobject_cast<QQuickItem*>(object)) {
+        const auto visual = item->childItems();
+        for (QQuickItem* child : visual) {
+            children.append(child);
+        }
+    }
+    return children;
+}
+
+template <typename Visit> void walk(QObject* root, Visit visit)
+{
+    if (!root) {
+        return;
+    }
+    QSet<QObject*> seen;
+    QList<QObject*> queue{root};
+    while (!queue.isEmpty()) {
+        QObject* object = queue.takeFirst();
+        if (seen.contains(object)) {
+            continue;
+        }
+        seen.insert(object);
+        if (visit(object)) {
+            return;
+        }
+        queue.append(childrenOf(object));
+    }
+}
+
+} // namespace
+
+QmlHarness::QmlHarness()
+{
+    // The style is chosen once per process, before the first engine loads the controls.
+    static const bool styled = [] {
+        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+        return true;
+    }();
+    (void)styled;
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
+        for (const QQmlError& warning : warnings) {
+            m_warnings.append(warning.toString());
+        }
+    });
+}
+
+QmlHarness::~QmlHarness()
+{
+    closeCurrent();
+    failOnWarnings(QStringLiteral("closing the view"));
+}
+
+QQuickItem* QmlHarness::load(const QString& module, const QString& type, const QVariantMap& properties, QSize size)
+{
+    const QByteArray qml = QStringLiteral("import %1\n%2 {}\n").arg(module, type).toUtf8();
+    QQmlComponent component(m_engine.get());
+    component.setData(qml, QUrl(QStringLiteral("qrc:/tallyhoop-harness/%1.qml").arg(type)));
+    if (component.isError()) {
+        ADD_FAILURE() << "cannot load " << module.toStdString() << " " << type.toStdString() << ": "
+                      << component.errorString().toStdString();
+        return nullptr;
+    }
+    closeCurrent();
+    return show(component.createWithInitialProperties(properties), properties, size, module + u' ' + type);
+}
+
+QQuickItem* QmlHarness::loadFile(const QUrl& file, const QVariantMap& properties, QSize size)
+{
+    QQmlComponent component(m_engine.get(), file);
+    if (component.isError()) {
+        ADD_FAILURE() << "cannot load " << file.toString().toStdString() << ": "
+                      << component.errorString().toStdString();
+        return nullptr;
+    }
+    closeCurrent();
+    return show(component.createWithInitialProperties(properties), properties, size, file.toString());
+}
+
+QQuickItem* QmlHarness::loadText(const QByteArray& qml, const QVariantMap& properties, QSize size)
+{
+    QQmlComponent component(m_engine.get());
+    component.setData(qml, QUrl(QStringLiteral("qrc:/tallyhoop-harness/inline.qml")));
+    if (component.isError()) {
+        ADD_FAILURE() << "cannot load inline QML: " << component.errorString().toStdString();
+        return nullptr;
+    }
+    closeCurrent();
+    return show(component.createWithInitialProperties(properties), properties, size, QStringLiteral("inline QML"));
+}
+
+QQuickItem* QmlHarness::show(QObject* created, const QVariantMap&, QSize size, const QString& what)
+{
+    if (!created) {
+        ADD_FAILURE() << "cannot create " << what.toStdString() << ": " << m_warnings.join(u'\n').toStdString();
+        m_warnings.clear();
+        return nullptr;
+    }
+    m_created = created;
+    if (auto* window = qobject_cast<QQuickWindow*>(created)) {
+        m_window = window;
+        m_root = window->contentItem();
+        m_ownsWindow = false;
+    } else if (auto* item = qobject_cast<QQuickItem*>(created)) {
+        m_window = new QQuickWindow;
+        m_ownsWindow = true;
+        m_window->resize(size);
+        item->setParentItem(m_window->contentItem());
+        item->setSize(QSizeF(size));
+        QObject::connect(m_window, &QWindow::widthChanged, item, [item](int width) { item->setWidth(width); });
+        QObject::connect(m_window, &QWindow::heightChanged, item, [item](int height) { item->setHeight(height); });
+        m_root = item;
+    } else {
+        ADD_FAILURE() << what.toStdString() << " is neither a window nor an item";
+        delete created;
+        m_created = nullptr;
+        return nullptr;
+    }
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window)) {
+        ADD_FAILURE() << "the window of " << what.toStdString() << " was never exposed";
+    }
+    settle();
+    failOnWarnings(QStringLiteral("loading ") + what);
+    return m_root;
+}
+
+void QmlHarness::closeCurrent()
+{
+    if (!m_created) {
+        return;
+    }
+    QQuickWindow* ownedWindow = m_ownsWindow ? m_window : nullptr;
+    delete m_created;
+    delete ownedWindow;
+    m_created = nullptr;
+    m_window = nullptr;
+    m_root = nullptr;
+    m_ownsWindow = false;
+    settle();
+}
+
+QObject* QmlHarness::findObject(const QString& objectName) const
+{
+    QObject* found = nullptr;
+    walk(m_created, [&](QObject* object) {
+        if (object->objectName() == objectName) {
+            found = object;
+            return true;
+        }
+        return false;
+    });
+    if (!found && m_window && m_ownsWindow) {
+        walk(m_window->contentItem(), [&](QObject* object) {
+            if (object->objectName() == objectName) {
+                found = object;
+                return true;
+            }
+            return false;
+        });
+    }
+    return found;
+}
+
+QQuickItem* QmlHarness::find(const QString& objectName) const
+{
+    return qobject_cast<QQuickItem*>(findObject(objectName));
+}
+
+void QmlHarness::click(QQuickItem* item)
+{
+    if (!item || !m_window) {
+        ADD_FAILURE() << "nothing to click";
+        return;
+    }
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    settle();
+}
+
+void QmlHarness::settle()
+{
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+QString QmlHarness::screenshot(const QString& name)
+{
+    if (!m_window) {
+        ADD_FAILURE() << "no window to take a screenshot of";
+        return {};
+    }
+    settle();
+    const QImage image = m_window->grabWindow();
+    const QString folder = screenshotFolder() + u'/' + currentSuiteName();
+    const QString path = folder + u'/' + name + QStringLiteral(".png");
+    if (image.isNull() || !QDir().mkpath(folder) || !image.save(path)) {
+        ADD_FAILURE() << "cannot write the screenshot " << path.toStdString();
+        return {};
+    }
+    return path;
+}
+
+QStringList QmlHarness::takeWarnings()
+{
+    QStringList taken;
+    taken.swap(m_warnings);
+    return taken;
+}
+
+QStringList QmlHarness::richTexts(QQuickItem* item)
+{
+    QStringList found;
+    walk(item, [&](QObject* object) {
+        const bool isText = object->inherits("QQuickText") || object->inherits("QQuickTextEdit");
+        if (isText && object->property("textFormat").toInt() != Qt::PlainText) {
+            const QString name = object->objectName().isEmpty() ? QString::fromUtf8(object->metaObject()->className())
+                                                                : object->objectName();
+            found.append(name + QStringLiteral(": ") + object->property("text").toString());
+        }
+        return false;
+    });
+    return found;
+}
+
+QString QmlHarness::screenshotFolder()
+{
+    const QByteArray configured = qgetenv("TALLYHOOP_SCREENSHOT_DIR");
+    return configured.isEmpty() ? QStringLiteral(TALLYHOOP_SCREENSHOT_DIR) : QString::fromLocal8Bit(configured);
+}
+
+void QmlHarness::failOnWarnings(const QString& when)
+{
+    if (!m_warnings.isEmpty()) {
+        ADD_FAILURE() << "QML warnings while " << when.toStdString() << ":\n" << m_warnings.join(u'\n').toStdString();
+        m_warnings.clear();
+    }
+}
+
+} // namespace tallyhoop::test

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSize>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace tallyhoop::test {
+
+// Loads QML views the way the application shows them, offscreen with the Fusion style, for view tests. Any QML
+// warning (a failed binding, a type error, an unknown property) fails the running test: views are checked for them
+// at every load and when the harness goes away. Items are found by objectName and clicked through the window, so a
+// click reaches what a teacher's click would.
+//
+// A test executable that loads our own modules links their static libraries and imports their plugins
+// (Q_IMPORT_QML_PLUGIN) once, in one of its sources.
+class QmlHarness
+{
+public:
+    QmlHarness();
+    ~QmlHarness();
+    QmlHarness(const QmlHarness&) = delete;
+    QmlHarness& operator=(const QmlHarness&) = delete;
+
+    QQmlEngine& engine() { return *m_engine; }
+
+    // Creates `type` of `module` with the initial properties and shows it: a Window root as it is, any other item
+    // filling a window of `size`. Returns the root item (a window's content item), or null with the test failed.
+    QQuickItem* load(const QString& module, const QString& type, const QVariantMap& properties = {},
+                     QSize size = QSize(1280, 800));
+    // The same for a QML file or inline text (the url names it in messages).
+    QQuickItem* loadFile(const QUrl& file, const QVariantMap& properties = {}, QSize size = QSize(1280, 800));
+    QQuickItem* loadText(const QByteArray& qml, const QVariantMap& properties = {}, QSize size = QSize(1280, 800));
+
+    QQuickWindow* window() const { return m_window; }
+    QQuickItem* root() const { return m_root; }
+
+    // The first object under the root (items, their children and other QObjects) with this objectName, or null.
+    QQuickItem* find(const QString& objectName) const;
+    QObject* findObject(const QString& objectName) const;
+    // A left click in the middle of the item, through the window.
+    void click(QQuickItem* item);
+    // Lets pending events, bindings and animations' first steps run.
+    void settle();
+
+    // Renders the window and writes "<screenshot folder>/<suite>/<name>.png". Returns the path, empty on failure
+    // (the test fails then).
+    QString screenshot(const QString& name);
+
+    // The QML warnings since the last call; taken warnings no longer fail the test.
+    QStringList takeWarnings();
+
+    // Every Text under `item` whose text format is not plain text, as "objectName or class: text". Texts that come
+    // from students or files must never be read as markup.
+    static QStringList richTexts(QQuickItem* item);
+
+    // Where screenshots go: $TALLYHOOP_SCREENSHOT_DIR, else the build tree's "screenshots" folder.
+    static QString screenshotFolder();
+
+private:
+    QQuickItem* show(QObject* created, const QVariantMap& properties, QSize size, const QString& what);
+    void failOnWarnings(const QString& when);
+    void closeCurrent();
+
+    std::unique_ptr<QQmlEngine> m_engine;
+    QStringList m_warnings;
+    QObject* m_created = nullptr;
+    QQuickWindow* m_window = nullptr;
+    QQuickItem* m_root = nullptr;
+    bool m_ownsWindow = false;
+};
+
+} // namespace tallyhoop::test

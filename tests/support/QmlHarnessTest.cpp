@@ -1,0 +1,93 @@
+#include "QmlHarness.h"
+
+#include <QFileInfo>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <gtest/gtest-spi.h>
+
+namespace tallyhoop::test {
+namespace {
+
+const QByteArray kView = R"(
+import QtQuick
+import QtQuick.Controls
+Item {
+    objectName: "root"
+    property int clicks: 0
+    property string label: "plain"
+    Rectangle { anchors.fill: parent; color: "#1d2b3a" }
+    Text { objectName: "caption"; text: parent.label; textFormat: Text.PlainText; color: "white"; font.pixelSize: 40 }
+    Repeater {
+        model: 2
+        Text { objectName: "row" + index; y: 60 + index * 30; text: "row"; textFormat: Text.PlainText }
+    }
+    Button { objectName: "press"; x: 100; y: 200; width: 200; height: 60; text: "Press"; onClicked: parent.clicks++ }
+}
+)";
+
+TEST(QmlHarnessTest, LoadsFindsClicksAndWritesAScreenshot)
+{
+    QmlHarness harness;
+    QQuickItem* root = harness.loadText(kView, {{QStringLiteral("label"), QStringLiteral("given")}}, QSize(400, 300));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->size(), QSizeF(400, 300));
+    ASSERT_NE(harness.find(QStringLiteral("caption")), nullptr);
+    EXPECT_EQ(harness.find(QStringLiteral("caption"))->property("text").toString(), QStringLiteral("given"));
+    EXPECT_NE(harness.find(QStringLiteral("row1")), nullptr) << "delegates of a Repeater are found too";
+    EXPECT_EQ(harness.find(QStringLiteral("missing")), nullptr);
+
+    harness.click(harness.find(QStringLiteral("press")));
+    harness.click(harness.find(QStringLiteral("press")));
+    EXPECT_EQ(root->property("clicks").toInt(), 2);
+
+    const QString path = harness.screenshot(QStringLiteral("harness-view"));
+    ASSERT_FALSE(path.isEmpty());
+    const QImage shot(path);
+    EXPECT_EQ(shot.size(), QSize(400, 300) * harness.window()->devicePixelRatio());
+    EXPECT_EQ(shot.pixelColor(390, 290), QColor(QStringLiteral("#1d2b3a"))) << "the scene was rendered";
+}
+
+TEST(QmlHarnessTest, FindsTextsThatWouldReadMarkup)
+{
+    QmlHarness harness;
+    harness.loadText(R"(
+import QtQuick
+Item {
+    Text { objectName: "safe"; text: "<b>x</b>"; textFormat: Text.PlainText }
+    Text { objectName: "auto"; text: "<i>name</i>" }
+    Column { TextEdit { text: "y"; textFormat: TextEdit.RichText } }
+}
+)");
+    const QStringList rich = QmlHarness::richTexts(harness.root());
+    ASSERT_EQ(rich.size(), 2) << rich.join(u'\n').toStdString();
+    EXPECT_TRUE(rich.contains(QStringLiteral("auto: <i>name</i>")));
+}
+
+TEST(QmlHarnessTest, AQmlWarningFailsTheTest)
+{
+    const QByteArray broken = R"(
+import QtQuick
+Item { property int n: undefinedName.width }
+)";
+    EXPECT_NONFATAL_FAILURE(
+        {
+            QmlHarness harness;
+            harness.loadText(broken);
+        },
+        "undefinedName");
+
+    QmlHarness harness;
+    harness.loadText(R"(
+import QtQuick
+Item { objectName: "later"; property var source: null; function poke() { return source.width } }
+)");
+    QMetaObject::invokeMethod(harness.root(), "poke");
+    const QStringList warnings = harness.takeWarnings();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains(QStringLiteral("TypeError"))) << warnings.first().toStdString();
+}
+
+} // namespace
+} // namespace tallyhoop::test
