@@ -11,6 +11,7 @@
 #include "server/OpenFileLimit.h"
 #include "student/AccessControlService.h"
 #include "student/NetworkManager.h"
+#include "student/StudentRelay.h"
 #include "support/Log.h"
 #include "support/MainScheduler.h"
 
@@ -90,7 +91,7 @@ TallyhoopApp::TallyhoopApp(Environment environment, QObject* parent)
     m_engine = std::make_unique<QQmlEngine>();
     m_windows = std::make_unique<WindowController>(*m_engine);
     declareWindows();
-    exposeToQml();
+    exposeTo(*m_engine);
 
     connect(m_windows.get(), &WindowController::windowShown, this, [this](const QString& id, QQuickWindow*) {
         if (id == QLatin1String(WindowController::kControlPanel)) {
@@ -162,12 +163,13 @@ void TallyhoopApp::declareWindows()
                         .shellSource = shellSource("ShellWindow")});
 }
 
-void TallyhoopApp::exposeToQml()
+void TallyhoopApp::exposeTo(QQmlEngine& engine)
 {
     static std::once_flag registered;
     std::call_once(registered, registerSingletons);
-    m_engine->setProperty(kAppProperty, QVariant::fromValue<QObject*>(this));
-    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.setProperty(kAppProperty, QVariant::fromValue<QObject*>(this));
+    // Where the static view modules keep their qmldir files.
+    engine.addImportPath(QStringLiteral("qrc:/"));
 }
 
 void TallyhoopApp::launch(const QStringList& files)

@@ -85,13 +85,15 @@ public:
     void handle(const LaunchCommand& command);
     Q_INVOKABLE void quit();
 
+    // Shows this application's managers and services to the QML of `engine` (its own engine does this at once).
+    void exposeTo(QQmlEngine& engine);
+
     // Links the managers; runs each time a Control Panel window becomes visible.
     void wireManagers();
 
 private:
     void installServices();
     void declareWindows();
-    void exposeToQml();
     // Crash diagnostics start here, in the launch order; nothing yet.
     void startCrashDiagnostics() {}
 

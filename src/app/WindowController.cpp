@@ -18,9 +18,10 @@ namespace tallyhoop {
 
 namespace {
 
+// A local name: a URL the engine takes for a remote one would make it load the imports asynchronously.
 QUrl sourceUrl(const QString& id, const char* part)
 {
-    return QUrl(QStringLiteral("tallyhoop:/windows/") + id + QLatin1Char('/') + QLatin1String(part) +
+    return QUrl(QStringLiteral("qrc:/tallyhoop/windows/") + id + QLatin1Char('/') + QLatin1String(part) +
                 QStringLiteral(".qml"));
 }
 
@@ -28,7 +29,7 @@ QObject* create(QQmlEngine& engine, const QString& source, const QUrl& url, QStr
 {
     QQmlComponent component(&engine);
     component.setData(source.toUtf8(), url);
-    if (component.isError()) {
+    if (!component.isReady()) {
         *errors = component.errorString();
         return nullptr;
     }
@@ -122,13 +123,28 @@ QQuickWindow* WindowController::makeWindow(const WindowSpec& spec)
             Q_EMIT windowShown(id, window);
         }
     });
-    // A closed window is gone, as on a desktop where closing releases it: reopening makes a new one, and a search by
-    // title never finds a hidden leftover.
-    connect(window, &QQuickWindow::closing, window, &QObject::deleteLater);
+    window->installEventFilter(this);
     connect(window, &QObject::destroyed, this, [this, window] {
         std::erase_if(m_open, [window](const OpenWindow& open) { return !open.window || open.window == window; });
     });
     return window;
+}
+
+bool WindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close) {
+        // A closed window is gone, as on a desktop where closing releases it: reopening makes a new one, and a search
+        // by title never finds a hidden leftover. Its views may still refuse the close, so look once it is handled.
+        QMetaObject::invokeMethod(
+            watched,
+            [watched] {
+                if (auto* window = qobject_cast<QWindow*>(watched); window && !window->isVisible()) {
+                    window->deleteLater();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QObject* WindowController::makeRoot(const WindowSpec& spec, QQuickWindow& window)

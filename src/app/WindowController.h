@@ -77,6 +77,9 @@ Q_SIGNALS:
     // A window became visible (also again after being hidden).
     void windowShown(const QString& id, QQuickWindow* window);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct OpenWindow
     {
