@@ -12,8 +12,8 @@ class NetworkManager;
 class RandomSource;
 
 // The managers that live as long as the application: the library, the class roster, the engine and the student
-// service, made once and handed to every window. Shared, because their neighbours hold them weakly. The student service goes first when they end, so it stops its
-// server while the engine it reports to still exists.
+// service, made once and handed to every window. Shared, because their neighbours hold them weakly. The student service
+// goes first when they end, so it stops its server while the engine it reports to still exists.
 class AppManagers
 {
 public:

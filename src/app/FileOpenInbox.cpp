@@ -6,7 +6,8 @@
 
 namespace tallyhoop {
 
-FileOpenInbox::FileOpenInbox(QObject* parent) : QObject(parent) {}
+FileOpenInbox::FileOpenInbox(QObject* parent) : QObject(parent)
+{}
 
 const QSet<QString>& FileOpenInbox::supportedExtensions()
 {

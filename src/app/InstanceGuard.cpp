@@ -137,10 +137,9 @@ void InstanceGuard::acceptConnection()
             if (buffer->size() < expected) {
                 return;
             }
-            const std::optional<LaunchCommand> command =
-                buffer->size() == expected && socket->bytesAvailable() == 0
-                    ? LaunchCommand::decode(buffer->mid(kLengthBytes))
-                    : std::nullopt;
+            const std::optional<LaunchCommand> command = buffer->size() == expected && socket->bytesAvailable() == 0
+                                                             ? LaunchCommand::decode(buffer->mid(kLengthBytes))
+                                                             : std::nullopt;
             if (!command) {
                 qCWarning(Log::app, "instance guard — dropped a malformed message — bytes=%lld",
                           static_cast<long long>(buffer->size()));

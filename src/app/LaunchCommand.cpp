@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QtEndian>
 #include <QUrl>
+#include <QtEndian>
 
 namespace tallyhoop {
 

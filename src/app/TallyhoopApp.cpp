@@ -206,7 +206,8 @@ void TallyhoopApp::openFiles(const QStringList& absolutePaths)
 void TallyhoopApp::reopen()
 {
     const QList<QQuickWindow*> windows = m_windows->windows();
-    const bool anyVisible = std::any_of(windows.begin(), windows.end(), [](const QWindow* w) { return w->isVisible(); });
+    const bool anyVisible =
+        std::any_of(windows.begin(), windows.end(), [](const QWindow* w) { return w->isVisible(); });
     if (anyVisible) {
         // Only the application is activated: its windows keep their order.
         if (m_lastActiveWindow && m_lastActiveWindow->isVisible()) {

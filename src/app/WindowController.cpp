@@ -42,7 +42,8 @@ QObject* create(QQmlEngine& engine, const QString& source, const QUrl& url, QStr
 
 } // namespace
 
-WindowController::WindowController(QQmlEngine& engine, QObject* parent) : QObject(parent), m_engine(engine) {}
+WindowController::WindowController(QQmlEngine& engine, QObject* parent) : QObject(parent), m_engine(engine)
+{}
 
 WindowController::~WindowController()
 {
@@ -196,9 +197,8 @@ void WindowController::place(const WindowSpec& spec, QQuickWindow& window, const
 QWindow* WindowController::findWindow(const QString& title)
 {
     const QWindowList windows = QGuiApplication::topLevelWindows();
-    const auto found = std::find_if(windows.begin(), windows.end(), [&title](const QWindow* window) {
-        return window->title() == title;
-    });
+    const auto found = std::find_if(windows.begin(), windows.end(),
+                                    [&title](const QWindow* window) { return window->title() == title; });
     return found == windows.end() ? nullptr : *found;
 }
 

@@ -80,9 +80,8 @@ int main(int argc, char** argv)
                                            .random = tallyhoop::RandomSource::system(),
                                            .settings = *settings,
                                            .uiTesting = uiTesting});
-        guard.setCommandHandler([&tallyhoop](const tallyhoop::LaunchCommand& forwarded) {
-            tallyhoop.handle(forwarded);
-        });
+        guard.setCommandHandler(
+            [&tallyhoop](const tallyhoop::LaunchCommand& forwarded) { tallyhoop.handle(forwarded); });
         tallyhoop.launch(command.files);
         exitCode = QGuiApplication::exec();
         guard.setCommandHandler({});

@@ -30,7 +30,8 @@ QString storageRoot()
     RootSlot& slot = rootSlot();
     const std::lock_guard guard(slot.lock);
     if (!slot.root) {
-        slot.root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tallyhoop");
+        slot.root =
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tallyhoop");
     }
     return *slot.root;
 }

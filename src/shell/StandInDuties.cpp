@@ -8,7 +8,8 @@
 
 namespace tallyhoop {
 
-StandInDuties::StandInDuties(QQuickItem* parent) : QQuickItem(parent) {}
+StandInDuties::StandInDuties(QQuickItem* parent) : QQuickItem(parent)
+{}
 
 QObject* StandInDuties::game() const
 {

@@ -31,7 +31,8 @@ void PrintTo(const InboxCase& c, std::ostream* out)
 }
 
 class FileOpenInboxCases : public ::testing::TestWithParam<InboxCase>
-{};
+{
+};
 
 TEST_P(FileOpenInboxCases, KeepsTheFirstSupportedFileAndCountsTheOthers)
 {
@@ -52,11 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
     Openings, FileOpenInboxCases,
     ::testing::Values(
         InboxCase{"CapitalExtension", std::nullopt, {"QUIZ.CSV"}, "QUIZ.CSV", 0},
-        InboxCase{"DeckBoardAndPdf", std::nullopt, {"a.tallyhoopdeck", "b.tallyhoopboard", "c.pdf"}, "a.tallyhoopdeck",
-                  2},
+        InboxCase{
+            "DeckBoardAndPdf", std::nullopt, {"a.tallyhoopdeck", "b.tallyhoopboard", "c.pdf"}, "a.tallyhoopdeck", 2},
         InboxCase{"UnsupportedOnly", std::nullopt, {"notes.docx", "photos.zip"}, std::nullopt, 0},
-        InboxCase{"UnsupportedOnlyKeepsThePendingFile", "waiting.json", {"notes.docx", "photos.zip"}, "waiting.json",
-                  1},
+        InboxCase{
+            "UnsupportedOnlyKeepsThePendingFile", "waiting.json", {"notes.docx", "photos.zip"}, "waiting.json", 1},
         InboxCase{"UnsupportedFilesAreNotCounted", std::nullopt, {"notes.docx", "one.csv", "two.csv"}, "one.csv", 1},
         InboxCase{"NoExtension", std::nullopt, {"README"}, std::nullopt, 0},
         InboxCase{"DotInTheFolderOnly", std::nullopt, {"v1.2/README"}, std::nullopt, 0},

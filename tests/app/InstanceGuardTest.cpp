@@ -43,8 +43,7 @@ public:
     // The next JSON line it reports; an empty object when none comes.
     QJsonObject nextLine()
     {
-        test::waitUntil([this] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; },
-                        20s);
+        test::waitUntil([this] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }, 20s);
         if (!m_process.canReadLine()) {
             return {};
         }
@@ -100,8 +99,9 @@ TEST_F(InstanceGuardTest, ALaterLaunchForwardsItsFilesInOrderAsAbsolutePaths)
     EXPECT_EQ(later.exitCode(), 0);
     const QJsonObject forwarded = running->nextLine();
     EXPECT_EQ(forwarded.value(QStringLiteral("kind")).toString(), QStringLiteral("open"));
-    EXPECT_EQ(filesOf(forwarded), (QStringList{folder.filePath(QStringLiteral("sub/b.pdf")), QStringLiteral("/abs/a.csv"),
-                                               QDir::cleanPath(folder.filePath(QStringLiteral("x.md")))}));
+    EXPECT_EQ(filesOf(forwarded),
+              (QStringList{folder.filePath(QStringLiteral("sub/b.pdf")), QStringLiteral("/abs/a.csv"),
+                           QDir::cleanPath(folder.filePath(QStringLiteral("x.md")))}));
 }
 
 TEST_F(InstanceGuardTest, ALaterLaunchWithoutFilesAsksToReopen)

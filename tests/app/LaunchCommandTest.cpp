@@ -23,7 +23,8 @@ void PrintTo(const ArgumentsCase& c, std::ostream* out)
 }
 
 class LaunchArgumentsCases : public ::testing::TestWithParam<ArgumentsCase>
-{};
+{
+};
 
 TEST_P(LaunchArgumentsCases, ReadsTheFilesAndTheCommand)
 {
@@ -36,26 +37,28 @@ TEST_P(LaunchArgumentsCases, ReadsTheFilesAndTheCommand)
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, LaunchArgumentsCases,
-    ::testing::Values(
-        ArgumentsCase{"Nothing", {}, Kind::reopen, {}},
-        ArgumentsCase{"RelativeAndAbsoluteInOrder",
-                      {"b.csv", "/tmp/a.pdf", "../up/c.md"},
-                      Kind::open,
-                      {"/work/b.csv", "/tmp/a.pdf", "/up/c.md"}},
-        // A settings option takes the next argument as its value; it is not a file.
-        ArgumentsCase{"SettingsPairsAreNotFiles", {"-display.theme", "Light", "quiz.csv"}, Kind::open, {"/work/quiz.csv"}},
-        // A valueless flag must not swallow the file after it.
-        ArgumentsCase{"AFlagTakesNoValue",
-                      {"-TallyhoopUITesting", "quiz.csv", "-TallyhoopStartSignedOut", "b.txt"},
-                      Kind::open,
-                      {"/work/quiz.csv", "/work/b.txt"}},
-        ArgumentsCase{"AfterTheEndOfOptionsEverythingIsAFile",
-                      {"--", "-odd name.csv", "--quit"},
-                      Kind::open,
-                      {"/work/-odd name.csv", "/work/--quit"}},
-        ArgumentsCase{"FileUrls", {"file:///home/t/My%20Quiz.csv"}, Kind::open, {"/home/t/My Quiz.csv"}},
-        ArgumentsCase{"Quit", {"--quit"}, Kind::quit, {}},
-        ArgumentsCase{"QuitWinsOverFiles", {"a.csv", "--quit"}, Kind::quit, {}}),
+    ::testing::Values(ArgumentsCase{"Nothing", {}, Kind::reopen, {}},
+                      ArgumentsCase{"RelativeAndAbsoluteInOrder",
+                                    {"b.csv", "/tmp/a.pdf", "../up/c.md"},
+                                    Kind::open,
+                                    {"/work/b.csv", "/tmp/a.pdf", "/up/c.md"}},
+                      // A settings option takes the next argument as its value; it is not a file.
+                      ArgumentsCase{"SettingsPairsAreNotFiles",
+                                    {"-display.theme", "Light", "quiz.csv"},
+                                    Kind::open,
+                                    {"/work/quiz.csv"}},
+                      // A valueless flag must not swallow the file after it.
+                      ArgumentsCase{"AFlagTakesNoValue",
+                                    {"-TallyhoopUITesting", "quiz.csv", "-TallyhoopStartSignedOut", "b.txt"},
+                                    Kind::open,
+                                    {"/work/quiz.csv", "/work/b.txt"}},
+                      ArgumentsCase{"AfterTheEndOfOptionsEverythingIsAFile",
+                                    {"--", "-odd name.csv", "--quit"},
+                                    Kind::open,
+                                    {"/work/-odd name.csv", "/work/--quit"}},
+                      ArgumentsCase{"FileUrls", {"file:///home/t/My%20Quiz.csv"}, Kind::open, {"/home/t/My Quiz.csv"}},
+                      ArgumentsCase{"Quit", {"--quit"}, Kind::quit, {}},
+                      ArgumentsCase{"QuitWinsOverFiles", {"a.csv", "--quit"}, Kind::quit, {}}),
     [](const ::testing::TestParamInfo<ArgumentsCase>& info) { return std::string(info.param.name); });
 
 QByteArray bodyOf(const QByteArray& message)
@@ -88,19 +91,19 @@ TEST(LaunchCommandTest, DropsEveryMessageThatIsNotAWellFormedCommand)
     }
     tooMany += "]";
     const QByteArray cases[] = {
-        "",                              // nothing
-        "not json",                      // not JSON at all
-        "{\"open\":[\"/a\"]}",           // an object, not the array
-        "[]",                            // no command
-        "[\"run\",\"/bin/sh\"]",         // an unknown command
-        "[\"open\"]",                    // open without a file
-        "[\"open\",\"relative.csv\"]",   // a path that is not absolute
-        "[\"open\",\"/a\",7]",           // a path that is not text
-        "[\"reopen\",\"/a\"]",           // reopen with files
-        "[\"open\",\"/a\\u0000b\"]",     // NUL inside a path
-        "[\"open\",\"/a\"] trailing",    // bytes after the message
-        tooLong,                         // over the size limit
-        tooMany,                         // over the number of paths
+        "",                                                                      // nothing
+        "not json",                                                              // not JSON at all
+        "{\"open\":[\"/a\"]}",                                                   // an object, not the array
+        "[]",                                                                    // no command
+        "[\"run\",\"/bin/sh\"]",                                                 // an unknown command
+        "[\"open\"]",                                                            // open without a file
+        "[\"open\",\"relative.csv\"]",                                           // a path that is not absolute
+        "[\"open\",\"/a\",7]",                                                   // a path that is not text
+        "[\"reopen\",\"/a\"]",                                                   // reopen with files
+        "[\"open\",\"/a\\u0000b\"]",                                             // NUL inside a path
+        "[\"open\",\"/a\"] trailing",                                            // bytes after the message
+        tooLong,                                                                 // over the size limit
+        tooMany,                                                                 // over the number of paths
         "[\"open\",\"/" + QByteArray(LaunchCommand::kMaxPathBytes, 'p') + "\"]", // a path longer than any real one
     };
     for (const QByteArray& body : cases) {

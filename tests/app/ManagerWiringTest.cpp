@@ -1,5 +1,5 @@
-#include "app/AppManagers.h"
 #include "app/ManagerWiring.h"
+#include "app/AppManagers.h"
 #include "engine/GameManager.h"
 #include "library/DeckManager.h"
 #include "student/AccessControlService.h"
@@ -42,8 +42,8 @@ protected:
         game.setStepTeamsConfirmed(true);
         game.startGame();
         managers.students()->setCurrentPIN(game.currentPIN());
-        const auto outcome = managers.students()->decideJoin(name, game.currentPIN(), std::nullopt, false,
-                                                             QStringLiteral("127.0.0.9"));
+        const auto outcome =
+            managers.students()->decideJoin(name, game.currentPIN(), std::nullopt, false, QStringLiteral("127.0.0.9"));
         EXPECT_EQ(outcome.kind, NetworkManager::JoinOutcome::Kind::ok);
         managers.students()->approveStudent(outcome.studentId);
         game.startFromLobby();

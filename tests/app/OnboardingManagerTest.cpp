@@ -45,17 +45,18 @@ TEST_P(OnboardingCases, PresentsTheTourOnlyWhenItIsDue)
     EXPECT_TRUE(onboarding.isPresented());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Markers, OnboardingCases,
-    ::testing::Values(OnboardingCase{"FreshInstallation", std::nullopt, false, true},
-                      OnboardingCase{"Zero", QVariant(0), false, true},
-                      OnboardingCase{"Finished", QVariant(1), false, false},
-                      OnboardingCase{"FinishedALaterVersion", QVariant(7), false, false},
-                      OnboardingCase{"NotAnInteger", QVariant(QStringLiteral("1")), false, true},
-                      OnboardingCase{"ADouble", QVariant(1.0), false, true},
-                      OnboardingCase{"UITestingFresh", std::nullopt, true, false},
-                      OnboardingCase{"UITestingFinished", QVariant(1), true, false}),
-    [](const ::testing::TestParamInfo<OnboardingCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Markers, OnboardingCases,
+                         ::testing::Values(OnboardingCase{"FreshInstallation", std::nullopt, false, true},
+                                           OnboardingCase{"Zero", QVariant(0), false, true},
+                                           OnboardingCase{"Finished", QVariant(1), false, false},
+                                           OnboardingCase{"FinishedALaterVersion", QVariant(7), false, false},
+                                           OnboardingCase{"NotAnInteger", QVariant(QStringLiteral("1")), false, true},
+                                           OnboardingCase{"ADouble", QVariant(1.0), false, true},
+                                           OnboardingCase{"UITestingFresh", std::nullopt, true, false},
+                                           OnboardingCase{"UITestingFinished", QVariant(1), true, false}),
+                         [](const ::testing::TestParamInfo<OnboardingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(OnboardingManagerTest, FinishingMarksTheTourDoneAndHidesIt)
 {

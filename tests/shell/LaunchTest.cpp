@@ -186,8 +186,7 @@ TEST_F(LaunchTest, AFileGivenAtLaunchReachesTheInboxWhicheverRunsFirst)
         }
         scheduler.runPending();
         settle();
-        EXPECT_EQ(app().inbox().pendingUrl(),
-                  QUrl::fromLocalFile(QStringLiteral("/home/teacher/deck.tallyhoopdeck")))
+        EXPECT_EQ(app().inbox().pendingUrl(), QUrl::fromLocalFile(QStringLiteral("/home/teacher/deck.tallyhoopdeck")))
             << (launchFirst ? "launch first" : "file first");
         ASSERT_NE(controlPanel(), nullptr);
         close(controlPanel());

@@ -58,8 +58,8 @@ TEST_F(ShellViewsTest, ScreenshotsOfTheGameDisplayInEachTheme)
     QSet<QRgb> backgrounds;
     for (const AppTheme theme : allAppThemes()) {
         app().displayPreferences().setTheme(theme);
-        const QString path = screenshot(display, QStringLiteral("game-display-") +
-                                                     rawValue(theme).toLower().replace(u' ', u'-'));
+        const QString path =
+            screenshot(display, QStringLiteral("game-display-") + rawValue(theme).toLower().replace(u' ', u'-'));
         backgrounds.insert(QImage(path).pixel(10, 10));
     }
     EXPECT_EQ(backgrounds.size(), 3) << "each theme has its own background";
