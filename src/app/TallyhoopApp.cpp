@@ -4,6 +4,7 @@
 #include "app/DisplayPreferences.h"
 #include "app/FileOpenInbox.h"
 #include "app/OnboardingManager.h"
+#include "app/RatingService.h"
 #include "app/UpdateManager.h"
 #include "app/WindowController.h"
 #include "engine/GameManager.h"
@@ -61,6 +62,7 @@ void registerSingletons()
     registerSingleton<AppMotionPreference>("MotionPreference", &TallyhoopApp::motionPreference);
     registerSingleton<FileOpenInbox>("FileOpenInbox", &TallyhoopApp::inbox);
     registerSingleton<OnboardingManager>("OnboardingManager", &TallyhoopApp::onboarding);
+    registerSingleton<RatingService>("RatingService", &TallyhoopApp::ratings);
     registerSingleton<WindowController>("Windows", &TallyhoopApp::windows);
     registerSingleton<AccessControlService>("AccessControl", &TallyhoopApp::access);
     qmlRegisterSingletonType<TallyhoopApp>(kQmlModule, 1, 0, "TallyhoopApp",
@@ -114,20 +116,9 @@ TallyhoopApp::~TallyhoopApp()
 
 void TallyhoopApp::installServices()
 {
-    const std::shared_ptr<GameManager>& game = m_managers->gameShared();
-    const std::shared_ptr<NetworkManager>& students = m_managers->students();
-    m_sounds = std::make_shared<SoundManager>(m_environment.effects);
-    m_motion = std::make_shared<AppMotionPreference>(m_environment.settings);
-    m_motion->followDesktop();
-    m_displayPreferences =
-        std::make_shared<DisplayPreferences>(m_environment.settings, m_environment.scheduler, m_sounds);
-    m_updates = std::make_shared<UpdateManager>(std::make_unique<NullUpdater>());
-
-    game->setSoundPlayer(m_sounds);
-    game->setMotionPreference(m_motion);
-    game->setRelayStatus(students->relay());
-    // The ratings' recorder (game->setRatingRecorder) joins here with the rating service.
-    followMuteToggle(m_sounds, *students);
+    m_services = makeAppServices(m_environment.settings, m_environment.scheduler, m_network, m_environment.services);
+    installAppServices(m_managers->game(), *m_managers->students(), m_services);
+    m_managers->game().setRelayStatus(m_managers->students()->relay());
 }
 
 void TallyhoopApp::declareWindows()
@@ -251,7 +242,7 @@ void TallyhoopApp::quit()
 void TallyhoopApp::wireManagers()
 {
     m_managers->wire();
-    m_updates->setGameManager(&m_managers->game());
+    m_services.updates->setGameManager(&m_managers->game());
 }
 
 } // namespace tallyhoop

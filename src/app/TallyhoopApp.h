@@ -1,10 +1,11 @@
 #pragma once
 
 #include "app/AppManagers.h"
+#include "app/AppServices.h"
 #include "app/LaunchCommand.h"
-#include "app/SoundManager.h"
 
 #include <QList>
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -23,6 +24,7 @@ class DisplayPreferences;
 class FileOpenInbox;
 class MainScheduler;
 class OnboardingManager;
+class RatingService;
 class RandomSource;
 class Settings;
 class UpdateManager;
@@ -44,7 +46,7 @@ public:
         Settings& settings;
         // A UI-testing run: the first-run tour never presents itself.
         bool uiTesting = false;
-        EffectPlayerLoader effects = resourceEffectLoader();
+        AppServiceSources services;
         // Ends the main loop; tests watch it instead.
         std::function<void()> quit;
     };
@@ -63,10 +65,11 @@ public:
     NetworkManager& students() const { return *m_managers->students(); }
     DeckManager& library() const { return m_managers->library(); }
     AccessControlService& access() const { return m_managers->access(); }
-    UpdateManager& updates() const { return *m_updates; }
-    SoundManager& sounds() const { return *m_sounds; }
-    DisplayPreferences& displayPreferences() const { return *m_displayPreferences; }
-    AppMotionPreference& motionPreference() const { return *m_motion; }
+    UpdateManager& updates() const { return *m_services.updates; }
+    SoundManager& sounds() const { return *m_services.sounds; }
+    DisplayPreferences& displayPreferences() const { return *m_services.preferences; }
+    AppMotionPreference& motionPreference() const { return *m_services.motion; }
+    RatingService& ratings() const { return *m_services.ratings; }
     FileOpenInbox& inbox() const { return *m_inbox; }
     OnboardingManager& onboarding() const { return *m_onboarding; }
     QQmlEngine& qmlEngine() const { return *m_engine; }
@@ -99,10 +102,8 @@ private:
 
     Environment m_environment;
     std::unique_ptr<AppManagers> m_managers;
-    std::shared_ptr<SoundManager> m_sounds;
-    std::shared_ptr<AppMotionPreference> m_motion;
-    std::shared_ptr<DisplayPreferences> m_displayPreferences;
-    std::shared_ptr<UpdateManager> m_updates;
+    QNetworkAccessManager m_network;
+    AppServices m_services;
     std::unique_ptr<FileOpenInbox> m_inbox;
     std::unique_ptr<OnboardingManager> m_onboarding;
     std::unique_ptr<QQmlEngine> m_engine;

@@ -4,6 +4,7 @@
 #include "app/TallyhoopApp.h"
 #include "library/StorageRoot.h"
 #include "support/AutomatedRun.h"
+#include "support/BuildInfo.h"
 #include "support/Log.h"
 #include "support/QtMainScheduler.h"
 #include "support/RandomSource.h"
@@ -38,7 +39,7 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tallyhoop"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(TALLYHOOP_VERSION));
+    QGuiApplication::setApplicationVersion(tallyhoop::appVersion());
     // On Wayland this is the app id, which gives the taskbar the desktop entry's icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.mossgrove.Tallyhoop"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/com.mossgrove.Tallyhoop.svg")));
