@@ -55,7 +55,7 @@ int runChild(int argc, char** argv)
          .random = tallyhoop::RandomSource::system(),
          .settings = settings,
          .uiTesting = true,
-         .effects = [](tallyhoop::GameSound) { return std::unique_ptr<tallyhoop::EffectPlayer>(); }});
+         .services = {.sounds = [](tallyhoop::GameSound) { return std::unique_ptr<tallyhoop::EffectPlayer>(); }}});
     tallyhoop.launch();
     auto* panel = qobject_cast<QQuickWindow*>(tallyhoop::WindowController::findWindow(QStringLiteral("Control Panel")));
     if (!panel) {
