@@ -25,7 +25,8 @@ QUrl sourceUrl(const QString& id, const char* part)
                 QStringLiteral(".qml"));
 }
 
-QObject* create(QQmlEngine& engine, const QString& source, const QUrl& url, QString* errors)
+QObject* create(QQmlEngine& engine, const QString& source, const QUrl& url, QString* errors,
+                const WindowSpec::RootProperties& properties = {})
 {
     QQmlComponent component(&engine);
     component.setData(source.toUtf8(), url);
@@ -33,10 +34,16 @@ QObject* create(QQmlEngine& engine, const QString& source, const QUrl& url, QStr
         *errors = component.errorString();
         return nullptr;
     }
-    QObject* object = component.create(engine.rootContext());
+    QObject* object = component.beginCreate(engine.rootContext());
     if (!object) {
         *errors = component.errorString();
+        return nullptr;
     }
+    // Made with the object as their owner, so they go after it, and set before its bindings first run.
+    if (properties) {
+        component.setInitialProperties(object, properties(*object));
+    }
+    component.completeCreate();
     return object;
 }
 
@@ -55,6 +62,15 @@ WindowController::~WindowController()
 void WindowController::declare(WindowSpec spec)
 {
     m_specs.push_back(std::move(spec));
+}
+
+void WindowController::setRootProperties(const QString& id, WindowSpec::RootProperties properties)
+{
+    for (WindowSpec& spec : m_specs) {
+        if (spec.id == id) {
+            spec.rootProperties = std::move(properties);
+        }
+    }
 }
 
 const WindowSpec* WindowController::specOf(const QString& id) const
@@ -151,7 +167,7 @@ bool WindowController::eventFilter(QObject* watched, QEvent* event)
 QObject* WindowController::makeRoot(const WindowSpec& spec, QQuickWindow& window)
 {
     QString errors;
-    QObject* root = create(m_engine, spec.rootSource, sourceUrl(spec.id, "root"), &errors);
+    QObject* root = create(m_engine, spec.rootSource, sourceUrl(spec.id, "root"), &errors, spec.rootProperties);
     if (!root && !spec.fallbackSource.isEmpty()) {
         qCInfo(Log::app, "window root stands in — id=%s", qUtf8Printable(spec.id));
         root = create(m_engine, spec.fallbackSource, sourceUrl(spec.id, "fallback"), &errors);

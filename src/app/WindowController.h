@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QVariantMap>
+
+#include <functional>
 
 #include <vector>
 
@@ -18,6 +21,9 @@ namespace tallyhoop {
 // ShellWindow {}"), since the views live in modules this library does not link.
 struct WindowSpec
 {
+    // The initial properties of a root view, made for each new root with the root as the owner of what they hold.
+    using RootProperties = std::function<QVariantMap(QObject& root)>;
+
     QString id;
     QString title;
     // A window group makes a new window at every opening; a single window is made once and then fronted.
@@ -26,6 +32,7 @@ struct WindowSpec
     QString shellSource;
     // The root view placed in it; empty while the window has no content yet (it then cannot open).
     QString rootSource;
+    RootProperties rootProperties;
     // Stands in for the root view when its module is not there.
     QString fallbackSource;
     // Empty: the content's own size, which the window cannot be resized beyond.
@@ -52,6 +59,8 @@ public:
     ~WindowController() override;
 
     void declare(WindowSpec spec);
+    // How roots of the window `id` get what they need from outside this library (the executable's view modules).
+    void setRootProperties(const QString& id, WindowSpec::RootProperties properties);
 
     // Whether the window has its content yet; menus and screens leave out what cannot open.
     Q_INVOKABLE bool canOpen(const QString& id) const;

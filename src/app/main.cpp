@@ -2,6 +2,8 @@
 #include "app/InstanceGuard.h"
 #include "app/LaunchCommand.h"
 #include "app/TallyhoopApp.h"
+#include "app/WindowController.h"
+#include "display/DisplayServices.h"
 #include "library/StorageRoot.h"
 #include "support/AutomatedRun.h"
 #include "support/BuildInfo.h"
@@ -20,6 +22,8 @@
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Tallyhoop_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_DisplayPlugin)
 
 namespace {
 
@@ -81,10 +85,22 @@ int main(int argc, char** argv)
                                            .random = tallyhoop::RandomSource::system(),
                                            .settings = *settings,
                                            .uiTesting = uiTesting});
+        tallyhoop.windows().setRootProperties(
+            QLatin1String(tallyhoop::WindowController::kGameDisplay), [&tallyhoop, &scheduler](QObject& root) {
+                auto* services = new tallyhoop::DisplayServices(tallyhoop.game(), tallyhoop.students(),
+                                                                tallyhoop.displayPreferences(), scheduler, &root);
+                return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
+            });
         guard.setCommandHandler(
             [&tallyhoop](const tallyhoop::LaunchCommand& forwarded) { tallyhoop.handle(forwarded); });
         tallyhoop.launch(command.files);
         exitCode = QGuiApplication::exec();
+        tallyhoop.windows().setRootProperties(
+            QLatin1String(tallyhoop::WindowController::kGameDisplay), [&tallyhoop, &scheduler](QObject& root) {
+                auto* services = new tallyhoop::DisplayServices(tallyhoop.game(), tallyhoop.students(),
+                                                                tallyhoop.displayPreferences(), scheduler, &root);
+                return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
+            });
         guard.setCommandHandler({});
     }
     return exitCode;
