@@ -28,6 +28,10 @@ MAY_USE["setup"] = MAY_USE["editor"] | {"editor"}
 MAY_USE["control"] = MAY_USE["setup"] | {"setup", "display", "cloudui"}
 MAY_USE["shell"] = APP_AND_BELOW | {"ui"}
 
+# The executable's entry links every view module and hands the view roots what they need; it is not part of the app
+# library whose layering the table describes.
+EXECUTABLE_ENTRY = pathlib.PurePosixPath("app/main.cpp")
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z_]+)/')
 
 
@@ -38,7 +42,7 @@ def violations(src_root: pathlib.Path):
             yield f"{area_dir}: an area missing from the layering table"
             continue
         for path in sorted(area_dir.rglob("*")):
-            if path.suffix not in (".h", ".cpp"):
+            if path.suffix not in (".h", ".cpp") or path.relative_to(src_root).as_posix() == str(EXECUTABLE_ENTRY):
                 continue
             for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), start=1):
                 match = INCLUDE.match(line)
