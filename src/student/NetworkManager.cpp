@@ -67,6 +67,7 @@ NetworkManager::NetworkManager(MainScheduler& scheduler, QObject* parent)
 
 NetworkManager::~NetworkManager()
 {
+    m_deferredRebuild.cancel();
     for (QMetaObject::Connection& connection : m_snapshotObservers) {
         QObject::disconnect(connection);
     }
@@ -555,6 +556,13 @@ void NetworkManager::startSnapshotObservers()
     }
 }
 
+namespace {
+
+constexpr Duration kRebuildWindow = std::chrono::milliseconds(100);
+constexpr int kRebuildsPerWindow = 8;
+
+} // namespace
+
 void NetworkManager::scheduleSnapshotRefresh()
 {
     if (m_snapshotRefreshScheduled) {
@@ -562,16 +570,32 @@ void NetworkManager::scheduleSnapshotRefresh()
     }
     m_snapshotRefreshScheduled = true;
     const QPointer<NetworkManager> self(this);
-    m_scheduler.post([self] {
+    auto rebuild = [self] {
         if (self) {
             self->rebuildSnapshot();
         }
-    });
+    };
+    const MonoTime now = m_scheduler.now();
+    if (now - m_rebuildWindowStart >= kRebuildWindow) {
+        m_rebuildWindowStart = now;
+        m_rebuildsInWindow = 0;
+    }
+    if (m_rebuildsInWindow < kRebuildsPerWindow) {
+        m_scheduler.post(std::move(rebuild));
+    } else {
+        m_deferredRebuild = m_scheduler.after(m_rebuildWindowStart + kRebuildWindow - now, std::move(rebuild));
+    }
 }
 
 void NetworkManager::rebuildSnapshot()
 {
     m_snapshotRefreshScheduled = false;
+    const MonoTime now = m_scheduler.now();
+    if (now - m_rebuildWindowStart >= kRebuildWindow) {
+        m_rebuildWindowStart = now;
+        m_rebuildsInWindow = 0;
+    }
+    ++m_rebuildsInWindow;
     m_readSnapshot->replace(
         PollingDocuments::build(m_gameManager.data(), m_approvedStudents, m_pendingStudents, m_sessionTokens));
 }

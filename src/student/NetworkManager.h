@@ -174,6 +174,9 @@ public:
 
     // The polling snapshot. startSnapshotObservers (re)subscribes to this service's and the engine's change
     // notices; scheduleSnapshotRefresh asks for one rebuild on a later turn of the main loop (requests coalesce).
+    // While a whole class answers, a change arrives in nearly every turn and each rebuild writes every student's
+    // score: past a burst of rebuilds within one short window the next waits for the window's end. Pages poll about
+    // once a second, so the wait is never seen; a few changes at a time still show on the next turn.
     void startSnapshotObservers();
     void scheduleSnapshotRefresh();
     const std::shared_ptr<ReadEndpointSnapshot>& readSnapshot() const { return m_readSnapshot; }
@@ -281,6 +284,9 @@ private:
     QList<QMetaObject::Connection> m_snapshotObservers;
     std::shared_ptr<ReadEndpointSnapshot> m_readSnapshot;
     bool m_snapshotRefreshScheduled = false;
+    MonoTime m_rebuildWindowStart;
+    int m_rebuildsInWindow = 0;
+    TaskHandle m_deferredRebuild;
     std::shared_ptr<LocalWebServer> m_server;
     QHash<QString, MonoTime> m_departedAt;
     QHash<QString, Socket> m_wsRegistry;

@@ -74,6 +74,29 @@ TEST_F(PollingSnapshot, ManyChangesInOneTurnCostOneRebuild)
     EXPECT_EQ(scheduler.postedCount(), 1);
 }
 
+TEST_F(PollingSnapshot, AClassAnsweringTurnByTurnRebuildsABurstAndThenOncePerWindow)
+{
+    openLobby();
+    settle();
+    for (int i = 0; i < 12; ++i) {
+        admit(QStringLiteral("S%1").arg(i));
+        settle();
+    }
+    // The first changes of the window show on the next turn; later ones wait for the window's end.
+    const qsizetype shownAtOnce = network->readSnapshot()->state()->approvedIds.size();
+    EXPECT_GE(shownAtOnce, 6);
+    EXPECT_LT(shownAtOnce, 12);
+    EXPECT_EQ(scheduler.postedCount(), 0);
+
+    scheduler.advance(100ms);
+    EXPECT_EQ(network->readSnapshot()->state()->approvedIds.size(), 12) << "the deferred rebuild brings every change";
+
+    // A new window starts with rebuilds on the next turn again.
+    admit(QStringLiteral("Late"));
+    settle();
+    EXPECT_EQ(network->readSnapshot()->state()->approvedIds.size(), 13);
+}
+
 TEST_F(PollingSnapshot, SubscribingAgainReplacesTheEarlierSubscriptions)
 {
     EXPECT_EQ(network->snapshotObserverCount(), 2);
