@@ -1,5 +1,7 @@
 #include "cloud/RelayProtocol.h"
 
+#include "server/HttpParser.h"
+
 #include <QJsonDocument>
 
 #include <cmath>
@@ -11,44 +13,6 @@ namespace {
 bool isAsciiAlphanumeric(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// Nothing when a "%" is not followed by two hex digits.
-std::optional<QByteArray> percentDecoded(const QByteArray& text)
-{
-    QByteArray decoded;
-    decoded.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            decoded.append(text[i]);
-            continue;
-        }
-        if (i + 2 >= text.size()) {
-            return std::nullopt;
-        }
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        decoded.append(char(high * 16 + low));
-        i += 2;
-    }
-    return decoded;
 }
 
 bool hasControlCharacter(const QString& text)
@@ -66,8 +30,11 @@ bool isAllowedPath(const QString& path)
     if (!path.startsWith(QLatin1Char('/')) || path.contains(QStringLiteral(".."))) {
         return false;
     }
-    const std::optional<QByteArray> decoded = percentDecoded(path.toUtf8());
-    if (!decoded || decoded->contains("..") || decoded->toLower().contains("%2e")) {
+    const QByteArray raw = path.toUtf8();
+    const std::optional<std::string> decoded =
+        http::percentDecode(std::string_view(raw.constData(), std::size_t(raw.size())));
+    if (!decoded || decoded->find("..") != std::string::npos ||
+        QByteArray::fromStdString(*decoded).toLower().contains("%2e")) {
         return false;
     }
     for (const char* prefix : {"/api/", "/deckimage/", "/r/"}) {

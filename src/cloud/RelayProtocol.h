@@ -40,8 +40,8 @@ inline constexpr qsizetype kMaxProxyBodyBase64 = 349528;
 
 // The call to replay, or nothing when it is refused: no payload object; "id", "method" or "path" missing or not
 // text; a method other than GET, POST or HEAD in any case; a path not under "/api/", "/deckimage/" or "/r/"
-// (case-sensitive); a path holding "..", one that does not percent-decode, or one whose decoded form holds ".." or
-// still an encoded dot; a content type with a control character (it would add a header); an oversized body.
+// (case-sensitive); a path holding "..", one that does not percent-decode to UTF-8, or one whose decoded form holds
+// ".." or still an encoded dot; a content type with a control character (it would add a header); an oversized body.
 std::optional<ProxyRequest> readApiProxy(const QJsonObject& message);
 
 QByteArray apiProxyResponseText(const QString& id, int status, const QString& contentType, const QByteArray& body);

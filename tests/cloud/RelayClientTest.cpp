@@ -346,6 +346,24 @@ TEST_F(RelayClientTest, RoomTokenLivesUntilAnExplicitDisconnect)
                      .contains(QStringLiteral("roomToken")));
 }
 
+TEST_F(RelayClientTest, AReplacedSocketHasNoEffect)
+{
+    connectClient();
+    ASSERT_TRUE(waitForState(RelayConnectionState::connected));
+    // Sent on the first socket, which the lobby's next connect replaces before the message can be read.
+    fake.send(relayMessage(QStringLiteral("relayReady"), {{QStringLiteral("roomToken"), QStringLiteral("stale")}}));
+    fake.send(relayMessage(QStringLiteral("answer")));
+    fake.answerHello = false;
+    connectClient();
+    ASSERT_TRUE(waitForConnections(2));
+    ASSERT_TRUE(waitUntil([&] { return fake.connections().front()->closed; }));
+    EXPECT_EQ(client->connectionState(), RelayConnectionState::connecting);
+    EXPECT_EQ(client->lastRoomToken(), QStringLiteral("room-1"));
+    EXPECT_EQ(announcedRooms, QStringList{QStringLiteral("room-1")});
+    EXPECT_TRUE(studentMessages.isEmpty());
+    EXPECT_EQ(readies, 1);
+}
+
 TEST_F(RelayClientTest, AnEmptyHostFailsAndLeavesTheOpenSocketAlone)
 {
     connectClient();
