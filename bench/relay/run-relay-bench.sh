@@ -12,6 +12,5 @@ build_dir="${1:-build/bench}"
 # shellcheck source=/dev/null
 . bench/common.sh
 
-require_tools openssl
 build_bench_targets "$build_dir" relay_replay_load
 "$build_dir/bench/relay/relay_replay_load" --students "${STUDENTS:-200}" --rounds "${ROUNDS:-5}"

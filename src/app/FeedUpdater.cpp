@@ -2,6 +2,7 @@
 
 #include "support/Log.h"
 
+#include <QDesktopServices>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -24,7 +25,17 @@ QList<qint64> versionNumbers(const QString& version)
     return numbers;
 }
 
+bool isWebPage(const QUrl& page)
+{
+    return page.isValid() && page.scheme() == QLatin1String("https") && !page.host().isEmpty();
+}
+
 } // namespace
+
+UrlOpener desktopUrlOpener()
+{
+    return [](const QUrl& page) { return QDesktopServices::openUrl(page); };
+}
 
 std::variant<UpdateFeedEntry, QString> parseUpdateFeed(const QByteArray& body)
 {
@@ -45,7 +56,7 @@ std::variant<UpdateFeedEntry, QString> parseUpdateFeed(const QByteArray& body)
     }
     const QUrl page(download.toString(), QUrl::StrictMode);
     // Opening anything but a web page through the desktop's URL handler can start a program.
-    if (!page.isValid() || page.scheme() != QLatin1String("https") || page.host().isEmpty()) {
+    if (!isWebPage(page)) {
         return QStringLiteral("the feed's download address is not an https address");
     }
     return UpdateFeedEntry{version.toString(), page};
@@ -66,10 +77,21 @@ int compareVersions(const QString& left, const QString& right)
 }
 
 FeedUpdater::FeedUpdater(QNetworkAccessManager& network, MainScheduler& scheduler, QUrl feed, QString currentVersion,
-                         QObject* parent)
+                         UrlOpener opener, QObject* parent)
     : Updater(parent), m_network(network), m_scheduler(scheduler), m_feed(std::move(feed)),
-      m_currentVersion(std::move(currentVersion))
+      m_currentVersion(std::move(currentVersion)), m_opener(std::move(opener))
 {}
+
+bool FeedUpdater::openDownloadPage(const QUrl& page)
+{
+    if (!isWebPage(page)) {
+        // The scheme only: the rest of an address that came from outside stays out of the log.
+        qCCritical(Log::app, "refused to open a download page that is not an https address — scheme=%s",
+                   qUtf8Printable(page.scheme()));
+        return false;
+    }
+    return m_opener(page);
+}
 
 FeedUpdater::~FeedUpdater()
 {

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -28,6 +29,11 @@ std::variant<UpdateFeedEntry, QString> parseUpdateFeed(const QByteArray& body);
 // Compares dotted versions number by number, a missing number counting as 0: negative, 0 or positive.
 int compareVersions(const QString& left, const QString& right);
 
+// Hands an address to the desktop's URL handler; true when it took it.
+using UrlOpener = std::function<bool(const QUrl&)>;
+// QDesktopServices::openUrl.
+UrlOpener desktopUrlOpener();
+
 // Checks an https version feed: some minutes after it is started and then daily by itself, and whenever asked. It
 // only reports a newer version and its download page; it never downloads, installs or runs anything.
 class FeedUpdater : public Updater
@@ -40,13 +46,16 @@ public:
     static constexpr int kTimeoutMilliseconds = 60000;
 
     FeedUpdater(QNetworkAccessManager& network, MainScheduler& scheduler, QUrl feed, QString currentVersion,
-                QObject* parent = nullptr);
+                UrlOpener opener = desktopUrlOpener(), QObject* parent = nullptr);
     ~FeedUpdater() override;
 
     bool canCheckForUpdates() const override { return m_started && !m_checking; }
     void start() override;
     void checkInBackground() override { check(UpdateCheckKind::background); }
     void checkForUpdates() override { check(UpdateCheckKind::userInitiated); }
+    // Refuses and logs anything but an https page: the desktop's handler would open a local file or another
+    // scheme with whatever program claims it.
+    bool openDownloadPage(const QUrl& page) override;
 
 private:
     void check(UpdateCheckKind kind);
@@ -58,6 +67,7 @@ private:
     MainScheduler& m_scheduler;
     QUrl m_feed;
     QString m_currentVersion;
+    UrlOpener m_opener;
     bool m_started = false;
     bool m_checking = false;
     TaskHandle m_nextCheck;

@@ -108,11 +108,11 @@ void SoundManager::stopAll()
     }
 }
 
-void followMuteToggle(const std::shared_ptr<SoundManager>& sounds, NetworkManager& students)
+QMetaObject::Connection followMuteToggle(const std::shared_ptr<SoundManager>& sounds, NetworkManager& students)
 {
     // The connection ends with either object.
-    QObject::connect(&students, &NetworkManager::isMutedChanged, sounds.get(),
-                     [manager = sounds.get(), &students] { manager->setMuted(students.isMuted()); });
+    return QObject::connect(&students, &NetworkManager::isMutedChanged, sounds.get(),
+                            [manager = sounds.get(), &students] { manager->setMuted(students.isMuted()); });
 }
 
 } // namespace tallyhoop

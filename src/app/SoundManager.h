@@ -63,6 +63,6 @@ private:
 };
 
 // The student service's "Mute Sound" switch copied to the sound effects at every flip, for as long as both live.
-void followMuteToggle(const std::shared_ptr<SoundManager>& sounds, NetworkManager& students);
+QMetaObject::Connection followMuteToggle(const std::shared_ptr<SoundManager>& sounds, NetworkManager& students);
 
 } // namespace tallyhoop

@@ -65,6 +65,12 @@ public:
     virtual void checkInBackground() = 0;
     // A check on the teacher's behalf; its ending arrives as userCheckFinished.
     virtual void checkForUpdates() = 0;
+    // Shows a found update's download page in the browser; only an https page is ever opened. True when opened.
+    virtual bool openDownloadPage(const QUrl& page)
+    {
+        Q_UNUSED(page);
+        return false;
+    }
 
 Q_SIGNALS:
     void canCheckForUpdatesChanged();

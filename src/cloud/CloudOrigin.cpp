@@ -1,5 +1,6 @@
 #include "cloud/CloudOrigin.h"
 
+#include "support/BuildInfo.h"
 #include "support/Log.h"
 
 #include <QFile>
@@ -29,14 +30,9 @@ QString CloudEndpoint::relayControlUrl() const
     return url.toString(QUrl::FullyEncoded);
 }
 
-QUrl cloudServiceOrigin()
-{
-    return QUrl(QStringLiteral("https://cloud.tallyhoop.app"));
-}
-
 CloudEndpoint cloudEndpointFromArguments(const QStringList& arguments)
 {
-    CloudEndpoint endpoint{cloudServiceOrigin(), {}};
+    CloudEndpoint endpoint{cloudOrigin(), {}};
 #ifdef TALLYHOOP_CLOUD_TEST_OVERRIDE
     const qsizetype originAt = arguments.indexOf(QStringLiteral("-cloud.origin"));
     if (originAt < 0 || originAt + 1 >= arguments.size()) {

@@ -18,9 +18,6 @@ struct CloudEndpoint
     QString relayControlUrl() const;
 };
 
-// The cloud service's origin fixed in this build.
-QUrl cloudServiceOrigin();
-
 // The build's endpoint, unless a build that allows it was launched with "-cloud.origin <https URL>" (and
 // optionally "-cloud.testCA <PEM file>") naming a loopback host. Anything else in those arguments is ignored with a
 // warning, so a stray argument can never point a real build elsewhere.

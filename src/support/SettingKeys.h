@@ -89,6 +89,16 @@ inline constexpr StringSetting relayHost{"relay.host"};
 inline constexpr IntSetting relayControllerPort{"relay.controllerPort", 3001};
 // Where earlier versions kept the relay secret in clear text; it is moved to the keychain and never written here.
 inline constexpr StringSetting legacyRelaySecret{"relay.secret"};
+// The rating card's counters and the anonymous install registration. "rating.lastGameMode" is "direct" or "cloud";
+// the versions are application versions; a text left empty counts as absent.
+inline constexpr IntSetting ratingCompletedGames{"rating.completedGames", 0};
+inline constexpr StringSetting ratingLastGameMode{"rating.lastGameMode"};
+inline constexpr IntSetting ratingLastGameStudents{"rating.lastGameStudents", 0};
+inline constexpr IntSetting ratingDeclineCount{"rating.declineCount", 0};
+inline constexpr StringSetting ratingLastAskedVersion{"rating.lastAskedVersion"};
+inline constexpr StringSetting ratingRatedVersion{"rating.ratedVersion"};
+// True once the cloud service has accepted this installation; back to false when it no longer knows it.
+inline constexpr BoolSetting ratingInstallRegistered{"rating.installRegistered", false};
 // The fastText model file the lint's similarity checks run on; none configured: the checks report nothing.
 inline constexpr StringSetting lintEmbeddingModelPath{"lint.embeddingModelPath"};
 // The last capacity-test result, compact JSON stored as bytes.

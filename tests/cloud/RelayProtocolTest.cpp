@@ -1,6 +1,7 @@
 #include "cloud/RelayProtocol.h"
 #include "TestSupport.h"
 #include "cloud/CloudOrigin.h"
+#include "support/BuildInfo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,10 +44,40 @@ TEST(RelayProtocol, RelayAddressIsTheOriginsSecureSocketForm)
 {
     const CloudEndpoint endpoint{QUrl(QStringLiteral("https://127.0.0.1:4443")), {}};
     EXPECT_EQ(endpoint.relayControlUrl(), QStringLiteral("wss://127.0.0.1:4443/ctl"));
-    const CloudEndpoint built{cloudServiceOrigin(), {}};
-    EXPECT_TRUE(built.relayControlUrl().startsWith(QStringLiteral("wss://")));
-    EXPECT_TRUE(built.relayControlUrl().endsWith(QStringLiteral("/ctl")));
+    // The build's own: the cloud host's wss form, whatever the launch arguments say in a build without the override.
+    EXPECT_EQ(cloudEndpointFromArguments({}).relayControlUrl(),
+              QStringLiteral("wss://") + cloudHost() + QStringLiteral("/ctl"));
 }
+
+#ifdef TALLYHOOP_CLOUD_TEST_OVERRIDE
+TEST(CloudEndpoint, TheTestOverrideTakesOnlyAnHttpsOriginOnLoopback)
+{
+    const QString authority = test::dataPath(QStringLiteral("tls/ca.pem"));
+    const QUrl built = cloudOrigin();
+    struct Case
+    {
+        QStringList arguments;
+        QUrl origin;
+        qsizetype authorities;
+    };
+    const std::vector<Case> cases = {
+        {{"-cloud.origin", "https://127.0.0.1:4443", "-cloud.testCA", authority}, QUrl("https://127.0.0.1:4443"), 1},
+        {{"-cloud.origin", "https://127.0.0.2:1"}, QUrl("https://127.0.0.2:1"), 0},
+        {{"-cloud.origin", "https://[::1]:4443"}, QUrl("https://[::1]:4443"), 0},
+        {{"-cloud.origin", "https://relay.example.com", "-cloud.testCA", authority}, built, 0},
+        {{"-cloud.origin", "https://localhost:4443"}, built, 0},
+        {{"-cloud.origin", "http://127.0.0.1:4443"}, built, 0},
+        {{"-cloud.origin", "https://10.0.0.5:4443"}, built, 0},
+        {{"-cloud.testCA", authority}, built, 0},
+        {{"-cloud.origin"}, built, 0},
+    };
+    for (const Case& c : cases) {
+        const CloudEndpoint endpoint = cloudEndpointFromArguments(c.arguments);
+        EXPECT_EQ(endpoint.origin, c.origin) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(endpoint.extraAuthorities.size(), c.authorities) << c.arguments.join(' ').toStdString();
+    }
+}
+#endif
 
 TEST(RelayProtocol, StudentCountsAreIntegralNumbersOnly)
 {

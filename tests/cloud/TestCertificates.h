@@ -6,15 +6,15 @@
 
 namespace tallyhoop::test {
 
-// A throwaway certificate authority and a server certificate for 127.0.0.1 signed by it, made with openssl once per
-// test process in a temporary folder.
+// The tests' certificate authority and its server certificate for 127.0.0.1 (tests/data/tls), as the fake relay
+// presents them and as a client that is told to trust the authority needs them.
 struct TestCertificates
 {
     QString authorityFile; // PEM
     QSslCertificate authority;
     QSslCertificate serverCertificate;
     QSslKey serverKey;
-    QString error; // why openssl could not make them; the rest is empty then
+    QString error; // why they could not be read; the rest is empty then
 };
 
 const TestCertificates& testCertificates();

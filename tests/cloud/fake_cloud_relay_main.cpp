@@ -1,5 +1,5 @@
-// The fake cloud relay as a program of its own, for manual runs, the browser test and the relay benchmark. Makes a
-// throwaway certificate authority, listens on loopback and prints one JSON line:
+// The fake cloud relay as a program of its own, for manual runs and the browser test. Presents the tests'
+// certificate (tests/data/tls), listens on loopback and prints one JSON line:
 //   {"event":"ready","origin":"https://127.0.0.1:<port>","testCA":"<PEM file>","studentBase":"http://127.0.0.1:<port>"}
 // The application (or the headless host) is pointed at it with "-cloud.origin <origin> -cloud.testCA <file>";
 // students open "<studentBase>/r/<room>/". It runs until standard input closes.

@@ -1,0 +1,185 @@
+#include "FakeHttpsServer.h"
+
+#include "TestSupport.h"
+
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+
+#include <memory>
+
+namespace tallyhoop::test {
+
+namespace {
+
+constexpr qsizetype kMaxRequestBytes = 1 << 20;
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
+    }
+}
+
+// Parses the head of a request once its blank line has arrived; false while more bytes are needed.
+bool parseHead(const QByteArray& head, RecordedRequest& request, qsizetype& contentLength)
+{
+    const QList<QByteArray> lines = head.split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    request.method = requestLine.value(0);
+    request.path = requestLine.value(1);
+    contentLength = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0) {
+            continue;
+        }
+        const QByteArray name = line.left(colon).trimmed();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        request.headers.append({name, value});
+        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
+            contentLength = value.toLongLong();
+        }
+    }
+    return !request.method.isEmpty();
+}
+
+QList<QSslCertificate> testAuthority()
+{
+    return QSslCertificate::fromData(readFile(dataPath(QStringLiteral("tls/ca.pem"))), QSsl::Pem);
+}
+
+} // namespace
+
+QByteArray RecordedRequest::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            return value;
+        }
+    }
+    return {};
+}
+
+FakeHttpsServer::FakeHttpsServer()
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(readFile(dataPath(QStringLiteral("tls/server.pem"))), QSsl::Pem));
+    tls.setPrivateKey(QSslKey(readFile(dataPath(QStringLiteral("tls/server.key"))), QSsl::Ec, QSsl::Pem));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    m_server.setSslConfiguration(tls);
+    connect(&m_server, &QSslServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            serve(static_cast<QSslSocket*>(socket));
+        }
+    });
+    m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+QUrl FakeHttpsServer::origin() const
+{
+    QUrl origin;
+    origin.setScheme(QStringLiteral("https"));
+    origin.setHost(QStringLiteral("127.0.0.1"));
+    origin.setPort(m_server.serverPort());
+    return origin;
+}
+
+QUrl FakeHttpsServer::url(const QString& path) const
+{
+    QUrl address = origin();
+    address.setPath(path);
+    return address;
+}
+
+void FakeHttpsServer::script(const QByteArray& path, QList<ScriptedResponse> responses)
+{
+    m_scripts.insert(path, std::move(responses));
+}
+
+std::vector<RecordedRequest> FakeHttpsServer::requests(const QByteArray& path) const
+{
+    std::vector<RecordedRequest> matching;
+    for (const RecordedRequest& request : m_requests) {
+        if (request.path == path) {
+            matching.push_back(request);
+        }
+    }
+    return matching;
+}
+
+ScriptedResponse FakeHttpsServer::next(const QByteArray& path)
+{
+    auto found = m_scripts.find(path);
+    if (found == m_scripts.end() || found->isEmpty()) {
+        return {404, {}, {}};
+    }
+    return found->size() > 1 ? found->takeFirst() : found->first();
+}
+
+void FakeHttpsServer::serve(QSslSocket* socket)
+{
+    socket->setParent(this);
+    auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QSslSocket::readyRead, this, [this, socket, buffer] {
+        buffer->append(socket->readAll());
+        const qsizetype headEnd = buffer->indexOf("\r\n\r\n");
+        if (headEnd < 0 || buffer->size() > kMaxRequestBytes) {
+            return;
+        }
+        RecordedRequest request;
+        qsizetype contentLength = 0;
+        if (!parseHead(buffer->left(headEnd), request, contentLength)) {
+            socket->abort();
+            return;
+        }
+        const qsizetype bodyStart = headEnd + 4;
+        if (buffer->size() - bodyStart < contentLength) {
+            return;
+        }
+        request.body = buffer->mid(bodyStart, contentLength);
+        buffer->clear();
+        const ScriptedResponse response = next(request.path);
+        m_requests.push_back(std::move(request));
+        if (response.hangUp) {
+            socket->abort();
+            return;
+        }
+        QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
+                           "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
+                           "\r\nConnection: close\r\n";
+        if (!response.contentType.isEmpty()) {
+            reply += "Content-Type: " + response.contentType + "\r\n";
+        }
+        reply += "\r\n" + response.body;
+        socket->write(reply);
+        socket->disconnectFromHost();
+    });
+}
+
+TestNetworkAccessManager::TestNetworkAccessManager() : m_authorities(testAuthority())
+{}
+
+QNetworkReply* TestNetworkAccessManager::createRequest(Operation op, const QNetworkRequest& request,
+                                                       QIODevice* outgoingData)
+{
+    QNetworkRequest trusting(request);
+    QSslConfiguration tls = trusting.sslConfiguration();
+    tls.addCaCertificates(m_authorities);
+    trusting.setSslConfiguration(tls);
+    return QNetworkAccessManager::createRequest(op, trusting, outgoingData);
+}
+
+} // namespace tallyhoop::test

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QSslCertificate>
+#include <QSslServer>
+#include <QUrl>
+
+#include <vector>
+
+namespace tallyhoop::test {
+
+// One request as the server read it.
+struct RecordedRequest
+{
+    QByteArray method;
+    QByteArray path;
+    QList<QPair<QByteArray, QByteArray>> headers; // in arrival order, names as sent
+    QByteArray body;
+
+    // The value of a header, by name in any case; empty when absent.
+    QByteArray header(const QByteArray& name) const;
+};
+
+// What the server answers to one request.
+struct ScriptedResponse
+{
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    // Close the connection without answering, as a server that goes away mid-request.
+    bool hangUp = false;
+
+    static ScriptedResponse dropped() { return {0, {}, {}, true}; }
+};
+
+// An HTTPS server on 127.0.0.1 with a certificate of the test authority (tests/data/tls), answering each path from
+// a script: the answers are given in order, the last one repeating. A path without a script gets 404. One request
+// per connection. Main thread; it serves while the test runs the event loop.
+class FakeHttpsServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    FakeHttpsServer();
+
+    // "https://127.0.0.1:<port>".
+    QUrl origin() const;
+    QUrl url(const QString& path) const;
+
+    void script(const QByteArray& path, QList<ScriptedResponse> responses);
+    const std::vector<RecordedRequest>& requests() const { return m_requests; }
+    std::vector<RecordedRequest> requests(const QByteArray& path) const;
+
+private:
+    void serve(QSslSocket* socket);
+    ScriptedResponse next(const QByteArray& path);
+
+    QSslServer m_server;
+    QHash<QByteArray, QList<ScriptedResponse>> m_scripts;
+    std::vector<RecordedRequest> m_requests;
+};
+
+// A network manager that also trusts the test authority, as the only one that does: the code under test keeps its
+// certificate checks, and no other manager of the process accepts the test certificate.
+class TestNetworkAccessManager : public QNetworkAccessManager
+{
+    Q_OBJECT
+
+public:
+    TestNetworkAccessManager();
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* outgoingData) override;
+
+private:
+    QList<QSslCertificate> m_authorities;
+};
+
+} // namespace tallyhoop::test
