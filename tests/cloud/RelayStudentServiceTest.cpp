@@ -15,6 +15,8 @@ protected:
     void SetUp() override
     {
         hostThroughRelay();
+        // The roster that "relayReady" asked for goes out from a posted task; let it leave before anything else.
+        ASSERT_TRUE(waitUntil([&] { return !fake.latest()->messagesOfType("approvalRoster").empty(); }));
         openLobby();
     }
 
@@ -85,6 +87,11 @@ TEST_F(StudentsOverRelay, TheRelayLearnsWhoIsAdmittedAndOneStudentsMessagesAreAd
 TEST_F(StudentsOverRelay, RelayReadyAndStoppingHostingSendTheRoster)
 {
     const JoinedStudent ada = admit(QStringLiteral("Ada"));
+    // The admission's own roster first, so that the next one can only come from what follows.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto rosters = fake.latest()->messagesOfType("approvalRoster");
+        return !rosters.empty() && rosters.back() == roster({ada.id});
+    }));
     const std::size_t before = fake.latest()->messagesOfType("approvalRoster").size();
     fake.send(relayMessage(QStringLiteral("relayReady")));
     EXPECT_EQ(nextOfType("approvalRoster", before), roster({ada.id}));
