@@ -8,12 +8,12 @@ packages=(
     qt6-base-dev qt6-declarative-dev qt6-websockets-dev qt6-multimedia-dev qt6-svg-dev qt6-tools-dev
     qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-window
     qml6-module-qtquick-templates qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
-    qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtmultimedia
+    qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtmultimedia qml6-module-qt5compat-graphicaleffects
     qtkeychain-qt6-dev gnome-keyring dbus
     libasio-dev libqrencode-dev zlib1g-dev libpoppler-qt6-dev libtesseract-dev tesseract-ocr-eng
     libfasttext-dev fasttext libheif-dev qt6-image-formats-plugins
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth fonts-dejavu-core fonts-noto-color-emoji
+    xvfb xauth imagemagick desktop-file-utils fonts-dejavu-core fonts-noto-color-emoji
     chromium wrk sox zbar-tools python3 python3-websockets nginx curl linux-perf
     clang libclang-rt-14-dev
 )

@@ -10,8 +10,8 @@
 namespace tallyhoop {
 
 AppManagers::AppManagers(MainScheduler& scheduler, RandomSource& random)
-    : m_library(std::make_unique<DeckManager>(scheduler, &CSVImporter::importJeopardyBoard)),
-      m_access(std::make_unique<AccessControlService>()), m_game(std::make_unique<GameManager>(scheduler, random)),
+    : m_library(std::make_shared<DeckManager>(scheduler, &CSVImporter::importJeopardyBoard)),
+      m_access(std::make_shared<AccessControlService>()), m_game(std::make_shared<GameManager>(scheduler, random)),
       m_students(std::make_shared<NetworkManager>(scheduler))
 {}
 

@@ -3,6 +3,7 @@
 #include "engine/GameManager.h"
 #include "student/AccessControlService.h"
 #include "student/NetworkManager.h"
+#include "student/StudentRelay.h"
 
 #include <QPointer>
 
@@ -15,6 +16,20 @@ void wireManagers(GameManager& game, const std::shared_ptr<NetworkManager>& stud
     students->startSnapshotObservers();
     students->scheduleSnapshotRefresh();
     const std::weak_ptr<NetworkManager> weakStudents = students;
+    const QPointer<GameManager> weakGame(&game);
+    students->relay()->setOnRoomToken([weakGame](const QString& token) {
+        if (weakGame) {
+            weakGame->setCurrentRoomToken(token);
+        }
+    });
+    // The relay's count stands for the room only while the relay is connected; a count that arrives while it
+    // connects or after it was lost is dropped.
+    students->relay()->setOnStudentCount([weakStudents](qint64 count) {
+        const auto service = weakStudents.lock();
+        if (service && service->relay()->connectionState() == RelayConnectionState::connected) {
+            service->setConnectedCount(count);
+        }
+    });
     const QPointer<AccessControlService> weakAccess(&access);
     students->setOnStudentJoined([weakStudents, weakAccess](const Student& student) {
         if (const auto service = weakStudents.lock(); service && weakAccess) {

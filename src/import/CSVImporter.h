@@ -16,6 +16,9 @@ namespace tallyhoop {
 // strict about what can't be guessed. Stateless; nothing is saved.
 namespace CSVImporter {
 
+// The extension of the quiz CSV files this importer reads.
+inline const QString kFileExtension = QStringLiteral("csv");
+
 // A new deck with that name. Throws CSVImportError, or FileError when the file can't be read as UTF-8 text.
 Deck importDeck(const QString& path, const QString& deckName);
 

@@ -21,6 +21,8 @@ namespace DeckExporter {
 
 inline const QString kDeckFileExtension = QStringLiteral("tallyhoopdeck");
 inline const QString kBoardFileExtension = QStringLiteral("tallyhoopboard");
+// Deck files are JSON, so one saved under this extension reads as a deck too.
+inline const QString kJSONFileExtension = QStringLiteral("json");
 
 enum class Format
 {

@@ -97,17 +97,17 @@ Draft importFileNow(const QString& path)
     const qint64 size = info.isFile() ? info.size() : -1;
     qCInfo(Log::deck, "import starting — type=%s bytes=%lld", qUtf8Printable(extension), static_cast<long long>(size));
 
-    if (extension == QStringLiteral("csv")) {
+    if (extension == CSVImporter::kFileExtension) {
         Deck deck = CSVImporter::importDeck(path, baseName);
         const QString summary = countPhrase(deck.questions.size()) + QStringLiteral(" from a CSV file");
         return makeDraft(std::move(deck), summary, {}, false);
     }
-    if (extension == QStringLiteral("xlsx")) {
+    if (extension == SpreadsheetImporter::kFileExtension) {
         SpreadsheetImporter::Result result = SpreadsheetImporter::importDeck(path, baseName);
         const QString summary = countPhrase(result.deck.questions.size()) + QStringLiteral(" from a Kahoot export");
         return makeDraft(std::move(result.deck), summary, result.notes, false);
     }
-    if (extension == QStringLiteral("json") || extension == DeckExporter::kDeckFileExtension) {
+    if (extension == DeckExporter::kJSONFileExtension || extension == DeckExporter::kDeckFileExtension) {
         DeckExporter::DeckFile file = DeckExporter::readDeckFile(path);
         const QString summary = countPhrase(file.deck.questions.size()) + QStringLiteral(" from a Tallyhoop file");
         QStringList notes;
@@ -147,6 +147,13 @@ Draft draftFromGenerated(const QList<Question>& questions, const QStringList& no
     const QString summary = QString::number(count) + QStringLiteral(" draft question") + ImportSupport::plural(count) +
                             QStringLiteral(" written on this computer");
     return makeDraft(newDeck(deckName, questions), summary, notes, true);
+}
+
+const QSet<QString>& deckFileExtensions()
+{
+    static const QSet<QString> extensions{CSVImporter::kFileExtension, SpreadsheetImporter::kFileExtension,
+                                          DeckExporter::kJSONFileExtension, DeckExporter::kDeckFileExtension};
+    return extensions;
 }
 
 QStringList supportedContentTypes()

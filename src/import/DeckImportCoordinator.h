@@ -5,6 +5,7 @@
 #include "support/RandomSource.h"
 #include "support/UserFacingError.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -56,6 +57,10 @@ Draft importFileNow(const QString& path);
 Draft importPastedText(const QString& text, const QString& deckName, RandomSource& random = RandomSource::system());
 
 Draft draftFromGenerated(const QList<Question>& questions, const QStringList& notes, const QString& deckName);
+
+// The extensions read straight into a deck (CSV, spreadsheet, JSON, deck file); the text extraction's own extensions
+// come on top of these.
+const QSet<QString>& deckFileExtensions();
 
 // The import open panels' name filters, one per content type: CSV, plain text, PDF, JSON, PNG, JPEG, TIFF, BMP,
 // HEIC, GIF, Excel workbook, deck file. Rich text, Markdown and WebP are read when dropped or opened but not offered.

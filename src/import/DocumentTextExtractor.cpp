@@ -196,8 +196,9 @@ ExtractionError ExtractionError::noTextFound()
 const QSet<QString>& supportedExtensions()
 {
     static const QSet<QString> extensions = [] {
-        QSet<QString> set{QStringLiteral("pdf"), QStringLiteral("txt"), QStringLiteral("text"), QStringLiteral("md"),
-                          QStringLiteral("rtf")};
+        QSet<QString> set(kPlainTextExtensions.begin(), kPlainTextExtensions.end());
+        set.insert(kPDFExtension);
+        set.insert(kRichTextExtension);
         set.unite(DeckImageStore::supportedExtensions());
         return set;
     }();
@@ -207,14 +208,13 @@ const QSet<QString>& supportedExtensions()
 Extraction extractText(const QString& path)
 {
     const QString extension = QFileInfo(path).suffix().toLower();
-    if (extension == QStringLiteral("pdf")) {
+    if (extension == kPDFExtension) {
         return readPDF(path);
     }
-    if (extension == QStringLiteral("txt") || extension == QStringLiteral("text") ||
-        extension == QStringLiteral("md")) {
+    if (kPlainTextExtensions.contains(extension)) {
         return readPlainText(path, Extraction::Source::plainText);
     }
-    if (extension == QStringLiteral("rtf")) {
+    if (extension == kRichTextExtension) {
         return readPlainText(path, Extraction::Source::richText);
     }
     if (DeckImageStore::supportedExtensions().contains(extension)) {

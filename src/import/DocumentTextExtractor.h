@@ -20,6 +20,11 @@ inline constexpr int kMaxRecognizedPages = 20;
 // A text layer with fewer user-perceived characters than this is taken for a scan.
 inline constexpr qsizetype kMinTextLayerLength = 40;
 
+inline const QString kPDFExtension = QStringLiteral("pdf");
+inline const QString kRichTextExtension = QStringLiteral("rtf");
+// Plain text and Markdown, read alike.
+inline const QStringList kPlainTextExtensions{QStringLiteral("txt"), QStringLiteral("text"), QStringLiteral("md")};
+
 using Line = RecognizedLine;
 
 struct Extraction

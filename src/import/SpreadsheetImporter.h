@@ -17,6 +17,8 @@ namespace tallyhoop {
 // a column naming the correct answer by number. Stateless; nothing is saved.
 namespace SpreadsheetImporter {
 
+inline const QString kFileExtension = QStringLiteral("xlsx");
+
 struct HeaderRow
 {
     qsizetype index = 0;

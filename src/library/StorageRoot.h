@@ -11,4 +11,8 @@ QString storageRoot();
 // The folder of stored pictures, storageRoot() + "/images".
 QString imagesFolder();
 
+// Puts the library somewhere else for the whole run (a UI-testing run's own folder). Only before the first use of
+// storageRoot() and only once: false, changing nothing, when the root is already in use or already overridden.
+bool overrideStorageRoot(const QString& root);
+
 } // namespace tallyhoop

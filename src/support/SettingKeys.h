@@ -101,6 +101,8 @@ inline constexpr StringSetting ratingRatedVersion{"rating.ratedVersion"};
 inline constexpr BoolSetting ratingInstallRegistered{"rating.installRegistered", false};
 // The fastText model file the lint's similarity checks run on; none configured: the checks report nothing.
 inline constexpr StringSetting lintEmbeddingModelPath{"lint.embeddingModelPath"};
+// The version of the first-run tour the teacher finished; 0 (also a value that is not an integer): never finished.
+inline constexpr IntSetting onboardingCompletedVersion{"onboarding.completedVersion", 0};
 // The last capacity-test result, compact JSON stored as bytes.
 inline constexpr BytesSetting capacityTestLastResult{"capacityTest.lastResult.v3"};
 

@@ -498,12 +498,26 @@ void Settings::sync()
     m_user->sync();
 }
 
+const QStringList& Settings::valuelessLaunchFlags()
+{
+    static const QStringList flags{QStringLiteral("-TallyhoopUITesting"), QStringLiteral("-TallyhoopStartSignedOut")};
+    return flags;
+}
+
 QVariantMap Settings::parseLaunchArguments(const QStringList& arguments)
 {
     QVariantMap result;
-    for (int i = 0; i + 1 < arguments.size(); ++i) {
+    for (int i = 0; i < arguments.size(); ++i) {
         const QString& flag = arguments.at(i);
-        if (flag.size() < 2 || !flag.startsWith(QLatin1Char('-')) || flag.startsWith(QLatin1String("--"))) {
+        if (flag == QLatin1String(kEndOfOptions)) {
+            break;
+        }
+        if (valuelessLaunchFlags().contains(flag)) {
+            result.insert(flag.mid(1), true);
+            continue;
+        }
+        if (i + 1 >= arguments.size() || flag.size() < 2 || !flag.startsWith(QLatin1Char('-')) ||
+            flag.startsWith(QLatin1String("--"))) {
             continue;
         }
         result.insert(flag.mid(1), parseArgumentText(arguments.at(i + 1)));

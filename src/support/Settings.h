@@ -64,8 +64,13 @@ public:
     void write(const BytesSetting& setting, const QByteArray& value);
     template <typename Setting> void remove(const Setting& setting) { remove(QString::fromLatin1(setting.key)); }
 
-    // Parses "-key value" pairs; a value reads as a boolean ("YES", "NO", "true", "false"), an integer, a double, or
-    // else stays text.
+    // Launch options that take no value; each reads as true. A file path after one of them stays a file.
+    static const QStringList& valuelessLaunchFlags();
+    // Ends the options: everything after it is a file.
+    static constexpr char kEndOfOptions[] = "--";
+
+    // Parses "-key value" pairs and the valueless flags, up to "--"; a value reads as a boolean ("YES", "NO", "true",
+    // "false"), an integer, a double, or else stays text.
     static QVariantMap parseLaunchArguments(const QStringList& arguments);
     // Reads the administrator's file when it is a regular file owned by root and writable by nobody else.
     static QVariantMap readAdministratorFile(const QString& path);

@@ -87,6 +87,20 @@ TEST(SettingsTest, LaunchArgumentsParseAsTypedValues)
     EXPECT_FALSE(parsed.contains(QStringLiteral("dangling")));
 }
 
+// A valueless flag must not swallow the file after it, and nothing after "--" is an option.
+TEST(SettingsTest, ValuelessFlagsAndTheEndOfOptions)
+{
+    const auto parsed = Settings::parseLaunchArguments(
+        {QStringLiteral("tallyhoop"), QStringLiteral("-TallyhoopUITesting"), QStringLiteral("quiz.csv"),
+         QStringLiteral("-TallyhoopStartSignedOut"), QStringLiteral("-display.theme"), QStringLiteral("Light"),
+         QStringLiteral("--"), QStringLiteral("-relay.host"), QStringLiteral("after.example")});
+    EXPECT_EQ(parsed.value(QStringLiteral("TallyhoopUITesting")), QVariant(true));
+    EXPECT_EQ(parsed.value(QStringLiteral("TallyhoopStartSignedOut")), QVariant(true));
+    EXPECT_EQ(parsed.value(QStringLiteral("display.theme")), QVariant(QStringLiteral("Light")));
+    EXPECT_FALSE(parsed.contains(QStringLiteral("relay.host")));
+    EXPECT_EQ(parsed.size(), 3);
+}
+
 TEST(SettingsTest, AdministratorBeatsArgumentsBeatsUser)
 {
     QTemporaryDir dir;

@@ -1,0 +1,248 @@
+#include "app/TallyhoopApp.h"
+
+#include "app/AppMotionPreference.h"
+#include "app/DisplayPreferences.h"
+#include "app/FileOpenInbox.h"
+#include "app/OnboardingManager.h"
+#include "app/RatingService.h"
+#include "app/UpdateManager.h"
+#include "app/WindowController.h"
+#include "engine/GameManager.h"
+#include "library/DeckManager.h"
+#include "server/OpenFileLimit.h"
+#include "student/AccessControlService.h"
+#include "student/NetworkManager.h"
+#include "student/StudentRelay.h"
+#include "support/Log.h"
+#include "support/MainScheduler.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QUrl>
+
+#include <algorithm>
+#include <mutex>
+
+namespace tallyhoop {
+
+namespace {
+
+constexpr char kQmlModule[] = "Tallyhoop.App";
+constexpr char kAppProperty[] = "tallyhoopApp";
+
+TallyhoopApp* appOf(QQmlEngine* engine)
+{
+    return engine ? qobject_cast<TallyhoopApp*>(engine->property(kAppProperty).value<QObject*>()) : nullptr;
+}
+
+// Registers one singleton of "Tallyhoop.App" that each engine resolves to the object of its own application.
+template <typename T> void registerSingleton(const char* name, T& (TallyhoopApp::*get)() const)
+{
+    qmlRegisterSingletonType<T>(kQmlModule, 1, 0, name, [get](QQmlEngine* engine, QJSEngine*) -> QObject* {
+        TallyhoopApp* app = appOf(engine);
+        if (!app) {
+            return nullptr;
+        }
+        QObject* object = &(app->*get)();
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+        return object;
+    });
+}
+
+void registerSingletons()
+{
+    registerSingleton<GameManager>("GameManager", &TallyhoopApp::game);
+    registerSingleton<NetworkManager>("NetworkManager", &TallyhoopApp::students);
+    registerSingleton<DeckManager>("DeckManager", &TallyhoopApp::library);
+    registerSingleton<UpdateManager>("UpdateManager", &TallyhoopApp::updates);
+    registerSingleton<SoundManager>("SoundManager", &TallyhoopApp::sounds);
+    registerSingleton<DisplayPreferences>("DisplayPreferences", &TallyhoopApp::displayPreferences);
+    registerSingleton<AppMotionPreference>("MotionPreference", &TallyhoopApp::motionPreference);
+    registerSingleton<FileOpenInbox>("FileOpenInbox", &TallyhoopApp::inbox);
+    registerSingleton<OnboardingManager>("OnboardingManager", &TallyhoopApp::onboarding);
+    registerSingleton<RatingService>("RatingService", &TallyhoopApp::ratings);
+    registerSingleton<WindowController>("Windows", &TallyhoopApp::windows);
+    registerSingleton<AccessControlService>("AccessControl", &TallyhoopApp::access);
+    qmlRegisterSingletonType<TallyhoopApp>(kQmlModule, 1, 0, "TallyhoopApp",
+                                           [](QQmlEngine* engine, QJSEngine*) -> QObject* {
+                                               TallyhoopApp* app = appOf(engine);
+                                               if (app) {
+                                                   QJSEngine::setObjectOwnership(app, QJSEngine::CppOwnership);
+                                               }
+                                               return app;
+                                           });
+}
+
+QString shellSource(const char* type)
+{
+    return QStringLiteral("import Tallyhoop.Shell\n") + QLatin1String(type) + QStringLiteral(" {}\n");
+}
+
+} // namespace
+
+TallyhoopApp::TallyhoopApp(Environment environment, QObject* parent)
+    : QObject(parent), m_environment(std::move(environment)),
+      m_managers(std::make_unique<AppManagers>(m_environment.scheduler, m_environment.random)),
+      m_inbox(std::make_unique<FileOpenInbox>()),
+      m_onboarding(std::make_unique<OnboardingManager>(m_environment.settings, m_environment.uiTesting))
+{
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    installServices();
+    m_engine = std::make_unique<QQmlEngine>();
+    m_windows = std::make_unique<WindowController>(*m_engine);
+    declareWindows();
+    exposeTo(*m_engine);
+
+    connect(m_windows.get(), &WindowController::windowShown, this, [this](const QString& id, QQuickWindow*) {
+        if (id == QLatin1String(WindowController::kControlPanel)) {
+            wireManagers();
+        }
+    });
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+        if (window) {
+            m_lastActiveWindow = window;
+        }
+    });
+}
+
+TallyhoopApp::~TallyhoopApp()
+{
+    // The windows' views read the managers and services: they go first, then the engine that made them.
+    m_windows.reset();
+    m_engine.reset();
+}
+
+void TallyhoopApp::installServices()
+{
+    m_services = makeAppServices(m_environment.settings, m_environment.scheduler, m_network, m_environment.services);
+    installAppServices(m_managers->game(), *m_managers->students(), m_services);
+    m_managers->game().setRelayStatus(m_managers->students()->relay());
+}
+
+void TallyhoopApp::declareWindows()
+{
+    m_windows->declare({.id = QLatin1String(WindowController::kControlPanel),
+                        .title = QLatin1String(kControlPanelTitle),
+                        .group = true,
+                        .shellSource = shellSource("ControlPanelWindow"),
+                        .rootSource = QStringLiteral("import Tallyhoop.Control\nControlPanelRoot {}\n"),
+                        .fallbackSource = shellSource("ControlPanelStandIn"),
+                        .defaultSize = {1100, 720},
+                        .minimumSize = {960, 640}});
+    m_windows->declare({.id = QLatin1String(WindowController::kGameDisplay),
+                        .title = QLatin1String(kGameDisplayTitle),
+                        .group = true,
+                        .shellSource = shellSource("ShellWindow"),
+                        .rootSource = QStringLiteral("import Tallyhoop.Display\nGameDisplayRoot {}\n"),
+                        .fallbackSource = shellSource("GameDisplayBackdrop"),
+                        .defaultSize = {1280, 800},
+                        .minimumSize = {1024, 640},
+                        .centred = true});
+    // Their content comes later; until then they are declared and cannot open.
+    m_windows->declare({.id = QLatin1String(WindowController::kReportProblem),
+                        .title = QStringLiteral("Report a Problem"),
+                        .shellSource = shellSource("ShellWindow"),
+                        .centred = true});
+    m_windows->declare({.id = QLatin1String(WindowController::kRateTallyhoop),
+                        .title = QStringLiteral("Rate Tallyhoop"),
+                        .shellSource = shellSource("ShellWindow"),
+                        .centred = true});
+    m_windows->declare({.id = QLatin1String(WindowController::kSettings),
+                        .title = QStringLiteral("Settings"),
+                        .shellSource = shellSource("ShellWindow")});
+}
+
+void TallyhoopApp::exposeTo(QQmlEngine& engine)
+{
+    static std::once_flag registered;
+    std::call_once(registered, registerSingletons);
+    engine.setProperty(kAppProperty, QVariant::fromValue<QObject*>(this));
+    // Where the static view modules keep their qmldir files.
+    engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
+void TallyhoopApp::launch(const QStringList& files)
+{
+    raiseOpenFileLimit();
+    startCrashDiagnostics();
+    // Windows never merge into tabs here, so there is no tabbing to turn off.
+    m_windows->openWindow(QLatin1String(WindowController::kControlPanel));
+    m_environment.scheduler.after(kLaunchFrontingDelay, [windows = QPointer<WindowController>(m_windows.get())] {
+        if (windows) {
+            windows->bringControlPanelToFront();
+        }
+    });
+    if (!files.isEmpty()) {
+        openFiles(files);
+    }
+}
+
+void TallyhoopApp::openFiles(const QStringList& absolutePaths)
+{
+    m_windows->bringControlPanelToFront();
+    QList<QUrl> urls;
+    urls.reserve(absolutePaths.size());
+    for (const QString& path : absolutePaths) {
+        urls.append(QUrl::fromLocalFile(path));
+    }
+    m_environment.scheduler.post([inbox = QPointer<FileOpenInbox>(m_inbox.get()), urls] {
+        if (inbox) {
+            inbox->receive(urls);
+        }
+    });
+}
+
+void TallyhoopApp::reopen()
+{
+    const QList<QQuickWindow*> windows = m_windows->windows();
+    const bool anyVisible =
+        std::any_of(windows.begin(), windows.end(), [](const QWindow* w) { return w->isVisible(); });
+    if (anyVisible) {
+        // Only the application is activated: its windows keep their order.
+        if (m_lastActiveWindow && m_lastActiveWindow->isVisible()) {
+            m_lastActiveWindow->requestActivate();
+        }
+        return;
+    }
+    for (QQuickWindow* window : windows) {
+        WindowController::front(window);
+    }
+    if (!WindowController::findWindow(QLatin1String(kControlPanelTitle))) {
+        m_windows->openWindow(QLatin1String(WindowController::kControlPanel));
+    }
+}
+
+void TallyhoopApp::handle(const LaunchCommand& command)
+{
+    switch (command.kind) {
+    case LaunchCommand::Kind::open:
+        openFiles(command.files);
+        return;
+    case LaunchCommand::Kind::reopen:
+        reopen();
+        return;
+    case LaunchCommand::Kind::quit:
+        quit();
+        return;
+    }
+}
+
+void TallyhoopApp::quit()
+{
+    qCInfo(Log::app, "quit requested");
+    if (m_environment.quit) {
+        m_environment.quit();
+    } else {
+        QCoreApplication::quit();
+    }
+}
+
+void TallyhoopApp::wireManagers()
+{
+    m_managers->wire();
+    m_services.updates->setGameManager(&m_managers->game());
+}
+
+} // namespace tallyhoop

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "app/AppManagers.h"
+#include "app/AppServices.h"
+#include "app/LaunchCommand.h"
+
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QQmlEngine;
+class QWindow;
+
+namespace tallyhoop {
+
+class AccessControlService;
+class AppMotionPreference;
+class DisplayPreferences;
+class FileOpenInbox;
+class MainScheduler;
+class OnboardingManager;
+class RatingService;
+class RandomSource;
+class Settings;
+class UpdateManager;
+class WindowController;
+
+// The application: the long-lived managers and services, made once in `main` and alive until the process ends, the
+// QML engine that shows them to the views (as singletons of "Tallyhoop.App"), and the windows. It wires the
+// managers each time a Control Panel window is shown, and answers the launch, files opened from outside, a later
+// launch's "reopen" and the Quit command. The application keeps running with no window. Main thread only.
+class TallyhoopApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Environment
+    {
+        MainScheduler& scheduler;
+        RandomSource& random;
+        Settings& settings;
+        // A UI-testing run: the first-run tour never presents itself.
+        bool uiTesting = false;
+        AppServiceSources services;
+        // Ends the main loop; tests watch it instead.
+        std::function<void()> quit;
+    };
+
+    // The title of the main window; other code finds it by this title.
+    static constexpr char kControlPanelTitle[] = "Control Panel";
+    static constexpr char kGameDisplayTitle[] = "Game Display";
+    // The Control Panel is fronted this long after launch, once the desktop has settled on the new windows.
+    static constexpr std::chrono::milliseconds kLaunchFrontingDelay{300};
+
+    explicit TallyhoopApp(Environment environment, QObject* parent = nullptr);
+    ~TallyhoopApp() override;
+
+    AppManagers& managers() const { return *m_managers; }
+    GameManager& game() const { return m_managers->game(); }
+    NetworkManager& students() const { return *m_managers->students(); }
+    DeckManager& library() const { return m_managers->library(); }
+    AccessControlService& access() const { return m_managers->access(); }
+    UpdateManager& updates() const { return *m_services.updates; }
+    SoundManager& sounds() const { return *m_services.sounds; }
+    DisplayPreferences& displayPreferences() const { return *m_services.preferences; }
+    AppMotionPreference& motionPreference() const { return *m_services.motion; }
+    RatingService& ratings() const { return *m_services.ratings; }
+    FileOpenInbox& inbox() const { return *m_inbox; }
+    OnboardingManager& onboarding() const { return *m_onboarding; }
+    QQmlEngine& qmlEngine() const { return *m_engine; }
+    WindowController& windows() const { return *m_windows; }
+
+    // The launch steps, then the Control Panel, then the launch's own files.
+    void launch(const QStringList& files = {});
+    // Files opened from outside: the Control Panel is fronted at once, and on the next main-loop turn the whole list
+    // goes to the inbox in the order given.
+    void openFiles(const QStringList& absolutePaths);
+    // A later launch without files. With no window visible every window is shown and fronted (and a Control Panel
+    // made when there is none); otherwise the window active last is asked to activate, and no window's order
+    // changes.
+    void reopen();
+    // A command forwarded by a later launch.
+    void handle(const LaunchCommand& command);
+    Q_INVOKABLE void quit();
+
+    // Shows this application's managers and services to the QML of `engine` (its own engine does this at once).
+    void exposeTo(QQmlEngine& engine);
+
+    // Links the managers; runs each time a Control Panel window becomes visible.
+    void wireManagers();
+
+private:
+    void installServices();
+    void declareWindows();
+    // Crash diagnostics start here, in the launch order; nothing yet.
+    void startCrashDiagnostics() {}
+
+    Environment m_environment;
+    std::unique_ptr<AppManagers> m_managers;
+    QNetworkAccessManager m_network;
+    AppServices m_services;
+    std::unique_ptr<FileOpenInbox> m_inbox;
+    std::unique_ptr<OnboardingManager> m_onboarding;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<WindowController> m_windows;
+    QPointer<QWindow> m_lastActiveWindow;
+};
+
+} // namespace tallyhoop

@@ -1,0 +1,250 @@
+#include "app/WindowController.h"
+
+#include "support/Log.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QtMath>
+
+#include <algorithm>
+
+namespace tallyhoop {
+
+namespace {
+
+// A local name: a URL the engine takes for a remote one would make it load the imports asynchronously.
+QUrl sourceUrl(const QString& id, const char* part)
+{
+    return QUrl(QStringLiteral("qrc:/tallyhoop/windows/") + id + QLatin1Char('/') + QLatin1String(part) +
+                QStringLiteral(".qml"));
+}
+
+QObject* create(QQmlEngine& engine, const QString& source, const QUrl& url, QString* errors)
+{
+    QQmlComponent component(&engine);
+    component.setData(source.toUtf8(), url);
+    if (!component.isReady()) {
+        *errors = component.errorString();
+        return nullptr;
+    }
+    QObject* object = component.create(engine.rootContext());
+    if (!object) {
+        *errors = component.errorString();
+    }
+    return object;
+}
+
+} // namespace
+
+WindowController::WindowController(QQmlEngine& engine, QObject* parent) : QObject(parent), m_engine(engine)
+{}
+
+WindowController::~WindowController()
+{
+    for (OpenWindow& open : m_open) {
+        delete open.window.data();
+    }
+}
+
+void WindowController::declare(WindowSpec spec)
+{
+    m_specs.push_back(std::move(spec));
+}
+
+const WindowSpec* WindowController::specOf(const QString& id) const
+{
+    const auto found = std::find_if(m_specs.begin(), m_specs.end(), [&id](const WindowSpec& s) { return s.id == id; });
+    return found == m_specs.end() ? nullptr : &*found;
+}
+
+bool WindowController::canOpen(const QString& id) const
+{
+    const WindowSpec* spec = specOf(id);
+    return spec && !spec->rootSource.isEmpty();
+}
+
+QQuickWindow* WindowController::openWindow(const QString& id)
+{
+    const WindowSpec* spec = specOf(id);
+    if (!spec || spec->rootSource.isEmpty()) {
+        qCWarning(Log::app, "window has no content yet — id=%s", qUtf8Printable(id));
+        return nullptr;
+    }
+    if (!spec->group) {
+        for (const OpenWindow& open : m_open) {
+            if (open.id == id && open.window) {
+                front(open.window);
+                return open.window;
+            }
+        }
+    }
+    QQuickWindow* window = makeWindow(*spec);
+    if (window) {
+        front(window);
+    }
+    return window;
+}
+
+QQuickWindow* WindowController::showWindow(const QString& id)
+{
+    const WindowSpec* spec = specOf(id);
+    if (spec) {
+        if (auto* existing = qobject_cast<QQuickWindow*>(findWindow(spec->title))) {
+            front(existing);
+            return existing;
+        }
+    }
+    return openWindow(id);
+}
+
+QQuickWindow* WindowController::makeWindow(const WindowSpec& spec)
+{
+    QString errors;
+    QObject* made = create(m_engine, spec.shellSource, sourceUrl(spec.id, "window"), &errors);
+    auto* window = qobject_cast<QQuickWindow*>(made);
+    if (!window) {
+        delete made;
+        qCCritical(Log::app, "window could not be made — id=%s %s", qUtf8Printable(spec.id), qUtf8Printable(errors));
+        return nullptr;
+    }
+    window->setTitle(spec.title);
+    const QObject* root = makeRoot(spec, *window);
+    place(spec, *window, root);
+
+    m_open.push_back({spec.id, window});
+    const QString id = spec.id;
+    connect(window, &QWindow::visibleChanged, this, [this, id, window](bool visible) {
+        if (visible) {
+            Q_EMIT windowShown(id, window);
+        }
+    });
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, [this, window] {
+        std::erase_if(m_open, [window](const OpenWindow& open) { return !open.window || open.window == window; });
+    });
+    return window;
+}
+
+bool WindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close) {
+        // A closed window is gone, as on a desktop where closing releases it: reopening makes a new one, and a search
+        // by title never finds a hidden leftover. Its views may still refuse the close, so look once it is handled.
+        QMetaObject::invokeMethod(
+            watched,
+            [watched] {
+                if (auto* window = qobject_cast<QWindow*>(watched); window && !window->isVisible()) {
+                    window->deleteLater();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QObject* WindowController::makeRoot(const WindowSpec& spec, QQuickWindow& window)
+{
+    QString errors;
+    QObject* root = create(m_engine, spec.rootSource, sourceUrl(spec.id, "root"), &errors);
+    if (!root && !spec.fallbackSource.isEmpty()) {
+        qCInfo(Log::app, "window root stands in — id=%s", qUtf8Printable(spec.id));
+        root = create(m_engine, spec.fallbackSource, sourceUrl(spec.id, "fallback"), &errors);
+    }
+    auto* item = qobject_cast<QQuickItem*>(root);
+    if (!item) {
+        delete root;
+        qCCritical(Log::app, "window root could not be made — id=%s %s", qUtf8Printable(spec.id),
+                   qUtf8Printable(errors));
+        return nullptr;
+    }
+    item->setParent(&window);
+    item->setParentItem(window.contentItem());
+    QQmlProperty(item, QStringLiteral("anchors.fill")).write(QVariant::fromValue(window.contentItem()));
+    return item;
+}
+
+void WindowController::place(const WindowSpec& spec, QQuickWindow& window, const QObject* root)
+{
+    QSize size = spec.defaultSize;
+    if (size.isEmpty()) {
+        const auto* item = qobject_cast<const QQuickItem*>(root);
+        size = item ? QSize(qCeil(item->implicitWidth()), qCeil(item->implicitHeight())) : QSize();
+        if (!size.isEmpty()) {
+            window.setMaximumSize(size);
+        }
+    }
+    if (!spec.minimumSize.isEmpty()) {
+        window.setMinimumSize(spec.minimumSize);
+    }
+    if (!size.isEmpty()) {
+        window.resize(size);
+    }
+    if (spec.centred) {
+        // Ignored by a native Wayland compositor, which places windows itself.
+        if (const QScreen* screen = window.screen()) {
+            const QRect available = screen->availableGeometry();
+            window.setPosition(available.center() - QPoint(window.width() / 2, window.height() / 2));
+        }
+    }
+}
+
+QWindow* WindowController::findWindow(const QString& title)
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    const auto found = std::find_if(windows.begin(), windows.end(),
+                                    [&title](const QWindow* window) { return window->title() == title; });
+    return found == windows.end() ? nullptr : *found;
+}
+
+void WindowController::front(QWindow* window)
+{
+    if (!window) {
+        return;
+    }
+    window->show();
+    window->raise();
+    window->requestActivate();
+}
+
+void WindowController::bringControlPanelToFront() const
+{
+    const QString title = titleOf(QLatin1String(kControlPanel));
+    if (!title.isEmpty()) {
+        front(findWindow(title));
+    }
+}
+
+QList<QQuickWindow*> WindowController::windows() const
+{
+    QList<QQuickWindow*> list;
+    for (const OpenWindow& open : m_open) {
+        if (open.window) {
+            list.append(open.window);
+        }
+    }
+    return list;
+}
+
+QString WindowController::idOf(const QQuickWindow* window) const
+{
+    for (const OpenWindow& open : m_open) {
+        if (open.window == window) {
+            return open.id;
+        }
+    }
+    return {};
+}
+
+QString WindowController::titleOf(const QString& id) const
+{
+    const WindowSpec* spec = specOf(id);
+    return spec ? spec->title : QString();
+}
+
+} // namespace tallyhoop

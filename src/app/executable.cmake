@@ -1,0 +1,38 @@
+# The executable `tallyhoop`: the app library with every view module, the desktop entry, the icon and the MIME
+# package. Included from the top level once every area exists.
+find_package(Qt6 REQUIRED COMPONENTS Quick QuickControls2 Svg)
+include(GNUInstallDirs)
+
+set(desktop_dir ${CMAKE_SOURCE_DIR}/resources/desktop)
+set(app_id com.mossgrove.Tallyhoop)
+
+add_executable(tallyhoop ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+target_link_libraries(tallyhoop PRIVATE tallyhoop_app tallyhoop_shell tallyhoop_shellplugin Qt6::Quick
+                                        Qt6::QuickControls2)
+qt_add_resources(tallyhoop "icon" PREFIX "/icons" BASE ${desktop_dir} FILES ${desktop_dir}/${app_id}.svg)
+
+# PNG renders of the icon for desktops that do not scale the SVG, made from it at build time.
+set(icon_sizes 16 24 32 48 64 128 256 512)
+set(icon_folder ${CMAKE_BINARY_DIR}/icons)
+set(icon_renders)
+foreach(size ${icon_sizes})
+    list(APPEND icon_renders ${icon_folder}/${size}x${size}/apps/${app_id}.png)
+endforeach()
+add_executable(tallyhoop_icon_renderer ${desktop_dir}/IconRenderer.cpp)
+target_link_libraries(tallyhoop_icon_renderer PRIVATE Qt6::Gui Qt6::Svg)
+add_custom_command(
+    OUTPUT ${icon_renders}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:tallyhoop_icon_renderer> ${desktop_dir}/${app_id}.svg ${icon_folder} ${icon_sizes}
+    DEPENDS tallyhoop_icon_renderer ${desktop_dir}/${app_id}.svg
+    COMMENT "Rendering the application icon")
+add_custom_target(tallyhoop_icons ALL DEPENDS ${icon_renders})
+
+install(TARGETS tallyhoop RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${desktop_dir}/${app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${desktop_dir}/${app_id}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES ${desktop_dir}/${app_id}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size ${icon_sizes})
+    install(FILES ${icon_folder}/${size}x${size}/apps/${app_id}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()

@@ -1,0 +1,124 @@
+import QtQuick
+import QtQuick.Layouts
+import Tallyhoop.Display
+import Tallyhoop.Ui
+
+// One choice: its letter badge and text, and once revealed its count of answers and, on the right one, a check.
+Item {
+    id: tile
+
+    property string label
+    property string text
+    property bool isCorrect
+    property bool revealed
+    property string countText
+    property color fill
+    property color outline
+    property real outlineWidth
+    property color textColor
+    property color badge
+    property real gridWidth
+    property real gridHeight
+    property real fontScale: 1
+
+    readonly property real w: gridWidth
+    readonly property bool correctShown: revealed && isCorrect
+
+    // Only the move between open and revealed animates its colours; a theme switch recolours at once.
+    onRevealedChanged: recolouring.restart()
+
+    Timer {
+        id: recolouring
+        interval: 400
+    }
+
+    scale: correctShown ? 1.02 : 1.0
+    Behavior on scale { SpringAnimation { spring: 4; damping: 0.3 } }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 14
+        color: tile.fill
+        border.color: tile.outline
+        border.width: tile.outlineWidth
+        Behavior on color { enabled: recolouring.running; ColorAnimation { duration: 350 } }
+        Behavior on border.color { enabled: recolouring.running; ColorAnimation { duration: 350 } }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 0.025 * tile.w
+        anchors.rightMargin: 0.025 * tile.w
+        anchors.topMargin: 0.06 * tile.gridHeight
+        anchors.bottomMargin: 0.06 * tile.gridHeight
+        spacing: 0.025 * tile.w
+
+        Rectangle {
+            Layout.alignment: Qt.AlignVCenter
+            implicitWidth: 0.055 * tile.w
+            implicitHeight: 0.055 * tile.w
+            radius: 0.055 * tile.w * 0.18
+            color: Theme.alpha(tile.badge, 0.9)
+            Behavior on color { enabled: recolouring.running; ColorAnimation { duration: 350 } }
+
+            UiText {
+                anchors.centerIn: parent
+                text: tile.label
+                color: "white"
+                font.pixelSize: Math.max(1, 0.022 * tile.w * tile.fontScale)
+                font.weight: Font.Black
+            }
+        }
+
+        UiText {
+            objectName: "answerTileText" + tile.label
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            text: tile.text
+            verticalAlignment: Text.AlignVCenter
+            // A tile too short for three lines at this size shrinks its text rather than spill over its neighbours.
+            fontSizeMode: Text.VerticalFit
+            minimumPixelSize: 10
+            color: tile.textColor
+            font.pixelSize: Math.max(1, 0.032 * tile.w * tile.fontScale)
+            font.weight: Font.DemiBold
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            Behavior on color { enabled: recolouring.running; ColorAnimation { duration: 350 } }
+        }
+
+        // The count of answers per choice shows once the tiles are revealed.
+        Rectangle {
+            objectName: "answerTileCount" + tile.label
+            Layout.alignment: Qt.AlignVCenter
+            visible: tile.revealed && tile.countText !== "0"
+            implicitWidth: count.implicitWidth + 2 * 0.015 * tile.w
+            implicitHeight: count.implicitHeight + 6
+            radius: height / 2
+            color: Theme.alpha("white", 0.15)
+
+            RollingNumber {
+                id: count
+                anchors.centerIn: parent
+                text: tile.countText
+                color: Theme.alpha("white", 0.7)
+                font.family: Theme.fontFamily
+                font.pixelSize: Math.max(1, 0.018 * tile.w * tile.fontScale)
+                font.bold: true
+            }
+        }
+
+        Icon {
+            Layout.alignment: Qt.AlignVCenter
+            name: "checkmark.circle.fill"
+            color: "white"
+            size: 0.022 * tile.w * tile.fontScale * 1.1
+            visible: opacity > 0
+            opacity: tile.correctShown ? 1 : 0
+            scale: tile.correctShown ? 1 : 0.01
+            Behavior on opacity { NumberAnimation { duration: 250 } }
+            Behavior on scale { NumberAnimation { duration: 250; easing.type: Easing.OutBack } }
+        }
+    }
+}

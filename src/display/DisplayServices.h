@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/DisplayPreferences.h"
+#include "engine/GameManager.h"
+#include "student/NetworkManager.h"
+#include "support/MainScheduler.h"
+#include "ui/ProjectorTheme.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+namespace tallyhoop {
+
+// What the Game Display reads, handed to its root once by the window that shows it. The display only reads these
+// services; it changes nothing in them. Main thread only, and must outlive the root.
+class DisplayServices : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the window controller")
+
+    Q_PROPERTY(tallyhoop::ProjectorTheme* theme READ theme CONSTANT)
+    Q_PROPERTY(tallyhoop::NetworkManager* network READ networkPointer CONSTANT)
+
+public:
+    DisplayServices(GameManager& game, NetworkManager& network, DisplayPreferences& preferences,
+                    MainScheduler& scheduler, QObject* parent = nullptr);
+
+    GameManager& game() const { return m_game; }
+    NetworkManager& network() const { return m_network; }
+    NetworkManager* networkPointer() const { return &m_network; }
+    DisplayPreferences& preferences() const { return m_preferences; }
+    MainScheduler& scheduler() const { return m_scheduler; }
+    ProjectorTheme* theme() const { return m_theme; }
+
+private:
+    GameManager& m_game;
+    NetworkManager& m_network;
+    DisplayPreferences& m_preferences;
+    MainScheduler& m_scheduler;
+    ProjectorTheme* m_theme;
+};
+
+// A view model that reads the display's services. QML creates it and sets `services` once; a C++ test sets them
+// directly. Subclasses connect to the managers in attach().
+class DisplayViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+
+    Q_PROPERTY(tallyhoop::DisplayServices* services READ services WRITE setServices NOTIFY servicesChanged)
+
+public:
+    using QObject::QObject;
+
+    DisplayServices* services() const { return m_services; }
+    void setServices(DisplayServices* services);
+
+Q_SIGNALS:
+    void servicesChanged();
+
+protected:
+    // Called when services are set; the earlier connections to the managers are already gone.
+    virtual void attach() = 0;
+    // Connections made in attach() go through here, so a later setServices drops them.
+    void track(QMetaObject::Connection connection) { m_connections.append(connection); }
+
+private:
+    DisplayServices* m_services = nullptr;
+    QList<QMetaObject::Connection> m_connections;
+};
+
+} // namespace tallyhoop

@@ -1,0 +1,141 @@
+import QtQuick
+import QtQuick.Layouts
+import Tallyhoop.Display
+import Tallyhoop.Ui
+
+// The live standings along the bottom: the six leading students, or every team with a crown for the leader.
+Rectangle {
+    id: strip
+
+    required property DisplayServices services
+    readonly property var theme: services.theme
+    readonly property real h: height
+    readonly property color nameColor: theme.isLight ? Qt.rgba(0.08, 0.08, 0.08, 1) : "white"
+
+    objectName: "scoreboardStrip"
+    implicitHeight: standings.stripHeight
+    color: theme.isHighContrast ? Qt.rgba(0.08, 0.08, 0.08, 1) : theme.subtleFill
+
+    ScoreboardStripModel {
+        id: standings
+        services: strip.services
+    }
+
+    Row {
+        id: row
+        anchors.fill: parent
+
+        Repeater {
+            id: entries
+            model: standings.entries
+            delegate: Item {
+                id: entry
+
+                required property int index
+                required property string name
+                required property string rankText
+                required property string scoreText
+                required property color teamColor
+                required property bool isLeader
+
+                width: strip.width / Math.max(1, entries.count)
+                height: strip.height
+
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 0.12 * strip.h
+                    anchors.rightMargin: 0.12 * strip.h
+                    spacing: 0.1 * strip.h
+                    visible: !standings.showsTeams
+
+                    UiText {
+                        text: entry.rankText
+                        color: entry.isLeader ? Theme.yellow : strip.theme.secondaryText
+                        font.family: Theme.monoFamily
+                        font.pixelSize: Math.max(1, 0.22 * strip.h)
+                        font.bold: true
+                    }
+                    Column {
+                        Layout.fillWidth: true
+                        spacing: 1
+                        UiText {
+                            width: parent.width
+                            text: entry.name
+                            color: strip.nameColor
+                            font.pixelSize: Math.max(1, 0.26 * strip.h)
+                            font.weight: Font.DemiBold
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                        RollingNumber {
+                            text: entry.scoreText
+                            color: Theme.accent
+                            horizontalAlignment: Text.AlignLeft
+                            duration: 400
+                            font.family: Theme.monoFamily
+                            font.pixelSize: Math.max(1, 0.22 * strip.h)
+                            font.bold: true
+                        }
+                    }
+                }
+
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 0.12 * strip.h
+                    anchors.rightMargin: 0.12 * strip.h
+                    spacing: 0.1 * strip.h
+                    visible: standings.showsTeams
+
+                    Icon {
+                        visible: entry.isLeader
+                        name: "crown.fill"
+                        color: Theme.yellow
+                        size: 0.12 * strip.h * 1.2
+                    }
+                    Rectangle {
+                        implicitWidth: 0.12 * strip.h
+                        implicitHeight: 0.12 * strip.h
+                        radius: width / 2
+                        color: entry.teamColor
+                    }
+                    UiText {
+                        Layout.fillWidth: true
+                        text: entry.name
+                        color: strip.nameColor
+                        font.pixelSize: Math.max(1, 0.26 * strip.h)
+                        font.bold: true
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                    }
+                    RollingNumber {
+                        text: entry.scoreText
+                        color: entry.teamColor
+                        duration: 400
+                        font.family: Theme.monoFamily
+                        font.pixelSize: Math.max(1, 0.26 * strip.h)
+                        font.weight: Font.Black
+                    }
+                }
+
+                Rectangle {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: entry.index < entries.count - 1
+                    width: 1
+                    height: parent.height * 0.6
+                    color: strip.theme.isLight ? Qt.rgba(0.08, 0.08, 0.08, 0.1) : Theme.alpha("white", 0.1)
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 1
+        visible: strip.theme.isLight || strip.theme.isHighContrast
+        color: strip.theme.isLight ? Qt.rgba(0.08, 0.08, 0.08, 0.15) : Theme.alpha("white", 0.15)
+    }
+}

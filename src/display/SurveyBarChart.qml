@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Layouts
+import Tallyhoop.Display
+import Tallyhoop.Ui
+
+// The poll's bars, one per choice, measured from the screen (screenWidth × screenHeight); the per cent of each
+// choice shows once the result is final.
+Item {
+    id: chart
+
+    required property DisplayServices services
+    property bool showFinal: false
+    property real screenWidth: width
+    property real screenHeight: height
+
+    readonly property real screenW: screenWidth
+    readonly property real screenH: screenHeight
+    readonly property color primaryText: services.theme.primaryText
+
+    objectName: "surveyBarChart"
+    implicitHeight: rows.implicitHeight
+
+    SurveyChartModel {
+        id: votes
+        services: chart.services
+        showFinal: chart.showFinal
+    }
+
+    Column {
+        id: rows
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.leftMargin: 40
+        anchors.rightMargin: 40
+        spacing: 0.022 * chart.screenH
+
+        Repeater {
+            model: votes.rows
+            delegate: RowLayout {
+                id: row
+
+                required property string label
+                required property string choiceText
+                required property color choiceColor
+                required property string countText
+                required property real barFraction
+                required property string percentText
+
+                width: rows.width
+                spacing: 0.018 * chart.screenH
+
+                Rectangle {
+                    implicitWidth: 0.055 * chart.screenH
+                    implicitHeight: 0.055 * chart.screenH
+                    radius: 8
+                    color: row.choiceColor
+                    UiText {
+                        anchors.centerIn: parent
+                        text: row.label
+                        color: "white"
+                        font.pixelSize: Math.max(1, 0.032 * chart.screenH)
+                        font.weight: Font.Black
+                    }
+                }
+                UiText {
+                    Layout.preferredWidth: 0.22 * chart.screenW
+                    text: row.choiceText
+                    color: chart.primaryText
+                    font.pixelSize: Math.max(1, 0.028 * chart.screenH * chart.services.theme.fontScale)
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+                Item {
+                    Layout.fillWidth: true
+                    implicitHeight: 0.045 * chart.screenH
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 6
+                        color: Theme.alpha(row.choiceColor, votes.trackOpacity)
+                    }
+                    Rectangle {
+                        objectName: "surveyBar" + row.label
+                        height: parent.height
+                        width: parent.width * row.barFraction
+                        radius: 6
+                        color: Theme.alpha(row.choiceColor, votes.fillOpacity)
+                        Behavior on width { SpringAnimation { spring: 3; damping: 0.4 } }
+                    }
+                }
+                Column {
+                    Layout.preferredWidth: 0.07 * chart.screenH
+                    spacing: 2
+                    RollingNumber {
+                        anchors.right: parent.right
+                        text: row.countText
+                        color: chart.primaryText
+                        duration: 200
+                        horizontalAlignment: Text.AlignRight
+                        font.family: Theme.monoFamily
+                        font.pixelSize: Math.max(1, 0.032 * chart.screenH)
+                        font.weight: Font.Black
+                    }
+                    UiText {
+                        anchors.right: parent.right
+                        visible: opacity > 0
+                        opacity: votes.showsPercent ? 1 : 0
+                        text: row.percentText
+                        color: chart.services.theme.secondaryText
+                        font.pixelSize: Math.max(1, 0.022 * chart.screenH)
+                        font.weight: Font.Medium
+                        Behavior on opacity { NumberAnimation { duration: 200 } }
+                    }
+                }
+            }
+        }
+    }
+}

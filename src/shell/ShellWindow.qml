@@ -1,0 +1,6 @@
+import QtQuick
+
+// A window of the application. The window controller sets its title and size and places the root view in it.
+Window {
+    color: "#1c1c1e"
+}

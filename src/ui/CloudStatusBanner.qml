@@ -1,0 +1,73 @@
+import QtQuick
+import Tallyhoop.Ui
+import QtQuick.Layouts
+
+// The relay's trouble, told to the teacher (Control Panel form) or the class (projector form). Takes no room while
+// there is nothing to tell.
+Rectangle {
+    id: root
+
+    property alias network: status.network
+    property alias forProjector: status.forProjector
+
+    objectName: "cloudStatusBanner"
+    visible: status.shown
+    implicitHeight: status.shown ? row.implicitHeight + 2 * (root.forProjector ? 12 : 8) : 0
+    color: Qt.rgba(status.color.r, status.color.g, status.color.b, 0.18)
+
+    CloudStatusModel {
+        id: status
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        spacing: 10
+
+        Item { Layout.fillWidth: true }
+        Row {
+            spacing: 10
+            Layout.alignment: Qt.AlignVCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: status.text
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: status.iconName
+                color: status.color
+                size: label.font.pixelSize * 1.2
+            }
+            UiText {
+                id: label
+                objectName: "cloudStatusText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: status.text
+                color: status.color
+                font.pixelSize: root.forProjector ? Theme.title3 : Theme.callout
+                font.weight: root.forProjector ? Font.DemiBold : Font.Medium
+            }
+        }
+        Item { Layout.fillWidth: true }
+        UiText {
+            id: link
+            objectName: "cloudStatusLink"
+            visible: status.showsStatusLink
+            text: "Check status"
+            color: status.color
+            font.pixelSize: Theme.callout
+            font.weight: Font.Medium
+            font.underline: linkArea.containsMouse
+            Accessible.role: Accessible.Link
+            Accessible.name: "Check Tallyhoop status"
+            Accessible.description: status.statusLinkHint
+            MouseArea {
+                id: linkArea
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: Qt.openUrlExternally(status.statusPageUrl)
+            }
+        }
+    }
+}

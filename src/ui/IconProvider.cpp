@@ -1,0 +1,90 @@
+#include "ui/IconProvider.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QQmlEngine>
+#include <QSvgRenderer>
+
+namespace tallyhoop {
+
+namespace {
+
+QString iconFile(const QString& name)
+{
+    return QStringLiteral(":/tallyhoop/icons/") + name + QStringLiteral(".svg");
+}
+
+} // namespace
+
+IconProvider::IconProvider() : QQuickImageProvider(QQuickImageProvider::Image)
+{}
+
+bool IconProvider::hasIcon(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && QFile::exists(iconFile(name));
+}
+
+QImage IconProvider::render(const QString& name, const QColor& color, const QSize& requestedSize)
+{
+    if (!hasIcon(name)) {
+        return {};
+    }
+    QSvgRenderer svg(iconFile(name));
+    if (!svg.isValid()) {
+        return {};
+    }
+    QSize size = svg.defaultSize();
+    if (requestedSize.width() > 0 || requestedSize.height() > 0) {
+        const QSize bound(requestedSize.width() > 0 ? requestedSize.width() : requestedSize.height() * 4,
+                          requestedSize.height() > 0 ? requestedSize.height() : requestedSize.width() * 4);
+        size = size.scaled(bound, Qt::KeepAspectRatio);
+    } else {
+        size = size.scaled(kDefaultSide, kDefaultSide, Qt::KeepAspectRatio);
+    }
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        svg.render(&painter);
+        // The drawing's own colours only give its shape; the asked colour fills it.
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), color);
+    }
+    // A copy carries no paint engine: the image may outlive this thread's painting state in Qt's caches.
+    return image.copy();
+}
+
+QImage IconProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
+{
+    const qsizetype slash = id.indexOf(QLatin1Char('/'));
+    QColor color(Qt::white);
+    QString name = id;
+    if (slash > 0) {
+        color = QColor(QLatin1Char('#') + id.left(slash));
+        name = id.mid(slash + 1);
+    }
+    QImage image = render(name, color.isValid() ? color : QColor(Qt::white), requestedSize);
+    if (size) {
+        *size = image.size();
+    }
+    return image;
+}
+
+QUrl Icons::source(const QString& name, const QColor& color)
+{
+    // Qt 6.4 makes QML singletons without a factory, so the provider is installed on the first call instead.
+    if (QQmlEngine* engine = qmlEngine(this);
+        engine && !engine->imageProvider(QLatin1String(IconProvider::kProviderName))) {
+        engine->addImageProvider(QLatin1String(IconProvider::kProviderName), new IconProvider);
+    }
+    return sourceFor(name, color);
+}
+
+QUrl Icons::sourceFor(const QString& name, const QColor& color)
+{
+    const QString argb = color.name(QColor::HexArgb).mid(1);
+    return QUrl(QStringLiteral("image://%1/%2/%3").arg(QLatin1String(IconProvider::kProviderName), argb, name));
+}
+
+} // namespace tallyhoop

@@ -1,0 +1,80 @@
+#include "DisplayFixture.h"
+
+#include "cloud/Keychain.h"
+
+namespace tallyhoop::test {
+
+DisplayFixture::DisplayFixture()
+{
+    setKeychainBackend(keychain);
+    settings = std::make_unique<Settings>(QString(), QStringList(), home.path() + QStringLiteral("/managed.json"));
+    preferences = std::make_unique<DisplayPreferences>(*settings, scheduler, std::weak_ptr<SoundManager>());
+    relay->state = RelayConnectionState::disconnected;
+    network->setRelay(relay);
+    game.setStudentService(network);
+    network->setGameManager(&game);
+    services = std::make_unique<DisplayServices>(game, *network, *preferences, scheduler);
+    settle();
+}
+
+DisplayFixture::~DisplayFixture()
+{
+    services.reset();
+    network.reset();
+    setKeychainBackend(nullptr);
+}
+
+Deck DisplayFixture::deckOf(int questions)
+{
+    Deck deck = Deck::make(QStringLiteral("Fixture"), QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC));
+    for (int i = 0; i < questions; ++i) {
+        Question question;
+        question.id = QUuid::createUuid();
+        question.text = QStringLiteral("Q%1").arg(i + 1);
+        question.choices = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+        question.correct = QStringLiteral("B");
+        deck.questions.append(question);
+    }
+    return deck;
+}
+
+void DisplayFixture::openLobby(GameType type, const Deck& deck, std::optional<int> secondsPerQuestion)
+{
+    TimingRules timing;
+    timing.secondsPerQuestion = secondsPerQuestion;
+    game.enterSetup();
+    game.setSelectedGameType(type);
+    game.setActiveDeck(deck);
+    game.setTimingRules(timing);
+    game.setStepGameTypeConfirmed(true);
+    game.setStepDeckConfirmed(true);
+    game.setStepTeamsConfirmed(true);
+    game.startGame();
+    ASSERT_EQ(game.state(), GameState::lobby);
+}
+
+void DisplayFixture::startQuestions()
+{
+    game.startFromLobby();
+    settle();
+    ASSERT_EQ(game.state(), GameState::inQuestion);
+}
+
+QString DisplayFixture::admit(const QString& name, const std::optional<QString>& team)
+{
+    const auto outcome = network->decideJoin(name, network->currentPIN(), team, false, QStringLiteral("127.0.0.9"));
+    EXPECT_EQ(outcome.kind, NetworkManager::JoinOutcome::Kind::ok);
+    network->approveStudent(outcome.studentId);
+    return outcome.studentId;
+}
+
+void DisplayFixture::answer(const QString& studentId, const QString& value)
+{
+    AnswerPayload payload;
+    payload.value = value;
+    payload.studentId = studentId;
+    payload.questionSerial = game.questionSerial();
+    game.receiveAnswer(payload);
+}
+
+} // namespace tallyhoop::test

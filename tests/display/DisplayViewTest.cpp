@@ -1,0 +1,394 @@
+#include "DisplayFixture.h"
+#include "QmlHarness.h"
+#include "app/TeamColors.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_DisplayPlugin)
+
+namespace tallyhoop::test {
+namespace {
+
+const QString kModule = QStringLiteral("Tallyhoop.Display");
+
+// The Game Display's views loaded as the window shows them, on the real services; QML warnings fail the test and
+// every text must be plain. Screenshots land in the build tree's screenshots folder.
+class DisplayViewTest : public DisplayFixture
+{
+protected:
+    ~DisplayViewTest() override
+    {
+        // Qt 6.4's software scene graph keeps a picture's texture until the window is asked to release its
+        // resources after a frame without it; closing the window alone leaves the texture behind.
+        if (harness.root()) {
+            harness.root()->setVisible(false);
+            harness.window()->grabWindow();
+            harness.window()->releaseResources();
+            harness.settle();
+        }
+    }
+
+    QVariantMap withServices(QVariantMap properties = {}) const
+    {
+        properties.insert(QStringLiteral("services"), QVariant::fromValue(services.get()));
+        return properties;
+    }
+
+    QQuickItem* loadRoot(QVariantMap properties = {})
+    {
+        QQuickItem* root = harness.load(kModule, QStringLiteral("GameDisplayRoot"), withServices(properties));
+        if (root) {
+            waitForScreen();
+        }
+        return root;
+    }
+
+    // Until the cross-fade has ended: one screen shown fully, the other slot released.
+    void waitForScreen()
+    {
+        const auto done = [this] {
+            QQuickItem* a = harness.find(QStringLiteral("screenSlotA"));
+            QQuickItem* b = harness.find(QStringLiteral("screenSlotB"));
+            if (!a || !b) {
+                return false;
+            }
+            const auto settled = [](QQuickItem* shown, QQuickItem* other) {
+                return shown->opacity() == 1.0 && other->property("status").toInt() == 0;
+            };
+            return settled(a, b) || settled(b, a);
+        };
+        EXPECT_TRUE(waitUntil(done, std::chrono::seconds(5)));
+        harness.settle();
+    }
+
+    void expectPlainTexts() { EXPECT_EQ(QmlHarness::richTexts(harness.root()), QStringList()); }
+
+    QString pictureFile()
+    {
+        const QString path = home.path() + QStringLiteral("/volcano.png");
+        QImage image(900, 560, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient sky(0, 0, 0, 560);
+        sky.setColorAt(0, QColor(0x4a, 0x90, 0xd9));
+        sky.setColorAt(1, QColor(0xf5, 0xc2, 0x7a));
+        painter.fillRect(image.rect(), sky);
+        painter.setBrush(QColor(0x5b, 0x3a, 0x29));
+        painter.setPen(Qt::NoPen);
+        painter.drawPolygon(QPolygon({QPoint(150, 560), QPoint(420, 160), QPoint(500, 160), QPoint(780, 560)}));
+        painter.end();
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
+    Deck quizDeck()
+    {
+        Deck deck = deckOf(10);
+        deck.questions[0].text = QStringLiteral("What is the capital of France?");
+        deck.questions[0].choices = {"Berlin", "Paris", "Madrid", "Rome"};
+        return deck;
+    }
+
+    QmlHarness harness;
+};
+
+TEST_F(DisplayViewTest, IdleScreenInEveryTheme)
+{
+    ASSERT_NE(loadRoot(), nullptr);
+    ASSERT_NE(harness.find(QStringLiteral("idleScreen")), nullptr);
+    EXPECT_EQ(harness.root()->property("stateText").toString(), "Waiting for teacher to start");
+    for (const AppTheme theme : allAppThemes()) {
+        preferences->setTheme(theme);
+        harness.settle();
+        EXPECT_EQ(harness.find(QStringLiteral("displayBackground"))->property("color").value<QColor>(),
+                  theme == AppTheme::light ? QColor::fromRgbF(0.94F, 0.94F, 0.94F) : QColor(Qt::black));
+        harness.screenshot(QStringLiteral("idle-") + rawValue(theme).toLower().replace(u' ', u'-'));
+    }
+    expectPlainTexts();
+}
+
+TEST_F(DisplayViewTest, RouterShowsEachStatesScreenAfresh)
+{
+    ASSERT_NE(loadRoot(), nullptr);
+    openLobby(GameType::jeopardy, quizDeck());
+    waitForScreen();
+    EXPECT_EQ(harness.find(QStringLiteral("placeholderTitle"))->property("text").toString(), "Lobby");
+    harness.screenshot(QStringLiteral("router-lobby-placeholder"));
+
+    game.resetForNewGame();
+    waitForScreen();
+    openLobby(GameType::regularQuiz, quizDeck());
+    startQuestions();
+    waitForScreen();
+    ASSERT_NE(harness.find(QStringLiteral("questionScreen")), nullptr);
+    EXPECT_EQ(harness.root()->property("stateText").toString(), "Question 1 of 10");
+    game.reveal();
+    waitForScreen();
+    EXPECT_EQ(harness.find(QStringLiteral("placeholderTitle"))->property("text").toString(), "Reveal");
+    EXPECT_EQ(harness.find(QStringLiteral("questionScreen")), nullptr); // released after its fade
+    game.endGame();
+    waitForScreen();
+    EXPECT_EQ(harness.find(QStringLiteral("placeholderTitle"))->property("text").toString(), "Game Over");
+    expectPlainTexts();
+}
+
+TEST_F(DisplayViewTest, JoinLayersFollowTheStateAndTheOverlaySwitch)
+{
+    QQmlComponent strip(&harness.engine());
+    strip.setData("import QtQuick\nRectangle { objectName: \"joinStripDouble\"; width: 200; height: 40 }", QUrl());
+    QQmlComponent overlay(&harness.engine());
+    overlay.setData("import QtQuick\nRectangle { objectName: \"joinOverlayDouble\"; color: \"#80000000\" }", QUrl());
+    ASSERT_NE(loadRoot({{QStringLiteral("joinStrip"), QVariant::fromValue(&strip)},
+                        {QStringLiteral("joinOverlay"), QVariant::fromValue(&overlay)}}),
+              nullptr);
+    const auto shownIn = [this](const char* layer) {
+        const QObject* item = harness.find(QString::fromLatin1(layer))->property("item").value<QObject*>();
+        return item != nullptr;
+    };
+    const auto stripShown = [&] { return shownIn("joinStripLayer"); };
+    const auto overlayShown = [&] { return shownIn("joinOverlayLayer"); };
+
+    EXPECT_FALSE(stripShown());
+    openLobby(GameType::teamQuiz, quizDeck());
+    harness.settle();
+    EXPECT_FALSE(stripShown());
+    game.setShowJoinOverlay(true);
+    harness.settle();
+    EXPECT_TRUE(overlayShown()); // over the lobby too
+    game.setShowJoinOverlay(false);
+    startQuestions();
+    harness.settle();
+    EXPECT_TRUE(stripShown());
+    EXPECT_FALSE(overlayShown());
+    game.reveal();
+    harness.settle();
+    EXPECT_TRUE(stripShown());
+    game.endGame();
+    game.setShowJoinOverlay(true);
+    harness.settle();
+    EXPECT_FALSE(stripShown());
+    EXPECT_TRUE(overlayShown()); // and at game over
+}
+
+struct QuestionLook
+{
+    const char* name;
+    AppTheme theme;
+    FontSize size;
+};
+
+TEST_F(DisplayViewTest, QuestionScreenInEachThemeAndSize)
+{
+    Deck deck = quizDeck();
+    deck.questions[0].imagePath = pictureFile();
+    deck.questions[1].text = QStringLiteral(
+        "Which of these processes moves water from the leaves of a plant into the air, helping to pull more water up "
+        "from the roots through the stem?");
+    deck.questions[1].choices = {"Transpiration", "Condensation",
+                                 "Photosynthesis, which turns light, water and carbon dioxide into sugar and oxygen "
+                                 "inside the chloroplasts of every green leaf on the plant, all day long",
+                                 "Germination"};
+    deck.questions[2].text = QStringLiteral("Which planet is known as the Red Planet?");
+    deck.questions[2].choices = {"Venus", "Mars", "Jupiter", "Saturn"};
+    openLobby(GameType::regularQuiz, deck, 30);
+    QStringList ids;
+    for (const char* name : {"Ann", "Bob", "Cid", "Dee", "Eve", "Fay", "Gus"}) {
+        ids.append(admit(QString::fromLatin1(name)));
+    }
+    startQuestions();
+    answer(ids[0], "B");
+    answer(ids[1], "b");
+    answer(ids[2], "A");
+    scheduler.advance(std::chrono::seconds(12));
+    settle();
+    ASSERT_NE(loadRoot(), nullptr);
+    ASSERT_NE(harness.find(QStringLiteral("questionScreen")), nullptr);
+    EXPECT_TRUE(waitUntil([this] { return harness.find(QStringLiteral("questionPicture"))->isVisible(); }));
+
+    const QuestionLook looks[] = {
+        {"dark-normal", AppTheme::dark, FontSize::normal},
+        {"light-normal", AppTheme::light, FontSize::normal},
+        {"high-contrast-normal", AppTheme::highContrast, FontSize::normal},
+        {"dark-extra-large", AppTheme::dark, FontSize::extraLarge},
+    };
+    for (const QuestionLook& look : looks) {
+        preferences->setTheme(look.theme);
+        preferences->setFontSize(look.size);
+        harness.settle();
+        harness.screenshot(QStringLiteral("question-picture-") + QString::fromLatin1(look.name));
+    }
+    expectPlainTexts();
+
+    preferences->setTheme(AppTheme::dark);
+    preferences->setFontSize(FontSize::normal);
+    game.reveal();
+    game.openNextQuestion();
+    waitForScreen();
+    EXPECT_FALSE(harness.find(QStringLiteral("questionPicture"))->isVisible());
+    // The third choice needs more than three lines: it stops at three.
+    EXPECT_EQ(harness.find(QStringLiteral("answerTileTextC"))->property("lineCount").toInt(), 3);
+    harness.screenshot(QStringLiteral("question-long-dark"));
+    preferences->setFontSize(FontSize::extraLarge);
+    preferences->setTheme(AppTheme::light);
+    harness.settle();
+    harness.screenshot(QStringLiteral("question-long-light-extra-large"));
+
+    game.reveal();
+    game.openNextQuestion();
+    waitForScreen();
+    preferences->setTheme(AppTheme::highContrast);
+    preferences->setFontSize(FontSize::normal);
+    harness.settle();
+    harness.screenshot(QStringLiteral("question-plain-high-contrast"));
+    expectPlainTexts();
+}
+
+TEST_F(DisplayViewTest, LiveSurveyAndTeamQuizBuzz)
+{
+    Deck deck = quizDeck();
+    deck.questions[0].text = QStringLiteral("Which pet would you rather have?");
+    deck.questions[0].choices = {"Cat", "Dog", "Fish", "Hamster"};
+    openLobby(GameType::survey, deck, std::nullopt);
+    QStringList ids;
+    for (const char* name : {"Ann", "Bob", "Cid", "Dee", "Eve", "Fay"}) {
+        ids.append(admit(QString::fromLatin1(name)));
+    }
+    startQuestions();
+    answer(ids[0], "B");
+    answer(ids[1], "b");
+    answer(ids[2], "A");
+    answer(ids[3], "B");
+    answer(ids[4], "D");
+    ASSERT_NE(loadRoot(), nullptr);
+    EXPECT_TRUE(harness.find(QStringLiteral("surveyBarChart"))->isVisible());
+    EXPECT_FALSE(harness.find(QStringLiteral("scoreboardStrip"))->isVisible());
+    EXPECT_FALSE(harness.find(QStringLiteral("timerRing"))->isVisible()); // no time limit, no countdown
+    harness.screenshot(QStringLiteral("question-survey-live"));
+    expectPlainTexts();
+
+    game.resetForNewGame();
+    waitForScreen();
+    game.setTeamMode(TeamMode::presetTeams);
+    game.setTeams({Team{QUuid::createUuid(), "Falcons", 0, {}}, Team{QUuid::createUuid(), "Otters", 1, {}},
+                   Team{QUuid::createUuid(), "Pandas", 2, {}}});
+    openLobby(GameType::teamQuiz, deck, 20);
+    const QString ann = admit("Ann", QStringLiteral("Otters"));
+    admit("Bob", QStringLiteral("Falcons"));
+    startQuestions();
+    waitForScreen();
+    game.receiveBuzz(ann, 350);
+    scheduler.advance(GameManager::kBuzzWindow);
+    settle();
+    EXPECT_TRUE(waitUntil([this] { return harness.find(QStringLiteral("buzzBanner"))->opacity() == 1.0; }));
+    EXPECT_EQ(harness.find(QStringLiteral("buzzerName"))->property("text").toString(), "Ann");
+    EXPECT_FALSE(harness.find(QStringLiteral("answerGrid"))->isVisible());
+    harness.screenshot(QStringLiteral("question-team-quiz-buzz"));
+    expectPlainTexts();
+}
+
+TEST_F(DisplayViewTest, ATextWithMarkupStaysText)
+{
+    Deck deck = quizDeck();
+    deck.questions[0].text = QStringLiteral("<img src=http://127.0.0.1:9/x.png><b>bold?</b>");
+    openLobby(GameType::regularQuiz, deck);
+    startQuestions();
+    ASSERT_NE(loadRoot(), nullptr);
+    EXPECT_EQ(harness.find(QStringLiteral("questionText"))->property("text").toString(), deck.questions[0].text);
+    expectPlainTexts();
+}
+
+struct RingLook
+{
+    const char* name;
+    int remaining;
+    bool paused;
+    GameState state;
+};
+
+TEST_F(DisplayViewTest, TimerRingStates)
+{
+    const RingLook looks[] = {
+        {"11s", 11, false, GameState::inQuestion},  {"10s", 10, false, GameState::inQuestion},
+        {"5s", 5, false, GameState::inQuestion},    {"paused", 8, true, GameState::inQuestion},
+        {"closed", 0, false, GameState::revealing},
+    };
+    for (const RingLook& look : looks) {
+        // Made with its values, so the arc shows its length at once instead of easing to it.
+        const QByteArray qml = QStringLiteral("import QtQuick\nimport Tallyhoop.Display\nRectangle { color: \"black\"\n"
+                                              "TimerRing { anchors.centerIn: parent; size: 200; total: 30; "
+                                              "remaining: %1; paused: %2; state: %3 } }")
+                                   .arg(look.remaining)
+                                   .arg(look.paused ? "true" : "false")
+                                   .arg(int(look.state))
+                                   .toUtf8();
+        ASSERT_NE(harness.loadText(qml, {}, QSize(260, 260)), nullptr);
+        EXPECT_EQ(harness.find(QStringLiteral("timerRingPause"))->isVisible(), look.paused);
+        EXPECT_EQ(harness.find(QStringLiteral("timerRingCheck"))->isVisible(), look.state != GameState::inQuestion);
+        harness.screenshot(QStringLiteral("ring-") + QString::fromLatin1(look.name));
+        expectPlainTexts();
+    }
+}
+
+TEST_F(DisplayViewTest, ScoreboardStripWithSevenStudentsAndWithTenTeams)
+{
+    openLobby(GameType::regularQuiz, quizDeck());
+    const char* names[] = {"Ann", "Bob", "Cid", "Dee", "Eve", "Fay", "Gus"};
+    QStringList ids;
+    for (const char* name : names) {
+        ids.append(admit(QString::fromLatin1(name)));
+    }
+    startQuestions();
+    for (int i = 0; i < 7; ++i) {
+        game.adjustScore(ids[i], (i * 37) % 5 * 100);
+    }
+    settle();
+    // On the projector's black, as the question screen places it.
+    ASSERT_NE(harness.loadText("import QtQuick\nimport Tallyhoop.Display\nRectangle {\n"
+                               "    id: backdrop; color: \"black\"; required property DisplayServices services\n"
+                               "    ScoreboardStrip { anchors.fill: parent; services: backdrop.services }\n}",
+                               withServices(), QSize(1280, 86)),
+              nullptr);
+    harness.screenshot(QStringLiteral("strip-seven-students"));
+    expectPlainTexts();
+
+    game.resetForNewGame();
+    QList<Team> teams;
+    for (int i = 0; i < 10; ++i) {
+        teams.append(Team{QUuid::createUuid(), QStringLiteral("Team %1").arg(i + 1), i, {}});
+    }
+    game.setTeamMode(TeamMode::presetTeams);
+    game.setTeams(teams);
+    settle();
+    harness.settle();
+    harness.screenshot(QStringLiteral("strip-ten-teams"));
+    expectPlainTexts();
+}
+
+TEST_F(DisplayViewTest, CloudBannerFormsOnTheProjectorAndInTheControlPanel)
+{
+    for (const bool projector : {true, false}) {
+        ASSERT_NE(harness.load(QStringLiteral("Tallyhoop.Ui"), QStringLiteral("CloudStatusBanner"),
+                               {{QStringLiteral("network"), QVariant::fromValue(network.get())},
+                                {QStringLiteral("forProjector"), projector}},
+                               QSize(1100, 60)),
+                  nullptr);
+        const QString form = projector ? QStringLiteral("projector") : QStringLiteral("panel");
+        EXPECT_FALSE(harness.root()->isVisible());
+        relay->moveTo(RelayConnectionState::connecting);
+        harness.settle();
+        EXPECT_TRUE(harness.root()->isVisible());
+        harness.screenshot(QStringLiteral("cloud-banner-connecting-") + form);
+        relay->moveTo(RelayConnectionState::failed, QStringLiteral("lost"));
+        harness.settle();
+        EXPECT_EQ(harness.find(QStringLiteral("cloudStatusLink"))->isVisible(), !projector);
+        harness.screenshot(QStringLiteral("cloud-banner-failed-") + form);
+        expectPlainTexts();
+        relay->moveTo(RelayConnectionState::disconnected);
+    }
+}
+
+} // namespace
+} // namespace tallyhoop::test

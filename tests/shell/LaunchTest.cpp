@@ -1,0 +1,290 @@
+#include "ShellTestSupport.h"
+
+#include "app/FileOpenInbox.h"
+#include "app/OnboardingManager.h"
+#include "app/WindowController.h"
+#include "engine/GameManager.h"
+#include "library/DeckManager.h"
+#include "student/NetworkManager.h"
+
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace tallyhoop::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class LaunchTest : public ShellFixture
+{
+protected:
+    QStringList paths(std::initializer_list<const char*> names) const
+    {
+        QStringList list;
+        for (const char* name : names) {
+            list.append(QStringLiteral("/home/teacher/") + QLatin1String(name));
+        }
+        return list;
+    }
+};
+
+TEST_F(LaunchTest, TheWindowsHaveTheirTitlesAndSizes)
+{
+    start();
+    app().launch();
+    QQuickWindow* panel = controlPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->size(), QSize(1100, 720));
+    EXPECT_EQ(panel->minimumSize(), QSize(960, 640));
+
+    QQuickWindow* display = app().windows().openWindow(QStringLiteral("game-display"));
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->title(), QStringLiteral("Game Display"));
+    EXPECT_EQ(display->size(), QSize(1280, 800));
+    EXPECT_EQ(display->minimumSize(), QSize(1024, 640));
+    const QPoint offCentre = display->geometry().center() - display->screen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2) << "centred";
+}
+
+TEST_F(LaunchTest, OnlyWindowsWithContentCanOpen)
+{
+    start();
+    WindowController& windows = app().windows();
+    EXPECT_TRUE(windows.canOpen(QStringLiteral("control-panel")));
+    EXPECT_TRUE(windows.canOpen(QStringLiteral("game-display")));
+    for (const char* id : {"report-problem", "rate-tallyhoop", "settings", "no-such-window"}) {
+        EXPECT_FALSE(windows.canOpen(QLatin1String(id))) << id;
+        EXPECT_EQ(windows.openWindow(QLatin1String(id)), nullptr) << id;
+    }
+    EXPECT_EQ(windows.titleOf(QStringLiteral("report-problem")), QStringLiteral("Report a Problem"));
+    EXPECT_EQ(windows.titleOf(QStringLiteral("rate-tallyhoop")), QStringLiteral("Rate Tallyhoop"));
+}
+
+// A window group makes a new window at every opening, so callers look for the open one first.
+TEST_F(LaunchTest, OpeningTheGameDisplayMakesANewWindowButShowingItFrontsTheOpenOne)
+{
+    start();
+    WindowController& windows = app().windows();
+    QQuickWindow* first = windows.showWindow(QStringLiteral("game-display"));
+    EXPECT_EQ(windows.showWindow(QStringLiteral("game-display")), first);
+    QQuickWindow* second = windows.openWindow(QStringLiteral("game-display"));
+    EXPECT_NE(second, first);
+    EXPECT_EQ(windows.windows().size(), 2);
+}
+
+TEST_F(LaunchTest, TheControlPanelIsFrontedThreeTenthsOfASecondAfterLaunch)
+{
+    start();
+    app().launch();
+    QQuickWindow* display = app().windows().openWindow(QStringLiteral("game-display"));
+    settle();
+    ASSERT_EQ(focused(), display);
+
+    scheduler.advance(299ms);
+    settle();
+    EXPECT_EQ(focused(), display);
+
+    scheduler.advance(1ms);
+    settle();
+    EXPECT_EQ(focused(), controlPanel());
+}
+
+TEST_F(LaunchTest, ClosingEveryWindowLeavesTheApplicationRunningAndAReopenWiresAgain)
+{
+    start();
+    app().launch();
+    settle();
+    ASSERT_EQ(app().students().gameManager(), &app().game());
+    close(controlPanel());
+    ASSERT_EQ(controlPanel(), nullptr);
+
+    // The last window closing must not end the main loop.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
+    EXPECT_EQ(loop.exec(), 7);
+    EXPECT_EQ(quitRequests, 0);
+
+    app().students().setGameManager(nullptr); // undone only by a new wiring
+    app().reopen();
+    settle();
+    ASSERT_NE(controlPanel(), nullptr);
+    EXPECT_TRUE(controlPanel()->isVisible());
+    EXPECT_EQ(app().students().gameManager(), &app().game());
+}
+
+TEST_F(LaunchTest, AReopenWhileAWindowIsVisibleChangesNothing)
+{
+    start();
+    app().launch();
+    QQuickWindow* display = app().windows().openWindow(QStringLiteral("game-display"));
+    controlPanel()->requestActivate();
+    settle();
+    ASSERT_EQ(focused(), controlPanel());
+    QSignalSpy shown(&app().windows(), &WindowController::windowShown);
+
+    app().reopen();
+    settle();
+
+    EXPECT_EQ(focused(), controlPanel());
+    EXPECT_EQ(shown.count(), 0);
+    EXPECT_EQ(app().windows().windows(), (QList<QQuickWindow*>{controlPanel(), display}));
+}
+
+TEST_F(LaunchTest, FilesOpenedAtOnceFrontTheControlPanelFirstAndReachTheInboxInOneCall)
+{
+    start();
+    app().launch();
+    QQuickWindow* display = app().windows().openWindow(QStringLiteral("game-display"));
+    settle();
+    ASSERT_EQ(focused(), display);
+    QSignalSpy pending(&app().inbox(), &FileOpenInbox::pendingUrlChanged);
+    QSignalSpy ignored(&app().inbox(), &FileOpenInbox::extraFilesIgnoredChanged);
+
+    app().openFiles(paths({"a.csv", "b.pdf", "c.tallyhoopboard"}));
+    EXPECT_EQ(pending.count(), 0) << "the Control Panel is fronted first; the inbox hears on the next turn";
+    settle();
+
+    EXPECT_EQ(focused(), controlPanel());
+    EXPECT_EQ(app().inbox().pendingUrl(), QUrl::fromLocalFile(QStringLiteral("/home/teacher/a.csv")));
+    EXPECT_EQ(app().inbox().extraFilesIgnored(), 2);
+    EXPECT_EQ(pending.count(), 1);
+    EXPECT_EQ(ignored.count(), 1);
+}
+
+// The stand-in leaves the inbox to the real Control Panel, so the file stays pending.
+TEST_F(LaunchTest, AFileOpenedWhileTheControlPanelIsClosedWaitsInTheInbox)
+{
+    start();
+    app().launch();
+    settle();
+    close(controlPanel());
+
+    app().openFiles(paths({"quiz.csv"}));
+    scheduler.runPending();
+    settle();
+
+    EXPECT_TRUE(app().windows().windows().isEmpty()) << "nothing is opened or fronted";
+    EXPECT_EQ(app().inbox().pendingUrl(), QUrl::fromLocalFile(QStringLiteral("/home/teacher/quiz.csv")));
+    app().reopen();
+    settle();
+    EXPECT_EQ(app().inbox().pendingUrl(), QUrl::fromLocalFile(QStringLiteral("/home/teacher/quiz.csv")));
+}
+
+// Launched by opening a file, the file arrives whether the launch or the forwarded opening runs first.
+TEST_F(LaunchTest, AFileGivenAtLaunchReachesTheInboxWhicheverRunsFirst)
+{
+    for (const bool launchFirst : {true, false}) {
+        start();
+        const LaunchCommand opening{LaunchCommand::Kind::open, paths({"deck.tallyhoopdeck"})};
+        if (launchFirst) {
+            app().launch(opening.files);
+        } else {
+            app().handle(opening);
+            app().launch();
+        }
+        scheduler.runPending();
+        settle();
+        EXPECT_EQ(app().inbox().pendingUrl(), QUrl::fromLocalFile(QStringLiteral("/home/teacher/deck.tallyhoopdeck")))
+            << (launchFirst ? "launch first" : "file first");
+        ASSERT_NE(controlPanel(), nullptr);
+        close(controlPanel());
+    }
+}
+
+TEST_F(LaunchTest, ShowingTheControlPanelMovesAnIdleGameToSetupAndPresentsTheTour)
+{
+    start();
+    ASSERT_EQ(app().game().state(), GameState::idle);
+    app().launch();
+    settle();
+    EXPECT_EQ(app().game().state(), GameState::setup);
+    EXPECT_TRUE(app().onboarding().isPresented());
+
+    // Closed before the tour was finished, it presents again when a Control Panel is next shown.
+    close(controlPanel());
+    app().onboarding().setPresented(false);
+    app().reopen();
+    settle();
+    EXPECT_TRUE(app().onboarding().isPresented());
+}
+
+TEST_F(LaunchTest, AUITestingRunNeverPresentsTheTour)
+{
+    start(true);
+    app().launch();
+    settle();
+    EXPECT_EQ(app().game().state(), GameState::setup);
+    EXPECT_FALSE(app().onboarding().isPresented());
+}
+
+TEST_F(LaunchTest, ClosingAndReopeningTheControlPanelKeepsTheGameTheStudentsAndTheLibrary)
+{
+    start();
+    app().launch();
+    settle();
+    ASSERT_TRUE(waitUntil([this] { return !app().library().isLoading(); }));
+    app().students().setCurrentPIN(QStringLiteral("123456"));
+    const auto joined = app().students().decideJoin(QStringLiteral("Ann"), QStringLiteral("123456"), std::nullopt,
+                                                    false, QStringLiteral("127.0.0.9"));
+    ASSERT_EQ(joined.kind, NetworkManager::JoinOutcome::Kind::ok);
+    Deck deck = Deck::make(QStringLiteral("Kept"), scheduler.wallNow());
+    bool saved = false;
+    app().library().saveDeck(deck, [&saved](const auto&...) { saved = true; });
+    ASSERT_TRUE(waitUntil([&saved] { return saved; }));
+    const GameState state = app().game().state();
+    const QList<Student> pending = app().students().pendingStudents();
+    const QList<Deck> decks = app().library().decks();
+
+    close(controlPanel());
+    app().reopen();
+    settle();
+
+    EXPECT_EQ(app().game().state(), state);
+    EXPECT_EQ(app().students().pendingStudents(), pending);
+    EXPECT_EQ(app().library().decks(), decks);
+    EXPECT_EQ(app().library().decks().first().name, QStringLiteral("Kept"));
+}
+
+TEST_F(LaunchTest, CtrlQOnTheControlPanelQuits)
+{
+    start();
+    app().launch();
+    settle();
+    QTest::keyClick(controlPanel(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quitRequests, 1);
+}
+
+TEST_F(LaunchTest, AForwardedQuitQuits)
+{
+    start();
+    app().handle({LaunchCommand::Kind::quit, {}});
+    EXPECT_EQ(quitRequests, 1);
+}
+
+// Each test runs in its own process, so the once-per-process raise is observed from a clean start.
+TEST_F(LaunchTest, TheOpenFileLimitIsRaisedOnceWhenTheServerStartsLast)
+{
+    LogCapture log;
+    start();
+    app().launch();
+    app().students().startServer(QStringLiteral("127.0.0.1"), 0);
+    ASSERT_TRUE(waitUntil([this] { return app().students().serverRunning(); }));
+    EXPECT_EQ(log.texts(QStringLiteral("server")).filter(QStringLiteral("file descriptor")).size(), 1);
+    app().students().stopServer();
+}
+
+TEST_F(LaunchTest, TheOpenFileLimitIsRaisedOnceWhenTheServerStartsFirst)
+{
+    LogCapture log;
+    start();
+    app().students().startServer(QStringLiteral("127.0.0.1"), 0);
+    ASSERT_TRUE(waitUntil([this] { return app().students().serverRunning(); }));
+    app().launch();
+    EXPECT_EQ(log.texts(QStringLiteral("server")).filter(QStringLiteral("file descriptor")).size(), 1);
+    app().students().stopServer();
+}
+
+} // namespace
+} // namespace tallyhoop::test

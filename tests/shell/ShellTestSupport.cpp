@@ -1,0 +1,98 @@
+#include "ShellTestSupport.h"
+
+#include "QmlHarness.h"
+
+#include "app/WindowController.h"
+#include "cloud/Keychain.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Tallyhoop_ShellPlugin)
+
+namespace tallyhoop::test {
+
+ShellFixture::ShellFixture()
+{
+    // As the harness does: the style is chosen once per process, before the first engine loads the controls.
+    static const bool styled = [] {
+        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+        return true;
+    }();
+    (void)styled;
+    setKeychainBackend(keychain);
+}
+
+ShellFixture::~ShellFixture()
+{
+    m_app.reset();
+    settle();
+    setKeychainBackend(nullptr);
+    EXPECT_TRUE(qmlWarnings.isEmpty()) << qmlWarnings.join(u'\n').toStdString();
+}
+
+void ShellFixture::start(bool uiTesting)
+{
+    m_app = std::make_unique<TallyhoopApp>(TallyhoopApp::Environment{
+        .scheduler = scheduler,
+        .random = random,
+        .settings = settings,
+        .uiTesting = uiTesting,
+        .services = {.sounds = [](GameSound) { return std::unique_ptr<EffectPlayer>(); }, .followDesktopMotion = false},
+        .quit = [this] { ++quitRequests; }});
+    QObject::connect(&m_app->qmlEngine(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
+        for (const QQmlError& warning : warnings) {
+            qmlWarnings.append(warning.toString());
+        }
+    });
+}
+
+void ShellFixture::settle()
+{
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+QQuickWindow* ShellFixture::controlPanel() const
+{
+    return qobject_cast<QQuickWindow*>(WindowController::findWindow(QStringLiteral("Control Panel")));
+}
+
+QQuickWindow* ShellFixture::gameDisplay() const
+{
+    return qobject_cast<QQuickWindow*>(WindowController::findWindow(QStringLiteral("Game Display")));
+}
+
+QWindow* ShellFixture::focused() const
+{
+    return QGuiApplication::focusWindow();
+}
+
+void ShellFixture::close(QWindow* window)
+{
+    ASSERT_NE(window, nullptr);
+    window->close();
+    settle();
+}
+
+QString ShellFixture::screenshot(QQuickWindow* window, const QString& name)
+{
+    settle();
+    const QImage image = window->grabWindow();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString folder = QmlHarness::screenshotFolder() + u'/' + QString::fromUtf8(info->test_suite_name());
+    const QString path = folder + u'/' + name + QStringLiteral(".png");
+    if (image.isNull() || !QDir().mkpath(folder) || !image.save(path)) {
+        ADD_FAILURE() << "cannot write the screenshot " << path.toStdString();
+        return {};
+    }
+    return path;
+}
+
+} // namespace tallyhoop::test

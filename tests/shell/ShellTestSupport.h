@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/TallyhoopApp.h"
+#include "cloud/InMemoryKeychain.h"
+#include "support/RandomSource.h"
+#include "support/Settings.h"
+#include "support/VirtualMainScheduler.h"
+
+#include "TestSupport.h"
+
+#include <QQuickWindow>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tallyhoop::test {
+
+// The application with its real windows under the offscreen platform, on virtual time, with its own settings and
+// library folder. A QML warning of its windows fails the test; Quit is counted instead of ending the test.
+class ShellFixture : public ::testing::Test
+{
+protected:
+    ShellFixture();
+    ~ShellFixture() override;
+
+    // Starts the application with `uiTesting` as the run's kind; the launch steps run.
+    void start(bool uiTesting = false);
+    TallyhoopApp& app() { return *m_app; }
+
+    // Lets window-system events (exposure, activation) and posted work run.
+    void settle();
+    QQuickWindow* controlPanel() const;
+    QQuickWindow* gameDisplay() const;
+    QWindow* focused() const;
+    // Closes as the window's close button does and lets it go.
+    void close(QWindow* window);
+    // Writes the window's image into the screenshot folder, under this test suite's name.
+    QString screenshot(QQuickWindow* window, const QString& name);
+
+    TemporaryHome home;
+    std::shared_ptr<InMemoryKeychain> keychain = std::make_shared<InMemoryKeychain>();
+    QTemporaryDir settingsFolder;
+    Settings settings{settingsFolder.filePath(QStringLiteral("settings.json")), {}, QString()};
+    VirtualMainScheduler scheduler;
+    SeededRandomSource random{11};
+    int quitRequests = 0;
+    QStringList qmlWarnings;
+
+private:
+    std::unique_ptr<TallyhoopApp> m_app;
+};
+
+} // namespace tallyhoop::test

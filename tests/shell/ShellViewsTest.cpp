@@ -1,0 +1,69 @@
+#include "ShellTestSupport.h"
+
+#include "QmlHarness.h"
+
+#include "app/DisplayPreferences.h"
+#include "app/WindowController.h"
+
+#include <QImage>
+
+namespace tallyhoop::test {
+namespace {
+
+class ShellViewsTest : public ShellFixture
+{
+protected:
+    ShellViewsTest()
+    {
+        start();
+        app().exposeTo(harness.engine());
+    }
+
+    QmlHarness harness;
+};
+
+TEST_F(ShellViewsTest, EveryShellFileLoadsWithoutWarnings)
+{
+    for (const char* type : {"ShellWindow", "ControlPanelWindow", "ControlPanelStandIn", "GameDisplayBackdrop"}) {
+        EXPECT_NE(harness.load(QStringLiteral("Tallyhoop.Shell"), QLatin1String(type)), nullptr) << type;
+    }
+}
+
+TEST_F(ShellViewsTest, TheStandInsButtonBringsUpTheGameDisplayOnce)
+{
+    harness.load(QStringLiteral("Tallyhoop.Shell"), QStringLiteral("ControlPanelStandIn"), {}, QSize(1100, 720));
+    QQuickItem* button = harness.find(QStringLiteral("showGameDisplayButton"));
+    ASSERT_NE(button, nullptr);
+
+    harness.click(button);
+    harness.click(button);
+
+    const QList<QQuickWindow*> windows = app().windows().windows();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows.first()->title(), QStringLiteral("Game Display"));
+}
+
+TEST_F(ShellViewsTest, ScreenshotOfTheControlPanel)
+{
+    app().launch();
+    settle();
+    ASSERT_NE(controlPanel(), nullptr);
+    EXPECT_FALSE(screenshot(controlPanel(), QStringLiteral("control-panel")).isEmpty());
+}
+
+TEST_F(ShellViewsTest, ScreenshotsOfTheGameDisplayInEachTheme)
+{
+    QQuickWindow* display = app().windows().openWindow(QStringLiteral("game-display"));
+    ASSERT_NE(display, nullptr);
+    QSet<QRgb> backgrounds;
+    for (const AppTheme theme : allAppThemes()) {
+        app().displayPreferences().setTheme(theme);
+        const QString path =
+            screenshot(display, QStringLiteral("game-display-") + rawValue(theme).toLower().replace(u' ', u'-'));
+        backgrounds.insert(QImage(path).pixel(10, 10));
+    }
+    EXPECT_EQ(backgrounds.size(), 3) << "each theme has its own background";
+}
+
+} // namespace
+} // namespace tallyhoop::test

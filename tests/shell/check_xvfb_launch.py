@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Launches the built application on an Xvfb screen, as the run command's instructions say, with its own runtime,
+settings and data folders; waits for the Control Panel to be mapped; writes a screenshot of the whole screen; then
+ends it through the desktop entry's Quit action (a second launch with --quit)."""
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def free_display() -> int:
+    for number in range(90, 200):
+        if not pathlib.Path(f"/tmp/.X{number}-lock").exists() and not pathlib.Path(f"/tmp/.X11-unix/X{number}").exists():
+            return number
+    raise RuntimeError("no free display number")
+
+
+def wait_for(predicate, seconds: float) -> bool:
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if predicate():
+            return True
+        time.sleep(0.2)
+    return False
+
+
+def main() -> int:
+    executable, screenshot = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+    number = free_display()
+    with tempfile.TemporaryDirectory() as folder:
+        home = pathlib.Path(folder)
+        env = dict(os.environ)
+        env.pop("QT_QPA_PLATFORM", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        # The X11 and GL driver libraries unload before a leak check at exit could name their allocations; leaks are
+        # the in-process tests' concern.
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        for name in ("XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"):
+            (home / name).mkdir(mode=0o700)
+            env[name] = str(home / name)
+        app = subprocess.Popen(["xvfb-run", "-n", str(number), "-s", "-screen 0 1920x1080x24 -ac", str(executable)],
+                               env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        display_env = dict(env, DISPLAY=f":{number}")
+
+        def control_panel_mapped() -> bool:
+            tree = subprocess.run(["xwininfo", "-root", "-tree"], env=display_env, capture_output=True, text=True)
+            return '"Control Panel"' in tree.stdout
+
+        problems = []
+        try:
+            if not wait_for(control_panel_mapped, 90):
+                problems.append("the Control Panel never appeared")
+            else:
+                time.sleep(1)  # a frame or two after mapping, so the screenshot shows the content
+                screenshot.parent.mkdir(parents=True, exist_ok=True)
+                subprocess.run(["import", "-window", "root", str(screenshot)], env=display_env, check=True)
+            quit_run = subprocess.run([str(executable), "--quit"], env=display_env, capture_output=True, text=True,
+                                      timeout=60)
+            if quit_run.returncode != 0:
+                problems.append(f"the Quit action failed: {quit_run.stdout}{quit_run.stderr}")
+            try:
+                output, _ = app.communicate(timeout=60)
+            except subprocess.TimeoutExpired:
+                problems.append("the application did not end after Quit")
+                app.kill()
+                output, _ = app.communicate()
+            if app.returncode != 0:
+                problems.append(f"the application ended with {app.returncode}:\n{output}")
+        finally:
+            if app.poll() is None:
+                app.kill()
+    for problem in problems:
+        print(problem)
+    if not problems:
+        print(f"screenshot: {screenshot}")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
