@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/HttpClientWire.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -16,25 +18,13 @@
 // handshake and client frames, server frames, and the JSON of the join and the socket's opening message.
 namespace tallyhoop::CapacityProbeWire {
 
-struct ResponseHead
-{
-    int status = -1;
-    std::map<std::string, std::string> headers; // lower-case names, values trimmed; a repeated name keeps the last
+// The HTTP/1.1 client pieces are shared with the relay's replay of student calls.
+using HttpClientWire::authority;
+using HttpClientWire::getRequest;
+using HttpClientWire::parseResponseHead;
+using HttpClientWire::postJsonRequest;
+using HttpClientWire::ResponseHead;
 
-    const std::string* header(const std::string& name) const;
-    // Nothing when absent; also nothing (with `valid` false) when it is not a plain decimal number.
-    std::optional<std::size_t> contentLength(bool* valid = nullptr) const;
-};
-
-// The head without its blank line. Nothing when it does not start with an "HTTP/1.x" status line carrying a
-// three-digit status, or a header line has no colon.
-std::optional<ResponseHead> parseResponseHead(std::string_view head);
-
-// "host:port", with an IPv6 literal in brackets.
-std::string authority(const QString& host, std::uint16_t port);
-
-std::string getRequest(const std::string& authority, const std::string& path);
-std::string postJsonRequest(const std::string& authority, const std::string& path, const QByteArray& body);
 std::string upgradeRequest(const std::string& authority, const std::string& path, const std::string& key);
 
 // Base64 of 16 bytes, the Sec-WebSocket-Key.

@@ -49,6 +49,15 @@ HostOptions::ParseResult HostOptions::parse(const QStringList& arguments)
                                            QStringLiteral("points"));
     const QCommandLineOption noLockoutOption(QStringLiteral("no-lockout"),
                                              QStringLiteral("A buzzer judged wrong may buzz again."));
+    const QCommandLineOption cloudOption(QStringLiteral("cloud"),
+                                         QStringLiteral("Host through the cloud relay with this session token."),
+                                         QStringLiteral("token"));
+    const QCommandLineOption cloudOriginOption(QStringLiteral("cloud.origin"),
+                                               QStringLiteral("Test override of the cloud service's origin."),
+                                               QStringLiteral("origin"));
+    const QCommandLineOption cloudAuthorityOption(
+        QStringLiteral("cloud.testCA"), QStringLiteral("Test authority to trust for it."), QStringLiteral("file"));
+    parser.addOptions({cloudOption, cloudOriginOption, cloudAuthorityOption});
     parser.addOptions({hostOption, portOption, typeOption, deckOption, boardOption, builtInOption, teamModeOption,
                        teamOption, secondsOption, autoAdvanceOption, reviewPauseOption, randomizeOption,
                        noSpeedBonusOption, defaultPointsOption, penaltyOption, noLockoutOption});
@@ -67,6 +76,16 @@ HostOptions::ParseResult HostOptions::parse(const QStringList& arguments)
         return {std::nullopt, QStringLiteral("bad --port")};
     }
     options.port = static_cast<quint16>(port);
+    if (parser.isSet(cloudOption)) {
+        options.cloud = true;
+        options.cloudToken = parser.value(cloudOption);
+        options.host = QStringLiteral("127.0.0.1");
+        for (const QCommandLineOption& option : {cloudOriginOption, cloudAuthorityOption}) {
+            if (parser.isSet(option)) {
+                options.cloudArguments << QLatin1Char('-') + option.names().first() << parser.value(option);
+            }
+        }
+    }
 
     const auto type = gameTypeFromRaw(parser.value(typeOption));
     if (!type) {

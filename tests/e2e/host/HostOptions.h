@@ -24,6 +24,12 @@ struct HostOptions
     QStringList teamNames;
     TimingRules timing;
     ScoringRules scoring;
+    // Cloud mode: the server listens on 127.0.0.1 and students come through the cloud relay, reached with this
+    // session token. The launch arguments that point the build at a test relay ("-cloud.origin", "-cloud.testCA")
+    // are kept as given for the cloud code to read.
+    bool cloud = false;
+    QString cloudToken;
+    QStringList cloudArguments;
 
     struct ParseResult;
     // Nothing plus an error text when the arguments do not make a game.

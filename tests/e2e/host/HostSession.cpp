@@ -2,6 +2,7 @@
 
 #include "HostContent.h"
 
+#include "cloud/RelayServerManager.h"
 #include "engine/GameManager.h"
 #include "import/CSVImporter.h"
 #include "library/DeckManager.h"
@@ -132,6 +133,26 @@ HostSession::~HostSession() = default;
 void HostSession::wire()
 {
     m_managers.wire();
+    if (m_options.cloud) {
+        // As the application wires the relay: the room token goes to the game, the relay's count to the service
+        // while the relay is connected.
+        m_relay = std::make_shared<RelayServerManager>(m_scheduler, m_random,
+                                                       cloudEndpointFromArguments(m_options.cloudArguments));
+        m_relay->setOnRoomToken([this](const QString& token) {
+            m_managers.game().setCurrentRoomToken(token);
+            QMetaObject::invokeMethod(this, &HostSession::serverChanged, Qt::QueuedConnection);
+        });
+        const std::weak_ptr<NetworkManager> students = m_managers.students();
+        RelayServerManager* relay = m_relay.get();
+        m_relay->setOnStudentCount([students, relay](qint64 count) {
+            const auto service = students.lock();
+            if (service && relay->connectionState() == RelayConnectionState::connected) {
+                service->setConnectedCount(count);
+            }
+        });
+        m_managers.students()->setRelay(m_relay);
+        connect(&m_relay->notifier(), &RelayNotifier::connectionStateChanged, this, &HostSession::serverChanged);
+    }
     connect(m_managers.students().get(), &NetworkManager::serverRunningChanged, this, &HostSession::serverChanged);
     connect(m_managers.students().get(), &NetworkManager::serverErrorChanged, this, &HostSession::serverChanged);
     connect(m_managers.students().get(), &NetworkManager::serverPortChanged, this, &HostSession::serverChanged);
@@ -266,12 +287,25 @@ void HostSession::serverChanged()
     if (!m_managers.students()->serverRunning() || !m_managers.students()->serverPort()) {
         return;
     }
+    QJsonObject ready{{QStringLiteral("event"), QStringLiteral("ready")},
+                      {QStringLiteral("host"), m_options.host},
+                      {QStringLiteral("port"), *m_managers.students()->serverPort()},
+                      {QStringLiteral("pin"), m_managers.game().currentPIN()},
+                      {QStringLiteral("state"), gameStateName(m_managers.game().state())}};
+    if (m_relay) {
+        // The lobby's cloud task: once the local server is up, connect; the game is ready once the room is.
+        if (!m_relayConnectAsked) {
+            m_relayConnectAsked = true;
+            m_relay->connect(QStringLiteral("relay"), 3001, m_options.cloudToken,
+                             QStringLiteral("http://127.0.0.1:%1").arg(*m_managers.students()->serverPort()));
+        }
+        if (m_relay->connectionState() != RelayConnectionState::connected || !m_relay->lastRoomToken()) {
+            return;
+        }
+        ready.insert(QStringLiteral("room"), *m_relay->lastRoomToken());
+    }
     m_ready = true;
-    m_writeLine(QJsonObject{{QStringLiteral("event"), QStringLiteral("ready")},
-                            {QStringLiteral("host"), m_options.host},
-                            {QStringLiteral("port"), *m_managers.students()->serverPort()},
-                            {QStringLiteral("pin"), m_managers.game().currentPIN()},
-                            {QStringLiteral("state"), gameStateName(m_managers.game().state())}});
+    m_writeLine(ready);
     for (const QString& line : std::exchange(m_queued, {})) {
         handleCommand(line);
     }

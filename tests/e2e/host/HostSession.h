@@ -19,6 +19,7 @@ class GameManager;
 class MainScheduler;
 class NetworkManager;
 class RandomSource;
+class RelayServerManager;
 } // namespace tallyhoop
 
 namespace tallyhoop::e2e {
@@ -78,6 +79,8 @@ private:
     QStringList m_queued;
 
     AppManagers m_managers;
+    std::shared_ptr<RelayServerManager> m_relay; // cloud mode only
+    bool m_relayConnectAsked = false;
 };
 
 } // namespace tallyhoop::e2e

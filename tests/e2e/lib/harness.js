@@ -93,6 +93,7 @@ class Host {
     }
     host.port = first.port;
     host.pin = first.pin;
+    host.room = first.room; // cloud mode: the room the relay gave
     host.origin = `http://127.0.0.1:${first.port}`;
     return host;
   }
