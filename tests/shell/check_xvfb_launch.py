@@ -53,9 +53,18 @@ def main() -> int:
             if not wait_for(control_panel_mapped, 90):
                 problems.append("the Control Panel never appeared")
             else:
-                time.sleep(1)  # a frame or two after mapping, so the screenshot shows the content
+                # Mapping comes before the first frame; on a busy machine the first frame can take seconds. Take
+                # screenshots until the screen is no longer one colour.
                 screenshot.parent.mkdir(parents=True, exist_ok=True)
-                subprocess.run(["import", "-window", "root", str(screenshot)], env=display_env, check=True)
+
+                def content_drawn() -> bool:
+                    subprocess.run(["import", "-window", "root", str(screenshot)], env=display_env, check=True)
+                    spread = subprocess.run(["convert", str(screenshot), "-format", "%[fx:standard_deviation]",
+                                             "info:"], capture_output=True, text=True, check=True)
+                    return float(spread.stdout.strip() or 0) > 0.01
+
+                if not wait_for(content_drawn, 60):
+                    problems.append("the Control Panel was mapped but never drew its content")
             quit_run = subprocess.run([str(executable), "--quit"], env=display_env, capture_output=True, text=True,
                                       timeout=60)
             if quit_run.returncode != 0:
