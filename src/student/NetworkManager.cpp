@@ -473,8 +473,10 @@ void NetworkManager::approveAllStudents()
     }
 }
 
-void NetworkManager::kickStudent(const Student& student, const QString& reason)
+void NetworkManager::kickStudent(const Student& given, const QString& reason)
 {
+    // A copy: a view hands in a row of the student lists, which the removal below replaces.
+    const Student student = given;
     // Told first, while its socket and its relay route still exist.
     send(KickedPayload{reason}, student.id);
 

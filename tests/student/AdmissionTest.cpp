@@ -116,6 +116,18 @@ TEST_F(Admission, AKickedStudentsScoreLeavesTheGame)
     EXPECT_TRUE(game.scores().contains(bob.id));
 }
 
+TEST_F(Admission, AStudentCanBeKickedByItsRowInTheStudentList)
+{
+    const JoinedStudent ada = admit(QStringLiteral("Ada"));
+    const JoinedStudent bob = admit(QStringLiteral("Bob"));
+
+    // The list the removal replaces is where the record lives; the removal must not read it afterwards.
+    network->kickStudent(network->approvedStudentRecords().first(), NetworkManager::kRemovedReason);
+
+    EXPECT_EQ(ids(network->approvedStudentRecords()), QStringList{bob.id});
+    EXPECT_FALSE(network->isValidSession(ada.id, ada.token));
+}
+
 TEST_F(Admission, StopServerTellsEveryJoinedSocketTheGameEndedBeforeTheServerCloses)
 {
     const JoinedStudent ada = admit(QStringLiteral("Ada"));
