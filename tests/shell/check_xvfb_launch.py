@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Launches the built application on an Xvfb screen, as the run command's instructions say, with its own runtime,
-settings and data folders; waits for the Control Panel to be mapped; writes a screenshot of the whole screen; then
-ends it through the desktop entry's Quit action (a second launch with --quit)."""
+settings and data folders; waits for the Control Panel to be mapped; writes a screenshot of the whole screen; clicks
+the Control Panel's "Show Game Display" and writes a screenshot of the Game Display that opens; then ends the
+application through the desktop entry's Quit action (a second launch with --quit)."""
 import os
 import pathlib
 import subprocess
@@ -24,6 +25,35 @@ def wait_for(predicate, seconds: float) -> bool:
             return True
         time.sleep(0.2)
     return False
+
+
+def window_id(display_env, title: str) -> str:
+    found = subprocess.run(["xdotool", "search", "--name", f"^{title}$"], env=display_env, capture_output=True,
+                           text=True)
+    ids = found.stdout.split()
+    return ids[0] if ids else ""
+
+
+def open_game_display(display_env, screenshot: pathlib.Path) -> list:
+    """Clicks the Control Panel's "Show Game Display" (centred in the stand-in, just below its middle) and waits for
+    the Game Display's own views to draw: the idle screen on the projector's dark background. Until the new window
+    paints, a capture of its area shows the light Control Panel beneath it, so the check asks for a dark picture
+    that is not one colour."""
+    panel = window_id(display_env, "Control Panel")
+    subprocess.run(["xdotool", "mousemove", "--window", panel, "550", "389", "click", "1"], env=display_env,
+                   check=True)
+    if not wait_for(lambda: window_id(display_env, "Game Display") != "", 60):
+        return ["the Control Panel's button opened no Game Display"]
+
+    def drawn() -> bool:
+        subprocess.run(["import", "-window", window_id(display_env, "Game Display"), str(screenshot)],
+                       env=display_env, check=True)
+        measured = subprocess.run(["convert", str(screenshot), "-format", "%[fx:mean] %[fx:standard_deviation]",
+                                   "info:"], capture_output=True, text=True, check=True)
+        mean, spread = (float(value) for value in measured.stdout.split())
+        return mean < 0.25 and spread > 0.005
+
+    return [] if wait_for(drawn, 60) else ["the Game Display opened but never drew its views"]
 
 
 def main() -> int:
@@ -65,6 +95,8 @@ def main() -> int:
 
                 if not wait_for(content_drawn, 60):
                     problems.append("the Control Panel was mapped but never drew its content")
+                else:
+                    problems.extend(open_game_display(display_env, screenshot.with_name("game-display-xvfb.png")))
             quit_run = subprocess.run([str(executable), "--quit"], env=display_env, capture_output=True, text=True,
                                       timeout=60)
             if quit_run.returncode != 0:
