@@ -1,4 +1,5 @@
 #include "DisplayFixture.h"
+#include "GameSetupSteps.h"
 
 #include "cloud/Keychain.h"
 
@@ -42,14 +43,7 @@ void DisplayFixture::openLobby(GameType type, const Deck& deck, std::optional<in
 {
     TimingRules timing;
     timing.secondsPerQuestion = secondsPerQuestion;
-    game.enterSetup();
-    game.setSelectedGameType(type);
-    game.setActiveDeck(deck);
-    game.setTimingRules(timing);
-    game.setStepGameTypeConfirmed(true);
-    game.setStepDeckConfirmed(true);
-    game.setStepTeamsConfirmed(true);
-    game.startGame();
+    walkSetupAndStart(game, type, deck, timing);
     ASSERT_EQ(game.state(), GameState::lobby);
 }
 

@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "GameSetupSteps.h"
 
 namespace tallyhoop::test {
 
@@ -70,14 +71,7 @@ void EngineFixture::startJeopardy(const JeopardyBoard& board, TimingRules timing
 
 void EngineFixture::startGame(GameType type, const Deck& deck, TimingRules timing)
 {
-    game.enterSetup();
-    game.setSelectedGameType(type);
-    game.setActiveDeck(deck);
-    game.setTimingRules(timing);
-    game.setStepGameTypeConfirmed(true);
-    game.setStepDeckConfirmed(true);
-    game.setStepTeamsConfirmed(true);
-    game.startGame();
+    walkSetupAndStart(game, type, deck, timing);
 }
 
 void EngineFixture::startQuestions(GameType type, const Deck& deck, TimingRules timing)

@@ -1,4 +1,5 @@
 #include "StudentServiceFixture.h"
+#include "GameSetupSteps.h"
 
 #include <future>
 #include <thread>
@@ -63,14 +64,7 @@ void StudentServiceFixture::openLobby(GameType type, int questions, std::optiona
     }
     TimingRules timing;
     timing.secondsPerQuestion = secondsPerQuestion;
-    game.enterSetup();
-    game.setSelectedGameType(type);
-    game.setActiveDeck(deck);
-    game.setTimingRules(timing);
-    game.setStepGameTypeConfirmed(true);
-    game.setStepDeckConfirmed(true);
-    game.setStepTeamsConfirmed(true);
-    game.startGame();
+    walkSetupAndStart(game, type, deck, timing);
     ASSERT_EQ(game.state(), GameState::lobby);
     ASSERT_EQ(network->currentPIN(), game.currentPIN());
 }
