@@ -565,6 +565,14 @@ constexpr int kRebuildsPerWindow = 8;
 
 } // namespace
 
+void NetworkManager::startRebuildWindowIfOver(MonoTime now)
+{
+    if (now - m_rebuildWindowStart >= kRebuildWindow) {
+        m_rebuildWindowStart = now;
+        m_rebuildsInWindow = 0;
+    }
+}
+
 void NetworkManager::scheduleSnapshotRefresh()
 {
     if (m_snapshotRefreshScheduled) {
@@ -578,10 +586,7 @@ void NetworkManager::scheduleSnapshotRefresh()
         }
     };
     const MonoTime now = m_scheduler.now();
-    if (now - m_rebuildWindowStart >= kRebuildWindow) {
-        m_rebuildWindowStart = now;
-        m_rebuildsInWindow = 0;
-    }
+    startRebuildWindowIfOver(now);
     if (m_rebuildsInWindow < kRebuildsPerWindow) {
         m_scheduler.post(std::move(rebuild));
     } else {
@@ -592,11 +597,7 @@ void NetworkManager::scheduleSnapshotRefresh()
 void NetworkManager::rebuildSnapshot()
 {
     m_snapshotRefreshScheduled = false;
-    const MonoTime now = m_scheduler.now();
-    if (now - m_rebuildWindowStart >= kRebuildWindow) {
-        m_rebuildWindowStart = now;
-        m_rebuildsInWindow = 0;
-    }
+    startRebuildWindowIfOver(m_scheduler.now());
     ++m_rebuildsInWindow;
     m_readSnapshot->replace(
         PollingDocuments::build(m_gameManager.data(), m_approvedStudents, m_pendingStudents, m_sessionTokens));

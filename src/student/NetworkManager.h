@@ -235,6 +235,7 @@ private:
     void stopRetiredServer(quint64 serial);
     WebSocketHandlers socketHandlers();
     void rebuildSnapshot();
+    void startRebuildWindowIfOver(MonoTime now);
     // Puts a student who has just joined into the stored snapshot at once, so its first poll finds it.
     void addToSnapshot(const QString& studentId, const QString& sessionToken);
     // Sends envelope text to one student as send() does.
