@@ -56,9 +56,27 @@ def open_game_display(display_env, screenshot: pathlib.Path) -> list:
     return [] if wait_for(drawn, 60) else ["the Game Display opened but never drew its views"]
 
 
+# The X server itself can fail to come up on a loaded machine (another server taking the number between our check
+# and its start); xvfb-run then runs the application against no server. That says nothing of the application, so
+# such a run is tried again on another number.
+NO_SERVER = "could not connect to display"
+
+
 def main() -> int:
     executable, screenshot = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
-    number = free_display()
+    for attempt in range(3):
+        problems = launch_once(executable, screenshot, free_display())
+        if not any(NO_SERVER in problem for problem in problems):
+            break
+        print(f"attempt {attempt + 1}: the X server did not come up; trying another display number")
+    for problem in problems:
+        print(problem)
+    if not problems:
+        print(f"screenshot: {screenshot}")
+    return 1 if problems else 0
+
+
+def launch_once(executable: pathlib.Path, screenshot: pathlib.Path, number: int) -> list:
     with tempfile.TemporaryDirectory() as folder:
         home = pathlib.Path(folder)
         env = dict(os.environ)
@@ -80,7 +98,8 @@ def main() -> int:
 
         problems = []
         try:
-            if not wait_for(control_panel_mapped, 90):
+            # An application that ended (no X server, a crash) will never map a window: stop waiting then.
+            if not wait_for(lambda: control_panel_mapped() or app.poll() is not None, 90) or app.poll() is not None:
                 problems.append("the Control Panel never appeared")
             else:
                 # Mapping comes before the first frame; on a busy machine the first frame can take seconds. Take
@@ -112,11 +131,7 @@ def main() -> int:
         finally:
             if app.poll() is None:
                 app.kill()
-    for problem in problems:
-        print(problem)
-    if not problems:
-        print(f"screenshot: {screenshot}")
-    return 1 if problems else 0
+    return problems
 
 
 if __name__ == "__main__":
