@@ -38,7 +38,9 @@ scenario("a student removed by the teacher sees the reason and cannot come back 
   await maya.page.waitForSelector("#join:not([hidden])");
   assert.ok(await maya.page.isHidden("#back"));
 
-  // "New Game" on the teacher's side ends hosting: the remaining student is told the game ended.
+  // "New Game" on the teacher's side ends hosting: the remaining student is told the game ended. The server
+  // stops a moment later, often before a phone could load another page, so none may be needed.
+  await leo.page.route("**/done", (route) => route.abort("connectionrefused"));
   await host.cmd("stop");
   await leo.waitForPage("done");
   assert.equal(await leo.waitForText("#reason", /./), "Game ended.");

@@ -35,7 +35,27 @@ var TH = (function () {
     return s && typeof s.studentId === "string" && typeof s.sessionToken === "string" ? s : null;
   }
   function page(name) { return name ? base + name : (base === "/" ? "/" : base.slice(0, -1)); }
-  function go(name) { location.replace(page(name)); }
+  // Hosting stops a moment after the server tells the students why, often before a phone could load the next
+  // page. So the pages that can follow are fetched while the server is there and drawn in place when needed.
+  var kept = {};
+  function keep(name) {
+    if (name in kept || typeof fetch !== "function") return;
+    kept[name] = null;
+    fetch(page(name), { cache: "no-store" })
+      .then(function (r) { return r.ok ? r.text() : null; })
+      .then(function (text) { kept[name] = text; }, function () {});
+  }
+  function go(name) {
+    var html = kept[name];
+    if (!html) { location.replace(page(name)); return; }
+    // The old page's timers would run on against a document that no longer has their nodes.
+    var last = setTimeout(function () {}, 0);
+    for (var id = 1; id <= last; id++) { clearTimeout(id); clearInterval(id); }
+    history.replaceState(null, "", page(name));
+    document.open();
+    document.write(html);
+    document.close();
+  }
   async function api(method, path, body) {
     var ctl = typeof AbortController === "function" ? new AbortController() : null;
     var timer = ctl ? setTimeout(function () { ctl.abort(); }, 10000) : 0;
@@ -65,6 +85,7 @@ var TH = (function () {
   function live(sess, onMsg, onUp) {
     var ws = null, tries = 0, retry = 0, lastIn = 0, stopped = false;
     var url = (location.protocol === "https:" ? "wss://" : "ws://") + location.host + base + "ws";
+    keep("done");
     function send(type, payload) {
       if (!ws || ws.readyState !== 1) return false;
       try { ws.send(JSON.stringify({ type: type, payload: payload })); return true; } catch (e) { return false; }
