@@ -44,7 +44,7 @@ Rectangle {
             Repeater {
                 id: repeater
 
-                ColumnLayout {
+                Item {
                     id: entry
 
                     required property string name
@@ -53,43 +53,49 @@ Rectangle {
                     required property bool isLeader
 
                     objectName: "standingsEntry"
+                    // An equal share of the width each.
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    Layout.topMargin: 8
-                    Layout.bottomMargin: 8
-                    spacing: 4
+                    implicitHeight: entryColumn.implicitHeight + 16
 
-                    Rectangle {
-                        Layout.alignment: Qt.AlignHCenter
-                        implicitWidth: 36
-                        implicitHeight: 36
-                        radius: 18
-                        color: entry.isLeader ? Theme.alpha(Theme.yellow, 0.2) : card.theme.subtleFill
-                        UiText {
-                            objectName: "standingsInitial"
-                            anchors.centerIn: parent
-                            text: entry.initial
-                            color: entry.isLeader ? Theme.yellow : card.theme.primaryText
-                            font.pixelSize: 15
-                            font.bold: true
+                    Column {
+                        id: entryColumn
+                        anchors.centerIn: parent
+                        width: parent.width
+                        spacing: 4
+
+                        Rectangle {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 36
+                            height: 36
+                            radius: 18
+                            color: entry.isLeader ? Theme.alpha(Theme.yellow, 0.2) : card.theme.subtleFill
+                            UiText {
+                                objectName: "standingsInitial"
+                                anchors.centerIn: parent
+                                text: entry.initial
+                                color: entry.isLeader ? Theme.yellow : card.theme.primaryText
+                                font.pixelSize: 15
+                                font.bold: true
+                            }
                         }
-                    }
-                    UiText {
-                        Layout.alignment: Qt.AlignHCenter
-                        Layout.maximumWidth: card.width / 5 - 8
-                        text: entry.name
-                        color: Theme.alpha(card.theme.primaryText, 0.7)
-                        font.pixelSize: 12
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                    }
-                    RollingNumber {
-                        Layout.alignment: Qt.AlignHCenter
-                        text: entry.scoreText
-                        color: entry.isLeader ? Theme.yellow : Theme.accent
-                        font.family: Theme.monoFamily
-                        font.pixelSize: 14
-                        font.weight: Font.Black
+                        UiText {
+                            width: Math.min(implicitWidth, parent.width - 8)
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: entry.name
+                            color: Theme.alpha(card.theme.primaryText, 0.7)
+                            font.pixelSize: 12
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                        RollingNumber {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: entry.scoreText
+                            color: entry.isLeader ? Theme.yellow : Theme.accent
+                            font.family: Theme.monoFamily
+                            font.pixelSize: 14
+                            font.weight: Font.Black
+                        }
                     }
                 }
             }

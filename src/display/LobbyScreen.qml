@@ -32,6 +32,7 @@ Item {
     }
 
     component BoxFrame: Rectangle {
+        anchors.centerIn: parent
         width: screen.qrSide
         height: screen.qrSide
         radius: 20
@@ -63,8 +64,9 @@ Item {
             Item {
                 objectName: "lobbyQRBlock"
                 Layout.alignment: Qt.AlignHCenter
-                implicitWidth: screen.qrSide
-                implicitHeight: screen.qrSide
+                // Room for the card, whose padding lies around the code's square.
+                implicitWidth: screen.qrSide + 32
+                implicitHeight: screen.qrSide + 32
 
                 BoxFrame {
                     objectName: "lobby.joinPlaceholder"
@@ -109,16 +111,16 @@ Item {
                     radius: 20
                     color: "white"
 
-                    // The glow: white at 20 %, spread about 30 points around the card.
+                    // The glow: white at 20 % next to the card, fading out over 30 points.
                     Repeater {
-                        model: 3
+                        model: 10
                         Rectangle {
                             required property int index
                             z: -1
                             anchors.fill: parent
-                            anchors.margins: -10 * (index + 1)
-                            radius: 20 + 10 * (index + 1)
-                            color: Theme.alpha("white", 0.2 / 3)
+                            anchors.margins: -3 * (index + 1)
+                            radius: 20 + 3 * (index + 1)
+                            color: Theme.alpha("white", 0.02)
                         }
                     }
 

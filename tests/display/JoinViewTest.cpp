@@ -88,6 +88,16 @@ protected:
         harness.settle();
     }
 
+    // Until a rolling number shows its latest value at rest.
+    void waitForNumber(const char* item, const QString& text)
+    {
+        EXPECT_TRUE(waitUntil([&] {
+            const QQuickItem* shown = harness.find(QString::fromLatin1(item))
+                                          ->findChild<QQuickItem*>(QStringLiteral("rollingNumberText"));
+            return shown && shown->property("text").toString() == text && shown->opacity() == 1.0 && shown->y() == 0;
+        }));
+    }
+
     void expectPlainTexts() { EXPECT_EQ(QmlHarness::richTexts(harness.root()), QStringList()); }
 
     LobbyScreenModel* lobbyModel()
@@ -188,6 +198,7 @@ TEST_F(JoinViewTest, CloudLobbyCodeCarriesTheCloudAddress)
         admit(QStringLiteral("Student %1").arg(i + 1));
     }
     waitForCode("lobbyQRCode");
+    waitForNumber("lobbyAdmittedCount", QStringLiteral("3"));
     const QString picture = harness.screenshot(QStringLiteral("lobby-cloud-connected"));
     EXPECT_EQ(scannedCodes(picture),
               QStringList({QStringLiteral("https://") + cloudHost() + "/r/Rm7_cloud?pin=" + game.currentPIN()}));
@@ -236,6 +247,7 @@ TEST_F(JoinViewTest, LocalLobbyInEachCaseOfItsCode)
     network->decideJoin(QStringLiteral("Bob"), network->currentPIN(), std::nullopt, false, "127.0.0.12");
     harness.settle();
     EXPECT_EQ(harness.find(QStringLiteral("lobbyAdmittedLabel"))->property("text").toString(), "student joined");
+    waitForNumber("lobbyAdmittedCount", QStringLiteral("1"));
     EXPECT_TRUE(harness.find(QStringLiteral("lobbyWaitingCount"))->isVisible());
 
     const LobbyLook looks[] = {
