@@ -1,4 +1,5 @@
 #include "editor/ImportReviewModel.h"
+#include "LintTestSupport.h"
 
 #include <QSignalSpy>
 
@@ -7,22 +8,14 @@
 namespace tallyhoop {
 namespace {
 
-Question questionOf(const QString& text, const QStringList& choices, const QString& correct)
-{
-    Question question;
-    question.id = QUuid::createUuid();
-    question.text = text;
-    question.choices = choices;
-    question.correct = correct;
-    return question;
-}
+using test::makeQuestion;
 
 // Two sound questions: nothing for the lint to say.
-Deck cleanDeck(const QString& name = QStringLiteral("Capitals"))
+Deck capitalsDeck(const QString& name = QStringLiteral("Capitals"))
 {
     Deck deck = Deck::make(name);
-    deck.questions = {questionOf("Capital of France?", {"Paris", "Rome", "Oslo", "Bern"}, "A"),
-                      questionOf("Capital of Italy?", {"Madrid", "Rome", "Lima", "Kyiv"}, "B")};
+    deck.questions = {makeQuestion("Capital of France?", {"Paris", "Rome", "Oslo", "Bern"}, "A"),
+                      makeQuestion("Capital of Italy?", {"Madrid", "Rome", "Lima", "Kyiv"}, "B")};
     return deck;
 }
 
@@ -41,7 +34,7 @@ TEST(ImportReviewModelTest, ShowsTheDraftAndStartsFromItsNameAndSubject)
 {
     ImportReviewModel review;
     EXPECT_FALSE(review.isPresented());
-    Deck deck = cleanDeck();
+    Deck deck = capitalsDeck();
     deck.subject = QStringLiteral("Geography");
     QSignalSpy presented(&review, &ImportReviewModel::isPresentedChanged);
     review.present(draftOf(deck, {"first note", "second note"}, true));
@@ -59,7 +52,7 @@ TEST(ImportReviewModelTest, ShowsTheDraftAndStartsFromItsNameAndSubject)
 
     // A second draft replaces the first and starts from its own name, dropping the edits.
     review.setDeckName(QStringLiteral("edited"));
-    review.present(draftOf(cleanDeck(QStringLiteral("Other"))));
+    review.present(draftOf(capitalsDeck(QStringLiteral("Other"))));
     EXPECT_EQ(review.deckName(), QStringLiteral("Other"));
     EXPECT_EQ(review.subject(), QString());
     EXPECT_EQ(presented.count(), 1) << "still presented, no close in between";
@@ -67,12 +60,12 @@ TEST(ImportReviewModelTest, ShowsTheDraftAndStartsFromItsNameAndSubject)
 
 TEST(ImportReviewModelTest, QuestionCards)
 {
-    Deck deck = cleanDeck();
+    Deck deck = capitalsDeck();
     deck.questions = {
-        questionOf("Five?", {"a", "", "c", "d", "e"}, "B"),
-        questionOf("", {"a", "b", "c", "d"}, "E"),
-        questionOf("Unmarked?", {"a", "b", "c", "d"}, ""),
-        questionOf("Fifth right?", {"a", "b", "c", "d", "e"}, "?"),
+        makeQuestion("Five?", {"a", "", "c", "d", "e"}, "B"),
+        makeQuestion("", {"a", "b", "c", "d"}, "E"),
+        makeQuestion("Unmarked?", {"a", "b", "c", "d"}, ""),
+        makeQuestion("Fifth right?", {"a", "b", "c", "d", "e"}, "?"),
     };
     ImportReviewModel review;
     review.present(draftOf(deck));
@@ -107,7 +100,7 @@ TEST(ImportReviewModelTest, QuestionCards)
 
 TEST(ImportReviewModelTest, AcceptHandsOverTheTrimmedDeckOnceAndCloses)
 {
-    const Deck draftDeck = cleanDeck();
+    const Deck draftDeck = capitalsDeck();
     QList<Deck> accepted;
     ImportReviewModel review;
     review.setAcceptAction([&](const Deck& deck) {
@@ -135,7 +128,7 @@ TEST(ImportReviewModelTest, CancelDropsTheDraftWithoutAccepting)
     int accepted = 0;
     ImportReviewModel review;
     review.setAcceptAction([&](const Deck&) { ++accepted; });
-    review.present(draftOf(cleanDeck()));
+    review.present(draftOf(capitalsDeck()));
     review.setDeckName(QStringLiteral("Edited"));
     QSignalSpy presented(&review, &ImportReviewModel::isPresentedChanged);
     review.cancel();
@@ -147,9 +140,9 @@ TEST(ImportReviewModelTest, CancelDropsTheDraftWithoutAccepting)
 
 TEST(ImportReviewModelTest, AcceptEnablement)
 {
-    Deck empty = cleanDeck();
+    Deck empty = capitalsDeck();
     empty.questions.clear();
-    Deck blocking = cleanDeck();
+    Deck blocking = capitalsDeck();
     blocking.questions[0].text.clear();
     struct Case
     {
@@ -159,10 +152,10 @@ TEST(ImportReviewModelTest, AcceptEnablement)
         bool enabled;
     };
     const Case cases[] = {
-        {"a named deck with questions", cleanDeck(), "Capitals", true},
+        {"a named deck with questions", capitalsDeck(), "Capitals", true},
         {"no questions, whatever the name", empty, "Capitals", false},
-        {"a name of blanks only", cleanDeck(), " \t\n ", false},
-        {"an empty name", cleanDeck(), "", false},
+        {"a name of blanks only", capitalsDeck(), " \t\n ", false},
+        {"an empty name", capitalsDeck(), "", false},
         {"blocking findings never stop it", blocking, "Capitals", true},
     };
     for (const Case& c : cases) {
@@ -180,7 +173,7 @@ TEST(ImportReviewModelTest, AcceptEnablement)
 
 TEST(ImportReviewModelTest, LintNoticeFollowsTheNameAsTyped)
 {
-    Deck empty = cleanDeck();
+    Deck empty = capitalsDeck();
     empty.questions.clear();
     ImportReviewModel review;
     review.present(draftOf(empty));
@@ -190,7 +183,7 @@ TEST(ImportReviewModelTest, LintNoticeFollowsTheNameAsTyped)
     EXPECT_EQ(review.lintCounts(), QStringLiteral("1 must fix"));
     EXPECT_EQ(review.questionsHeading(), QStringLiteral("Questions (0)"));
 
-    review.present(draftOf(cleanDeck()));
+    review.present(draftOf(capitalsDeck()));
     EXPECT_FALSE(review.showsLintNotice());
     QSignalSpy lint(&review, &ImportReviewModel::lintChanged);
     review.setDeckName(QStringLiteral("   "));
@@ -203,7 +196,7 @@ TEST(ImportReviewModelTest, LintNoticeFollowsTheNameAsTyped)
     review.setSubject(QStringLiteral("   "));
     EXPECT_EQ(lint.count(), 2) << "the lint does not read the subject";
 
-    Deck warnings = cleanDeck();
+    Deck warnings = capitalsDeck();
     warnings.questions[0].points = 0;
     review.present(draftOf(warnings));
     EXPECT_TRUE(review.showsLintNotice());

@@ -1,3 +1,4 @@
+#include "LintTestSupport.h"
 #include "QmlHarness.h"
 #include "ReviewSheetHost.h"
 #include "TestSupport.h"
@@ -13,24 +14,14 @@ Q_IMPORT_QML_PLUGIN(Tallyhoop_EditorPlugin)
 namespace tallyhoop::test {
 namespace {
 
-Question questionOf(const QString& text, const QStringList& choices, const QString& correct)
-{
-    Question question;
-    question.id = QUuid::createUuid();
-    question.text = text;
-    question.choices = choices;
-    question.correct = correct;
-    return question;
-}
-
 Deck sampleDeck(const QString& name)
 {
     Deck deck = Deck::make(name);
     deck.questions = {
-        questionOf("Which planet is known as the Red Planet?", {"Venus", "Mars", "Jupiter", "Saturn"}, "B"),
-        questionOf("", {"1", "2", "", "4"}, "D"),
-        questionOf("Which gas do plants take in? <b>bold?</b>",
-                   {"Oxygen", "Carbon dioxide", "Nitrogen", "Helium", "Argon"}, ""),
+        makeQuestion("Which planet is known as the Red Planet?", {"Venus", "Mars", "Jupiter", "Saturn"}, "B"),
+        makeQuestion("", {"1", "2", "", "4"}, "D"),
+        makeQuestion("Which gas do plants take in? <b>bold?</b>",
+                     {"Oxygen", "Carbon dioxide", "Nitrogen", "Helium", "Argon"}, ""),
     };
     return deck;
 }
