@@ -1,7 +1,7 @@
 #include "engine/GameManager.h"
 
-#include "engine/NumericCode.h"
 #include "engine/MotionPreference.h"
+#include "engine/NumericCode.h"
 #include "engine/RatingRecorder.h"
 #include "engine/RelayStatus.h"
 #include "engine/SoundPlayer.h"
