@@ -12,10 +12,21 @@ Dialog {
     modal: true
     anchors.centerIn: parent
     closePolicy: Popup.CloseOnEscape
-    onShownChanged: shown ? open() : close()
+    // Deferred a turn: a popup made with its parent before the parent is in a window learns of the window late.
+    function sync() {
+        if (shown && !visible)
+            open();
+        else if (!shown && visible)
+            close();
+    }
+
+    onShownChanged: Qt.callLater(sync)
     onClosed: dismissed()
     Component.onCompleted: {
+        // The style's title label reads markup; titles are never markup here.
+        if (header && header.textFormat !== undefined)
+            header.textFormat = Text.PlainText;
         if (shown)
-            open();
+            Qt.callLater(sync);
     }
 }

@@ -120,7 +120,12 @@ Item {
                 objectName: "screenRouter"
                 anchors.fill: parent
 
+                property int shownScreen: -1
+
                 function show() {
+                    if (panel.screen === shownScreen)
+                        return;
+                    shownScreen = panel.screen;
                     const properties = { "services": root.services };
                     if (panel.screenFile === "PlaceholderScreen.qml")
                         properties["title"] = panel.screenName;
@@ -142,7 +147,6 @@ Item {
     BoundDialog {
         id: tourSheet
         objectName: "tourSheet"
-        parent: Overlay.overlay
         shown: panel.tourShown
         padding: 0
         onDismissed: panel.closeTour()

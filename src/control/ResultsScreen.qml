@@ -38,6 +38,8 @@ Item {
     FileDialog {
         id: fileDialog
         objectName: "exportFileDialog"
+        // The screen is made before the router places it in the window, so the dialog would find no window itself.
+        parentWindow: screen.Window.window
         title: "Export Results"
         fileMode: FileDialog.SaveFile
         acceptLabel: savePanel.prompt
@@ -168,17 +170,18 @@ Item {
                 Item {
                     Layout.fillWidth: true
                 }
-                Button {
+                PlainButton {
                     objectName: "exportButton"
                     visible: !results.isSurvey
                     text: "Export Results CSV"
                     enabled: !savePanel.isAsking
                     onClicked: results.exportResults()
                 }
-                Button {
+                PlainButton {
                     objectName: "newGameButton"
                     text: "New Game"
                     highlighted: true
+                    font.bold: true
                     onClicked: results.newGame()
                 }
             }
@@ -232,14 +235,14 @@ Item {
                         Item {
                             Layout.fillWidth: true
                         }
-                        Button {
+                        PlainButton {
                             objectName: "ratingDismissButton"
                             text: "Not Now"
                             flat: true
                             Accessible.name: "rating.ask.dismiss"
                             onClicked: results.declineRating()
                         }
-                        Button {
+                        PlainButton {
                             objectName: "ratingOpenButton"
                             text: "Rate Tallyhoop"
                             Accessible.name: "rating.ask.open"
@@ -283,45 +286,55 @@ Item {
 
                             Repeater {
                                 model: results.pollRows
-                                delegate: ColumnLayout {
+                                delegate: Item {
+                                    id: choiceRow
                                     required property var modelData
                                     required property int index
                                     Layout.fillWidth: true
-                                    spacing: 0
+                                    implicitHeight: Math.max(choiceText.implicitHeight, votes.implicitHeight) + 16
 
-                                    RowLayout {
-                                        Layout.fillWidth: true
-                                        Layout.leftMargin: 14
-                                        Layout.rightMargin: 14
-                                        Layout.topMargin: 8
-                                        Layout.bottomMargin: 8
-                                        spacing: 12
-                                        UiText {
-                                            Layout.preferredWidth: 32
-                                            text: modelData.letter
-                                            font.pixelSize: Theme.callout
-                                            font.bold: true
-                                            color: screen.secondary
-                                        }
-                                        UiText {
-                                            Layout.fillWidth: true
-                                            text: modelData.text
-                                            font.pixelSize: Theme.callout
-                                            color: palette.windowText
-                                            wrapMode: Text.Wrap
-                                            maximumLineCount: 2
-                                            elide: Text.ElideRight
-                                        }
-                                        UiText {
-                                            objectName: "voteCount"
-                                            text: modelData.votes
-                                            font.pixelSize: Theme.callout
-                                            font.bold: true
-                                            color: Theme.accent
-                                        }
+                                    UiText {
+                                        anchors.left: parent.left
+                                        anchors.leftMargin: 14
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: 32
+                                        text: choiceRow.modelData.letter
+                                        font.pixelSize: Theme.callout
+                                        font.bold: true
+                                        color: screen.secondary
                                     }
-                                    Divider {
-                                        visible: index < results.pollRows.length - 1
+                                    UiText {
+                                        id: choiceText
+                                        anchors.left: parent.left
+                                        anchors.leftMargin: 14 + 32 + 12
+                                        anchors.right: votes.left
+                                        anchors.rightMargin: 12
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: choiceRow.modelData.text
+                                        font.pixelSize: Theme.callout
+                                        color: palette.windowText
+                                        wrapMode: Text.Wrap
+                                        maximumLineCount: 2
+                                        elide: Text.ElideRight
+                                    }
+                                    UiText {
+                                        id: votes
+                                        objectName: "voteCount"
+                                        anchors.right: parent.right
+                                        anchors.rightMargin: 14
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: choiceRow.modelData.votes
+                                        font.pixelSize: Theme.callout
+                                        font.bold: true
+                                        color: Theme.accent
+                                    }
+                                    Rectangle {
+                                        anchors.left: parent.left
+                                        anchors.right: parent.right
+                                        anchors.bottom: parent.bottom
+                                        height: 1
+                                        color: Theme.alpha(palette.windowText, 0.12)
+                                        visible: choiceRow.index < results.pollRows.length - 1
                                     }
                                 }
                             }
@@ -408,20 +421,22 @@ Item {
     BoundDialog {
         objectName: "exportSuccessAlert"
         title: "Results exported!"
+        width: 420
         shown: results.showExportSuccess
         onDismissed: results.closeExportSuccess()
         contentItem: UiText {
             text: results.exportFileName
             color: palette.windowText
+            wrapMode: Text.Wrap
         }
         footer: DialogButtonBox {
-            Button {
+            PlainButton {
                 objectName: "showInFolderButton"
                 text: "Show in Folder"
                 DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
                 onClicked: results.showInFolder()
             }
-            Button {
+            PlainButton {
                 objectName: "exportSuccessOkButton"
                 text: "OK"
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
@@ -432,6 +447,7 @@ Item {
     BoundDialog {
         objectName: "exportErrorAlert"
         title: "Couldn't save results"
+        width: 420
         shown: results.showsExportError
         onDismissed: results.closeExportError()
         contentItem: UiText {
@@ -441,7 +457,7 @@ Item {
             wrapMode: Text.Wrap
         }
         footer: DialogButtonBox {
-            Button {
+            PlainButton {
                 objectName: "exportErrorOkButton"
                 text: "OK"
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
