@@ -364,12 +364,12 @@ Dialog {
             Item {
                 Layout.fillWidth: true
             }
-            Button {
+            PlainButton {
                 objectName: "review.cancel"
                 text: "Cancel"
                 onClicked: sheet.review.cancel()
             }
-            Button {
+            PlainButton {
                 objectName: "review.accept"
                 text: "Add to My Library"
                 highlighted: true

@@ -243,7 +243,12 @@ QStringList QmlHarness::richTexts(QQuickItem* item)
 {
     QStringList found;
     walk(item, [&](QObject* object) {
-        const bool isText = object->inherits("QQuickText") || object->inherits("QQuickTextEdit");
+        // A field's placeholder only ever shows the field's own hint, and a text outside the item tree (a style's
+        // default title replaced by the view's own header) is never drawn.
+        const auto* quickItem = qobject_cast<QQuickItem*>(object);
+        const bool drawn = quickItem && (quickItem->parentItem() || quickItem == item);
+        const bool isText = drawn && ((object->inherits("QQuickText") && !object->inherits("QQuickPlaceholderText")) ||
+                                      object->inherits("QQuickTextEdit"));
         if (isText && object->property("textFormat").toInt() != Qt::PlainText) {
             const QString name = object->objectName().isEmpty() ? QString::fromUtf8(object->metaObject()->className())
                                                                 : object->objectName();

@@ -36,6 +36,8 @@ Item {
         // Escape is the alert's one button.
         closePolicy: Popup.CloseOnEscape
         onClosed: dismissed()
+        // The style's title label reads markup; titles are never markup here.
+        Component.onCompleted: if (header && header.textFormat !== undefined) header.textFormat = Text.PlainText
 
         contentItem: UiText {
             objectName: alert.objectName + ".message"
@@ -46,7 +48,7 @@ Item {
         }
 
         footer: DialogButtonBox {
-            Button {
+            PlainButton {
                 objectName: alert.objectName + ".ok"
                 text: "OK"
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole

@@ -9,7 +9,8 @@ Button {
         text: control.text
         textFormat: Text.PlainText
         font: control.font
-        color: control.palette.buttonText
+        color: control.highlighted ? control.palette.highlightedText : control.palette.buttonText
+        opacity: control.enabled ? 1 : 0.45
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
