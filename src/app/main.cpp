@@ -87,8 +87,9 @@ int main(int argc, char** argv)
                                            .uiTesting = uiTesting});
         tallyhoop.windows().setRootProperties(
             QLatin1String(tallyhoop::WindowController::kGameDisplay), [&tallyhoop, &scheduler](QObject& root) {
-                auto* services = new tallyhoop::DisplayServices(tallyhoop.game(), tallyhoop.students(),
-                                                                tallyhoop.displayPreferences(), scheduler, &root);
+                auto* services = new tallyhoop::DisplayServices(
+                    tallyhoop.game(), tallyhoop.students(), tallyhoop.displayPreferences(), scheduler,
+                    tallyhoop.motionPreference(), tallyhoop::RandomSource::system(), &root);
                 return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
             });
         guard.setCommandHandler(
@@ -97,8 +98,9 @@ int main(int argc, char** argv)
         exitCode = QGuiApplication::exec();
         tallyhoop.windows().setRootProperties(
             QLatin1String(tallyhoop::WindowController::kGameDisplay), [&tallyhoop, &scheduler](QObject& root) {
-                auto* services = new tallyhoop::DisplayServices(tallyhoop.game(), tallyhoop.students(),
-                                                                tallyhoop.displayPreferences(), scheduler, &root);
+                auto* services = new tallyhoop::DisplayServices(
+                    tallyhoop.game(), tallyhoop.students(), tallyhoop.displayPreferences(), scheduler,
+                    tallyhoop.motionPreference(), tallyhoop::RandomSource::system(), &root);
                 return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
             });
         guard.setCommandHandler({});
