@@ -215,6 +215,20 @@ TEST_F(PlayScreensViewTest, WheelEmptyReadyTurnedAndWon)
     expectPlainTexts();
 }
 
+TEST_F(PlayScreensViewTest, TheWheelComesUpWhereTheEngineLeftIt)
+{
+    walkSetupAndStart(game, GameType::spinTheWheel, deckOf(1), TimingRules{});
+    game.setSpinEntries({"Ann", "Bob", "Cid"});
+    game.spin();
+    scheduler.advance(GameManager::kSpinSettleDelay);
+    ASSERT_NE(loadRoot(), nullptr);
+    auto* face = qobject_cast<WheelFace*>(item("wheelFace"));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->rotation(), game.wheelRotation()); // taken as it stands, not turned to
+    EXPECT_FALSE(harness.findObject(QStringLiteral("wheelTurn"))->property("running").toBool());
+    EXPECT_EQ(face->highlightedIndex(), game.spinEntries().indexOf(*game.currentSpinWinner()));
+}
+
 TEST_F(PlayScreensViewTest, GameOverWithMedalsInDarkAndLightAndForTeams)
 {
     openLobby(GameType::regularQuiz, deckOf(2));
