@@ -42,6 +42,7 @@ void ShellFixture::start(bool uiTesting)
         .settings = settings,
         .uiTesting = uiTesting,
         .services = {.sounds = [](GameSound) { return std::unique_ptr<EffectPlayer>(); }, .followDesktopMotion = false},
+        .cloud = cloud,
         .quit = [this] { ++quitRequests; }});
     QObject::connect(&m_app->qmlEngine(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
         for (const QQmlError& warning : warnings) {
