@@ -5,6 +5,7 @@
 #include "ui/Theme.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -21,7 +22,6 @@ constexpr double kSideFraction = 0.72;
 constexpr double kLargestFraction = 0.16;
 // Half-slices of 89° and more (one or two entries) take the flat largest size: tan would run away there.
 constexpr double kWideHalfSlice = 1.5533430342749535;
-constexpr int kReferencePixelSize = 100;
 const QString kEllipsis = QStringLiteral("…");
 
 double positiveRemainder(double value)
@@ -93,23 +93,35 @@ std::optional<qsizetype> highlightedSegment(const QStringList& entries, const st
     return index;
 }
 
-QFont labelFont()
+namespace {
+
+const QPaintDevice& deviceOrImage(const QPaintDevice* device)
 {
-    QFont font(Theme().fontFamily());
-    font.setPixelSize(kReferencePixelSize);
+    static const QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+    return device ? *device : image;
+}
+
+} // namespace
+
+QFont labelFont(double size, const QPaintDevice* device)
+{
+    static const QString family = Theme().fontFamily();
+    QFont font(family);
+    // Points of the font turn into pixels at the device's resolution: this gives `size` pixels, fractions kept.
+    font.setPointSizeF(std::max(0.01, size) * 72.0 / deviceOrImage(device).logicalDpiY());
     font.setBold(true);
-    // Unhinted outlines scale linearly, so the width at the reference size scales to every other size.
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
-double labelWidth(const QString& text, double size)
+double labelWidth(const QString& text, double size, const QPaintDevice* device)
 {
-    static const QFontMetricsF metrics(labelFont());
-    return metrics.horizontalAdvance(text) * size / kReferencePixelSize;
+    const QPaintDevice& target = deviceOrImage(device);
+    return QFontMetricsF(labelFont(size, &target), &target).horizontalAdvance(text);
 }
 
-Label fitLabel(const QString& text, double radius, qsizetype entryCount, double theta, double wheelRotation)
+Label fitLabel(const QString& text, double radius, qsizetype entryCount, double theta, double wheelRotation,
+               const QPaintDevice* device)
 {
     Label label;
     label.turned = labelTurned(theta, wheelRotation);
@@ -117,7 +129,7 @@ Label fitLabel(const QString& text, double radius, qsizetype entryCount, double 
     const double largest = largestLabelSize(radius, entryCount);
     const double smallest = smallestLabelSize(radius, entryCount);
     for (double size = largest; size >= smallest; size -= 1) {
-        if (labelWidth(text, size) <= length) {
+        if (labelWidth(text, size, device) <= length) {
             label.text = text;
             label.size = size;
             return label;
@@ -131,7 +143,7 @@ Label fitLabel(const QString& text, double radius, qsizetype entryCount, double 
     const auto candidate = [&](qsizetype kept) { return leftGraphemes(text, kept) + kEllipsis; };
     while (lo < hi) {
         const qsizetype mid = (lo + hi + 1) / 2;
-        if (labelWidth(candidate(mid - 1), smallest) <= length) {
+        if (labelWidth(candidate(mid - 1), smallest, device) <= length) {
             lo = mid;
         } else {
             hi = mid - 1;
@@ -154,7 +166,6 @@ void paintFace(QPainter& painter, QSizeF surface, const QStringList& entries, st
     const double rho = radius(surface);
     const double slice = sliceAngle(count);
     const QRectF disc(centre.x() - rho, centre.y() - rho, 2 * rho, 2 * rho);
-    const QFont font = labelFont();
     const double length = labelLength(rho);
     const double out = labelCentreDistance(rho);
 
@@ -170,16 +181,14 @@ void paintFace(QPainter& painter, QSizeF surface, const QStringList& entries, st
         painter.strokePath(segment, outline);
 
         const double theta = middleAngle(i, count);
-        const Label label = fitLabel(entries.at(i), rho, count, theta, wheelRotation);
+        const Label label = fitLabel(entries.at(i), rho, count, theta, wheelRotation, painter.device());
         painter.save();
         painter.translate(centre);
         painter.rotate(label.turned ? theta + 180 : theta);
         painter.translate(label.turned ? -out : out, 0);
-        const double scale = label.size / kReferencePixelSize;
-        painter.scale(scale, scale);
-        painter.setFont(font);
+        painter.setFont(labelFont(label.size, painter.device()));
         painter.setPen(Qt::white);
-        const QRectF box(-length / 2 / scale, -kLabelBoxHeight / 2 / scale, length / scale, kLabelBoxHeight / scale);
+        const QRectF box(-length / 2, -kLabelBoxHeight / 2, length, kLabelBoxHeight);
         painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, label.text);
         painter.restore();
     }

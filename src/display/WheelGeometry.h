@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QPaintDevice;
 class QPainter;
 
 namespace tallyhoop {
@@ -52,11 +53,12 @@ bool labelTurned(double theta, double wheelRotation);
 std::optional<qsizetype> highlightedSegment(const QStringList& entries, const std::optional<QString>& winner,
                                             bool isSpinning, double wheelRotation);
 
-// The bold face labels are drawn in, at a fixed reference size; other sizes are drawn by scaling the painter, so
-// a measured width at any size is exactly the drawn width.
-QFont labelFont();
-// The width of `text` on one line at `size` points in labelFont().
-double labelWidth(const QString& text, double size);
+// The bold face labels are drawn in, `size` points on `device` (nothing: a plain image, as the face is painted
+// into), unhinted so that fractional sizes keep their width. Labels are measured in exactly the font they are drawn
+// in, on the device they are drawn on, so the measured width is the drawn width.
+QFont labelFont(double size, const QPaintDevice* device = nullptr);
+// The width of `text` on one line in labelFont(size, device).
+double labelWidth(const QString& text, double size, const QPaintDevice* device = nullptr);
 
 struct Label
 {
@@ -68,7 +70,8 @@ struct Label
 // The label of one segment: the whole text at the largest size from f down in steps of 1 (not below the smallest)
 // at which it fits in L; otherwise, at the smallest size, the longest beginning that fits with "…" added, or "…"
 // alone.
-Label fitLabel(const QString& text, double radius, qsizetype entryCount, double theta, double wheelRotation);
+Label fitLabel(const QString& text, double radius, qsizetype entryCount, double theta, double wheelRotation,
+               const QPaintDevice* device = nullptr);
 
 // Paints the whole face for a surface of `surface`: the segments in `colors` by position, the highlighted one
 // opaque and outlined in yellow, the labels as they will read at `wheelRotation`, and the rim.
