@@ -2,7 +2,9 @@
 
 #include "app/AppMotionPreference.h"
 #include "app/DisplayPreferences.h"
+#include "display/JoinAddress.h"
 #include "engine/GameManager.h"
+#include "server/HostingAddress.h"
 #include "student/NetworkManager.h"
 #include "support/MainScheduler.h"
 #include "support/RandomSource.h"
@@ -40,6 +42,13 @@ public:
     RandomSource& random() const { return m_random; }
     ProjectorTheme* theme() const { return m_theme; }
 
+    // The LAN address and port of the join address: the system's, unless the window gives hosting's own provider.
+    const HostingAddress& hostingAddress() const { return m_hostingAddress; }
+    void setHostingAddress(HostingAddress address) { m_hostingAddress = std::move(address); }
+    // Renders the join QR codes; makeQRImage unless a test stands in for it.
+    const QRRenderer& qrRenderer() const { return m_qrRenderer; }
+    void setQRRenderer(QRRenderer renderer) { m_qrRenderer = std::move(renderer); }
+
 private:
     GameManager& m_game;
     NetworkManager& m_network;
@@ -48,6 +57,8 @@ private:
     AppMotionPreference& m_motion;
     RandomSource& m_random;
     ProjectorTheme* m_theme;
+    HostingAddress m_hostingAddress = HostingAddress::system();
+    QRRenderer m_qrRenderer;
 };
 
 // A view model that reads the display's services. QML creates it and sets `services` once; a C++ test sets them

@@ -62,6 +62,12 @@ QString GameDisplayModel::screenFileFor(Screen screen)
         return QStringLiteral("SpinWheelScreen.qml");
     case Screen::gameOver:
         return QStringLiteral("GameOverScreen.qml");
+    case Screen::lobby:
+        return QStringLiteral("LobbyScreen.qml");
+    case Screen::reveal:
+        return QStringLiteral("RevealScreen.qml");
+    case Screen::betweenQuestions:
+        return QStringLiteral("BetweenQuestionsScreen.qml");
     default:
         return QStringLiteral("PlaceholderScreen.qml");
     }

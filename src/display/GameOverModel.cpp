@@ -5,7 +5,7 @@
 namespace tallyhoop {
 
 GameOverModel::GameOverModel(QObject* parent)
-    : DisplayViewModel(parent), m_entries(new RecordListModel({"badge", "name", "scoreText", "isFirst"}, this))
+    : DisplayViewModel(parent), m_entries(new RowListModel({"badge", "name", "scoreText", "isFirst"}, this))
 {}
 
 GameOverModel::~GameOverModel()
@@ -84,7 +84,7 @@ void GameOverModel::updateStandings()
         const IndividualScoreEntry& entry = standings.at(i);
         rows.append(QVariantList{rankBadge(i), entry.name, QString::number(entry.score), i == 0});
     }
-    m_entries->replace(std::move(rows));
+    m_entries->setRows(std::move(rows));
     QString line = winnerLineFor(standings);
     if (line != m_winnerLine) {
         m_winnerLine = std::move(line);

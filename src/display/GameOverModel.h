@@ -1,7 +1,7 @@
 #pragma once
 
 #include "display/DisplayServices.h"
-#include "display/RecordListModel.h"
+#include "display/RowListModel.h"
 #include "support/MainScheduler.h"
 
 #include <QString>
@@ -39,7 +39,7 @@ public:
 
     bool isPoll() const { return m_isPoll; }
     QAbstractListModel* entries() const { return m_entries; }
-    const RecordListModel& entryList() const { return *m_entries; }
+    const RowListModel& entryList() const { return *m_entries; }
     QString winnerLine() const { return m_winnerLine; }
     bool showLeaderboard() const { return m_showLeaderboard; }
     bool showConfetti() const { return m_showConfetti; }
@@ -65,7 +65,7 @@ private:
     void updateStandings();
     void updatePoll();
 
-    RecordListModel* m_entries;
+    RowListModel* m_entries;
     bool m_isPoll = false;
     QString m_winnerLine;
     bool m_showLeaderboard = false;

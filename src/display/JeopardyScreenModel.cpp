@@ -23,8 +23,8 @@ QString pictureKeyOf(const std::optional<QString>& path)
 } // namespace
 
 JeopardyScreenModel::JeopardyScreenModel(QObject* parent)
-    : DisplayViewModel(parent), m_headers(new RecordListModel({"name", "tint"}, this)),
-      m_cells(new RecordListModel({"kind", "points"}, this))
+    : DisplayViewModel(parent), m_headers(new RowListModel({"name", "tint"}, this)),
+      m_cells(new RowListModel({"kind", "points"}, this))
 {}
 
 JeopardyScreenModel::Screen JeopardyScreenModel::screenFor(bool dailyDoublePending, bool finalRound, bool clueOpen,
@@ -190,8 +190,8 @@ void JeopardyScreenModel::updateBoard()
             cells.append(QVariantList{kindName, kind == CellKind::value ? QString::number(clue->points) : QString()});
         }
     }
-    m_headers->replace(std::move(headers));
-    m_cells->replace(std::move(cells));
+    m_headers->setRows(std::move(headers));
+    m_cells->setRows(std::move(cells));
     if (columns != m_columnCount || rows != m_rowCount) {
         m_columnCount = columns;
         m_rowCount = rows;

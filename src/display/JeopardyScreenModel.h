@@ -1,7 +1,7 @@
 #pragma once
 
 #include "display/DisplayServices.h"
-#include "display/RecordListModel.h"
+#include "display/RowListModel.h"
 
 #include <QSizeF>
 #include <QString>
@@ -114,8 +114,8 @@ public:
     int rowCount() const { return m_rowCount; }
     QAbstractListModel* headers() const { return m_headers; }
     QAbstractListModel* cells() const { return m_cells; }
-    const RecordListModel& headerList() const { return *m_headers; }
-    const RecordListModel& cellList() const { return *m_cells; }
+    const RowListModel& headerList() const { return *m_headers; }
+    const RowListModel& cellList() const { return *m_cells; }
     double columnWidth() const { return m_grid.columnWidth; }
     double headerHeight() const { return m_grid.headerHeight; }
     double cellHeight() const { return m_grid.cellHeight; }
@@ -168,8 +168,8 @@ private:
     Screen m_screen = Screen::noBoard;
     int m_columnCount = 0;
     int m_rowCount = 1;
-    RecordListModel* m_headers;
-    RecordListModel* m_cells;
+    RowListModel* m_headers;
+    RowListModel* m_cells;
     Grid m_grid;
     QString m_clueHeader;
     QString m_clueText;
