@@ -66,7 +66,8 @@ double playOneQuestion(const Options& options, bool withViews, Settings& setting
     game.setStudentService(network);
     network->setGameManager(&game);
     DisplayPreferences preferences(settings, scheduler, {});
-    DisplayServices services(game, *network, preferences, scheduler);
+    AppMotionPreference motion(settings);
+    DisplayServices services(game, *network, preferences, scheduler, motion, random);
 
     game.enterSetup();
     game.setSelectedGameType(GameType::regularQuiz);

@@ -91,8 +91,9 @@ int main(int argc, char** argv)
                                            .cloud = tallyhoop::cloudEndpointFromArguments(arguments)});
         tallyhoop.windows().setRootProperties(
             QLatin1String(tallyhoop::WindowController::kGameDisplay), [&tallyhoop, &scheduler](QObject& root) {
-                auto* services = new tallyhoop::DisplayServices(tallyhoop.game(), tallyhoop.students(),
-                                                                tallyhoop.displayPreferences(), scheduler, &root);
+                auto* services = new tallyhoop::DisplayServices(
+                    tallyhoop.game(), tallyhoop.students(), tallyhoop.displayPreferences(), scheduler,
+                    tallyhoop.motionPreference(), tallyhoop::RandomSource::system(), &root);
                 return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
             });
         tallyhoop.windows().setRootProperties(

@@ -5,9 +5,10 @@
 namespace tallyhoop {
 
 DisplayServices::DisplayServices(GameManager& game, NetworkManager& network, DisplayPreferences& preferences,
-                                 MainScheduler& scheduler, QObject* parent)
+                                 MainScheduler& scheduler, AppMotionPreference& motion, RandomSource& random,
+                                 QObject* parent)
     : QObject(parent), m_game(game), m_network(network), m_preferences(preferences), m_scheduler(scheduler),
-      m_theme(new ProjectorTheme(preferences, this)), m_qrRenderer(makeQRImage)
+      m_motion(motion), m_random(random), m_theme(new ProjectorTheme(preferences, this)), m_qrRenderer(makeQRImage)
 {}
 
 void DisplayViewModel::setServices(DisplayServices* services)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/AppMotionPreference.h"
 #include "app/DisplayPreferences.h"
 #include "display/JoinAddress.h"
 #include "engine/GameManager.h"
 #include "server/HostingAddress.h"
 #include "student/NetworkManager.h"
 #include "support/MainScheduler.h"
+#include "support/RandomSource.h"
 #include "ui/ProjectorTheme.h"
 
 #include <QObject>
@@ -25,14 +27,19 @@ class DisplayServices : public QObject
     Q_PROPERTY(tallyhoop::NetworkManager* network READ networkPointer CONSTANT)
 
 public:
+    // `motion` is the application's one reduce-motion value, the same the engine reads to settle a spin, so the
+    // wheel never turns while the winner already shows. `random` throws the confetti.
     DisplayServices(GameManager& game, NetworkManager& network, DisplayPreferences& preferences,
-                    MainScheduler& scheduler, QObject* parent = nullptr);
+                    MainScheduler& scheduler, AppMotionPreference& motion, RandomSource& random,
+                    QObject* parent = nullptr);
 
     GameManager& game() const { return m_game; }
     NetworkManager& network() const { return m_network; }
     NetworkManager* networkPointer() const { return &m_network; }
     DisplayPreferences& preferences() const { return m_preferences; }
     MainScheduler& scheduler() const { return m_scheduler; }
+    AppMotionPreference& motion() const { return m_motion; }
+    RandomSource& random() const { return m_random; }
     ProjectorTheme* theme() const { return m_theme; }
 
     // The LAN address and port of the join address: the system's, unless the window gives hosting's own provider.
@@ -47,6 +54,8 @@ private:
     NetworkManager& m_network;
     DisplayPreferences& m_preferences;
     MainScheduler& m_scheduler;
+    AppMotionPreference& m_motion;
+    RandomSource& m_random;
     ProjectorTheme* m_theme;
     HostingAddress m_hostingAddress = HostingAddress::system();
     QRRenderer m_qrRenderer;

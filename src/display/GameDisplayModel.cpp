@@ -56,6 +56,12 @@ QString GameDisplayModel::screenFileFor(Screen screen)
         return QStringLiteral("IdleScreen.qml");
     case Screen::question:
         return QStringLiteral("QuestionScreen.qml");
+    case Screen::jeopardy:
+        return QStringLiteral("JeopardyScreen.qml");
+    case Screen::spinWheel:
+        return QStringLiteral("SpinWheelScreen.qml");
+    case Screen::gameOver:
+        return QStringLiteral("GameOverScreen.qml");
     case Screen::lobby:
         return QStringLiteral("LobbyScreen.qml");
     case Screen::reveal:

@@ -30,6 +30,15 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const
     return m_rows.at(index.row()).at(column);
 }
 
+QVariant RowListModel::value(int row, const QByteArray& role) const
+{
+    const qsizetype column = m_roleNames.indexOf(role);
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_rows.at(row).size()) {
+        return {};
+    }
+    return m_rows.at(row).at(column);
+}
+
 QHash<int, QByteArray> RowListModel::roleNames() const
 {
     QHash<int, QByteArray> names;

@@ -16,6 +16,8 @@ public:
 
     void setRows(QList<QVariantList> rows);
     const QList<QVariantList>& rows() const { return m_rows; }
+    // The value of `role` in row `row`; nothing outside the list.
+    QVariant value(int row, const QByteArray& role) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

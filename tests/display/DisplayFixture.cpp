@@ -10,11 +10,13 @@ DisplayFixture::DisplayFixture()
     setKeychainBackend(keychain);
     settings = std::make_unique<Settings>(QString(), QStringList(), home.path() + QStringLiteral("/managed.json"));
     preferences = std::make_unique<DisplayPreferences>(*settings, scheduler, std::weak_ptr<SoundManager>());
+    motion = std::make_shared<AppMotionPreference>(*settings);
+    game.setMotionPreference(motion);
     relay->state = RelayConnectionState::disconnected;
     network->setRelay(relay);
     game.setStudentService(network);
     network->setGameManager(&game);
-    services = std::make_unique<DisplayServices>(game, *network, *preferences, scheduler);
+    services = std::make_unique<DisplayServices>(game, *network, *preferences, scheduler, *motion, random);
     settle();
 }
 
@@ -45,6 +47,32 @@ void DisplayFixture::openLobby(GameType type, const Deck& deck, std::optional<in
     timing.secondsPerQuestion = secondsPerQuestion;
     walkSetupAndStart(game, type, deck, timing);
     ASSERT_EQ(game.state(), GameState::lobby);
+}
+
+JeopardyBoard DisplayFixture::boardOf(int categories, int rows)
+{
+    QStringList names;
+    for (int c = 0; c < categories; ++c) {
+        names.append(QStringLiteral("Category %1").arg(c + 1));
+    }
+    JeopardyBoard board =
+        JeopardyBoard::make(QStringLiteral("Fixture board"), names, QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC));
+    for (int c = 0; c < categories; ++c) {
+        board.categories[c].clues.clear();
+        for (int r = 0; r < rows; ++r) {
+            JeopardyClue clue = JeopardyClue::blank(100 * (r + 1));
+            clue.text = QStringLiteral("Clue %1.%2").arg(c + 1).arg(r + 1);
+            clue.answer = QStringLiteral("Answer %1.%2").arg(c + 1).arg(r + 1);
+            board.categories[c].clues.append(clue);
+        }
+    }
+    return board;
+}
+
+void DisplayFixture::openJeopardyLobby(const JeopardyBoard& board, std::optional<int> secondsPerQuestion)
+{
+    game.setActiveJeopardyBoard(board);
+    openLobby(GameType::jeopardy, deckOf(1), secondsPerQuestion);
 }
 
 void DisplayFixture::startQuestions()

@@ -2,6 +2,7 @@
 
 #include "FakeRelay.h"
 #include "TestSupport.h"
+#include "app/AppMotionPreference.h"
 #include "app/DisplayPreferences.h"
 #include "cloud/InMemoryKeychain.h"
 #include "display/DisplayServices.h"
@@ -29,6 +30,10 @@ protected:
     static Deck deckOf(int questions);
     // Walks the setup of a `type` game with `deck` and opens the lobby.
     void openLobby(GameType type, const Deck& deck, std::optional<int> secondsPerQuestion = 30);
+    // `categories` columns of `rows` clues worth 100, 200, … named "Category 1", … with texts "Clue c.r".
+    static JeopardyBoard boardOf(int categories, int rows);
+    // Walks the setup of a Jeopardy game on `board` and opens the lobby; openJeopardyBoard() then shows the board.
+    void openJeopardyLobby(const JeopardyBoard& board, std::optional<int> secondsPerQuestion = 30);
     // Lobby → first question.
     void startQuestions();
     // Joins and admits a student; its id.
@@ -43,6 +48,8 @@ protected:
     SeededRandomSource random{7};
     std::unique_ptr<Settings> settings;
     std::unique_ptr<DisplayPreferences> preferences;
+    // The one reduce-motion value, read by the engine and the display alike.
+    std::shared_ptr<AppMotionPreference> motion;
     GameManager game{scheduler, random};
     std::shared_ptr<NetworkManager> network = std::make_shared<NetworkManager>(scheduler);
     std::shared_ptr<FakeRelay> relay = std::make_shared<FakeRelay>();

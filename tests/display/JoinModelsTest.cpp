@@ -59,12 +59,14 @@ struct DistrictForcedServices
         : settings(folder + QStringLiteral("/user.json"),
                    {QStringLiteral("app"), QStringLiteral("-district.requireCloudMode"), QStringLiteral("YES")},
                    folder + QStringLiteral("/no-managed.json")),
-          preferences(settings, scheduler, std::weak_ptr<SoundManager>()),
-          services(game, network, preferences, scheduler)
+          preferences(settings, scheduler, std::weak_ptr<SoundManager>()), motion(settings),
+          services(game, network, preferences, scheduler, motion, random)
     {}
 
     Settings settings;
     DisplayPreferences preferences;
+    AppMotionPreference motion;
+    SeededRandomSource random{1};
     DisplayServices services;
 };
 

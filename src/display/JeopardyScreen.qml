@@ -1,0 +1,398 @@
+import QtQuick
+import QtQuick.Layouts
+import Tallyhoop.Display
+import Tallyhoop.Ui
+
+// The Jeopardy game on the projector: the board, the open clue, the daily double, the final round or a notice, as
+// the engine stands. Always on black and at its own sizes, whatever the theme and the font size.
+Item {
+    id: screen
+
+    required property DisplayServices services
+    readonly property real screenH: height
+
+    objectName: "jeopardyScreen"
+
+    JeopardyScreenModel {
+        id: jeopardy
+        objectName: "jeopardyScreenModel"
+        services: screen.services
+        viewWidth: screen.width
+        viewHeight: screen.height
+    }
+
+    // The open clock: white while there is time, red for the last seconds.
+    component Countdown: UiText {
+        property real size
+        property bool urgent
+
+        color: urgent ? Theme.red : Theme.alpha("white", 0.8)
+        font.family: Theme.monoFamily
+        font.pixelSize: Math.max(1, size)
+        font.bold: true
+        Behavior on color { ColorAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+    }
+
+    // A clue's picture from the library, fitted within `maxWidth` × `maxHeight`; nothing when it can't be read.
+    component CluePicture: Item {
+        id: frame
+
+        property string key
+        property real maxWidth
+        property real maxHeight
+
+        Layout.alignment: Qt.AlignHCenter
+        Layout.leftMargin: 60
+        Layout.rightMargin: 60
+        visible: key !== "" && picture.status === Image.Ready
+        implicitWidth: picture.paintedWidth
+        implicitHeight: picture.paintedHeight
+
+        Image {
+            id: picture
+            anchors.centerIn: parent
+            width: Math.max(1, frame.maxWidth)
+            height: Math.max(1, frame.maxHeight)
+            fillMode: Image.PreserveAspectFit
+            asynchronous: true
+            sourceSize.height: Math.ceil(Math.max(1, frame.maxHeight))
+            source: frame.key === "" ? "" : Pictures.source(frame.key)
+        }
+    }
+
+    component ClueText: UiText {
+        Layout.fillWidth: true
+        Layout.leftMargin: 60
+        Layout.rightMargin: 60
+        color: "white"
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        font.bold: true
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+    }
+
+    UiText {
+        objectName: "jeopardyNoBoard"
+        anchors.centerIn: parent
+        visible: jeopardy.screenName === "noBoard"
+        text: "No board loaded"
+        color: Theme.alpha("white", 0.85)
+        font.pixelSize: Theme.title
+    }
+
+    UiText {
+        objectName: "jeopardyNoCategories"
+        anchors.centerIn: parent
+        visible: jeopardy.screenName === "noCategories"
+        text: "No categories"
+        color: Theme.alpha("white", 0.85)
+        font.pixelSize: Theme.headline
+    }
+
+    Column {
+        objectName: "jeopardyBoard"
+        x: 6
+        y: 6
+        spacing: 6
+        visible: jeopardy.screenName === "board"
+
+        Row {
+            spacing: 6
+            Repeater {
+                model: jeopardy.headers
+                delegate: Rectangle {
+                    required property string name
+                    required property color tint
+
+                    width: jeopardy.columnWidth
+                    height: jeopardy.headerHeight
+                    radius: 8
+                    color: Theme.alpha(tint, 0.8)
+
+                    UiText {
+                        objectName: "jeopardyCategoryName"
+                        anchors.fill: parent
+                        leftPadding: 6
+                        rightPadding: 6
+                        text: parent.name
+                        color: "white"
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        font.pixelSize: Math.max(1, jeopardy.headerTextSize)
+                        font.bold: true
+                    }
+                }
+            }
+        }
+
+        Grid {
+            columns: Math.max(1, jeopardy.columnCount)
+            spacing: 6
+            Repeater {
+                model: jeopardy.cells
+                delegate: Rectangle {
+                    required property string kind
+                    required property string points
+
+                    width: jeopardy.columnWidth
+                    height: jeopardy.cellHeight
+                    radius: 8
+                    color: kind === "value" ? Theme.alpha(Theme.accent, 0.25)
+                                            : Theme.alpha("white", kind === "answered" ? 0.04 : 0)
+                    border.width: kind === "value" ? 1 : 0
+                    border.color: Theme.alpha(Theme.accent, 0.4)
+
+                    UiText {
+                        anchors.centerIn: parent
+                        visible: parent.kind === "value"
+                        text: parent.points
+                        color: Theme.yellow
+                        font.pixelSize: Math.max(1, jeopardy.valueTextSize)
+                        font.bold: true
+                    }
+                }
+            }
+        }
+    }
+
+    ColumnLayout {
+        objectName: "jeopardyClue"
+        anchors.fill: parent
+        spacing: 20
+        visible: jeopardy.screenName === "clue"
+
+        Item { Layout.fillHeight: true }
+
+        Row {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 16
+            UiText {
+                objectName: "jeopardyClueHeader"
+                visible: text !== ""
+                text: jeopardy.clueHeader
+                color: Theme.yellow
+                font.pixelSize: Math.max(1, 0.035 * screen.screenH)
+                font.weight: Font.DemiBold
+            }
+            Countdown {
+                objectName: "jeopardyCountdown"
+                visible: jeopardy.showsCountdown
+                text: jeopardy.countdownText
+                urgent: jeopardy.countdownUrgent
+                size: 0.035 * screen.screenH
+            }
+        }
+
+        CluePicture {
+            objectName: "jeopardyCluePicture"
+            key: jeopardy.cluePictureKey
+            maxWidth: screen.width - 120
+            maxHeight: 0.34 * screen.screenH
+        }
+
+        ClueText {
+            objectName: "jeopardyClueText"
+            text: jeopardy.clueText
+            font.pixelSize: Math.max(1, jeopardy.clueTextSize)
+        }
+
+        Column {
+            objectName: "jeopardyBuzzBanner"
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 6
+            visible: jeopardy.buzzerName !== ""
+
+            Icon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: "bell.fill"
+                color: Theme.yellow
+                size: 0.05 * screen.screenH
+            }
+            UiText {
+                objectName: "jeopardyBuzzerName"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: jeopardy.buzzerName
+                color: "white"
+                font.pixelSize: Math.max(1, 0.06 * screen.screenH)
+                font.bold: true
+            }
+            UiText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "buzzed in!"
+                color: Theme.alpha("white", 0.6)
+                font.pixelSize: Math.max(1, 0.03 * screen.screenH)
+                font.weight: Font.Medium
+            }
+        }
+
+        Item { Layout.fillHeight: true }
+
+        ScoreboardStrip {
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+            services: screen.services
+        }
+    }
+
+    ColumnLayout {
+        objectName: "jeopardyDailyDouble"
+        anchors.fill: parent
+        spacing: 0.03 * screen.screenH
+        visible: jeopardy.screenName === "dailyDouble"
+
+        Item { Layout.fillHeight: true }
+
+        Icon {
+            Layout.alignment: Qt.AlignHCenter
+            name: "star.fill"
+            color: Theme.yellow
+            size: 0.12 * screen.screenH
+        }
+
+        // One line, shrinking to 40 % at most when the window is too narrow.
+        UiText {
+            objectName: "jeopardyDailyDoubleTitle"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 0.14 * screen.screenH * 1.25
+            text: "DAILY DOUBLE"
+            color: Theme.yellow
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.NoWrap
+            fontSizeMode: Text.HorizontalFit
+            font.pixelSize: Math.max(2, 0.14 * screen.screenH)
+            minimumPixelSize: Math.max(1, 0.4 * 0.14 * screen.screenH)
+            font.weight: Font.Black
+        }
+
+        UiText {
+            objectName: "jeopardyDailyDoubleCategory"
+            Layout.fillWidth: true
+            Layout.leftMargin: 60
+            Layout.rightMargin: 60
+            text: jeopardy.dailyDoubleCategory
+            color: "white"
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: Math.max(1, 0.05 * screen.screenH)
+            font.weight: Font.DemiBold
+        }
+
+        Item { Layout.fillHeight: true }
+
+        ScoreboardStrip {
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+            services: screen.services
+        }
+    }
+
+    ColumnLayout {
+        objectName: "jeopardyFinalRound"
+        anchors.fill: parent
+        spacing: 0.03 * screen.screenH
+        visible: jeopardy.screenName === "finalRound"
+
+        readonly property string stage: jeopardy.finalStage
+        readonly property bool showsClue: stage === "clue" || stage === "judging"
+
+        Item { Layout.fillHeight: true }
+
+        Row {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 0.015 * screen.screenH
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "crown.fill"
+                color: Theme.yellow
+                size: 0.055 * screen.screenH
+            }
+            UiText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "FINAL JEOPARDY"
+                color: Theme.yellow
+                font.pixelSize: Math.max(1, 0.055 * screen.screenH)
+                font.weight: Font.Black
+            }
+        }
+
+        UiText {
+            objectName: "jeopardyFinalCategory"
+            Layout.fillWidth: true
+            Layout.leftMargin: 60
+            Layout.rightMargin: 60
+            text: jeopardy.finalCategory
+            color: "white"
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: Math.max(1, 0.06 * screen.screenH)
+            font.bold: true
+        }
+
+        UiText {
+            objectName: "jeopardyFinalWagerPrompt"
+            Layout.alignment: Qt.AlignHCenter
+            visible: parent.stage === "wagering"
+            text: "Set your wager on your device."
+            color: Theme.alpha("white", 0.7)
+            font.pixelSize: Math.max(1, 0.04 * screen.screenH)
+            font.weight: Font.Medium
+        }
+        UiText {
+            Layout.alignment: Qt.AlignHCenter
+            visible: parent.stage === "wagering"
+            text: "You can risk up to everything you have."
+            color: Theme.alpha("white", 0.5)
+            font.pixelSize: Math.max(1, 0.028 * screen.screenH)
+        }
+
+        CluePicture {
+            objectName: "jeopardyFinalPicture"
+            key: parent.showsClue ? jeopardy.finalPictureKey : ""
+            maxWidth: screen.width - 120
+            maxHeight: 0.26 * screen.screenH
+        }
+        ClueText {
+            objectName: "jeopardyFinalClue"
+            visible: parent.showsClue
+            text: jeopardy.finalClue
+            font.pixelSize: Math.max(1, jeopardy.finalClueTextSize)
+        }
+        Countdown {
+            objectName: "jeopardyFinalCountdown"
+            Layout.alignment: Qt.AlignHCenter
+            visible: parent.stage === "clue" && jeopardy.showsCountdown
+            text: jeopardy.countdownText
+            urgent: jeopardy.countdownUrgent
+            size: 0.05 * screen.screenH
+        }
+        UiText {
+            objectName: "jeopardyFinalAnswer"
+            Layout.fillWidth: true
+            Layout.leftMargin: 60
+            Layout.rightMargin: 60
+            visible: parent.stage === "judging"
+            text: jeopardy.finalAnswer
+            color: Theme.green
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: Math.max(1, 0.055 * screen.screenH)
+            font.bold: true
+        }
+
+        Item { Layout.fillHeight: true }
+
+        ScoreboardStrip {
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+            services: screen.services
+        }
+    }
+}

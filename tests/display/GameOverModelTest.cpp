@@ -1,0 +1,132 @@
+#include "display/GameOverModel.h"
+#include "DisplayFixture.h"
+
+#include <QSignalSpy>
+
+namespace tallyhoop::test {
+namespace {
+
+class GameOverModelTest : public DisplayFixture
+{
+protected:
+    QStringList cells() const
+    {
+        QStringList rows;
+        for (int i = 0; i < finale.entryList().rowCount(); ++i) {
+            rows.append(finale.entryList().value(i, "badge").toString() + QLatin1Char(' ') +
+                        finale.entryList().value(i, "name").toString() + QLatin1Char(' ') +
+                        finale.entryList().value(i, "scoreText").toString() +
+                        (finale.entryList().value(i, "isFirst").toBool() ? QStringLiteral(" first") : QString()));
+        }
+        return rows;
+    }
+
+    GameOverModel finale;
+};
+
+TEST_F(GameOverModelTest, NineStudentsShowEightWithMedalsAndBadges)
+{
+    openLobby(GameType::regularQuiz, deckOf(2));
+    QStringList ids;
+    for (const char* name : {"Ann", "Bob", "Cid", "Dee", "Eve", "Fay", "Gus", "Hal", "Ivy"}) {
+        ids.append(admit(QString::fromLatin1(name)));
+    }
+    startQuestions();
+    const qint64 scores[] = {300, 900, 500, 500, 100, 0, 700, 200, 50};
+    for (int i = 0; i < 9; ++i) {
+        game.adjustScore(ids[i], scores[i]);
+    }
+    game.endGame();
+    settle();
+    finale.setServices(services.get());
+    EXPECT_FALSE(finale.isPoll());
+    EXPECT_EQ(cells(), QStringList({"🥇 Bob 900 first", "🥈 Gus 700", "🥉 Cid 500", "#4 Dee 500", "#5 Ann 300",
+                                    "#6 Hal 200", "#7 Eve 100", "#8 Ivy 50"}));
+    EXPECT_EQ(finale.winnerLine(), "Bob wins with 900 pts!");
+}
+
+TEST_F(GameOverModelTest, TeamsInTeamPlay)
+{
+    game.setTeamMode(TeamMode::presetTeams);
+    game.setTeams({Team{QUuid::createUuid(), "Falcons", 0, {}}, Team{QUuid::createUuid(), "Otters", 1, {}}});
+    openLobby(GameType::teamQuiz, deckOf(1));
+    const QString ann = admit("Ann", QStringLiteral("Otters"));
+    admit("Bob", QStringLiteral("Falcons"));
+    startQuestions();
+    game.receiveBuzz(ann, 100);
+    scheduler.advance(GameManager::kBuzzWindow);
+    game.markBuzzCorrect();
+    game.endGame();
+    settle();
+    finale.setServices(services.get());
+    ASSERT_EQ(finale.entryList().rowCount(), 2);
+    EXPECT_EQ(finale.entryList().value(0, "name").toString(), "Otters");
+    EXPECT_TRUE(finale.winnerLine().startsWith(QStringLiteral("Otters wins with ")));
+}
+
+TEST_F(GameOverModelTest, RevealOnceWithConfettiAfterThreeTenths)
+{
+    openLobby(GameType::regularQuiz, deckOf(1));
+    game.endGame();
+    settle();
+    finale.setServices(services.get());
+    // An empty leaderboard: no winner line and no cells, but the reveal and the confetti still run.
+    EXPECT_EQ(finale.winnerLine(), "");
+    EXPECT_EQ(finale.entryList().rowCount(), 0);
+    EXPECT_FALSE(finale.showLeaderboard());
+
+    QSignalSpy revealed(&finale, &GameOverModel::showLeaderboardChanged);
+    QSignalSpy confetti(&finale, &GameOverModel::showConfettiChanged);
+    finale.startReveal();
+    EXPECT_TRUE(finale.showLeaderboard());
+    EXPECT_FALSE(finale.showConfetti());
+    scheduler.advance(GameOverModel::kConfettiDelay - std::chrono::milliseconds(1));
+    EXPECT_FALSE(finale.showConfetti());
+    scheduler.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(finale.showConfetti());
+
+    finale.startReveal(); // once shown, running it again changes nothing
+    scheduler.advance(std::chrono::seconds(1));
+    EXPECT_EQ(revealed.count(), 1);
+    EXPECT_EQ(confetti.count(), 1);
+}
+
+TEST_F(GameOverModelTest, APageGoneBeforeItsConfettiLeavesNothingBehind)
+{
+    openLobby(GameType::regularQuiz, deckOf(1));
+    game.endGame();
+    auto page = std::make_unique<GameOverModel>();
+    page->setServices(services.get());
+    page->startReveal();
+    page.reset();
+    scheduler.advance(std::chrono::seconds(1)); // would reach a deleted page without the cancel
+}
+
+TEST_F(GameOverModelTest, PollPageCountsAnswersToTheFinalQuestion)
+{
+    openLobby(GameType::survey, deckOf(1), std::nullopt);
+    startQuestions();
+    game.endGame();
+    settle();
+    finale.setServices(services.get());
+    EXPECT_TRUE(finale.isPoll());
+    EXPECT_EQ(finale.responsesText(), "0 responses on final question");
+    EXPECT_FALSE(finale.showsChart());
+    finale.startReveal();
+    scheduler.advance(std::chrono::seconds(1));
+    EXPECT_FALSE(finale.showLeaderboard()); // no reveal and no confetti for a poll
+    EXPECT_FALSE(finale.showConfetti());
+
+    game.resetForNewGame();
+    openLobby(GameType::survey, deckOf(1), std::nullopt);
+    const QString cid = admit("Cid");
+    startQuestions();
+    answer(cid, "C");
+    game.endGame();
+    settle();
+    EXPECT_EQ(finale.responsesText(), "1 responses on final question");
+    EXPECT_TRUE(finale.showsChart());
+}
+
+} // namespace
+} // namespace tallyhoop::test
