@@ -36,13 +36,19 @@ ShellFixture::~ShellFixture()
 
 void ShellFixture::start(bool uiTesting)
 {
-    m_app = std::make_unique<TallyhoopApp>(TallyhoopApp::Environment{
-        .scheduler = scheduler,
-        .random = random,
-        .settings = settings,
-        .uiTesting = uiTesting,
-        .services = {.sounds = [](GameSound) { return std::unique_ptr<EffectPlayer>(); }, .followDesktopMotion = false},
-        .quit = [this] { ++quitRequests; }});
+    m_app = std::make_unique<TallyhoopApp>(
+        TallyhoopApp::Environment{.scheduler = scheduler,
+                                  .random = random,
+                                  .settings = settings,
+                                  .uiTesting = uiTesting,
+                                  .services = {.sounds = [](GameSound) { return std::unique_ptr<EffectPlayer>(); },
+                                               .opener =
+                                                   [this](const QUrl& url) {
+                                                       openedUrls.append(url);
+                                                       return true;
+                                                   },
+                                               .followDesktopMotion = false},
+                                  .quit = [this] { ++quitRequests; }});
     QObject::connect(&m_app->qmlEngine(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
         for (const QQmlError& warning : warnings) {
             qmlWarnings.append(warning.toString());

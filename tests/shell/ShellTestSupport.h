@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,8 @@ protected:
     VirtualMainScheduler scheduler;
     SeededRandomSource random{11};
     int quitRequests = 0;
+    // What the application handed to the desktop's URL handler.
+    QList<QUrl> openedUrls;
     QStringList qmlWarnings;
 
 private:
