@@ -12,6 +12,7 @@
 #include "app/UpdateDialogModel.h"
 #include "app/UpdateManager.h"
 #include "app/WindowController.h"
+#include "cloud/RelayServerManager.h"
 #include "engine/GameManager.h"
 #include "library/DeckManager.h"
 #include "server/OpenFileLimit.h"
@@ -130,6 +131,10 @@ void TallyhoopApp::installServices()
 {
     m_services = makeAppServices(m_environment.settings, m_environment.scheduler, m_network, m_environment.services);
     installAppServices(m_managers->game(), *m_managers->students(), m_services);
+    // Installed before the wiring, which hands the relay its callbacks.
+    m_cloudRelay =
+        std::make_shared<RelayServerManager>(m_environment.scheduler, m_environment.random, m_environment.cloud);
+    m_managers->students()->setRelay(m_cloudRelay);
     m_managers->game().setRelayStatus(m_managers->students()->relay());
 }
 

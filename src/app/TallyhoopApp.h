@@ -3,6 +3,7 @@
 #include "app/AppManagers.h"
 #include "app/AppServices.h"
 #include "app/LaunchCommand.h"
+#include "cloud/CloudOrigin.h"
 
 #include <QList>
 #include <QNetworkAccessManager>
@@ -17,6 +18,8 @@ class QQmlEngine;
 class QWindow;
 
 namespace tallyhoop {
+
+class RelayServerManager;
 
 class AccessControlService;
 class AppMotionPreference;
@@ -51,6 +54,8 @@ public:
         // A UI-testing run: the first-run tour never presents itself.
         bool uiTesting = false;
         AppServiceSources services;
+        // Where the cloud relay lives and whom to trust for it: the build's service unless a test overrides it.
+        CloudEndpoint cloud = cloudEndpointFromArguments({});
         // Ends the main loop; tests watch it instead.
         std::function<void()> quit;
     };
@@ -74,6 +79,8 @@ public:
     DisplayPreferences& displayPreferences() const { return *m_services.preferences; }
     AppMotionPreference& motionPreference() const { return *m_services.motion; }
     RatingService& ratings() const { return *m_services.ratings; }
+    // The student service's cloud relay; the lobby connects it when the teacher hosts through the cloud.
+    RelayServerManager& cloudRelay() const { return *m_cloudRelay; }
     FileOpenInbox& inbox() const { return *m_inbox; }
     OnboardingManager& onboarding() const { return *m_onboarding; }
     QQmlEngine& qmlEngine() const { return *m_engine; }
@@ -113,6 +120,7 @@ private:
     std::unique_ptr<AppManagers> m_managers;
     QNetworkAccessManager m_network;
     AppServices m_services;
+    std::shared_ptr<RelayServerManager> m_cloudRelay;
     std::unique_ptr<FileOpenInbox> m_inbox;
     std::unique_ptr<OnboardingManager> m_onboarding;
     std::unique_ptr<QQmlEngine> m_engine;

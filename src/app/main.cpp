@@ -84,7 +84,8 @@ int main(int argc, char** argv)
         tallyhoop::TallyhoopApp tallyhoop({.scheduler = scheduler,
                                            .random = tallyhoop::RandomSource::system(),
                                            .settings = *settings,
-                                           .uiTesting = uiTesting});
+                                           .uiTesting = uiTesting,
+                                           .cloud = tallyhoop::cloudEndpointFromArguments(arguments)});
         tallyhoop.windows().setRootProperties(
             QLatin1String(tallyhoop::WindowController::kGameDisplay), [&tallyhoop, &scheduler](QObject& root) {
                 auto* services = new tallyhoop::DisplayServices(tallyhoop.game(), tallyhoop.students(),
@@ -95,12 +96,6 @@ int main(int argc, char** argv)
             [&tallyhoop](const tallyhoop::LaunchCommand& forwarded) { tallyhoop.handle(forwarded); });
         tallyhoop.launch(command.files);
         exitCode = QGuiApplication::exec();
-        tallyhoop.windows().setRootProperties(
-            QLatin1String(tallyhoop::WindowController::kGameDisplay), [&tallyhoop, &scheduler](QObject& root) {
-                auto* services = new tallyhoop::DisplayServices(tallyhoop.game(), tallyhoop.students(),
-                                                                tallyhoop.displayPreferences(), scheduler, &root);
-                return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
-            });
         guard.setCommandHandler({});
     }
     return exitCode;

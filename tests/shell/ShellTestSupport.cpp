@@ -48,6 +48,7 @@ void ShellFixture::start(bool uiTesting)
                                                        return true;
                                                    },
                                                .followDesktopMotion = false},
+                                  .cloud = cloud,
                                   .quit = [this] { ++quitRequests; }});
     QObject::connect(&m_app->qmlEngine(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
         for (const QQmlError& warning : warnings) {

@@ -47,6 +47,8 @@ protected:
     Settings settings{settingsFolder.filePath(QStringLiteral("settings.json")), {}, QString()};
     VirtualMainScheduler scheduler;
     SeededRandomSource random{11};
+    // The cloud service the application reaches; the build's unless a test points it at a fake.
+    CloudEndpoint cloud = cloudEndpointFromArguments({});
     int quitRequests = 0;
     // What the application handed to the desktop's URL handler.
     QList<QUrl> openedUrls;
