@@ -16,20 +16,6 @@
 namespace tallyhoop::test {
 namespace {
 
-Deck twoQuestions()
-{
-    Deck deck = Deck::make(QStringLiteral("Keys"), QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC));
-    for (int i = 0; i < 2; ++i) {
-        Question question;
-        question.id = QUuid::createUuid();
-        question.text = QStringLiteral("Q%1").arg(i + 1);
-        question.choices = {QStringLiteral("a"), QStringLiteral("b")};
-        question.correct = QStringLiteral("A");
-        deck.questions.append(question);
-    }
-    return deck;
-}
-
 // Real key presses on the application's real windows, offscreen: the keys reach the key actions through Qt's
 // shortcut handling, as a teacher's keyboard does.
 class KeyActionsTest : public ShellFixture
@@ -49,7 +35,7 @@ protected:
     {
         TimingRules timing;
         timing.secondsPerQuestion = 30;
-        walkSetupAndStart(game(), GameType::regularQuiz, twoQuestions(), timing);
+        walkSetupAndStart(game(), GameType::regularQuiz, smallDeck(2), timing);
     }
     void press(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {

@@ -17,20 +17,6 @@
 namespace tallyhoop::test {
 namespace {
 
-Deck deckOf(int questions)
-{
-    Deck deck = Deck::make(QStringLiteral("Menus"), QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC));
-    for (int i = 0; i < questions; ++i) {
-        Question question;
-        question.id = QUuid::createUuid();
-        question.text = QStringLiteral("Q%1").arg(i + 1);
-        question.choices = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
-        question.correct = QStringLiteral("B");
-        deck.questions.append(question);
-    }
-    return deck;
-}
-
 JeopardyBoard boardOf(int categories, int rows)
 {
     JeopardyBoard board;
@@ -105,13 +91,13 @@ TEST_F(MenuCommandsTest, GameMenuFollowsTheGameAcrossStatesAndTypes)
          "(End Game)"},
         {"lobby of a regular quiz",
          [](GameManager& g, NetworkManager&) {
-             walkSetupAndStart(g, GameType::regularQuiz, deckOf(2), thirtySeconds());
+             walkSetupAndStart(g, GameType::regularQuiz, smallDeck(2), thirtySeconds());
          },
          "Next Question | (Reveal Answer) | (Pause Timer) | Mute Sound | Lock Roster | (Edit Question Score…) | "
          "End Game"},
         {"question open",
          [](GameManager& g, NetworkManager&) {
-             walkSetupAndStart(g, GameType::regularQuiz, deckOf(2), thirtySeconds());
+             walkSetupAndStart(g, GameType::regularQuiz, smallDeck(2), thirtySeconds());
              g.openNextQuestion();
          },
          "(Next Question) | Reveal Answer | Pause Timer | Mute Sound | Unlock Roster | Edit Question Score… | "
@@ -119,7 +105,7 @@ TEST_F(MenuCommandsTest, GameMenuFollowsTheGameAcrossStatesAndTypes)
         // Opening a question locks the roster, so the switch offers to unlock it.
         {"question paused, roster unlocked again, sound muted",
          [](GameManager& g, NetworkManager& s) {
-             walkSetupAndStart(g, GameType::regularQuiz, deckOf(2), thirtySeconds());
+             walkSetupAndStart(g, GameType::regularQuiz, smallDeck(2), thirtySeconds());
              g.openNextQuestion();
              g.togglePause();
              g.toggleRosterLock();
@@ -129,7 +115,7 @@ TEST_F(MenuCommandsTest, GameMenuFollowsTheGameAcrossStatesAndTypes)
          "End Game"},
         {"answer revealed",
          [](GameManager& g, NetworkManager&) {
-             walkSetupAndStart(g, GameType::regularQuiz, deckOf(2), thirtySeconds());
+             walkSetupAndStart(g, GameType::regularQuiz, smallDeck(2), thirtySeconds());
              g.openNextQuestion();
              g.reveal();
          },
@@ -137,14 +123,14 @@ TEST_F(MenuCommandsTest, GameMenuFollowsTheGameAcrossStatesAndTypes)
          "Game"},
         {"game over",
          [](GameManager& g, NetworkManager&) {
-             walkSetupAndStart(g, GameType::regularQuiz, deckOf(2), thirtySeconds());
+             walkSetupAndStart(g, GameType::regularQuiz, smallDeck(2), thirtySeconds());
              g.endGame();
          },
          "(Next Question) | (Reveal Answer) | (Pause Timer) | Mute Sound | Lock Roster | (Edit Question Score…) | "
          "End Game"},
         {"team quiz question open: no reveal",
          [](GameManager& g, NetworkManager&) {
-             walkSetupAndStart(g, GameType::teamQuiz, deckOf(2), thirtySeconds());
+             walkSetupAndStart(g, GameType::teamQuiz, smallDeck(2), thirtySeconds());
              g.openNextQuestion();
          },
          "(Next Question) | (Reveal Answer) | Pause Timer | Mute Sound | Unlock Roster | Edit Question Score… | End "
@@ -180,7 +166,7 @@ TEST_F(MenuCommandsTest, GameMenuFollowsTheGameAcrossStatesAndTypes)
 TEST_F(MenuCommandsTest, KeysOfDisabledItemsDoNothingAndTogglesFlipTheirTitle)
 {
     GameManager& game = app().game();
-    walkSetupAndStart(game, GameType::regularQuiz, deckOf(2), thirtySeconds());
+    walkSetupAndStart(game, GameType::regularQuiz, smallDeck(2), thirtySeconds());
     game.openNextQuestion();
     game.reveal();
     ASSERT_EQ(game.state(), GameState::revealing);

@@ -9,11 +9,26 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QUuid>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Tallyhoop_ShellPlugin)
 
 namespace tallyhoop::test {
+
+Deck smallDeck(int questions)
+{
+    Deck deck = Deck::make(QStringLiteral("Shell"), QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC));
+    for (int i = 0; i < questions; ++i) {
+        Question question;
+        question.id = QUuid::createUuid();
+        question.text = QStringLiteral("Q%1").arg(i + 1);
+        question.choices = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+        question.correct = QStringLiteral("B");
+        deck.questions.append(question);
+    }
+    return deck;
+}
 
 ShellFixture::ShellFixture()
 {

@@ -2,6 +2,7 @@
 
 #include "app/TallyhoopApp.h"
 #include "cloud/InMemoryKeychain.h"
+#include "model/Deck.h"
 #include "support/RandomSource.h"
 #include "support/Settings.h"
 #include "support/VirtualMainScheduler.h"
@@ -18,6 +19,9 @@
 #include <memory>
 
 namespace tallyhoop::test {
+
+// A deck of `questions` four-choice questions for games started in these tests.
+Deck smallDeck(int questions);
 
 // The application with its real windows under the offscreen platform, on virtual time, with its own settings and
 // library folder. A QML warning of its windows fails the test; Quit is counted instead of ending the test.
