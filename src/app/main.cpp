@@ -3,6 +3,7 @@
 #include "app/LaunchCommand.h"
 #include "app/TallyhoopApp.h"
 #include "app/WindowController.h"
+#include "control/ControlServices.h"
 #include "display/DisplayServices.h"
 #include "library/StorageRoot.h"
 #include "support/AutomatedRun.h"
@@ -24,6 +25,8 @@
 Q_IMPORT_QML_PLUGIN(Tallyhoop_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_DisplayPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_ControlPlugin)
 
 namespace {
 
@@ -90,6 +93,20 @@ int main(int argc, char** argv)
             QLatin1String(tallyhoop::WindowController::kGameDisplay), [&tallyhoop, &scheduler](QObject& root) {
                 auto* services = new tallyhoop::DisplayServices(tallyhoop.game(), tallyhoop.students(),
                                                                 tallyhoop.displayPreferences(), scheduler, &root);
+                return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
+            });
+        tallyhoop.windows().setRootProperties(
+            QLatin1String(tallyhoop::WindowController::kControlPanel), [&tallyhoop, &scheduler](QObject& root) {
+                auto* services = new tallyhoop::ControlServices({.game = tallyhoop.game(),
+                                                                 .network = tallyhoop.students(),
+                                                                 .library = tallyhoop.library(),
+                                                                 .updates = &tallyhoop.updates(),
+                                                                 .onboarding = tallyhoop.onboarding(),
+                                                                 .inbox = tallyhoop.inbox(),
+                                                                 .ratings = tallyhoop.ratings(),
+                                                                 .windows = tallyhoop.windows(),
+                                                                 .scheduler = scheduler},
+                                                                &root);
                 return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
             });
         guard.setCommandHandler(

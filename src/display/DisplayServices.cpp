@@ -1,11 +1,13 @@
 #include "display/DisplayServices.h"
 
+#include "student/JoinCodes.h"
+
 namespace tallyhoop {
 
 DisplayServices::DisplayServices(GameManager& game, NetworkManager& network, DisplayPreferences& preferences,
                                  MainScheduler& scheduler, QObject* parent)
     : QObject(parent), m_game(game), m_network(network), m_preferences(preferences), m_scheduler(scheduler),
-      m_theme(new ProjectorTheme(preferences, this))
+      m_theme(new ProjectorTheme(preferences, this)), m_qrRenderer(makeQRImage)
 {}
 
 void DisplayViewModel::setServices(DisplayServices* services)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/DisplayPreferences.h"
+#include "display/JoinAddress.h"
 #include "engine/GameManager.h"
+#include "server/HostingAddress.h"
 #include "student/NetworkManager.h"
 #include "support/MainScheduler.h"
 #include "ui/ProjectorTheme.h"
@@ -33,12 +35,21 @@ public:
     MainScheduler& scheduler() const { return m_scheduler; }
     ProjectorTheme* theme() const { return m_theme; }
 
+    // The LAN address and port of the join address: the system's, unless the window gives hosting's own provider.
+    const HostingAddress& hostingAddress() const { return m_hostingAddress; }
+    void setHostingAddress(HostingAddress address) { m_hostingAddress = std::move(address); }
+    // Renders the join QR codes; makeQRImage unless a test stands in for it.
+    const QRRenderer& qrRenderer() const { return m_qrRenderer; }
+    void setQRRenderer(QRRenderer renderer) { m_qrRenderer = std::move(renderer); }
+
 private:
     GameManager& m_game;
     NetworkManager& m_network;
     DisplayPreferences& m_preferences;
     MainScheduler& m_scheduler;
     ProjectorTheme* m_theme;
+    HostingAddress m_hostingAddress = HostingAddress::system();
+    QRRenderer m_qrRenderer;
 };
 
 // A view model that reads the display's services. QML creates it and sets `services` once; a C++ test sets them

@@ -56,6 +56,12 @@ QString GameDisplayModel::screenFileFor(Screen screen)
         return QStringLiteral("IdleScreen.qml");
     case Screen::question:
         return QStringLiteral("QuestionScreen.qml");
+    case Screen::lobby:
+        return QStringLiteral("LobbyScreen.qml");
+    case Screen::reveal:
+        return QStringLiteral("RevealScreen.qml");
+    case Screen::betweenQuestions:
+        return QStringLiteral("BetweenQuestionsScreen.qml");
     default:
         return QStringLiteral("PlaceholderScreen.qml");
     }

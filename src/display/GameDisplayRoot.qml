@@ -14,9 +14,17 @@ Item {
     id: root
 
     required property DisplayServices services
-    // What the join layers show; empty until their views exist.
-    property Component joinStrip: null
-    property Component joinOverlay: null
+    // What the join layers show.
+    property Component joinStrip: Component {
+        JoinStrip {
+            services: root.services
+        }
+    }
+    property Component joinOverlay: Component {
+        JoinQROverlay {
+            services: root.services
+        }
+    }
     readonly property alias stateText: display.stateText
 
     objectName: "gameDisplayRoot"

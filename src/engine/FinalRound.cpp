@@ -37,6 +37,7 @@ void FinalRound::begin(const JeopardyFinalRound& round, QList<FinalContender> co
     state.stage = Stage::wagering;
     state.round = round;
     state.contenders = std::move(contenders);
+    m_answeredBy.clear();
     publish(std::move(state));
 }
 
@@ -53,6 +54,7 @@ bool FinalRound::advance(Stage from, Stage to)
 
 void FinalRound::clear()
 {
+    m_answeredBy.clear();
     publish(std::nullopt);
 }
 
@@ -106,14 +108,24 @@ void FinalRound::setWager(const QString& contenderId, qint64 wager)
     publish(std::move(state));
 }
 
-void FinalRound::setAnswer(const QString& contenderId, const QString& text)
+void FinalRound::setAnswer(const QString& contenderId, const QString& text, const QString& studentId)
 {
     if (!stageIs(Stage::clue)) {
         return;
     }
     FinalRoundState state = *m_state;
     state.answers.insert(contenderId, leftGraphemes(text, kAnswerMaxCharacters));
+    m_answeredBy.insert(contenderId, studentId);
     publish(std::move(state));
+}
+
+std::optional<QString> FinalRound::answeredBy(const QString& contenderId) const
+{
+    const auto found = m_answeredBy.constFind(contenderId);
+    if (found == m_answeredBy.constEnd()) {
+        return std::nullopt;
+    }
+    return *found;
 }
 
 void FinalRound::judge(const QString& contenderId, bool correct)

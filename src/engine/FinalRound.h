@@ -52,8 +52,11 @@ public:
     qint64 maxWager(const QString& contenderId) const;
     // While wagering only; a wager for no contender is ignored.
     void setWager(const QString& contenderId, qint64 wager);
-    // While the clue shows only; the answer is cut, not trimmed.
-    void setAnswer(const QString& contenderId, const QString& text);
+    // While the clue shows only; the answer is cut, not trimmed. `studentId` sent it: for a team, the teammate
+    // whose answer stands, so the verdict counts toward that student's answer tally.
+    void setAnswer(const QString& contenderId, const QString& text, const QString& studentId);
+    // The student who sent the contender's standing answer; nothing when none came.
+    std::optional<QString> answeredBy(const QString& contenderId) const;
     // While judging only; the id is not checked against the contenders.
     void judge(const QString& contenderId, bool correct);
 
@@ -69,6 +72,8 @@ private:
     void publish(std::optional<FinalRoundState> state);
 
     std::optional<FinalRoundState> m_state;
+    // Kept beside the published state: no student view or display shows who typed a team's answer.
+    QMap<QString, QString> m_answeredBy;
 };
 
 } // namespace tallyhoop

@@ -1,7 +1,7 @@
 #include "engine/GameManager.h"
 
-#include "engine/NumericCode.h"
 #include "engine/MotionPreference.h"
+#include "engine/NumericCode.h"
 #include "engine/RatingRecorder.h"
 #include "engine/RelayStatus.h"
 #include "engine/SoundPlayer.h"
@@ -1047,6 +1047,8 @@ void GameManager::judgeBuzz(bool correct)
         return;
     }
     const QString buzzerId = *m_buzzRace.holderId();
+    // A judged clue counts toward the buzzer's answers like any other, so the results and the rating report see it.
+    m_scoreboard.recordTally(buzzerId, correct);
     if (correct) {
         award(buzzerId, m_jeopardy.openClueValue());
         stopForRightAnswer();
@@ -1264,8 +1266,15 @@ void GameManager::finishFinalRound()
     }
     const FinalRoundState round = *m_finalRound.state();
     for (const auto& contender : round.contenders) {
+        if (!round.verdicts.contains(contender.id)) {
+            continue;
+        }
+        // A marked answer counts toward its sender's tally, whatever was wagered; a mark without an answer does not.
+        if (const auto sender = m_finalRound.answeredBy(contender.id)) {
+            m_scoreboard.recordTally(*sender, round.verdicts.value(contender.id));
+        }
         const qint64 wager = round.wagers.value(contender.id, 0);
-        if (wager == 0 || !round.verdicts.contains(contender.id)) {
+        if (wager == 0) {
             continue;
         }
         const qint64 delta = round.verdicts.value(contender.id) ? wager : saturatingNeg(wager);
@@ -1314,7 +1323,7 @@ void GameManager::receiveFinalAnswer(const QString& studentId, const QString& te
     if (!cid) {
         return;
     }
-    m_finalRound.setAnswer(*cid, text);
+    m_finalRound.setAnswer(*cid, text, studentId);
     if (const auto payload = finalRoundPayload(studentId)) {
         sendTo(*payload, studentId);
     }

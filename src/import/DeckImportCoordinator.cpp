@@ -57,6 +57,26 @@ QString nameFilter(const QString& name, const QStringList& extensions)
     return name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
+// Runs `read` on a worker thread and hands its value or its error to `done` on the main thread.
+template <typename Value, typename Read, typename Done> void readOffMain(MainScheduler& scheduler, Read read, Done done)
+{
+    // The scheduler outlives every worker: it is the application's (or the test's) for the whole run.
+    (void)QtConcurrent::run([&scheduler, read = std::move(read), done = std::move(done)] {
+        auto value = std::make_shared<std::optional<Value>>();
+        std::exception_ptr error;
+        try {
+            *value = read();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        scheduler.post([value, error, done] {
+            if (done) {
+                done(std::move(*value), error);
+            }
+        });
+    });
+}
+
 } // namespace
 
 ImportError::ImportError(QString extension, QString message)
@@ -72,21 +92,14 @@ ImportError ImportError::unsupported(const QString& extension)
 
 void importFile(MainScheduler& scheduler, const QString& path, Completion done)
 {
-    // The scheduler outlives every worker: it is the application's (or the test's) for the whole run.
-    (void)QtConcurrent::run([&scheduler, path, done = std::move(done)] {
-        auto draft = std::make_shared<std::optional<Draft>>();
-        std::exception_ptr error;
-        try {
-            *draft = importFileNow(path);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        scheduler.post([draft, error, done] {
-            if (done) {
-                done(std::move(*draft), error);
-            }
-        });
-    });
+    readOffMain<Draft>(
+        scheduler, [path] { return importFileNow(path); }, std::move(done));
+}
+
+void readBoardFile(MainScheduler& scheduler, const QString& path, BoardCompletion done)
+{
+    readOffMain<JeopardyBoard>(
+        scheduler, [path] { return DeckExporter::readBoardFile(path); }, std::move(done));
 }
 
 Draft importFileNow(const QString& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Deck.h"
+#include "model/JeopardyBoard.h"
 #include "support/MainScheduler.h"
 #include "support/RandomSource.h"
 #include "support/UserFacingError.h"
@@ -49,6 +50,11 @@ using Completion = std::function<void(std::optional<Draft> draft, std::exception
 
 // Reads the file on a worker thread and hands the outcome back on the main thread through `scheduler`.
 void importFile(MainScheduler& scheduler, const QString& path, Completion done);
+
+// A board file is not a deck: it goes into the library as it is, read by DeckExporter::readBoardFile on a worker
+// thread, its outcome handed back on the main thread like importFile's.
+using BoardCompletion = std::function<void(std::optional<JeopardyBoard> board, std::exception_ptr error)>;
+void readBoardFile(MainScheduler& scheduler, const QString& path, BoardCompletion done);
 
 // The same work on the calling thread (the worker's body). Throws the readers' errors unchanged, or ImportError.
 Draft importFileNow(const QString& path);

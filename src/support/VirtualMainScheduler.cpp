@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace tallyhoop {
 
 namespace {
@@ -20,19 +22,19 @@ VirtualMainScheduler::~VirtualMainScheduler()
     for (auto& [key, timer] : m_timers) {
         *timer.release = nullptr;
     }
-    delete m_wakeContext;
+    // Under the lock that post() holds while it wakes the loop, so a post racing the scheduler's end never reaches
+    // a deleted context.
     std::lock_guard lock(m_postedLock);
+    delete std::exchange(m_wakeContext, nullptr);
     m_posted.clear();
 }
 
 void VirtualMainScheduler::post(Task fn)
 {
-    {
-        std::lock_guard lock(m_postedLock);
-        m_posted.push_back(std::move(fn));
-    }
+    std::lock_guard lock(m_postedLock);
+    m_posted.push_back(std::move(fn));
     // Tests that run a Qt event loop (real sockets) get posted work without calling runPending themselves.
-    if (QCoreApplication::instance() != nullptr) {
+    if (m_wakeContext != nullptr && QCoreApplication::instance() != nullptr) {
         QMetaObject::invokeMethod(
             m_wakeContext, [this] { drainPosted(); }, Qt::QueuedConnection);
     }

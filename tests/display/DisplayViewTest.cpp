@@ -115,8 +115,8 @@ TEST_F(DisplayViewTest, RouterShowsEachStatesScreenAfresh)
     ASSERT_NE(loadRoot(), nullptr);
     openLobby(GameType::jeopardy, quizDeck());
     waitForScreen();
-    EXPECT_EQ(harness.find(QStringLiteral("placeholderTitle"))->property("text").toString(), "Lobby");
-    harness.screenshot(QStringLiteral("router-lobby-placeholder"));
+    EXPECT_NE(harness.find(QStringLiteral("lobbyScreen")), nullptr);
+    harness.screenshot(QStringLiteral("router-lobby"));
 
     game.resetForNewGame();
     waitForScreen();
@@ -127,7 +127,7 @@ TEST_F(DisplayViewTest, RouterShowsEachStatesScreenAfresh)
     EXPECT_EQ(harness.root()->property("stateText").toString(), "Question 1 of 10");
     game.reveal();
     waitForScreen();
-    EXPECT_EQ(harness.find(QStringLiteral("placeholderTitle"))->property("text").toString(), "Reveal");
+    EXPECT_NE(harness.find(QStringLiteral("revealScreen")), nullptr);
     EXPECT_EQ(harness.find(QStringLiteral("questionScreen")), nullptr); // released after its fade
     game.endGame();
     waitForScreen();

@@ -145,6 +145,36 @@ TEST_F(DeckImportCoordinatorTest, UnsupportedFiles)
         << "reader errors pass unchanged";
 }
 
+TEST_F(DeckImportCoordinatorTest, BoardFilesAreReadOffTheMainThread)
+{
+    JeopardyBoard board = JeopardyBoard::make(QStringLiteral("Space"), {QStringLiteral("Planets")});
+    board.categories[0].clues[0].answered = true;
+    const QString path = write("space.TALLYHOOPBOARD", DeckExporter::boardFileData(board));
+    const auto readAndWait = [this](const QString& file) {
+        std::optional<JeopardyBoard> read;
+        std::exception_ptr error;
+        bool done = false;
+        C::readBoardFile(m_scheduler, file, [&](std::optional<JeopardyBoard> b, std::exception_ptr e) {
+            EXPECT_TRUE(m_scheduler.isMainThread());
+            read = std::move(b);
+            error = e;
+            done = true;
+        });
+        EXPECT_TRUE(test::waitUntil([&] { return done; }));
+        return std::make_pair(read, error);
+    };
+    const auto [read, error] = readAndWait(path);
+    ASSERT_FALSE(error);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->name, QStringLiteral("Space"));
+    EXPECT_NE(read->id, board.id) << "a board file is taken in under a new identity";
+    EXPECT_FALSE(read->categories[0].clues[0].answered);
+
+    const auto [none, failure] = readAndWait(write("broken.tallyhoopboard", "{"));
+    EXPECT_FALSE(none.has_value());
+    EXPECT_FALSE(describeError(failure).isEmpty());
+}
+
 TEST_F(DeckImportCoordinatorTest, TextRoad)
 {
     const C::Draft text = importAndWait(write("Week 1.txt", "Q1\tParis\tRome\tOslo\tBern\tA\nQ2\t1\t2\t3\t4\tD\n"));

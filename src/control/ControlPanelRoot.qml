@@ -1,0 +1,175 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tallyhoop.Control
+import Tallyhoop.Ui
+
+// The Control Panel's root: the toolbar, the cloud banner, the screen for the engine's state and game type, the
+// intake's layer and the first-run tour's sheet.
+//
+// Given its managers once, by the window that loads it: create the root with the required property `services`, a
+// ControlServices made in C++ from the shared managers (QQmlComponent::createWithInitialProperties({{"services",
+// QVariant::fromValue(servicesPointer)}})). The services must outlive the root.
+Item {
+    id: root
+
+    required property ControlServices services
+    // The first-run tour's content; no tour is offered (and nothing stored) without one. It ends itself by emitting
+    // a `finished()` signal.
+    property Component tour: null
+    // The intake of opened files places its badge, alerts and review sheet here, above the screens.
+    readonly property alias intakeLayer: intake
+
+    objectName: "controlPanelRoot"
+    implicitWidth: 1100
+    implicitHeight: 720
+
+    SystemPalette {
+        id: palette
+    }
+
+    ControlPanelModel {
+        id: panel
+        objectName: "controlPanelModel"
+        services: root.services
+        hasTour: root.tour !== null
+        onScreenChanged: router.show()
+    }
+
+    Connections {
+        target: root.Window.window
+        function onVisibleChanged() {
+            if (root.Window.window.visible)
+                panel.appear();
+        }
+        function onActiveChanged() {
+            panel.refreshGameDisplayLabel();
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: palette.window
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ToolBar {
+            objectName: "controlToolbar"
+            Layout.fillWidth: true
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                spacing: 8
+
+                // The account item's place, empty until it exists.
+                Item {
+                    objectName: "accountToolbarSlot"
+                    Layout.fillHeight: true
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                ToolButton {
+                    id: gameDisplayButton
+                    objectName: "gameDisplayButton"
+                    text: panel.gameDisplayLabel
+                    onClicked: panel.showGameDisplay()
+                    ToolTip.visible: hovered
+                    ToolTip.text: panel.gameDisplayHelp
+                    ToolTip.delay: 600
+                    Accessible.description: panel.gameDisplayHelp
+                    contentItem: Row {
+                        spacing: 6
+                        Icon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "rectangle.on.rectangle"
+                            color: palette.buttonText
+                            size: 16
+                        }
+                        UiText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: gameDisplayButton.text
+                            color: palette.buttonText
+                        }
+                    }
+                }
+            }
+        }
+
+        CloudStatusBanner {
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+            network: root.services.network
+            forProjector: false
+        }
+
+        Item {
+            objectName: "screenArea"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            // One screen per row of the router: a row change builds the new screen afresh, while moves inside a row
+            // (idle and setup, the three playing states) keep the screen and what it holds.
+            Loader {
+                id: router
+                objectName: "screenRouter"
+                anchors.fill: parent
+
+                property int shownScreen: -1
+
+                function show() {
+                    if (panel.screen === shownScreen)
+                        return;
+                    shownScreen = panel.screen;
+                    const properties = { "services": root.services };
+                    if (panel.screenFile === "PlaceholderScreen.qml")
+                        properties["title"] = panel.screenName;
+                    setSource("");
+                    setSource(Qt.resolvedUrl(panel.screenFile), properties);
+                }
+
+                Component.onCompleted: show()
+            }
+        }
+    }
+
+    Item {
+        id: intake
+        objectName: "intakeLayer"
+        anchors.fill: parent
+
+        OpenedFileIntake {
+            anchors.fill: parent
+            intake: root.services.intake
+        }
+    }
+
+    BoundDialog {
+        id: tourSheet
+        objectName: "tourSheet"
+        shown: panel.tourShown
+        padding: 0
+        onDismissed: panel.closeTour()
+
+        contentItem: Loader {
+            id: tourContent
+            sourceComponent: root.tour
+            active: tourSheet.visible
+        }
+
+        Connections {
+            target: tourContent.item
+            ignoreUnknownSignals: true
+            function onFinished() {
+                panel.finishTour();
+            }
+        }
+    }
+
+    Component.onCompleted: panel.appear()
+}

@@ -1,0 +1,37 @@
+#include "control/ControlServices.h"
+
+#include "control/FolderReveal.h"
+
+namespace tallyhoop {
+
+ControlServices::ControlServices(Parts parts, QObject* parent)
+    : QObject(parent), m_parts(std::move(parts)),
+      m_intake(new OpenedFileIntakeModel(m_parts.inbox, m_parts.library, m_parts.scheduler, this))
+{
+    if (!m_parts.reveal) {
+        m_parts.reveal = &revealInFileManager;
+    }
+}
+
+void ControlServices::reveal(const QString& path) const
+{
+    m_parts.reveal(path);
+}
+
+void ControlViewModel::setServices(ControlServices* services)
+{
+    if (m_services == services) {
+        return;
+    }
+    for (const auto& connection : std::as_const(m_connections)) {
+        disconnect(connection);
+    }
+    m_connections.clear();
+    m_services = services;
+    if (m_services) {
+        attach();
+    }
+    Q_EMIT servicesChanged();
+}
+
+} // namespace tallyhoop

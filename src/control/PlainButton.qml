@@ -1,0 +1,17 @@
+import QtQuick
+import QtQuick.Controls
+
+// A push button whose label is never read as markup.
+Button {
+    id: control
+
+    contentItem: Text {
+        text: control.text
+        textFormat: Text.PlainText
+        font: control.font
+        color: control.palette.buttonText
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+}

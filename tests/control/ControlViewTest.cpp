@@ -1,0 +1,189 @@
+#include "ControlViewFixture.h"
+#include "support/SettingKeys.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_ControlPlugin)
+
+namespace tallyhoop::test {
+namespace {
+
+class ControlViewTest : public ControlViewFixture
+{
+};
+
+TEST_F(ControlViewTest, RouterShowsEachRowAndKeepsTheLiveScreenAcrossThePlayingStates)
+{
+    ASSERT_NE(loadRoot(), nullptr);
+    EXPECT_EQ(game.state(), GameState::setup) << "an idle engine moves to setup when the window appears";
+    EXPECT_EQ(placeholderTitle(), "Setup");
+    harness.screenshot(QStringLiteral("root-setup"));
+
+    openLobby(GameType::jeopardy, deckOf(1));
+    EXPECT_EQ(placeholderTitle(), "Lobby");
+    harness.screenshot(QStringLiteral("root-lobby"));
+
+    JeopardyBoard board;
+    board.id = QUuid::createUuid();
+    board.name = QStringLiteral("Rivers");
+    JeopardyCategory category{QUuid::createUuid(), QStringLiteral("Africa"), {}};
+    JeopardyClue clue;
+    clue.id = QUuid::createUuid();
+    clue.text = QStringLiteral("Longest river");
+    clue.answer = QStringLiteral("the Nile");
+    clue.points = 100;
+    category.clues = {clue};
+    board.categories = {category};
+    board.finalRound = JeopardyFinalRound{QUuid::createUuid(), QStringLiteral("Seas"), QStringLiteral("Saltiest"),
+                                          QStringLiteral("Dead Sea"), std::nullopt};
+    game.setActiveJeopardyBoard(board);
+    const QString ann = admit(QStringLiteral("Ann"));
+    game.openJeopardyBoard();
+    ASSERT_EQ(game.state(), GameState::betweenQuestions);
+    EXPECT_EQ(placeholderTitle(), "Jeopardy");
+    QObject* live = screenItem();
+    harness.screenshot(QStringLiteral("root-jeopardy"));
+    game.pickClue(0, 0);
+    ASSERT_EQ(game.state(), GameState::inQuestion);
+    game.closeClue();
+    ASSERT_TRUE(game.finalRound());
+    game.showFinalClue();
+    game.showFinalAnswer();
+    ASSERT_EQ(game.state(), GameState::revealing);
+    EXPECT_EQ(screenItem(), live) << "one live screen through the three playing states";
+
+    game.skipFinalRound();
+    ASSERT_EQ(game.state(), GameState::gameOver);
+    ASSERT_NE(harness.find(QStringLiteral("resultsScreen")), nullptr);
+
+    harness.click(harness.find(QStringLiteral("newGameButton")));
+    EXPECT_EQ(game.state(), GameState::setup) << "New Game leads straight back to setup";
+    EXPECT_EQ(placeholderTitle(), "Setup");
+
+    openLobby(GameType::regularQuiz, deckOf(2));
+    startQuestions();
+    EXPECT_EQ(placeholderTitle(), "Live Controls");
+    EXPECT_NE(screenItem(), live);
+    harness.screenshot(QStringLiteral("root-live-controls"));
+
+    game.resetForNewGame();
+    openLobby(GameType::spinTheWheel, deckOf(1));
+    EXPECT_EQ(placeholderTitle(), "Spin the Wheel");
+    harness.screenshot(QStringLiteral("root-spin-the-wheel"));
+    game.endGame();
+    harness.settle();
+    harness.screenshot(QStringLiteral("root-results"));
+    EXPECT_NE(harness.find(QStringLiteral("intakeLayer")), nullptr);
+    expectPlainTexts();
+    Q_UNUSED(ann);
+}
+
+TEST_F(ControlViewTest, TheToolbarButtonOpensTheGameDisplayOnce)
+{
+    ASSERT_NE(loadRoot(), nullptr);
+    QQuickItem* button = harness.find(QStringLiteral("gameDisplayButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->property("text").toString(), "Open Game Display");
+    harness.screenshot(QStringLiteral("toolbar"));
+    harness.click(button);
+    EXPECT_EQ(windows->windows().size(), 1);
+    EXPECT_EQ(button->property("text").toString(), "Show Game Display");
+    harness.click(button);
+    EXPECT_EQ(windows->windows().size(), 1);
+}
+
+TEST_F(ControlViewTest, TheCloudBannerAboveEveryScreen)
+{
+    ASSERT_NE(loadRoot(), nullptr);
+    QQuickItem* banner = harness.find(QStringLiteral("cloudStatusBanner"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->isVisible());
+    relay->moveTo(RelayConnectionState::connecting);
+    harness.settle();
+    EXPECT_TRUE(banner->isVisible());
+    harness.screenshot(QStringLiteral("root-cloud-connecting"));
+    relay->moveTo(RelayConnectionState::failed, QStringLiteral("lost"));
+    harness.settle();
+    EXPECT_TRUE(banner->isVisible());
+    harness.screenshot(QStringLiteral("root-cloud-failed"));
+    relay->moveTo(RelayConnectionState::disconnected);
+    harness.settle();
+    EXPECT_FALSE(banner->isVisible());
+}
+
+TEST_F(ControlViewTest, TheTourSheetStoresOnlyWhenFinished)
+{
+    QQmlComponent tour(&harness.engine());
+    tour.setData("import QtQuick\nimport QtQuick.Controls\n"
+                 "Column {\n"
+                 "    signal finished()\n"
+                 "    padding: 20\n"
+                 "    Label { text: \"Welcome to Tallyhoop\" }\n"
+                 "    Button { objectName: \"tourFinishButton\"; text: \"Get Started\"; onClicked: finished() }\n"
+                 "}\n",
+                 QUrl(QStringLiteral("memory:/TestTour.qml")));
+    ASSERT_NE(loadRoot({{QStringLiteral("tour"), QVariant::fromValue(&tour)}}), nullptr);
+    waitForDialog(QStringLiteral("tourSheet"), true);
+    harness.screenshot(QStringLiteral("root-tour"));
+
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    waitForDialog(QStringLiteral("tourSheet"), false);
+    EXPECT_FALSE(onboarding->isPresented());
+    EXPECT_FALSE(settings->userValue(QStringLiteral("onboarding.completedVersion")));
+
+    onboarding->presentIfNeeded();
+    waitForDialog(QStringLiteral("tourSheet"), true);
+    harness.click(harness.find(QStringLiteral("tourFinishButton")));
+    waitForDialog(QStringLiteral("tourSheet"), false);
+    EXPECT_EQ(settings->read(setting::onboardingCompletedVersion), 1);
+    EXPECT_FALSE(onboarding->isPresented());
+}
+
+TEST_F(ControlViewTest, ResultsOfAnIndividualGameATeamGameAndAPoll)
+{
+    settings->write(setting::ratingCompletedGames, 3);
+    playToGameOver(GameType::regularQuiz, false);
+    ASSERT_NE(loadRoot(), nullptr);
+    EXPECT_TRUE(harness.find(QStringLiteral("ratingCard"))->isVisible());
+    EXPECT_EQ(harness.find(QStringLiteral("winnerName"))->property("text").toString(), "Ann <b>Lee</b>");
+    expectPlainTexts();
+    harness.screenshot(QStringLiteral("results-individual"));
+    harness.click(harness.find(QStringLiteral("ratingDismissButton")));
+    EXPECT_FALSE(harness.find(QStringLiteral("ratingCard"))->isVisible());
+    EXPECT_EQ(settings->read(setting::ratingDeclineCount), 1);
+
+    harness.click(harness.find(QStringLiteral("newGameButton")));
+    playToGameOver(GameType::teamQuiz, true);
+    EXPECT_TRUE(harness.find(QStringLiteral("teamScores"))->isVisible());
+    EXPECT_EQ(harness.find(QStringLiteral("winnerName"))->property("text").toString(), "Falcons");
+    expectPlainTexts();
+    harness.screenshot(QStringLiteral("results-team"));
+
+    settings->write(setting::ratingDeclineCount, 0);
+    settings->remove(setting::ratingLastAskedVersion);
+    harness.click(harness.find(QStringLiteral("newGameButton")));
+    openLobby(GameType::survey, pollDeck());
+    const QString ann = admit(QStringLiteral("Ann"));
+    const QString bob = admit(QStringLiteral("Bob"));
+    admit(QStringLiteral("Cid"));
+    startQuestions();
+    answer(ann, QStringLiteral("b"));
+    answer(bob, QStringLiteral("D"));
+    game.endGame();
+    harness.settle();
+    EXPECT_FALSE(harness.find(QStringLiteral("exportButton"))->isVisible());
+    EXPECT_FALSE(harness.find(QStringLiteral("winnerCard"))->isVisible());
+    EXPECT_EQ(harness.find(QStringLiteral("respondedLine"))->property("text").toString(),
+              "2 of 3 students responded. Polls aren't scored, so there's no leaderboard.");
+    EXPECT_TRUE(harness.find(QStringLiteral("ratingCard"))->isVisible());
+    expectPlainTexts();
+    harness.screenshot(QStringLiteral("results-poll"));
+}
+
+} // namespace
+} // namespace tallyhoop::test

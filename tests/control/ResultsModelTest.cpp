@@ -1,0 +1,204 @@
+#include "control/ResultsModel.h"
+#include "ControlFixture.h"
+#include "support/SettingKeys.h"
+
+#include <gmock/gmock.h>
+
+namespace tallyhoop::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Ranking rows as "rank name score *" (the star marks the yellow first rank); poll rows as "letter text votes".
+QStringList rankings(const QVariantList& rows)
+{
+    QStringList lines;
+    for (const QVariant& row : rows) {
+        const QVariantMap map = row.toMap();
+        lines.append(QStringLiteral("%1 %2 %3%4")
+                         .arg(map[QStringLiteral("rank")].toString(), map[QStringLiteral("name")].toString(),
+                              map[QStringLiteral("score")].toString(),
+                              map[QStringLiteral("first")].toBool() ? QStringLiteral(" *") : QString()));
+    }
+    return lines;
+}
+
+QStringList pollLines(const QVariantList& rows)
+{
+    QStringList lines;
+    for (const QVariant& row : rows) {
+        const QVariantMap map = row.toMap();
+        lines.append(QStringLiteral("%1 %2 %3")
+                         .arg(map[QStringLiteral("letter")].toString(), map[QStringLiteral("text")].toString(),
+                              map[QStringLiteral("votes")].toString()));
+    }
+    return lines;
+}
+
+class ResultsModelTest : public ControlFixture
+{
+protected:
+    void showResults()
+    {
+        game.endGame();
+        settle();
+        ASSERT_EQ(game.state(), GameState::gameOver);
+        model = std::make_unique<ResultsModel>();
+        model->setServices(services.get());
+    }
+
+    void makeRatingDue() { settings->write(setting::ratingCompletedGames, 3); }
+
+    std::unique_ptr<ResultsModel> model;
+};
+
+TEST_F(ResultsModelTest, APollShowsVotesInsteadOfScoresInEveryTeamMode)
+{
+    struct Case
+    {
+        GameType type;
+        TeamMode mode;
+    };
+    const QList<Case> cases = {
+        {GameType::survey, TeamMode::individual},       {GameType::survey, TeamMode::presetTeams},
+        {GameType::survey, TeamMode::selfSelect},       {GameType::regularQuiz, TeamMode::individual},
+        {GameType::regularQuiz, TeamMode::presetTeams}, {GameType::teamQuiz, TeamMode::selfSelect},
+    };
+    for (const Case& c : cases) {
+        const QString name = toRaw(c.type) + QStringLiteral(" mode ") + QString::number(static_cast<int>(c.mode));
+        game.resetForNewGame();
+        const bool teams = c.mode != TeamMode::individual;
+        openLobby(c.type, deckOf(2), c.mode, teams ? QStringList{"Red", "Blue"} : QStringList());
+        admit(QStringLiteral("Ann"), teams ? std::optional(QStringLiteral("Red")) : std::nullopt);
+        showResults();
+        const bool survey = c.type == GameType::survey;
+        EXPECT_EQ(model->isSurvey(), survey) << name.toStdString();
+        EXPECT_EQ(model->title(), survey ? "Poll Complete" : "Game Over") << name.toStdString();
+        EXPECT_EQ(model->iconName(), survey ? "chart.bar.xaxis" : "flag.checkered") << name.toStdString();
+        EXPECT_EQ(model->showsWinner(), !survey) << name.toStdString();
+        EXPECT_EQ(model->individualRows().isEmpty(), survey) << name.toStdString();
+        EXPECT_EQ(model->showsTeamScores(), !survey && teams) << name.toStdString();
+        network->stopServer();
+    }
+}
+
+TEST_F(ResultsModelTest, TheWinnerIsTheTopTeamInTeamPlayEvenAtZero)
+{
+    openLobby(GameType::regularQuiz, deckOf(1), TeamMode::presetTeams, {"Otters", "Falcons"});
+    admit(QStringLiteral("Ann"), QStringLiteral("Falcons"));
+    showResults();
+    ASSERT_TRUE(model->showsWinner());
+    EXPECT_EQ(model->winnerName(), "Otters");
+    EXPECT_EQ(model->winnerScore(), "0 pts");
+    EXPECT_THAT(rankings(model->teamRows()), ElementsAre("#1 Otters 0 pts *", "#2 Falcons 0 pts"));
+    EXPECT_THAT(rankings(model->individualRows()), ElementsAre("#1 Ann 0 pts *"));
+}
+
+TEST_F(ResultsModelTest, AnIndividualGameWithoutStudentsHasNoWinnerAndAnEmptyRanking)
+{
+    openLobby(GameType::regularQuiz, deckOf(1));
+    showResults();
+    EXPECT_FALSE(model->showsWinner());
+    EXPECT_FALSE(model->showsTeamScores());
+    EXPECT_TRUE(model->individualRows().isEmpty());
+}
+
+TEST_F(ResultsModelTest, TiesKeepAdmissionOrderAndOnlyTheFirstRankIsYellow)
+{
+    openLobby(GameType::regularQuiz, deckOf(1));
+    const QString zed = admit(QStringLiteral("Zed"));
+    const QString amy = admit(QStringLiteral("Amy"));
+    const QString bo = admit(QStringLiteral("Bo"));
+    startQuestions();
+    game.adjustScore(bo, 50);
+    game.adjustScore(zed, 300);
+    game.adjustScore(amy, 300);
+    showResults();
+    EXPECT_EQ(model->winnerName(), "Zed");
+    EXPECT_EQ(model->winnerScore(), "300 pts");
+    EXPECT_THAT(rankings(model->individualRows()), ElementsAre("#1 Zed 300 pts *", "#2 Amy 300 pts", "#3 Bo 50 pts"));
+}
+
+TEST_F(ResultsModelTest, PollCountsEachChoiceByItsUpperCasedLetter)
+{
+    Deck deck = deckOf(1);
+    deck.questions[0].text = QStringLiteral("Best season?");
+    deck.questions[0].choices = {"Spring", "Summer", "Autumn", "Winter", "Monsoon"};
+    openLobby(GameType::survey, deck);
+    const QString ann = admit(QStringLiteral("Ann"));
+    const QString bob = admit(QStringLiteral("Bob"));
+    const QString cid = admit(QStringLiteral("Cid"));
+    admit(QStringLiteral("Dee"));
+    startQuestions();
+    answer(ann, QStringLiteral("b"));
+    answer(bob, QStringLiteral("B"));
+    answer(cid, QStringLiteral("C"));
+    showResults();
+    EXPECT_TRUE(model->hasPollQuestion());
+    EXPECT_EQ(model->pollQuestion(), "Best season?");
+    EXPECT_THAT(pollLines(model->pollRows()),
+                ElementsAre("A Spring 0 votes", "B Summer 2 votes", "C Autumn 1 vote", "D Winter 0 votes"));
+    EXPECT_EQ(model->respondedText(), "3 of 4 students responded. Polls aren't scored, so there's no leaderboard.");
+}
+
+TEST_F(ResultsModelTest, APollEndedBeforeAnyQuestionShowsOnlyTheRespondedLine)
+{
+    openLobby(GameType::survey, deckOf(3));
+    admit(QStringLiteral("Ann"));
+    showResults();
+    EXPECT_FALSE(model->hasPollQuestion());
+    EXPECT_TRUE(model->pollRows().isEmpty());
+    EXPECT_EQ(model->respondedText(), "0 of 1 students responded. Polls aren't scored, so there's no leaderboard.");
+}
+
+TEST_F(ResultsModelTest, NotNowRecordsADeclineAndRatingDoesNot)
+{
+    makeRatingDue();
+    openLobby(GameType::regularQuiz, deckOf(1));
+    showResults();
+    ASSERT_TRUE(model->showRatingAsk());
+    model->openRating();
+    EXPECT_FALSE(model->showRatingAsk());
+    EXPECT_EQ(settings->read(setting::ratingDeclineCount), 0);
+    ASSERT_EQ(windows->windows().size(), 1);
+    EXPECT_EQ(windows->idOf(windows->windows().first()), "rate-tallyhoop");
+
+    model = std::make_unique<ResultsModel>();
+    model->setServices(services.get());
+    ASSERT_TRUE(model->showRatingAsk()) << "asked again each time the screen is shown";
+    model->declineRating();
+    EXPECT_FALSE(model->showRatingAsk());
+    EXPECT_EQ(settings->read(setting::ratingDeclineCount), 1);
+    EXPECT_EQ(settings->read(setting::ratingLastAskedVersion), "1.4.0");
+}
+
+TEST_F(ResultsModelTest, TheRatingCardWaitsForTheRatingWindow)
+{
+    makeRatingDue();
+    windows = std::make_unique<WindowController>(windowEngine); // declares nothing: the rating window cannot open
+    services = std::make_unique<ControlServices>(ControlServices::Parts{.game = game,
+                                                                        .network = *network,
+                                                                        .library = *library,
+                                                                        .onboarding = *onboarding,
+                                                                        .inbox = inbox,
+                                                                        .ratings = *ratings,
+                                                                        .windows = *windows,
+                                                                        .scheduler = scheduler});
+    openLobby(GameType::regularQuiz, deckOf(1));
+    showResults();
+    EXPECT_FALSE(model->showRatingAsk());
+}
+
+TEST_F(ResultsModelTest, NewGameStopsHostingAndResetsTheEngine)
+{
+    openLobby(GameType::regularQuiz, deckOf(1));
+    admit(QStringLiteral("Ann"));
+    showResults();
+    model->newGame();
+    EXPECT_EQ(game.state(), GameState::idle);
+    EXPECT_TRUE(network->approvedStudentRecords().isEmpty());
+    EXPECT_TRUE(game.currentPIN().isEmpty());
+}
+
+} // namespace
+} // namespace tallyhoop::test
