@@ -3,8 +3,13 @@
 #include "app/AppMotionPreference.h"
 #include "app/DisplayPreferences.h"
 #include "app/FileOpenInbox.h"
+#include "app/KeyActionRegistry.h"
+#include "app/MenuCommand.h"
 #include "app/OnboardingManager.h"
 #include "app/RatingService.h"
+#include "app/SecondScreenManager.h"
+#include "app/TallyhoopCommands.h"
+#include "app/UpdateDialogModel.h"
 #include "app/UpdateManager.h"
 #include "app/WindowController.h"
 #include "cloud/RelayServerManager.h"
@@ -14,6 +19,7 @@
 #include "student/AccessControlService.h"
 #include "student/NetworkManager.h"
 #include "student/StudentRelay.h"
+#include "support/BuildInfo.h"
 #include "support/Log.h"
 #include "support/MainScheduler.h"
 
@@ -66,6 +72,11 @@ void registerSingletons()
     registerSingleton<RatingService>("RatingService", &TallyhoopApp::ratings);
     registerSingleton<WindowController>("Windows", &TallyhoopApp::windows);
     registerSingleton<AccessControlService>("AccessControl", &TallyhoopApp::access);
+    registerSingleton<KeyActionRegistry>("KeyActions", &TallyhoopApp::keyActions);
+    registerSingleton<SecondScreenManager>("Screens", &TallyhoopApp::screens);
+    registerSingleton<TallyhoopCommands>("Commands", &TallyhoopApp::commands);
+    registerSingleton<UpdateDialogModel>("UpdateDialog", &TallyhoopApp::updateDialog);
+    qmlRegisterUncreatableType<MenuCommand>(kQmlModule, 1, 0, "MenuCommand", QStringLiteral("made by Commands"));
     qmlRegisterSingletonType<TallyhoopApp>(kQmlModule, 1, 0, "TallyhoopApp",
                                            [](QQmlEngine* engine, QJSEngine*) -> QObject* {
                                                TallyhoopApp* app = appOf(engine);
@@ -94,6 +105,7 @@ TallyhoopApp::TallyhoopApp(Environment environment, QObject* parent)
     m_engine = std::make_unique<QQmlEngine>();
     m_windows = std::make_unique<WindowController>(*m_engine);
     declareWindows();
+    makeCommands();
     exposeTo(*m_engine);
 
     connect(m_windows.get(), &WindowController::windowShown, this, [this](const QString& id, QQuickWindow*) {
@@ -157,6 +169,27 @@ void TallyhoopApp::declareWindows()
     m_windows->declare({.id = QLatin1String(WindowController::kSettings),
                         .title = QStringLiteral("Settings"),
                         .shellSource = shellSource("ShellWindow")});
+}
+
+void TallyhoopApp::makeCommands()
+{
+    m_keyActions = std::make_unique<KeyActionRegistry>();
+    m_screens = std::make_unique<SecondScreenManager>(*m_services.preferences, m_environment.scheduler, *m_windows);
+    m_commands =
+        std::make_unique<TallyhoopCommands>(TallyhoopCommands::Services{.game = m_managers->game(),
+                                                                        .students = *m_managers->students(),
+                                                                        .updates = *m_services.updates,
+                                                                        .screens = *m_screens,
+                                                                        .keys = *m_keyActions,
+                                                                        .windows = *m_windows,
+                                                                        .inbox = *m_inbox,
+                                                                        .onboarding = *m_onboarding,
+                                                                        .opener = m_environment.services.opener,
+                                                                        .cloudOrigin = cloudOrigin(),
+                                                                        .cloudHost = cloudHost(),
+                                                                        .version = appVersion(),
+                                                                        .quit = [this] { quit(); }});
+    m_updateDialog = std::make_unique<UpdateDialogModel>(m_services.updates->updater(), appVersion());
 }
 
 void TallyhoopApp::exposeTo(QQmlEngine& engine)

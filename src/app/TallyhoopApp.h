@@ -25,11 +25,15 @@ class AccessControlService;
 class AppMotionPreference;
 class DisplayPreferences;
 class FileOpenInbox;
+class KeyActionRegistry;
 class MainScheduler;
 class OnboardingManager;
 class RatingService;
 class RandomSource;
+class SecondScreenManager;
 class Settings;
+class TallyhoopCommands;
+class UpdateDialogModel;
 class UpdateManager;
 class WindowController;
 
@@ -81,6 +85,10 @@ public:
     OnboardingManager& onboarding() const { return *m_onboarding; }
     QQmlEngine& qmlEngine() const { return *m_engine; }
     WindowController& windows() const { return *m_windows; }
+    KeyActionRegistry& keyActions() const { return *m_keyActions; }
+    SecondScreenManager& screens() const { return *m_screens; }
+    TallyhoopCommands& commands() const { return *m_commands; }
+    UpdateDialogModel& updateDialog() const { return *m_updateDialog; }
 
     // The launch steps, then the Control Panel, then the launch's own files.
     void launch(const QStringList& files = {});
@@ -104,6 +112,7 @@ public:
 private:
     void installServices();
     void declareWindows();
+    void makeCommands();
     // Crash diagnostics start here, in the launch order; nothing yet.
     void startCrashDiagnostics() {}
 
@@ -116,6 +125,10 @@ private:
     std::unique_ptr<OnboardingManager> m_onboarding;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<WindowController> m_windows;
+    std::unique_ptr<KeyActionRegistry> m_keyActions;
+    std::unique_ptr<SecondScreenManager> m_screens;
+    std::unique_ptr<TallyhoopCommands> m_commands;
+    std::unique_ptr<UpdateDialogModel> m_updateDialog;
     QPointer<QWindow> m_lastActiveWindow;
 };
 

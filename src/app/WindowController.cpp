@@ -179,9 +179,14 @@ QObject* WindowController::makeRoot(const WindowSpec& spec, QQuickWindow& window
                    qUtf8Printable(errors));
         return nullptr;
     }
+    // An ApplicationWindow's own content item lies below its menu bar; a plain Window's is the whole window.
+    auto* content = QQmlProperty::read(&window, QStringLiteral("contentItem")).value<QQuickItem*>();
+    if (!content) {
+        content = window.contentItem();
+    }
     item->setParent(&window);
-    item->setParentItem(window.contentItem());
-    QQmlProperty(item, QStringLiteral("anchors.fill")).write(QVariant::fromValue(window.contentItem()));
+    item->setParentItem(content);
+    QQmlProperty(item, QStringLiteral("anchors.fill")).write(QVariant::fromValue(content));
     return item;
 }
 
@@ -223,7 +228,10 @@ void WindowController::front(QWindow* window)
     if (!window) {
         return;
     }
-    window->show();
+    // Under Qt 6.4 show() also takes a window out of full screen: a projector window that is already up is only raised.
+    if (!window->isVisible() || window->visibility() == QWindow::Minimized) {
+        window->show();
+    }
     window->raise();
     window->requestActivate();
 }

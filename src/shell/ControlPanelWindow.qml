@@ -1,12 +1,56 @@
 import QtQuick
+import QtQuick.Controls
 import Tallyhoop.App
 
-// The main window. The application keeps running with no window, so quitting is explicit.
-ShellWindow {
-    Shortcut {
-        objectName: "quitShortcut"
-        sequence: "Ctrl+Q"
-        context: Qt.WindowShortcut
-        onActivated: TallyhoopApp.quit()
+// The main window, with the menu bar. Its shortcuts live in the key actions, not here, so they work in every window.
+// The window the teacher used last shows the menus' dialogs. The application keeps running with no window, so
+// quitting is explicit (File ▸ Quit).
+ApplicationWindow {
+    id: window
+    color: "#1c1c1e"
+
+    // Made when first needed; a test puts a stand-in here.
+    property Component deckPanel: Component {
+        DeckOpenPanel {}
+    }
+    property QtObject openedDeckPanel: null
+
+    menuBar: TallyhoopMenuBar {}
+
+    onActiveChanged: {
+        if (active) {
+            Commands.dialogHost = window
+        }
+    }
+    Component.onCompleted: {
+        if (!Commands.dialogHost) {
+            Commands.dialogHost = window
+        }
+    }
+
+    Connections {
+        target: Commands
+        function onDeckPanelRequested(host) {
+            if (host !== window) {
+                return
+            }
+            if (!window.openedDeckPanel) {
+                window.openedDeckPanel = window.deckPanel.createObject(window)
+            }
+            window.openedDeckPanel.open()
+        }
+        function onAboutRequested(host) {
+            if (host === window) {
+                about.open()
+            }
+        }
+    }
+
+    AboutDialog {
+        id: about
+    }
+
+    UpdateOutcomeDialog {
+        host: window
     }
 }

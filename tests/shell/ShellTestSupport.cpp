@@ -9,11 +9,26 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QUuid>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Tallyhoop_ShellPlugin)
 
 namespace tallyhoop::test {
+
+Deck smallDeck(int questions)
+{
+    Deck deck = Deck::make(QStringLiteral("Shell"), QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC));
+    for (int i = 0; i < questions; ++i) {
+        Question question;
+        question.id = QUuid::createUuid();
+        question.text = QStringLiteral("Q%1").arg(i + 1);
+        question.choices = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+        question.correct = QStringLiteral("B");
+        deck.questions.append(question);
+    }
+    return deck;
+}
 
 ShellFixture::ShellFixture()
 {
@@ -36,14 +51,20 @@ ShellFixture::~ShellFixture()
 
 void ShellFixture::start(bool uiTesting)
 {
-    m_app = std::make_unique<TallyhoopApp>(TallyhoopApp::Environment{
-        .scheduler = scheduler,
-        .random = random,
-        .settings = settings,
-        .uiTesting = uiTesting,
-        .services = {.sounds = [](GameSound) { return std::unique_ptr<EffectPlayer>(); }, .followDesktopMotion = false},
-        .cloud = cloud,
-        .quit = [this] { ++quitRequests; }});
+    m_app = std::make_unique<TallyhoopApp>(
+        TallyhoopApp::Environment{.scheduler = scheduler,
+                                  .random = random,
+                                  .settings = settings,
+                                  .uiTesting = uiTesting,
+                                  .services = {.sounds = [](GameSound) { return std::unique_ptr<EffectPlayer>(); },
+                                               .opener =
+                                                   [this](const QUrl& url) {
+                                                       openedUrls.append(url);
+                                                       return true;
+                                                   },
+                                               .followDesktopMotion = false},
+                                  .cloud = cloud,
+                                  .quit = [this] { ++quitRequests; }});
     QObject::connect(&m_app->qmlEngine(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
         for (const QQmlError& warning : warnings) {
             qmlWarnings.append(warning.toString());

@@ -2,6 +2,7 @@
 
 #include "app/TallyhoopApp.h"
 #include "cloud/InMemoryKeychain.h"
+#include "model/Deck.h"
 #include "support/RandomSource.h"
 #include "support/Settings.h"
 #include "support/VirtualMainScheduler.h"
@@ -11,12 +12,16 @@
 #include <QQuickWindow>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace tallyhoop::test {
+
+// A deck of `questions` four-choice questions for games started in these tests.
+Deck smallDeck(int questions);
 
 // The application with its real windows under the offscreen platform, on virtual time, with its own settings and
 // library folder. A QML warning of its windows fails the test; Quit is counted instead of ending the test.
@@ -49,6 +54,8 @@ protected:
     // The cloud service the application reaches; the build's unless a test points it at a fake.
     CloudEndpoint cloud = cloudEndpointFromArguments({});
     int quitRequests = 0;
+    // What the application handed to the desktop's URL handler.
+    QList<QUrl> openedUrls;
     QStringList qmlWarnings;
 
 private:

@@ -24,7 +24,8 @@ protected:
 
 TEST_F(ShellViewsTest, EveryShellFileLoadsWithoutWarnings)
 {
-    for (const char* type : {"ShellWindow", "ControlPanelWindow", "ControlPanelStandIn", "GameDisplayBackdrop"}) {
+    for (const char* type :
+         {"ShellWindow", "ControlPanelWindow", "ControlPanelStandIn", "GameDisplayBackdrop", "TallyhoopMenuBar"}) {
         EXPECT_NE(harness.load(QStringLiteral("Tallyhoop.Shell"), QLatin1String(type)), nullptr) << type;
     }
 }

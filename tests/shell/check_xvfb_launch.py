@@ -35,12 +35,12 @@ def window_id(display_env, title: str) -> str:
 
 
 def open_game_display(display_env, screenshot: pathlib.Path) -> list:
-    """Clicks the Control Panel's Game Display button (at the right end of its toolbar) and waits for
+    """Clicks the Control Panel's Game Display button (at the right end of its toolbar, below the menu bar) and waits for
     the Game Display's own views to draw: the idle screen on the projector's dark background. Until the new window
     paints, a capture of its area shows the light Control Panel beneath it, so the check asks for a dark picture
     that is not one colour."""
     panel = window_id(display_env, "Control Panel")
-    subprocess.run(["xdotool", "mousemove", "--window", panel, "1010", "14", "click", "1"], env=display_env,
+    subprocess.run(["xdotool", "mousemove", "--window", panel, "1010", "40", "click", "1"], env=display_env,
                    check=True)
     if not wait_for(lambda: window_id(display_env, "Game Display") != "", 60):
         return ["the Control Panel's button opened no Game Display"]

@@ -1,0 +1,204 @@
+#include "app/KeyActionRegistry.h"
+
+#include "support/Log.h"
+
+#include <QGuiApplication>
+#include <QShortcut>
+
+#include <algorithm>
+
+namespace tallyhoop {
+
+KeyActionRegistry::KeyActionRegistry(QObject* parent) : QObject(parent)
+{
+    connect(qGuiApp, &QGuiApplication::focusObjectChanged, this, &KeyActionRegistry::refreshBareKeys);
+}
+
+KeyActionRegistry::~KeyActionRegistry()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_watched)) {
+        disconnect(connection);
+    }
+}
+
+QString KeyActionRegistry::normalized(const QString& key)
+{
+    return QKeySequence(key).toString(QKeySequence::PortableText);
+}
+
+QString KeyActionRegistry::shortcutText(const QString& key)
+{
+    return QKeySequence(key).toString(QKeySequence::NativeText);
+}
+
+KeyActionRegistry::KeyAction* KeyActionRegistry::find(const QString& key)
+{
+    const auto found = m_actions.find(normalized(key));
+    return found == m_actions.end() ? nullptr : &*found;
+}
+
+const KeyActionRegistry::KeyAction* KeyActionRegistry::find(const QString& key) const
+{
+    const auto found = m_actions.constFind(normalized(key));
+    return found == m_actions.cend() ? nullptr : &*found;
+}
+
+void KeyActionRegistry::takeOver(const QString& key, QObject* owner, bool enabled, Trigger run)
+{
+    const QString name = normalized(key);
+    if (name.isEmpty() || !owner) {
+        qCWarning(Log::app, "key action refused — key=%s", qUtf8Printable(key));
+        return;
+    }
+    KeyAction& action = m_actions[name];
+    std::erase_if(action.claims, [owner](const Claim& claim) { return claim.owner == owner; });
+    action.claims.push_back({owner, enabled, std::move(run)});
+    if (!action.shortcut) {
+        const QKeySequence sequence(name);
+        action.bare = sequence[0].keyboardModifiers() == Qt::NoModifier;
+        action.shortcut = new QShortcut(sequence, this);
+        action.shortcut->setContext(Qt::ApplicationShortcut);
+        action.shortcut->setAutoRepeat(false);
+        connect(action.shortcut, &QShortcut::activated, this, [this, name] { this->trigger(name); });
+    }
+    watch(owner);
+    refresh(name);
+}
+
+void KeyActionRegistry::takeOver(const QString& key, QObject* owner, bool enabled, const QJSValue& run)
+{
+    if (!run.isCallable()) {
+        qCWarning(Log::app, "key action without a callable trigger — key=%s", qUtf8Printable(key));
+        return;
+    }
+    takeOver(key, owner, enabled, [run]() {
+        const QJSValue result = QJSValue(run).call();
+        if (result.isError()) {
+            qCWarning(Log::app, "key action failed — %s", qUtf8Printable(result.toString()));
+        }
+    });
+}
+
+void KeyActionRegistry::setEnabled(const QString& key, QObject* owner, bool enabled)
+{
+    KeyAction* action = find(key);
+    if (!action) {
+        return;
+    }
+    const auto claim = std::find_if(action->claims.begin(), action->claims.end(),
+                                    [owner](const Claim& c) { return c.owner == owner; });
+    if (claim == action->claims.end() || claim->enabled == enabled) {
+        return;
+    }
+    claim->enabled = enabled;
+    refresh(normalized(key));
+}
+
+void KeyActionRegistry::giveBack(const QString& key, QObject* owner)
+{
+    const QString name = normalized(key);
+    KeyAction* action = find(name);
+    if (!action) {
+        return;
+    }
+    const auto removed = std::erase_if(action->claims, [owner](const Claim& claim) { return claim.owner == owner; });
+    if (removed > 0) {
+        refresh(name);
+    }
+}
+
+bool KeyActionRegistry::isEnabled(const QString& key) const
+{
+    const KeyAction* action = find(key);
+    return action && !action->claims.empty() && action->claims.back().enabled;
+}
+
+QObject* KeyActionRegistry::ownerOf(const QString& key) const
+{
+    const KeyAction* action = find(key);
+    return action && !action->claims.empty() ? const_cast<QObject*>(action->claims.back().owner) : nullptr;
+}
+
+bool KeyActionRegistry::trigger(const QString& key)
+{
+    KeyAction* action = find(key);
+    if (!action || action->claims.empty() || !action->claims.back().enabled) {
+        return false;
+    }
+    // A copy: the trigger may give the key back or take another over.
+    const Trigger run = action->claims.back().trigger;
+    if (run) {
+        run();
+    }
+    return true;
+}
+
+int KeyActionRegistry::liveBindingCount(const QString& key) const
+{
+    const QKeySequence sequence(normalized(key));
+    const QList<QShortcut*> shortcuts = findChildren<QShortcut*>();
+    return static_cast<int>(std::count_if(shortcuts.begin(), shortcuts.end(),
+                                          [&sequence](const QShortcut* s) { return s->key() == sequence; }));
+}
+
+void KeyActionRegistry::watch(QObject* owner)
+{
+    if (m_watched.contains(owner)) {
+        return;
+    }
+    m_watched.insert(owner, connect(owner, &QObject::destroyed, this, [this, owner] { forget(owner); }));
+}
+
+void KeyActionRegistry::forget(const QObject* owner)
+{
+    m_watched.remove(owner);
+    QStringList changed;
+    for (auto it = m_actions.begin(); it != m_actions.end(); ++it) {
+        if (std::erase_if(it->claims, [owner](const Claim& claim) { return claim.owner == owner; }) > 0) {
+            changed.append(it.key());
+        }
+    }
+    // Refreshing may drop a key's entry, so not while walking them.
+    for (const QString& key : changed) {
+        refresh(key);
+    }
+}
+
+void KeyActionRegistry::refresh(const QString& key)
+{
+    const auto found = m_actions.find(key);
+    if (found == m_actions.end()) {
+        return;
+    }
+    KeyAction& action = *found;
+    if (action.claims.empty()) {
+        // Nobody holds the key: no binding stays behind to catch it. The binding may be the one firing right now (a
+        // trigger that gives its key back), so it is let go at once and deleted later.
+        action.shortcut->setEnabled(false);
+        action.shortcut->setParent(nullptr);
+        action.shortcut->deleteLater();
+        m_actions.erase(found);
+        Q_EMIT actionChanged(key);
+        return;
+    }
+    action.shortcut->setEnabled(action.claims.back().enabled && !(action.bare && textInputHasFocus()));
+    Q_EMIT actionChanged(key);
+}
+
+void KeyActionRegistry::refreshBareKeys()
+{
+    const bool typing = textInputHasFocus();
+    for (KeyAction& action : m_actions) {
+        if (action.bare && !action.claims.empty()) {
+            action.shortcut->setEnabled(action.claims.back().enabled && !typing);
+        }
+    }
+}
+
+bool KeyActionRegistry::textInputHasFocus()
+{
+    const QObject* focus = QGuiApplication::focusObject();
+    return focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"));
+}
+
+} // namespace tallyhoop

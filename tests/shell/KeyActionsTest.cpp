@@ -1,0 +1,173 @@
+#include "ShellTestSupport.h"
+
+#include "GameSetupSteps.h"
+#include "QmlHarness.h"
+
+#include "app/KeyActionRegistry.h"
+#include "app/MenuCommand.h"
+#include "app/TallyhoopCommands.h"
+#include "app/WindowController.h"
+#include "engine/GameManager.h"
+#include "student/NetworkManager.h"
+
+#include <QTest>
+#include <QUuid>
+
+namespace tallyhoop::test {
+namespace {
+
+// Real key presses on the application's real windows, offscreen: the keys reach the key actions through Qt's
+// shortcut handling, as a teacher's keyboard does.
+class KeyActionsTest : public ShellFixture
+{
+protected:
+    KeyActionsTest()
+    {
+        start();
+        app().exposeTo(harness.engine());
+        app().launch();
+        settle();
+    }
+
+    GameManager& game() { return app().game(); }
+    KeyActionRegistry& keys() { return app().keyActions(); }
+    void openLobby()
+    {
+        TimingRules timing;
+        timing.secondsPerQuestion = 30;
+        walkSetupAndStart(game(), GameType::regularQuiz, smallDeck(2), timing);
+    }
+    void press(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        ASSERT_NE(window, nullptr);
+        QTest::keyClick(window, key, modifiers);
+        settle();
+    }
+
+    QmlHarness harness;
+};
+
+TEST_F(KeyActionsTest, AKeyOfADisabledItemDoesNothing)
+{
+    ASSERT_EQ(game().state(), GameState::setup);
+    press(controlPanel(), Qt::Key_Right);
+    press(controlPanel(), Qt::Key_L, Qt::ControlModifier);
+    press(controlPanel(), Qt::Key_Space);
+    EXPECT_EQ(game().state(), GameState::setup);
+    EXPECT_FALSE(game().rosterLocked());
+
+    openLobby();
+    press(controlPanel(), Qt::Key_Right);
+    EXPECT_EQ(game().state(), GameState::inQuestion) << "the same key works once its item is enabled";
+    press(controlPanel(), Qt::Key_P);
+    EXPECT_TRUE(game().timerPaused());
+}
+
+TEST_F(KeyActionsTest, SpaceTypedIntoATextFieldStaysThereAndRevealsNothing)
+{
+    openLobby();
+    game().openNextQuestion();
+    ASSERT_TRUE(game().canReveal());
+
+    QQuickItem* root = harness.loadText("import QtQuick\nimport QtQuick.Controls\n"
+                                        "Item { TextField { objectName: \"name\"; width: 300; focus: true } }");
+    ASSERT_NE(root, nullptr);
+    harness.window()->requestActivate();
+    settle();
+    QQuickItem* field = harness.find(QStringLiteral("name"));
+    ASSERT_NE(field, nullptr);
+    field->forceActiveFocus();
+    settle();
+
+    for (const char typed : {'A', 'n', 'n', ' ', 'P'}) {
+        QTest::keyClick(harness.window(), typed);
+    }
+    press(harness.window(), Qt::Key_Space);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("Ann P "));
+    EXPECT_EQ(game().state(), GameState::inQuestion);
+    EXPECT_FALSE(game().timerPaused());
+
+    root->forceActiveFocus();
+    settle();
+    press(harness.window(), Qt::Key_Space);
+    EXPECT_EQ(game().state(), GameState::revealing) << "out of the field Space reveals";
+}
+
+TEST_F(KeyActionsTest, RightWorksWhileTheGameDisplayIsTheActiveWindow)
+{
+    openLobby();
+    QWindow* display = app().windows().showWindow(QStringLiteral("game-display"));
+    settle();
+    ASSERT_EQ(focused(), display);
+
+    press(display, Qt::Key_Right);
+    EXPECT_EQ(game().state(), GameState::inQuestion);
+    press(display, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(app().students().isMuted());
+}
+
+TEST_F(KeyActionsTest, AScreenTakingAKeyOverAndGivingItBackLeavesOneBindingAtEveryMoment)
+{
+    const QString lock = QStringLiteral("Ctrl+L");
+    MenuCommand* item = app().commands().command(QStringLiteral("rosterLock"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(keys().liveBindingCount(lock), 1);
+    ASSERT_FALSE(item->enabled()) << "the menu's own rule: not before the lobby";
+
+    // A lobby-like screen with its own switch: enabled by its own rule.
+    QQuickItem* screen =
+        harness.loadText("import QtQuick\nimport Tallyhoop.App\n"
+                         "Item {\n"
+                         "    id: screen\n"
+                         "    property int flips: 0\n"
+                         "    property bool canFlip: true\n"
+                         "    onCanFlipChanged: KeyActions.setEnabled(\"Ctrl+L\", screen, canFlip)\n"
+                         "    Component.onCompleted: KeyActions.takeOver(\"Ctrl+L\", screen, canFlip, () => flips++)\n"
+                         "    function leave() { KeyActions.giveBack(\"Ctrl+L\", screen) }\n"
+                         "}\n");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(keys().liveBindingCount(lock), 1);
+    EXPECT_EQ(keys().ownerOf(lock), screen);
+    EXPECT_TRUE(item->enabled()) << "the menu item shows the screen's action";
+
+    press(controlPanel(), Qt::Key_L, Qt::ControlModifier);
+    item->trigger();
+    EXPECT_EQ(screen->property("flips").toInt(), 2);
+    EXPECT_FALSE(game().rosterLocked());
+
+    screen->setProperty("canFlip", false);
+    EXPECT_FALSE(item->enabled());
+    press(controlPanel(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(screen->property("flips").toInt(), 2);
+
+    QMetaObject::invokeMethod(screen, "leave");
+    EXPECT_EQ(keys().liveBindingCount(lock), 1);
+    EXPECT_EQ(keys().ownerOf(lock), &app().commands());
+    openLobby();
+    press(controlPanel(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(game().rosterLocked()) << "the menu's action is back";
+    EXPECT_EQ(screen->property("flips").toInt(), 2);
+}
+
+TEST_F(KeyActionsTest, AScreenThatGoesAwayGivesItsKeysBack)
+{
+    openLobby();
+    game().openNextQuestion();
+    {
+        QObject screen;
+        int whistles = 0;
+        keys().takeOver(QStringLiteral("W"), &screen, true, [&whistles] { ++whistles; });
+        keys().takeOver(QStringLiteral("Space"), &screen, true, [] {});
+        press(controlPanel(), Qt::Key_W);
+        press(controlPanel(), Qt::Key_Space);
+        EXPECT_EQ(whistles, 1);
+        EXPECT_EQ(game().state(), GameState::inQuestion) << "the screen's Space, not the menu's";
+    }
+    EXPECT_EQ(keys().liveBindingCount(QStringLiteral("W")), 0);
+    EXPECT_EQ(keys().liveBindingCount(QStringLiteral("Space")), 1);
+    press(controlPanel(), Qt::Key_Space);
+    EXPECT_EQ(game().state(), GameState::revealing);
+}
+
+} // namespace
+} // namespace tallyhoop::test
