@@ -581,7 +581,8 @@ void NetworkManager::scheduleSnapshotRefresh()
     m_snapshotRefreshScheduled = true;
     const QPointer<NetworkManager> self(this);
     auto rebuild = [self] {
-        if (self) {
+        // Nothing when a message to the students has already brought the snapshot up to date.
+        if (self && self->m_snapshotRefreshScheduled) {
             self->rebuildSnapshot();
         }
     };
@@ -591,6 +592,14 @@ void NetworkManager::scheduleSnapshotRefresh()
         m_scheduler.post(std::move(rebuild));
     } else {
         m_deferredRebuild = m_scheduler.after(m_rebuildWindowStart + kRebuildWindow - now, std::move(rebuild));
+    }
+}
+
+void NetworkManager::flushSnapshotRefresh()
+{
+    if (m_snapshotRefreshScheduled) {
+        m_deferredRebuild.cancel();
+        rebuildSnapshot();
     }
 }
 
@@ -848,6 +857,11 @@ qint64 NetworkManager::activeStudentCount() const
 
 void NetworkManager::broadcast(const WSMessage& message)
 {
+    // The game-over page asks for the final standings the moment this arrives, so the polling endpoints must already
+    // have them. Only here: other news goes out while the engine is still in the middle of its change.
+    if (std::holds_alternative<GameOverPayload>(message)) {
+        flushSnapshotRefresh();
+    }
     const std::optional<QByteArray> text = envelopeText(message);
     if (!text) {
         return;

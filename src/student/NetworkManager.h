@@ -235,6 +235,8 @@ private:
     void stopRetiredServer(quint64 serial);
     WebSocketHandlers socketHandlers();
     void rebuildSnapshot();
+    // A rebuild still waiting for its turn runs now.
+    void flushSnapshotRefresh();
     void startRebuildWindowIfOver(MonoTime now);
     // Puts a student who has just joined into the stored snapshot at once, so its first poll finds it.
     void addToSnapshot(const QString& studentId, const QString& sessionToken);

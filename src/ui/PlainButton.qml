@@ -9,7 +9,7 @@ Button {
         text: control.text
         textFormat: Text.PlainText
         font: control.font
-        color: control.highlighted ? control.palette.highlightedText : control.palette.buttonText
+        color: control.palette.buttonText
         opacity: control.enabled ? 1 : 0.45
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

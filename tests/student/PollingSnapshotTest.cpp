@@ -222,3 +222,19 @@ TEST_F(PollingSnapshot, AStudentWhoHasJustJoinedIsKnownBeforeTheRebuild)
 }
 
 } // namespace
+
+// The game-over page asks for the final scores the moment the message arrives; a rebuild left for a later turn
+// would answer with the scores from before the last points.
+TEST_F(PollingSnapshot, TheGameOverMessageBringsTheSnapshotUpToDateFirst)
+{
+    openLobby();
+    admit(QStringLiteral("Ada"));
+    settle();
+    admit(QStringLiteral("Wes"));
+    ASSERT_EQ(network->readSnapshot()->state()->approvedIds.size(), 1) << "the rebuild waits for its turn";
+
+    network->broadcast(GameOverPayload{});
+    EXPECT_EQ(network->readSnapshot()->state()->approvedIds.size(), 2);
+    settle();
+    EXPECT_EQ(network->readSnapshot()->state()->approvedIds.size(), 2);
+}
