@@ -1,4 +1,6 @@
 #include "ControlFixture.h"
+
+#include "AdmissionSteps.h"
 #include "GameSetupSteps.h"
 #include "LibraryTestSupport.h"
 
@@ -106,19 +108,12 @@ void ControlFixture::startQuestions()
 
 QString ControlFixture::admit(const QString& name, const std::optional<QString>& team)
 {
-    const auto outcome = network->decideJoin(name, network->currentPIN(), team, false, QStringLiteral("127.0.0.9"));
-    EXPECT_EQ(outcome.kind, NetworkManager::JoinOutcome::Kind::ok);
-    network->approveStudent(outcome.studentId);
-    return outcome.studentId;
+    return admitStudent(*network, name, team);
 }
 
 void ControlFixture::answer(const QString& studentId, const QString& value)
 {
-    AnswerPayload payload;
-    payload.value = value;
-    payload.studentId = studentId;
-    payload.questionSerial = game.questionSerial();
-    game.receiveAnswer(payload);
+    answerOpenQuestion(game, studentId, value);
 }
 
 bool ControlFixture::settleUntil(const std::function<bool()>& done)

@@ -1,4 +1,6 @@
 #include "DisplayFixture.h"
+
+#include "AdmissionSteps.h"
 #include "GameSetupSteps.h"
 
 #include "cloud/Keychain.h"
@@ -84,19 +86,12 @@ void DisplayFixture::startQuestions()
 
 QString DisplayFixture::admit(const QString& name, const std::optional<QString>& team)
 {
-    const auto outcome = network->decideJoin(name, network->currentPIN(), team, false, QStringLiteral("127.0.0.9"));
-    EXPECT_EQ(outcome.kind, NetworkManager::JoinOutcome::Kind::ok);
-    network->approveStudent(outcome.studentId);
-    return outcome.studentId;
+    return admitStudent(*network, name, team);
 }
 
 void DisplayFixture::answer(const QString& studentId, const QString& value)
 {
-    AnswerPayload payload;
-    payload.value = value;
-    payload.studentId = studentId;
-    payload.questionSerial = game.questionSerial();
-    game.receiveAnswer(payload);
+    answerOpenQuestion(game, studentId, value);
 }
 
 } // namespace tallyhoop::test

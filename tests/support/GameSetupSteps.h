@@ -18,4 +18,14 @@ inline void walkSetupAndStart(GameManager& game, GameType type, const Deck& deck
     game.startGame();
 }
 
+// A student's answer to the question open now, as the student service hands it to the engine.
+inline void answerOpenQuestion(GameManager& game, const QString& studentId, const QString& value)
+{
+    AnswerPayload payload;
+    payload.value = value;
+    payload.studentId = studentId;
+    payload.questionSerial = game.questionSerial();
+    game.receiveAnswer(payload);
+}
+
 } // namespace tallyhoop::test
