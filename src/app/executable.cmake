@@ -8,7 +8,8 @@ set(app_id com.mossgrove.Tallyhoop)
 
 add_executable(tallyhoop ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 target_link_libraries(tallyhoop PRIVATE tallyhoop_app tallyhoop_shell tallyhoop_shellplugin tallyhoop_ui
-                                        tallyhoop_uiplugin tallyhoop_display tallyhoop_displayplugin tallyhoop_editor tallyhoop_editorplugin tallyhoop_control
+                                        tallyhoop_uiplugin tallyhoop_display tallyhoop_displayplugin tallyhoop_editor tallyhoop_editorplugin tallyhoop_setup
+                                        tallyhoop_setupplugin tallyhoop_control
                                         tallyhoop_controlplugin Qt6::Quick Qt6::QuickControls2)
 qt_add_resources(tallyhoop "icon" PREFIX "/icons" BASE ${desktop_dir} FILES ${desktop_dir}/${app_id}.svg)
 

@@ -48,7 +48,26 @@ QString ControlPanelModel::screenTitle(Screen screen)
 
 QString ControlPanelModel::screenFileFor(Screen screen)
 {
-    return screen == Screen::results ? QStringLiteral("ResultsScreen.qml") : QStringLiteral("PlaceholderScreen.qml");
+    switch (screen) {
+    case Screen::setup:
+        return QStringLiteral("PlaceholderScreen.qml");
+
+    case Screen::lobby:
+        return QStringLiteral("PlaceholderScreen.qml");
+
+    case Screen::liveControls:
+        return QStringLiteral("PlaceholderScreen.qml");
+
+    case Screen::jeopardy:
+        return QStringLiteral("PlaceholderScreen.qml");
+
+    case Screen::spinWheel:
+        return QStringLiteral("PlaceholderScreen.qml");
+
+    case Screen::results:
+        return QStringLiteral("ResultsScreen.qml");
+    }
+    return QStringLiteral("PlaceholderScreen.qml");
 }
 
 void ControlPanelModel::attach()

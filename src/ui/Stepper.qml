@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tallyhoop.Ui
+
+// A small stepper: a label chosen by the owner, then "−" and "+". It holds its value in 64 bits and never writes it:
+// a press reports the new value through `stepped`, and the owner writes it where the value lives. Its buttons take no
+// keyboard focus, so Space and Return keep going to the screen's own actions.
+RowLayout {
+    id: stepper
+
+    property alias value: rule.value
+    property alias from: rule.minimum
+    property alias to: rule.maximum
+    property alias stepSize: rule.step
+    // The visible label, right-aligned in a box of `labelWidth` (none when empty).
+    property string label
+    property real labelWidth: 44
+    property string accessibleName
+    property string accessibleValue: label
+
+    signal stepped(var value)
+
+    spacing: 6
+    Accessible.role: Accessible.SpinBox
+    Accessible.name: accessibleName
+    Accessible.description: accessibleValue
+
+    StepperRule {
+        id: rule
+        onStepped: next => stepper.stepped(next)
+    }
+
+    UiText {
+        objectName: "stepperLabel"
+        visible: stepper.label.length > 0
+        Layout.preferredWidth: stepper.labelWidth
+        horizontalAlignment: Text.AlignRight
+        text: stepper.label
+        font.family: Theme.monoFamily
+        font.pixelSize: Theme.callout + 2
+        color: palette.windowText
+    }
+
+    Row {
+        spacing: 0
+
+        Button {
+            objectName: "stepDown"
+            text: "\u2212"
+            width: 28
+            height: 24
+            focusPolicy: Qt.NoFocus
+            enabled: stepper.enabled && rule.canStepDown
+            Accessible.name: qsTr("Decrement")
+            onClicked: rule.stepDown()
+        }
+        Button {
+            objectName: "stepUp"
+            text: "+"
+            width: 28
+            height: 24
+            focusPolicy: Qt.NoFocus
+            enabled: stepper.enabled && rule.canStepUp
+            Accessible.name: qsTr("Increment")
+            onClicked: rule.stepUp()
+        }
+    }
+}
