@@ -1349,13 +1349,13 @@ void GameManager::removeSpinEntry(const QString& name)
 
 void GameManager::loadSpinEntriesFromRoster()
 {
-    QStringList names;
-    if (const auto service = students()) {
-        for (const auto& student : service->approvedStudents()) {
-            names.append(student.name);
-        }
-    }
-    setSpinEntries(std::move(names));
+    setSpinEntries(spinRosterNames());
+}
+
+QStringList GameManager::spinRosterNames() const
+{
+    const auto service = students();
+    return service ? service->rosterNames() : QStringList();
 }
 
 qint64 GameManager::wheelIndexUnderPointer(double rotation, qint64 entryCount)

@@ -298,6 +298,8 @@ public:
     void settleSpin(qint64 serial, const QString& winner);
     void removeSpinEntry(const QString& name);
     void loadSpinEntriesFromRoster();
+    // What loadSpinEntriesFromRoster would load: the student service's roster names, none without a service.
+    QStringList spinRosterNames() const;
     // The entry under the pointer at 12 o'clock once the wheel is turned clockwise by `rotation` degrees: slice i
     // covers [i·s, (i+1)·s) of the wheel's own frame, s = 360 / entryCount. Shared with the projector's wheel.
     static qint64 wheelIndexUnderPointer(double rotation, qint64 entryCount);

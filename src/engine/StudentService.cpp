@@ -12,4 +12,13 @@ std::optional<StudentInfo> StudentService::approvedStudent(const QString& studen
     return std::nullopt;
 }
 
+QStringList StudentService::rosterNames() const
+{
+    QStringList names;
+    for (const StudentInfo& student : approvedStudents()) {
+        names.append(student.name);
+    }
+    return names;
+}
+
 } // namespace tallyhoop

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -31,6 +32,8 @@ public:
     // One admitted student by id; nothing when that id is not admitted. The answer path asks this once per answer,
     // so a service with many students looks it up instead of listing them all.
     virtual std::optional<StudentInfo> approvedStudent(const QString& studentId) const;
+    // The names a wheel can take from the class, in admission order: the admitted students' names.
+    virtual QStringList rosterNames() const;
     // Admitted students that have not left, or left less than 30 seconds ago.
     virtual qint64 activeStudentCount() const = 0;
 
