@@ -4,6 +4,7 @@
 #include "app/AppServices.h"
 #include "app/LaunchCommand.h"
 #include "cloud/CloudOrigin.h"
+#include "server/HostingAddress.h"
 
 #include <QList>
 #include <QNetworkAccessManager>
@@ -56,6 +57,9 @@ public:
         AppServiceSources services;
         // Where the cloud relay lives and whom to trust for it: the build's service unless a test overrides it.
         CloudEndpoint cloud = cloudEndpointFromArguments({});
+        // Where hosting serves on the local network and the join address points: the system's LAN address and
+        // port 8080, unless a test gives a loopback address and a free port.
+        HostingAddress hosting = HostingAddress::system();
         // Ends the main loop; tests watch it instead.
         std::function<void()> quit;
     };
@@ -77,6 +81,7 @@ public:
     UpdateManager& updates() const { return *m_services.updates; }
     SoundManager& sounds() const { return *m_services.sounds; }
     DisplayPreferences& displayPreferences() const { return *m_services.preferences; }
+    const HostingAddress& hostingAddress() const { return m_environment.hosting; }
     AppMotionPreference& motionPreference() const { return *m_services.motion; }
     RatingService& ratings() const { return *m_services.ratings; }
     // The student service's cloud relay; the lobby connects it when the teacher hosts through the cloud.

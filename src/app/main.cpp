@@ -95,6 +95,7 @@ int main(int argc, char** argv)
                 auto* services = new tallyhoop::DisplayServices(
                     tallyhoop.game(), tallyhoop.students(), tallyhoop.displayPreferences(), scheduler,
                     tallyhoop.motionPreference(), tallyhoop::RandomSource::system(), &root);
+                services->setHostingAddress(tallyhoop.hostingAddress());
                 return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
             });
         tallyhoop.windows().setRootProperties(
