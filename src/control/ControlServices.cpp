@@ -6,7 +6,15 @@ namespace tallyhoop {
 
 ControlServices::ControlServices(Parts parts, QObject* parent)
     : QObject(parent), m_parts(std::move(parts)),
-      m_intake(new OpenedFileIntakeModel(m_parts.inbox, m_parts.library, m_parts.scheduler, this))
+      m_intake(new OpenedFileIntakeModel(m_parts.inbox, m_parts.library, m_parts.scheduler, this)),
+      m_setup(new SetupServices({.game = m_parts.game,
+                                 .network = m_parts.network,
+                                 .library = m_parts.library,
+                                 .scheduler = m_parts.scheduler,
+                                 .updates = m_parts.updates,
+                                 .preferences = m_parts.preferences,
+                                 .screens = m_parts.screens},
+                                this))
 {
     if (!m_parts.reveal) {
         m_parts.reveal = &revealInFileManager;

@@ -7,6 +7,8 @@
 #include "control/intake/OpenedFileIntakeModel.h"
 #include "engine/GameManager.h"
 #include "library/DeckManager.h"
+#include "server/HostingAddress.h"
+#include "setup/SetupServices.h"
 #include "student/NetworkManager.h"
 #include "support/MainScheduler.h"
 
@@ -39,6 +41,8 @@ class ControlServices : public QObject
     Q_PROPERTY(tallyhoop::DeckManager* library READ libraryPointer CONSTANT)
     // The intake itself, one per window: it empties the inbox as it takes each file.
     Q_PROPERTY(tallyhoop::OpenedFileIntakeModel* intake READ intake CONSTANT)
+    // The part of these the setup wizard works with.
+    Q_PROPERTY(tallyhoop::SetupServices* setup READ setup CONSTANT)
 
 public:
     struct Parts
@@ -48,6 +52,10 @@ public:
         DeckManager& library;
         // Not read here; handed on to the setup wizard.
         UpdateManager* updates = nullptr;
+        DisplayPreferences* preferences = nullptr;
+        SecondScreenManager* screens = nullptr;
+        // Where hosting serves and the join address points.
+        HostingAddress hosting = HostingAddress::system();
         OnboardingManager& onboarding;
         FileOpenInbox& inbox;
         RatingService& ratings;
@@ -72,10 +80,15 @@ public:
     MainScheduler& scheduler() const { return m_parts.scheduler; }
     void reveal(const QString& path) const;
     OpenedFileIntakeModel* intake() const { return m_intake; }
+    DisplayPreferences* preferences() const { return m_parts.preferences; }
+    SecondScreenManager* screens() const { return m_parts.screens; }
+    const HostingAddress& hostingAddress() const { return m_parts.hosting; }
+    SetupServices* setup() const { return m_setup; }
 
 private:
     Parts m_parts;
     OpenedFileIntakeModel* m_intake;
+    SetupServices* m_setup;
 };
 
 // A view model of the Control Panel. QML creates it and sets `services` once; a C++ test sets them directly.

@@ -20,6 +20,7 @@ ControlFixture::ControlFixture()
 {
     setKeychainBackend(keychain);
     settings = std::make_unique<Settings>(QString(), QStringList(), home.path() + QStringLiteral("/managed.json"));
+    preferences = std::make_unique<DisplayPreferences>(*settings, scheduler, std::weak_ptr<SoundManager>());
     ratings = std::make_unique<RatingService>(
         *settings, http, CloudAddress{QUrl(QStringLiteral("https://127.0.0.1:9")), QStringLiteral("127.0.0.1")},
         QStringLiteral("1.4.0"), QStringLiteral("12"));
@@ -50,6 +51,7 @@ ControlFixture::ControlFixture()
         ControlServices::Parts{.game = game,
                                .network = *network,
                                .library = *library,
+                               .preferences = preferences.get(),
                                .onboarding = *onboarding,
                                .inbox = inbox,
                                .ratings = *ratings,

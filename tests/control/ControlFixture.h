@@ -2,6 +2,7 @@
 
 #include "FakeRelay.h"
 #include "TestSupport.h"
+#include "app/DisplayPreferences.h"
 #include "app/FileOpenInbox.h"
 #include "app/OnboardingManager.h"
 #include "app/RatingService.h"
@@ -58,6 +59,7 @@ protected:
     VirtualMainScheduler scheduler;
     SeededRandomSource random{11};
     std::unique_ptr<Settings> settings;
+    std::unique_ptr<DisplayPreferences> preferences;
     QNetworkAccessManager http;
     std::unique_ptr<RatingService> ratings;
     GameManager game{scheduler, random};
