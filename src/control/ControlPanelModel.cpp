@@ -50,7 +50,7 @@ QString ControlPanelModel::screenFileFor(Screen screen)
 {
     switch (screen) {
     case Screen::setup:
-        return QStringLiteral("PlaceholderScreen.qml");
+        return QStringLiteral("SetupScreen.qml");
 
     case Screen::lobby:
         return QStringLiteral("PlaceholderScreen.qml");

@@ -20,6 +20,32 @@ namespace tallyhoop {
 
 namespace {
 
+// True when the question's blank choices all follow its last filled one (a poll's hidden options).
+bool onlyTrailingChoicesBlank(const Deck& deck, const QUuid& questionId)
+{
+    const auto question = std::find_if(deck.questions.cbegin(), deck.questions.cend(),
+                                       [&](const Question& candidate) { return candidate.id == questionId; });
+    if (question == deck.questions.cend()) {
+        return false;
+    }
+    const QStringList& choices = question->choices;
+    qsizetype lastFilled = -1;
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        if (!isBlankText(choices.at(i))) {
+            lastFilled = i;
+        }
+    }
+    if (lastFilled < 0) {
+        return false;
+    }
+    for (qsizetype i = 0; i < lastFilled; ++i) {
+        if (isBlankText(choices.at(i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 constexpr qint64 kNanosecondsPerSecond = 1'000'000'000;
 // The clock's last seconds tick with the urgent sound.
 constexpr qint64 kUrgentTickSeconds = 5;
@@ -337,7 +363,15 @@ bool GameManager::setupIsComplete() const
     if (typeIs(GameType::spinTheWheel)) {
         return m_stepGameTypeConfirmed;
     }
-    return m_stepGameTypeConfirmed && m_stepDeckConfirmed && m_stepTeamsConfirmed;
+    return m_stepGameTypeConfirmed && deckStepComplete() && m_stepTeamsConfirmed;
+}
+
+bool GameManager::deckStepComplete() const
+{
+    if (!m_stepDeckConfirmed) {
+        return false;
+    }
+    return typeIs(GameType::jeopardy) ? m_jeopardy.board().has_value() : m_activeDeck.has_value();
 }
 
 void GameManager::enterSetup()
@@ -1400,7 +1434,16 @@ std::optional<DeckHealthReport> GameManager::selectedContentIssues() const
     if (!m_activeDeck) {
         return std::nullopt;
     }
-    return DeckHealthReport::forDeck(*m_activeDeck);
+    DeckHealthReport report = DeckHealthReport::forDeck(*m_activeDeck);
+    if (typeIs(GameType::survey)) {
+        // A poll of two or three options pads its choices with empty strings; those trailing blanks hide options
+        // rather than break the question.
+        report.issues.removeIf([this](const DeckIssue& issue) {
+            return issue.kind == DeckIssue::Kind::choiceEmpty && issue.questionID &&
+                   onlyTrailingChoicesBlank(*m_activeDeck, *issue.questionID);
+        });
+    }
+    return report;
 }
 
 } // namespace tallyhoop

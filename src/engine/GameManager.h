@@ -201,6 +201,9 @@ public:
 
     // Setup, start and reset.
     bool setupIsComplete() const;
+    // The content step is done only when it was confirmed and the selected type's content is there: a board for
+    // Jeopardy, a deck for every other type (the flag alone would survive a switch between the two).
+    bool deckStepComplete() const;
     void enterSetup();
     void startGame();
     void cancelLobby();

@@ -118,6 +118,9 @@ void NetworkManager::setPendingStudents(QList<Student> students)
 
 void NetworkManager::setApprovedStudents(QList<Student> students)
 {
+    if (!students.isEmpty()) {
+        m_keptRosterNames.clear();
+    }
     QHash<QString, qsizetype> index;
     index.reserve(students.size());
     for (qsizetype i = 0; i < students.size(); ++i) {
@@ -283,6 +286,9 @@ void NetworkManager::stopServer()
     m_wsRegistry.clear();
     m_departedAt.clear();
     setPendingStudents({});
+    if (!m_approvedStudents.isEmpty()) {
+        m_keptRosterNames = StudentService::rosterNames();
+    }
     setApprovedStudents({});
     m_currentPIN.clear();
     m_rosterLocked = false;
@@ -834,6 +840,11 @@ QList<StudentInfo> NetworkManager::approvedStudents() const
         students.append(StudentInfo{student.id, student.name, student.teamName});
     }
     return students;
+}
+
+QStringList NetworkManager::rosterNames() const
+{
+    return m_approvedStudents.isEmpty() ? m_keptRosterNames : StudentService::rosterNames();
 }
 
 std::optional<StudentInfo> NetworkManager::approvedStudent(const QString& studentId) const

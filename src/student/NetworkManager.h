@@ -189,6 +189,9 @@ public:
     // StudentService.
     QList<StudentInfo> approvedStudents() const override;
     std::optional<StudentInfo> approvedStudent(const QString& studentId) const override;
+    // The admitted students' names while there are any; otherwise the names of the last game's class, kept when the
+    // server stopped, so a wheel set up after a quiz can still take that class.
+    QStringList rosterNames() const override;
     qint64 activeStudentCount() const override;
     void broadcast(const WSMessage& message) override;
     void send(const WSMessage& message, const QString& studentId) override;
@@ -279,6 +282,8 @@ private:
     // Position in m_approvedStudents by id, rebuilt whenever the list is replaced (roster changes are rare; lookups
     // come with every answer).
     QHash<QString, qsizetype> m_approvedIndex;
+    // The last game's admitted names, from the stop of its server until students are admitted again.
+    QStringList m_keptRosterNames;
     bool m_isMuted = false;
     QHash<QString, PinStrike> m_pinStrikes;
     QHash<QString, QString> m_sessionTokens;

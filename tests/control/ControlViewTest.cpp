@@ -22,7 +22,7 @@ TEST_F(ControlViewTest, RouterShowsEachRowAndKeepsTheLiveScreenAcrossThePlayingS
 {
     ASSERT_NE(loadRoot(), nullptr);
     EXPECT_EQ(game.state(), GameState::setup) << "an idle engine moves to setup when the window appears";
-    EXPECT_EQ(placeholderTitle(), "Setup");
+    EXPECT_EQ(screenItem()->objectName(), "setupScreen");
     harness.screenshot(QStringLiteral("root-setup"));
 
     openLobby(GameType::jeopardy, deckOf(1));
@@ -64,7 +64,7 @@ TEST_F(ControlViewTest, RouterShowsEachRowAndKeepsTheLiveScreenAcrossThePlayingS
 
     harness.click(harness.find(QStringLiteral("newGameButton")));
     EXPECT_EQ(game.state(), GameState::setup) << "New Game leads straight back to setup";
-    EXPECT_EQ(placeholderTitle(), "Setup");
+    EXPECT_EQ(screenItem()->objectName(), "setupScreen");
 
     openLobby(GameType::regularQuiz, deckOf(2));
     startQuestions();

@@ -121,6 +121,37 @@ TEST_F(ContentCheckTest, TheReportFollowsTheGameType)
     }
 }
 
+// A poll of two or three options pads its choices with empty strings; only those trailing blanks are forgiven, and
+// only for a poll.
+TEST_F(ContentCheckTest, APollForgivesOnlyTrailingBlankChoices)
+{
+    struct Case
+    {
+        const char* name;
+        GameType type;
+        QStringList choices;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"poll of two", GameType::survey, {"Yes", "No", "", ""}, false},
+        {"poll of three", GameType::survey, {"Red", "Blue", "Green", " "}, false},
+        {"poll with a gap", GameType::survey, {"Red", "", "Green", ""}, true},
+        {"poll with nothing", GameType::survey, {"", "", "", ""}, true},
+        {"quiz with two", GameType::regularQuiz, {"Yes", "No", "", ""}, true},
+        {"flashcard race with two", GameType::flashcardRace, {"Yes", "No", "", ""}, true},
+    };
+    for (const auto& c : cases) {
+        Deck deck = makeDeck(1);
+        deck.questions[0].choices = c.choices;
+        deck.questions[0].correct = QStringLiteral("A");
+        game.setSelectedGameType(c.type);
+        game.setActiveDeck(deck);
+        const auto report = game.selectedContentIssues();
+        ASSERT_TRUE(report) << c.name;
+        EXPECT_EQ(!report->blockers().isEmpty(), c.blocks) << c.name;
+    }
+}
+
 TEST_F(ContentCheckTest, ABlockingIssueRefusesTheStartAndWarningsDoNot)
 {
     struct Case

@@ -51,6 +51,11 @@ void FakeStudentService::setRosterLocked(bool locked)
     calls.append(QStringLiteral("setRosterLocked ") + (locked ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
+QStringList FakeStudentService::rosterNames() const
+{
+    return students.isEmpty() ? keptRosterNames : StudentService::rosterNames();
+}
+
 void FakeStudentService::stopServer()
 {
     calls.append(QStringLiteral("stopServer"));

@@ -21,6 +21,8 @@ public:
 
     QList<StudentInfo> approvedStudents() const override { return students; }
     qint64 activeStudentCount() const override { return activeCount.value_or(students.size()); }
+    // The admitted names, else the class kept from an earlier game.
+    QStringList rosterNames() const override;
     void broadcast(const WSMessage& message) override;
     void send(const WSMessage& message, const QString& studentId) override;
     void setCurrentPIN(const QString& pin) override;
@@ -41,6 +43,7 @@ public:
 
     QList<StudentInfo> students;
     std::optional<qint64> activeCount; // nothing: every admitted student is active
+    QStringList keptRosterNames;       // what a stopped server keeps of its class
     std::vector<Sent> sent;
     QStringList calls; // "setCurrentPIN 0042", "setRosterLocked true", "stopServer", "cancelGame"
     QString currentPIN;

@@ -72,6 +72,9 @@ TEST_F(GameSetupTest, SetupCompletenessDependsOnTheGameType)
         {GameType::regularQuiz, true, true, false, false},  {GameType::jeopardy, true, true, true, true},
         {std::nullopt, true, true, false, false},           {std::nullopt, true, true, true, true},
     };
+    // Content for every type, so that only the step flags decide here.
+    game.setActiveDeck(makeDeck(1));
+    game.setActiveJeopardyBoard(JeopardyBoard{});
     for (const auto& c : cases) {
         game.setSelectedGameType(c.type);
         game.setStepGameTypeConfirmed(c.typeStep);
@@ -80,6 +83,44 @@ TEST_F(GameSetupTest, SetupCompletenessDependsOnTheGameType)
         EXPECT_EQ(game.setupIsComplete(), c.complete)
             << (c.type ? qPrintable(toRaw(*c.type)) : "no type") << c.typeStep << c.deckStep << c.teamsStep;
     }
+}
+
+// The content step's flag survives a change of game type; a Jeopardy game must not start with a quiz deck, nor a
+// quiz with a board.
+TEST_F(GameSetupTest, TheContentStepNeedsTheSelectedTypesContent)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<GameType> type;
+        bool withDeck, withBoard;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"quiz with a deck", GameType::regularQuiz, true, false, true},
+        {"quiz with a board only", GameType::teamQuiz, false, true, false},
+        {"jeopardy with a deck only", GameType::jeopardy, true, false, false},
+        {"jeopardy with a board", GameType::jeopardy, false, true, true},
+        {"poll with a deck", GameType::survey, true, false, true},
+        {"no type with a deck", std::nullopt, true, false, true},
+        {"no type with a board only", std::nullopt, false, true, false},
+    };
+    game.enterSetup();
+    game.setStepGameTypeConfirmed(true);
+    game.setStepDeckConfirmed(true);
+    game.setStepTeamsConfirmed(true);
+    for (const auto& c : cases) {
+        game.setSelectedGameType(c.type);
+        game.setActiveDeck(c.withDeck ? std::optional(makeDeck(2)) : std::nullopt);
+        game.setActiveJeopardyBoard(c.withBoard ? std::optional(JeopardyBoard{}) : std::nullopt);
+        EXPECT_EQ(game.deckStepComplete(), c.complete) << c.name;
+        EXPECT_EQ(game.setupIsComplete(), c.complete) << c.name;
+    }
+    game.setSelectedGameType(GameType::jeopardy);
+    game.setActiveDeck(makeDeck(2));
+    game.setActiveJeopardyBoard(std::nullopt);
+    game.startGame();
+    EXPECT_EQ(game.state(), GameState::setup) << "no Jeopardy game without a board";
 }
 
 TEST_F(GameSetupTest, StartMakesAPinAndANewGameAndOpensTheLobby)
@@ -105,6 +146,7 @@ TEST_F(GameSetupTest, PinKeepsLeadingZerosAndEveryStartMakesANewOne)
     engine.setStudentService(students);
     engine.enterSetup();
     engine.setSelectedGameType(GameType::regularQuiz);
+    engine.setActiveDeck(makeDeck(1));
     engine.setStepGameTypeConfirmed(true);
     engine.setStepDeckConfirmed(true);
     engine.setStepTeamsConfirmed(true);
@@ -286,6 +328,7 @@ TEST_F(GameSetupTest, PublishedChangesAreAnnouncedOnceEach)
     EXPECT_EQ(anySpy.count(), 1);
 
     game.setSelectedGameType(GameType::regularQuiz);
+    game.setActiveDeck(makeDeck(1));
     game.setStepGameTypeConfirmed(true);
     game.setStepDeckConfirmed(true);
     game.setStepTeamsConfirmed(true);

@@ -248,6 +248,18 @@ TEST_F(SpinWheelTest, TheRosterFillsTheWheel)
     EXPECT_FALSE(game.isSpinning()) << "an empty wheel does not spin";
 }
 
+TEST_F(SpinWheelTest, WithNobodyAdmittedTheWheelTakesTheKeptClass)
+{
+    students->keptRosterNames = {QStringLiteral("Ann"), QStringLiteral("Bob")};
+    game.loadSpinEntriesFromRoster();
+    EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Bob"}));
+    EXPECT_EQ(game.spinRosterNames(), (QStringList{"Ann", "Bob"}));
+
+    students->admit(QStringLiteral("Cy"));
+    game.loadSpinEntriesFromRoster();
+    EXPECT_EQ(game.spinEntries(), QStringList{"Cy"}) << "admitted students come first";
+}
+
 TEST_F(SpinWheelTest, TheMotionPreferenceIsReadFromTheSettings)
 {
     struct Case

@@ -1,0 +1,166 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tallyhoop.Ui
+import Tallyhoop.Editor
+import Tallyhoop.Setup
+
+// The content step: the deck page (summary over the deck library), the board page (summary over the board library),
+// the wheel's entries or the quick poll, by the selected game type.
+Item {
+    id: page
+
+    property SetupServices services
+    property string title
+
+    objectName: "deckStep"
+
+    function runDefaultAction() {
+        const inner = contentLoader.item;
+        return inner && inner.runDefaultAction ? inner.runDefaultAction() : false;
+    }
+
+    DeckStepModel {
+        id: deckStep
+        objectName: "deckStepModel"
+        services: page.services
+    }
+    SystemPalette {
+        id: palette
+    }
+
+    Component {
+        id: deckPage
+        ColumnLayout {
+            objectName: "deckPage"
+            spacing: 0
+            function runDefaultAction() {
+                return false;
+            }
+            Rectangle {
+                objectName: "deckSummary"
+                visible: deckStep.hasDeck
+                Layout.fillWidth: true
+                implicitHeight: deckRow.implicitHeight + 20
+                color: Theme.alpha(Theme.green, 0.08)
+                RowLayout {
+                    id: deckRow
+                    anchors.fill: parent
+                    anchors.leftMargin: 16
+                    anchors.rightMargin: 16
+                    spacing: 10
+                    Icon {
+                        name: "checkmark.circle.fill"
+                        size: 16
+                        color: Theme.green
+                    }
+                    UiText {
+                        objectName: "deckSummaryText"
+                        Layout.fillWidth: true
+                        elide: Text.ElideRight
+                        text: deckStep.deckSummary
+                        font.pixelSize: Theme.callout
+                        color: palette.windowText
+                    }
+                    PlainButton {
+                        objectName: "deckChange"
+                        text: "Change"
+                        flat: true
+                        focusPolicy: Qt.NoFocus
+                        font.pixelSize: Theme.callout
+                        onClicked: deckStep.clearDeck()
+                    }
+                }
+            }
+            Rectangle {
+                visible: deckStep.hasDeck
+                Layout.fillWidth: true
+                implicitHeight: 1
+                color: palette.mid
+            }
+            DeckLibraryView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                services: deckStep.libraryServices
+                onSelect: deckId => deckStep.selectDeck(deckId)
+            }
+        }
+    }
+    Component {
+        id: boardPage
+        ColumnLayout {
+            objectName: "boardPage"
+            spacing: 0
+            function runDefaultAction() {
+                return false;
+            }
+            Rectangle {
+                objectName: "boardSummary"
+                visible: deckStep.hasBoard
+                Layout.fillWidth: true
+                implicitHeight: boardRow.implicitHeight + 20
+                color: Theme.alpha(Theme.green, 0.08)
+                RowLayout {
+                    id: boardRow
+                    anchors.fill: parent
+                    anchors.leftMargin: 16
+                    anchors.rightMargin: 16
+                    spacing: 10
+                    Icon {
+                        name: "checkmark.circle.fill"
+                        size: 16
+                        color: Theme.green
+                    }
+                    UiText {
+                        objectName: "boardSummaryText"
+                        Layout.fillWidth: true
+                        elide: Text.ElideRight
+                        text: deckStep.boardSummary
+                        font.pixelSize: Theme.callout
+                        color: palette.windowText
+                    }
+                    PlainButton {
+                        objectName: "boardChange"
+                        text: "Change"
+                        flat: true
+                        focusPolicy: Qt.NoFocus
+                        font.pixelSize: Theme.callout
+                        onClicked: deckStep.clearBoard()
+                    }
+                }
+            }
+            Rectangle {
+                visible: deckStep.hasBoard
+                Layout.fillWidth: true
+                implicitHeight: 1
+                color: palette.mid
+            }
+            JeopardyBoardLibraryView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                services: deckStep.libraryServices
+                onSelect: boardId => deckStep.selectBoard(boardId)
+            }
+        }
+    }
+    Component {
+        id: wheelPage
+        WheelEntriesPage {
+            services: page.services
+        }
+    }
+    Component {
+        id: pollPage
+        QuickPollPage {
+            services: page.services
+        }
+    }
+
+    Loader {
+        id: contentLoader
+        anchors.fill: parent
+        sourceComponent: deckStep.page === "board" ? boardPage
+                       : deckStep.page === "wheel" ? wheelPage
+                       : deckStep.page === "poll" ? pollPage : deckPage
+    }
+}

@@ -1,0 +1,120 @@
+#include "setup/wizard/DeckStepModel.h"
+
+namespace tallyhoop {
+
+QString DeckStepModel::pageFor(std::optional<GameType> type)
+{
+    if (type == GameType::jeopardy) {
+        return QStringLiteral("board");
+    }
+    if (type == GameType::spinTheWheel) {
+        return QStringLiteral("wheel");
+    }
+    if (type == GameType::survey) {
+        return QStringLiteral("poll");
+    }
+    return QStringLiteral("deck");
+}
+
+QString DeckStepModel::deckSummaryFor(const Deck& deck)
+{
+    return QStringLiteral("\"%1\" selected — %2 questions").arg(deck.name).arg(deck.questions.size());
+}
+
+QString DeckStepModel::boardSummaryFor(const JeopardyBoard& board)
+{
+    return QStringLiteral("\"%1\" selected — %2 categories, %3 clues")
+        .arg(board.name)
+        .arg(board.categories.size())
+        .arg(board.clueCount());
+}
+
+QString DeckStepModel::page() const
+{
+    return pageFor(services() ? services()->game().selectedGameType() : std::nullopt);
+}
+
+QString DeckStepModel::deckSummary() const
+{
+    return hasDeck() ? deckSummaryFor(*services()->game().activeDeck()) : QString();
+}
+
+QString DeckStepModel::boardSummary() const
+{
+    return hasBoard() ? boardSummaryFor(*services()->game().activeJeopardyBoard()) : QString();
+}
+
+void DeckStepModel::selectDeck(const QString& deckId)
+{
+    if (!services()) {
+        return;
+    }
+    for (const Deck& deck : services()->library().decks()) {
+        if (deck.id == QUuid::fromString(deckId)) {
+            selectDeck(deck);
+            return;
+        }
+    }
+}
+
+void DeckStepModel::selectDeck(const Deck& deck)
+{
+    GameManager& game = services()->game();
+    game.setActiveDeck(deck);
+    game.setStepDeckConfirmed(true);
+}
+
+void DeckStepModel::clearDeck()
+{
+    if (!services()) {
+        return;
+    }
+    GameManager& game = services()->game();
+    game.setActiveDeck(std::nullopt);
+    game.setStepDeckConfirmed(false);
+}
+
+void DeckStepModel::selectBoard(const QString& boardId)
+{
+    if (!services()) {
+        return;
+    }
+    for (const JeopardyBoard& board : services()->library().jeopardyBoards()) {
+        if (board.id == QUuid::fromString(boardId)) {
+            selectBoard(board);
+            return;
+        }
+    }
+}
+
+void DeckStepModel::selectBoard(const JeopardyBoard& board)
+{
+    GameManager& game = services()->game();
+    game.setActiveJeopardyBoard(board);
+    game.setStepDeckConfirmed(true);
+}
+
+void DeckStepModel::clearBoard()
+{
+    if (!services()) {
+        return;
+    }
+    GameManager& game = services()->game();
+    game.setActiveJeopardyBoard(std::nullopt);
+    game.setStepDeckConfirmed(false);
+}
+
+void DeckStepModel::attach()
+{
+    GameManager& game = services()->game();
+    for (auto signal : {&GameManager::selectedGameTypeChanged, &GameManager::activeDeckChanged,
+                        &GameManager::activeJeopardyBoardChanged}) {
+        track(connect(&game, signal, this, &DeckStepModel::changed));
+    }
+    delete m_libraryServices;
+    m_libraryServices = new LibraryServices(services()->library(), game, this);
+    Q_EMIT libraryServicesChanged();
+    Q_EMIT changed();
+}
+
+} // namespace tallyhoop

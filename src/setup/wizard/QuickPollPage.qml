@@ -1,0 +1,188 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tallyhoop.Ui
+import Tallyhoop.Setup
+
+// A Survey / Poll's one question with options A to D; "Confirm Poll" makes it the game's deck.
+Item {
+    id: page
+
+    property SetupServices services
+
+    objectName: "quickPollPage"
+
+    // Return's default button here: "Confirm Poll" while the editor shows and it is enabled.
+    function runDefaultAction() {
+        if (poll.pollConfirmed || !poll.canConfirm)
+            return false;
+        poll.confirmPoll();
+        return true;
+    }
+
+    QuickPollModel {
+        id: poll
+        objectName: "quickPollModel"
+        services: page.services
+    }
+    SystemPalette {
+        id: palette
+    }
+
+    ScrollView {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: availableWidth
+        clip: true
+
+        ColumnLayout {
+            width: scroller.availableWidth - 40
+            x: 20
+            spacing: 24
+
+            StepHeader {
+                Layout.topMargin: 20
+                Layout.bottomMargin: 4
+                Layout.fillWidth: true
+                title: "Quick Poll"
+                subtitle: "Type your question and up to 4 options. Students pick one on their device."
+            }
+
+            Rectangle {
+                objectName: "pollSummary"
+                visible: poll.pollConfirmed
+                Layout.fillWidth: true
+                implicitHeight: summaryRow.implicitHeight + 28
+                radius: 10
+                color: Theme.alpha(Theme.green, 0.08)
+                RowLayout {
+                    id: summaryRow
+                    anchors.fill: parent
+                    anchors.margins: 14
+                    spacing: 10
+                    Icon {
+                        name: "checkmark.circle.fill"
+                        size: 18
+                        color: Theme.green
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        UiText {
+                            objectName: "pollSummaryQuestion"
+                            Layout.fillWidth: true
+                            text: poll.pollQuestion
+                            maximumLineCount: 2
+                            wrapMode: Text.Wrap
+                            elide: Text.ElideRight
+                            font.pixelSize: Theme.callout
+                            font.bold: true
+                            color: palette.windowText
+                        }
+                        UiText {
+                            objectName: "pollOptionCount"
+                            text: poll.optionCountText
+                            font.pixelSize: Theme.caption
+                            color: Theme.alpha(palette.windowText, 0.6)
+                        }
+                    }
+                    PlainButton {
+                        objectName: "editPoll"
+                        text: "Edit"
+                        flat: true
+                        focusPolicy: Qt.NoFocus
+                        onClicked: poll.editPoll()
+                    }
+                }
+            }
+
+            ColumnLayout {
+                visible: !poll.pollConfirmed
+                Layout.fillWidth: true
+                spacing: 8
+                UiText {
+                    text: "Poll Question"
+                    font.pixelSize: Theme.callout
+                    font.weight: Font.DemiBold
+                    color: Theme.alpha(palette.windowText, 0.6)
+                }
+                ScrollView {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Math.max(72, Math.min(120, questionArea.implicitHeight))
+                    background: Rectangle {
+                        radius: 8
+                        color: palette.base
+                        border.width: 1
+                        border.color: palette.mid
+                    }
+                    TextArea {
+                        id: questionArea
+                        objectName: "pollQuestion"
+                        text: poll.pollQuestion
+                        textFormat: TextEdit.PlainText
+                        wrapMode: TextEdit.Wrap
+                        font.pixelSize: Theme.callout
+                        background: null
+                        onTextChanged: poll.pollQuestion = text
+                    }
+                }
+            }
+            ColumnLayout {
+                visible: !poll.pollConfirmed
+                Layout.fillWidth: true
+                spacing: 8
+                UiText {
+                    text: "Options"
+                    font.pixelSize: Theme.callout
+                    font.weight: Font.DemiBold
+                    color: Theme.alpha(palette.windowText, 0.6)
+                }
+                UiText {
+                    text: "A and B are required. C and D are optional — leave blank to hide them."
+                    font.pixelSize: Theme.caption
+                    color: Theme.alpha(palette.windowText, 0.45)
+                }
+                Repeater {
+                    model: 4
+                    delegate: RowLayout {
+                        id: optionRow
+                        required property int index
+                        spacing: 10
+                        Rectangle {
+                            implicitWidth: 24
+                            implicitHeight: 24
+                            radius: 12
+                            color: palette.button
+                            UiText {
+                                anchors.centerIn: parent
+                                text: "ABCD"[optionRow.index]
+                                font.pixelSize: Theme.callout
+                                font.bold: true
+                                color: Theme.alpha(palette.windowText, 0.6)
+                            }
+                        }
+                        TextField {
+                            objectName: "pollOption" + optionRow.index
+                            Layout.preferredWidth: 360
+                            placeholderText: poll.placeholder(optionRow.index)
+                            text: poll.pollOptions[optionRow.index]
+                            onTextEdited: poll.setOption(optionRow.index, text)
+                        }
+                    }
+                }
+            }
+            PlainButton {
+                objectName: "confirmPoll"
+                visible: !poll.pollConfirmed
+                text: "Confirm Poll"
+                highlighted: true
+                enabled: poll.canConfirm
+                focusPolicy: Qt.NoFocus
+                onClicked: poll.confirmPoll()
+            }
+            Item {
+                implicitHeight: 20
+            }
+        }
+    }
+}

@@ -1,0 +1,248 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tallyhoop.Ui
+import Tallyhoop.Editor
+import Tallyhoop.Setup
+
+// The "New Game" page: the top bar with what is missing, the content's health and "Start Game →"; a pending update;
+// the step sidebar beside the selected step's page. Return runs the shown page's default button when it has one,
+// else starts the game when it may.
+FocusScope {
+    id: wizard
+
+    required property SetupServices services
+
+    objectName: "setupWizard"
+    focus: true
+    implicitWidth: 1100
+    implicitHeight: 720
+
+    SetupWizardModel {
+        id: wizardModel
+        objectName: "setupWizardModel"
+        services: wizard.services
+        onSelectedStepChanged: wizard.showPage()
+        onShowingContentIssuesChanged: {
+            if (showingContentIssues)
+                issuesPopup.open();
+            else
+                issuesPopup.close();
+        }
+    }
+    SystemPalette {
+        id: palette
+    }
+
+    function routeReturn() {
+        const page = pageLoader.item;
+        if (page && page.runDefaultAction && page.runDefaultAction())
+            return;
+        if (wizardModel.canStart)
+            wizardModel.start();
+    }
+    function showPage() {
+        // Every visit builds the page afresh, so whatever it kept for itself starts over.
+        pageLoader.setSource("");
+        pageLoader.setSource("qrc:/Tallyhoop/Setup/" + wizardModel.selectedPage,
+                             { services: wizard.services, title: wizardModel.selectedTitle });
+    }
+
+    Keys.onReturnPressed: wizard.routeReturn()
+    Keys.onEnterPressed: wizard.routeReturn()
+    Component.onCompleted: {
+        showPage();
+        wizard.forceActiveFocus();
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: palette.window
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            objectName: "setupTopBar"
+            Layout.fillWidth: true
+            implicitHeight: topBar.implicitHeight + 24
+            color: Qt.darker(palette.window, 1.04)
+
+            RowLayout {
+                id: topBar
+                anchors.fill: parent
+                anchors.leftMargin: 20
+                anchors.rightMargin: 20
+                anchors.topMargin: 12
+                anchors.bottomMargin: 12
+                spacing: 16
+
+                ColumnLayout {
+                    spacing: 2
+                    UiText {
+                        text: "New Game"
+                        font.pixelSize: Theme.title2
+                        font.bold: true
+                        color: palette.windowText
+                    }
+                    UiText {
+                        objectName: "readinessText"
+                        text: wizardModel.readinessText
+                        font.pixelSize: Theme.caption
+                        color: Theme.alpha(palette.windowText, 0.6)
+                        Behavior on opacity {
+                            NumberAnimation {
+                                easing.type: Easing.InOutQuad
+                            }
+                        }
+                    }
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                Row {
+                    spacing: 6
+                    Repeater {
+                        model: wizardModel.pills
+                        delegate: StepPill {
+                            required number
+                            required title
+                            required property bool complete
+                            objectName: "stepPill" + number
+                            isComplete: complete
+                        }
+                    }
+                }
+                Rectangle {
+                    implicitWidth: 1
+                    implicitHeight: 24
+                    color: palette.mid
+                }
+                NetworkStatusView {
+                    network: wizardModel.network
+                }
+                Rectangle {
+                    visible: wizardModel.showsHealthButton
+                    implicitWidth: 1
+                    implicitHeight: 24
+                    color: palette.mid
+                }
+                AbstractButton {
+                    id: healthButton
+                    objectName: "setup.deckHealthBadge"
+                    visible: wizardModel.showsHealthButton
+                    focusPolicy: Qt.NoFocus
+                    implicitWidth: badge.implicitWidth
+                    implicitHeight: badge.implicitHeight
+                    ToolTip.visible: hovered
+                    ToolTip.text: wizardModel.health.tooltip
+                    contentItem: DeckHealthBadge {
+                        id: badge
+                        health: wizardModel.health
+                    }
+                    onClicked: wizardModel.toggleContentIssues()
+
+                    Popup {
+                        id: issuesPopup
+                        objectName: "contentIssuesPopup"
+                        y: healthButton.height + 6
+                        x: healthButton.width - width
+                        width: issuesPanel.implicitWidth
+                        height: issuesPanel.implicitHeight
+                        padding: 0
+                        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+                        onClosed: wizardModel.showingContentIssues = false
+
+                        contentItem: DeckHealthPanel {
+                            id: issuesPanel
+                            health: wizardModel.health
+                        }
+                    }
+                }
+                Rectangle {
+                    implicitWidth: 1
+                    implicitHeight: 24
+                    color: palette.mid
+                }
+                PlainButton {
+                    objectName: "setup.startGame"
+                    text: "Start Game →"
+                    highlighted: true
+                    focusPolicy: Qt.NoFocus
+                    enabled: wizardModel.canStart
+                    onClicked: wizardModel.start()
+                }
+            }
+        }
+
+        UpdateRow {
+            Layout.fillWidth: true
+            visible: wizardModel.showsUpdateRow
+            title: wizardModel.updateTitle
+            onLater: wizardModel.later()
+            onUpdateNow: wizardModel.updateNow()
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: palette.mid
+        }
+
+        SplitView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            orientation: Qt.Horizontal
+
+            ListView {
+                id: sidebar
+                objectName: "stepSidebar"
+                SplitView.minimumWidth: 200
+                SplitView.preferredWidth: 220
+                SplitView.maximumWidth: 260
+                clip: true
+                topMargin: 8
+                model: wizardModel.steps
+                Accessible.name: "Setup"
+                section.property: "section"
+                section.delegate: UiText {
+                    required property string section
+                    leftPadding: 14
+                    topPadding: 10
+                    bottomPadding: 4
+                    text: section
+                    font.pixelSize: Theme.caption
+                    font.bold: true
+                    color: Theme.alpha(palette.windowText, 0.6)
+                }
+                delegate: SetupStepRow {
+                    required property int step
+                    required number
+                    required title
+                    required property bool requiredStep
+                    required property bool complete
+                    required property bool selected
+                    required property bool optionalLine
+
+                    objectName: "stepRow" + number
+                    width: ListView.view.width - 20
+                    x: 10
+                    height: implicitHeight + 8
+                    isSelected: selected
+                    isComplete: complete
+                    isRequired: requiredStep
+                    showsOptionalLine: optionalLine
+                    onActivated: wizardModel.selectedStep = step
+                }
+            }
+
+            Loader {
+                id: pageLoader
+                objectName: "stepPage"
+                SplitView.fillWidth: true
+            }
+        }
+    }
+}

@@ -1,0 +1,221 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tallyhoop.Ui
+import Tallyhoop.Setup
+
+// The wheel's entries: type one, paste a list, or take the class; the list itself lives in the engine.
+Item {
+    id: page
+
+    property SetupServices services
+
+    objectName: "wheelEntriesPage"
+
+    // No default button here: Return in "Add entry…" adds the entry itself.
+    function runDefaultAction() {
+        return false;
+    }
+
+    WheelEntriesModel {
+        id: wheel
+        objectName: "wheelEntriesModel"
+        services: page.services
+    }
+    SystemPalette {
+        id: palette
+    }
+
+    ListView {
+        id: list
+        objectName: "wheelEntryList"
+        anchors.fill: parent
+        clip: true
+        spacing: 20
+        model: wheel.entries
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+        }
+
+        header: ColumnLayout {
+            width: list.width - 40
+            x: 20
+            spacing: 20
+
+            StepHeader {
+                Layout.topMargin: 20
+                Layout.bottomMargin: 4
+                Layout.fillWidth: true
+                title: "Wheel Entries"
+                subtitle: "Add names, topics, or rewards — or leave it empty and add them live once the wheel is up. Optional."
+            }
+            RowLayout {
+                spacing: 8
+                TextField {
+                    objectName: "newSpinEntry"
+                    Layout.preferredWidth: 320
+                    placeholderText: "Add entry…"
+                    text: wheel.newSpinEntry
+                    onTextEdited: wheel.newSpinEntry = text
+                    Keys.onReturnPressed: event => {
+                        wheel.addSpinEntry();
+                        event.accepted = true;
+                    }
+                    Keys.onEnterPressed: event => {
+                        wheel.addSpinEntry();
+                        event.accepted = true;
+                    }
+                }
+                PlainButton {
+                    objectName: "addSpinEntry"
+                    text: "Add"
+                    enabled: wheel.canAdd
+                    focusPolicy: Qt.NoFocus
+                    onClicked: wheel.addSpinEntry()
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                PlainButton {
+                    objectName: "loadRoster"
+                    text: "Load from Student Roster"
+                    enabled: wheel.canLoadRoster
+                    focusPolicy: Qt.NoFocus
+                    onClicked: wheel.loadRoster()
+                }
+                PlainButton {
+                    objectName: "pasteList"
+                    text: "Paste a List"
+                    focusPolicy: Qt.NoFocus
+                    onClicked: wheel.togglePaste()
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                PlainButton {
+                    objectName: "clearAll"
+                    visible: wheel.hasEntries
+                    text: "Clear All"
+                    flat: true
+                    palette.buttonText: Theme.red
+                    focusPolicy: Qt.NoFocus
+                    onClicked: wheel.clearAll()
+                }
+            }
+            UiText {
+                objectName: "rosterHint"
+                Layout.fillWidth: true
+                visible: !wheel.canLoadRoster
+                wrapMode: Text.Wrap
+                text: "No roster yet — Spin the Wheel doesn't have students join. Type names, paste a list, or run a quiz first and the wheel can reuse that class."
+                font.pixelSize: Theme.caption
+                color: Theme.alpha(palette.windowText, 0.6)
+            }
+            ColumnLayout {
+                objectName: "pastePanel"
+                Layout.fillWidth: true
+                visible: wheel.showingPaste
+                spacing: 6
+                UiText {
+                    text: "One entry per line (or comma-separated)."
+                    font.pixelSize: Theme.caption
+                    color: Theme.alpha(palette.windowText, 0.45)
+                }
+                ScrollView {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Math.max(80, Math.min(140, pasteArea.implicitHeight))
+                    background: Rectangle {
+                        radius: 8
+                        color: palette.base
+                        border.width: 1
+                        border.color: palette.mid
+                    }
+                    TextArea {
+                        id: pasteArea
+                        objectName: "spinPasteText"
+                        text: wheel.spinPasteText
+                        textFormat: TextEdit.PlainText
+                        wrapMode: TextEdit.Wrap
+                        font.pixelSize: Theme.callout
+                        background: null
+                        onTextChanged: wheel.spinPasteText = text
+                    }
+                }
+                PlainButton {
+                    objectName: "addList"
+                    text: "Add List"
+                    highlighted: true
+                    enabled: wheel.canAddList
+                    focusPolicy: Qt.NoFocus
+                    onClicked: wheel.addPastedList()
+                }
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: 1
+                color: palette.mid
+            }
+            UiText {
+                objectName: "entryCount"
+                visible: wheel.hasEntries
+                text: wheel.countText
+                font.pixelSize: Theme.caption
+                color: Theme.alpha(palette.windowText, 0.6)
+            }
+            UiText {
+                objectName: "noEntries"
+                visible: !wheel.hasEntries
+                Layout.fillWidth: true
+                Layout.topMargin: 24
+                Layout.bottomMargin: 24
+                horizontalAlignment: Text.AlignHCenter
+                text: "No entries yet."
+                font.pixelSize: Theme.callout
+                color: Theme.alpha(palette.windowText, 0.45)
+            }
+        }
+
+        delegate: RowLayout {
+            id: entryRow
+
+            required property int index
+            required property string entry
+            required property color dotColor
+            required property string removeLabel
+
+            objectName: "wheelEntry" + index
+            width: list.width - 40
+            x: 20
+            spacing: 10
+
+            Rectangle {
+                implicitWidth: 10
+                implicitHeight: 10
+                radius: 5
+                color: entryRow.dotColor
+            }
+            UiText {
+                Layout.fillWidth: true
+                text: entryRow.entry
+                elide: Text.ElideRight
+                font.pixelSize: Theme.callout
+                color: palette.windowText
+            }
+            ToolButton {
+                objectName: "removeEntry" + entryRow.index
+                focusPolicy: Qt.NoFocus
+                Accessible.name: entryRow.removeLabel
+                contentItem: Icon {
+                    name: "xmark.circle.fill"
+                    size: 14
+                    color: Theme.alpha(palette.windowText, 0.5)
+                }
+                onClicked: wheel.removeEntry(entryRow.index)
+            }
+        }
+        footer: Item {
+            implicitHeight: 20
+        }
+    }
+}

@@ -1,0 +1,275 @@
+#include "QmlHarness.h"
+#include "WizardFixture.h"
+
+#include "setup/wizard/SetupWizardModel.h"
+
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_SetupPlugin)
+
+namespace tallyhoop::test {
+namespace {
+
+// The wizard as the Control Panel shows it, on the real services: every page loaded with QML warnings as failures,
+// driven by clicks and keys, with screenshots of each state.
+class WizardViewTest : public WizardFixture
+{
+protected:
+    ~WizardViewTest() override
+    {
+        if (harness.root()) {
+            harness.root()->setVisible(false);
+            harness.window()->grabWindow();
+            harness.window()->releaseResources();
+            harness.settle();
+        }
+    }
+
+    QQuickItem* load()
+    {
+        QQuickItem* root =
+            harness.load(QStringLiteral("Tallyhoop.Setup"), QStringLiteral("SetupWizard"),
+                         {{QStringLiteral("services"), QVariant::fromValue(services.get())}}, QSize(1100, 720));
+        settle();
+        harness.settle();
+        return root;
+    }
+    // The item by name, also inside the page loader and popups.
+    QQuickItem* item(const QString& name)
+    {
+        harness.settle();
+        return harness.find(name);
+    }
+    void click(const QString& name)
+    {
+        // A frame lays out what the last change showed, so the click lands where the item now is.
+        harness.window()->grabWindow();
+        QQuickItem* target = item(name);
+        ASSERT_NE(target, nullptr) << name.toStdString();
+        harness.click(target);
+        settle();
+        harness.settle();
+    }
+    void key(Qt::Key key)
+    {
+        QTest::keyClick(harness.window(), key);
+        settle();
+        harness.settle();
+    }
+    void typeInto(const QString& name, const QString& text)
+    {
+        click(name);
+        for (const QChar c : text) {
+            QTest::keyClick(harness.window(), c.toLatin1());
+        }
+        settle();
+        harness.settle();
+    }
+    void showStep(SetupStep step) { click(QStringLiteral("stepRow%1").arg(stepPosition(step))); }
+    bool visible(const QString& name)
+    {
+        QQuickItem* target = item(name);
+        return target && target->isVisible();
+    }
+    QString text(const QString& name)
+    {
+        QQuickItem* target = item(name);
+        return target ? target->property("text").toString() : QString();
+    }
+    SetupWizardModel* wizard() { return qobject_cast<SetupWizardModel*>(harness.findObject("setupWizardModel")); }
+    void expectPlainTexts() { EXPECT_EQ(QmlHarness::richTexts(harness.root()), QStringList()); }
+
+    QmlHarness harness;
+};
+
+TEST_F(WizardViewTest, FreshWizardThenGameTypeByClickAndReturn)
+{
+    ASSERT_NE(load(), nullptr);
+    EXPECT_EQ(text("readinessText"), "Still needed: game type, deck, teams");
+    EXPECT_FALSE(item("setup.startGame")->isEnabled());
+    EXPECT_FALSE(visible("setup.deckHealthBadge"));
+    EXPECT_FALSE(visible("updateRow"));
+    EXPECT_EQ(text("gameTypeStatus"), "No game type selected");
+    EXPECT_FALSE(item("confirmSelection")->isEnabled());
+    harness.screenshot(QStringLiteral("wizard-fresh"));
+
+    key(Qt::Key_Return);
+    EXPECT_FALSE(game.stepGameTypeConfirmed()) << "Return does nothing with nothing selected";
+
+    click(QStringLiteral("gameTypeCard5"));
+    EXPECT_EQ(game.selectedGameType(), GameType::survey);
+    EXPECT_EQ(text("gameTypeStatus"), "Selected: Survey / Poll");
+    harness.screenshot(QStringLiteral("game-type-selected"));
+
+    key(Qt::Key_Return);
+    EXPECT_TRUE(game.stepGameTypeConfirmed()) << "Return runs Confirm Selection";
+    EXPECT_TRUE(visible("gameTypeConfirmed"));
+    harness.screenshot(QStringLiteral("game-type-confirmed"));
+
+    key(Qt::Key_Return);
+    EXPECT_EQ(game.state(), GameState::setup) << "then Return would start, but setup is not complete";
+
+    // Leaving and coming back rebuilds the page from the engine.
+    showStep(SetupStep::teams);
+    EXPECT_TRUE(visible("pendingStep"));
+    showStep(SetupStep::gameType);
+    EXPECT_TRUE(visible("gameTypeConfirmed"));
+    click(QStringLiteral("gameTypeChange"));
+    EXPECT_FALSE(game.stepGameTypeConfirmed());
+    expectPlainTexts();
+}
+
+TEST_F(WizardViewTest, DeckAndBoardPagesPickFromTheLibraries)
+{
+    saveDeck(deckOf(4, QStringLiteral("Cells <i>and</i> more")));
+    saveBoard(boardOf(3, 2));
+    ASSERT_NE(load(), nullptr);
+    showStep(SetupStep::deck);
+    EXPECT_TRUE(visible("deckPage"));
+    EXPECT_FALSE(visible("deckSummary"));
+    harness.screenshot(QStringLiteral("deck-page-empty"));
+
+    click(QStringLiteral("deckCard0"));
+    EXPECT_TRUE(game.stepDeckConfirmed());
+    EXPECT_EQ(text("deckSummaryText"), "\"Cells <i>and</i> more\" selected — 4 questions");
+    harness.screenshot(QStringLiteral("deck-page-chosen"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(game.state(), GameState::setup) << "the deck page has no default button and setup is incomplete";
+
+    click(QStringLiteral("deckChange"));
+    EXPECT_FALSE(game.activeDeck());
+    EXPECT_FALSE(visible("deckSummary"));
+
+    game.setSelectedGameType(GameType::jeopardy);
+    settle();
+    EXPECT_TRUE(visible("boardPage"));
+    click(QStringLiteral("boardCard0"));
+    EXPECT_EQ(text("boardSummaryText"), "\"Rivers\" selected — 3 categories, 6 clues");
+    harness.screenshot(QStringLiteral("board-page"));
+    expectPlainTexts();
+}
+
+TEST_F(WizardViewTest, WheelEntriesByTypingAndPasting)
+{
+    game.setSelectedGameType(GameType::spinTheWheel);
+    game.setStepGameTypeConfirmed(true);
+    ASSERT_NE(load(), nullptr);
+    harness.screenshot(QStringLiteral("spin-sidebar"));
+    ASSERT_TRUE(item("setup.startGame")->isEnabled());
+    showStep(SetupStep::deck);
+    EXPECT_TRUE(visible("rosterHint"));
+    EXPECT_FALSE(item("loadRoster")->isEnabled());
+    EXPECT_FALSE(visible("clearAll"));
+
+    typeInto(QStringLiteral("newSpinEntry"), QStringLiteral("Ann"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(game.spinEntries(), QStringList{"Ann"});
+    EXPECT_EQ(game.state(), GameState::setup) << "Return in the entry field adds, it never starts";
+    EXPECT_TRUE(visible("clearAll"));
+
+    click(QStringLiteral("pasteList"));
+    EXPECT_TRUE(visible("pastePanel"));
+    typeInto(QStringLiteral("spinPasteText"), QStringLiteral("Bo, Cy"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(game.state(), GameState::setup) << "Return in the pasted list is a line break";
+    typeInto(QStringLiteral("spinPasteText"), QStringLiteral("Dee"));
+    harness.screenshot(QStringLiteral("wheel-paste-open"));
+    click(QStringLiteral("addList"));
+    EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Bo", "Cy", "Dee"}));
+    EXPECT_FALSE(visible("pastePanel"));
+    EXPECT_EQ(text("entryCount"), "4 entries");
+    harness.screenshot(QStringLiteral("wheel-entries"));
+
+    click(QStringLiteral("removeEntry1"));
+    EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Cy", "Dee"}));
+    EXPECT_EQ(text("readinessText"), "Ready to start — 3 entries");
+    expectPlainTexts();
+}
+
+TEST_F(WizardViewTest, QuickPollEditorAndSummary)
+{
+    game.setSelectedGameType(GameType::survey);
+    ASSERT_NE(load(), nullptr);
+    showStep(SetupStep::deck);
+    EXPECT_FALSE(item("confirmPoll")->isEnabled());
+
+    typeInto(QStringLiteral("pollQuestion"), QStringLiteral("Lunch?"));
+    key(Qt::Key_Return);
+    EXPECT_FALSE(game.activeDeck()) << "Return in the question is a line break";
+    typeInto(QStringLiteral("pollOption0"), QStringLiteral("Pizza"));
+    typeInto(QStringLiteral("pollOption1"), QStringLiteral("Tacos"));
+    typeInto(QStringLiteral("pollOption3"), QStringLiteral("Soup"));
+    EXPECT_TRUE(item("confirmPoll")->isEnabled());
+    harness.screenshot(QStringLiteral("poll-editor"));
+
+    key(Qt::Key_Return);
+    ASSERT_TRUE(game.activeDeck()) << "Return in an option commits it, then runs Confirm Poll";
+    EXPECT_EQ(game.activeDeck()->questions[0].choices, (QStringList{"Pizza", "Tacos", "", ""}));
+    EXPECT_TRUE(visible("pollSummary"));
+    EXPECT_EQ(text("pollOptionCount"), "3 options");
+    harness.screenshot(QStringLiteral("poll-summary"));
+
+    click(QStringLiteral("editPoll"));
+    EXPECT_FALSE(game.activeDeck());
+    EXPECT_FALSE(game.stepDeckConfirmed());
+    EXPECT_TRUE(visible("confirmPoll"));
+}
+
+TEST_F(WizardViewTest, HealthPopoverOpensOnABlockedStartAndLeadsToTheDeck)
+{
+    Deck deck = deckOf(4);
+    deck.questions[0].text.clear(); // must fix
+    deck.questions[1].points = 0;   // check this
+    for (Question& question : deck.questions) {
+        question.correct = QStringLiteral("A"); // a suggestion: every answer in one place
+    }
+    game.setSelectedGameType(GameType::regularQuiz);
+    game.setActiveDeck(deck);
+    game.setStepGameTypeConfirmed(true);
+    game.setStepDeckConfirmed(true);
+    game.setStepTeamsConfirmed(true);
+    ASSERT_NE(load(), nullptr);
+    EXPECT_TRUE(visible("setup.deckHealthBadge"));
+    EXPECT_EQ(text("healthBadgeLabel"), "1 must fix");
+
+    key(Qt::Key_Return);
+    EXPECT_EQ(game.state(), GameState::setup);
+    ASSERT_TRUE(waitUntil([&] {
+        harness.settle();
+        return harness.findObject("contentIssuesPopup")->property("opened").toBool();
+    }));
+    EXPECT_EQ(text("readinessText"), "1 thing to fix before starting");
+    harness.screenshot(QStringLiteral("health-popover"));
+
+    click(QStringLiteral("healthRowArea1"));
+    EXPECT_EQ(wizard()->selectedStep(), static_cast<int>(SetupStep::deck));
+    EXPECT_FALSE(wizard()->showingContentIssues());
+    EXPECT_TRUE(visible("deckPage"));
+    expectPlainTexts();
+}
+
+TEST_F(WizardViewTest, ReturnStartsACompleteSetupAndTheUpdateRowGoesOnLater)
+{
+    game.setSelectedGameType(GameType::regularQuiz);
+    game.setActiveDeck(deckOf(4));
+    game.setStepGameTypeConfirmed(true);
+    game.setStepDeckConfirmed(true);
+    game.setStepTeamsConfirmed(true);
+    updater->find(FoundUpdate{QStringLiteral("2.1"), QUrl(QStringLiteral("https://example.org/dl"))});
+    ASSERT_NE(load(), nullptr);
+    EXPECT_TRUE(visible("updateRow"));
+    EXPECT_EQ(text("updateTitle"), "Tallyhoop 2.1 is available");
+    harness.screenshot(QStringLiteral("update-row"));
+    click(QStringLiteral("update.row.later"));
+    EXPECT_FALSE(visible("updateRow"));
+    EXPECT_EQ(updater->userChecks, 0);
+
+    key(Qt::Key_Return);
+    EXPECT_EQ(game.state(), GameState::lobby);
+}
+
+} // namespace
+} // namespace tallyhoop::test
