@@ -6,239 +6,243 @@ import Tallyhoop.Editor
 
 // Every finding of a lint report, grouped by severity, most severe first. A click on a finding that names a question
 // or clue asks the model to select it; the fix-it links appear only where the model offers them.
-ColumnLayout {
+Item {
     id: panel
 
     required property DeckHealthModel health
 
-    spacing: 0
     implicitWidth: 420
-    implicitHeight: Math.min(460, header.implicitHeight + 1 + body.implicitHeight)
+    implicitHeight: Math.min(460, header.implicitHeight + 21 + body.implicitHeight)
 
     SystemPalette {
         id: palette
     }
 
-    RowLayout {
-        id: header
-        Layout.fillWidth: true
-        Layout.leftMargin: 14
-        Layout.rightMargin: 14
-        Layout.topMargin: 10
-        Layout.bottomMargin: 10
-        spacing: 8
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
 
-        Icon {
-            name: panel.health.hasBlockers ? "exclamationmark.octagon.fill" : "checkmark.seal.fill"
-            color: panel.health.hasBlockers ? Theme.red : Theme.green
-            size: 16
-        }
-        UiText {
-            objectName: "healthTitle"
-            text: panel.health.title
-            font.pixelSize: Theme.headline
-            font.bold: true
-            color: palette.windowText
-        }
-        Item {
+        RowLayout {
+            id: header
             Layout.fillWidth: true
-        }
-        UiText {
-            objectName: "healthSummary"
-            text: panel.health.summary
-            font.pixelSize: Theme.caption
-            color: Theme.alpha(palette.windowText, 0.6)
-        }
-    }
-    Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: 1
-        color: palette.mid
-    }
-    Item {
-        id: body
-        Layout.fillWidth: true
-        Layout.fillHeight: true
-        implicitHeight: panel.health.issueCount === 0 ? healthy.implicitHeight + 56 : list.contentHeight
-
-        ColumnLayout {
-            id: healthy
-            objectName: "healthyState"
-            visible: panel.health.issueCount === 0
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.top: parent.top
-            anchors.topMargin: 28
-            width: parent.width - 40
-            spacing: 10
+            Layout.leftMargin: 14
+            Layout.rightMargin: 14
+            Layout.topMargin: 10
+            Layout.bottomMargin: 10
+            spacing: 8
 
             Icon {
-                Layout.alignment: Qt.AlignHCenter
-                name: "checkmark.circle.fill"
-                size: 34
-                color: Theme.green
+                name: panel.health.hasBlockers ? "exclamationmark.octagon.fill" : "checkmark.seal.fill"
+                color: panel.health.hasBlockers ? Theme.red : Theme.green
+                size: 16
             }
             UiText {
-                Layout.alignment: Qt.AlignHCenter
-                text: panel.health.healthyTitle
-                font.pixelSize: Theme.callout
-                font.weight: Font.Medium
+                objectName: "healthTitle"
+                text: panel.health.title
+                font.pixelSize: Theme.headline
+                font.bold: true
                 color: palette.windowText
             }
-            UiText {
+            Item {
                 Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: panel.health.healthyText
+            }
+            UiText {
+                objectName: "healthSummary"
+                text: panel.health.summary
                 font.pixelSize: Theme.caption
                 color: Theme.alpha(palette.windowText, 0.6)
             }
         }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: palette.mid
+        }
+        Item {
+            id: body
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            implicitHeight: panel.health.issueCount === 0 ? healthy.implicitHeight + 56 : list.contentHeight
 
-        ListView {
-            id: list
-            objectName: "healthIssueList"
-            visible: panel.health.issueCount > 0
-            anchors.fill: parent
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            model: panel.health
-            ScrollBar.vertical: ScrollBar {
-                policy: ScrollBar.AsNeeded
+            ColumnLayout {
+                id: healthy
+                objectName: "healthyState"
+                visible: panel.health.issueCount === 0
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                anchors.topMargin: 28
+                width: parent.width - 40
+                spacing: 10
+
+                Icon {
+                    Layout.alignment: Qt.AlignHCenter
+                    name: "checkmark.circle.fill"
+                    size: 34
+                    color: Theme.green
+                }
+                UiText {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: panel.health.healthyTitle
+                    font.pixelSize: Theme.callout
+                    font.weight: Font.Medium
+                    color: palette.windowText
+                }
+                UiText {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: panel.health.healthyText
+                    font.pixelSize: Theme.caption
+                    color: Theme.alpha(palette.windowText, 0.6)
+                }
             }
 
-            delegate: Item {
-                id: entry
-
-                required property int index
-                required property bool isHeader
-                required property string symbol
-                required property color tone
-                required property string label
-                required property int count
-                required property string message
-                required property string hint
-                required property string fixItTitle
-                required property bool navigates
-
-                objectName: "healthRow" + index
-                width: ListView.view.width
-                implicitHeight: isHeader ? groupHeader.implicitHeight + 18 : finding.implicitHeight + 17
-                height: implicitHeight
-
-                RowLayout {
-                    id: groupHeader
-                    visible: entry.isHeader
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.leftMargin: 14
-                    anchors.rightMargin: 14
-                    anchors.top: parent.top
-                    anchors.topMargin: 12
-                    spacing: 6
-
-                    UiText {
-                        text: entry.label
-                        font.pixelSize: Theme.caption2
-                        font.weight: Font.DemiBold
-                        color: entry.tone
-                    }
-                    UiText {
-                        text: entry.count
-                        font.pixelSize: Theme.caption2
-                        font.family: Theme.monoFamily
-                        color: Theme.alpha(palette.windowText, 0.6)
-                    }
-                    Item {
-                        Layout.fillWidth: true
-                    }
+            ListView {
+                id: list
+                objectName: "healthIssueList"
+                visible: panel.health.issueCount > 0
+                anchors.fill: parent
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: panel.health
+                ScrollBar.vertical: ScrollBar {
+                    policy: ScrollBar.AsNeeded
                 }
 
-                MouseArea {
-                    objectName: "healthRowArea" + entry.index
-                    visible: !entry.isHeader
-                    anchors.fill: parent
-                    cursorShape: entry.navigates ? Qt.PointingHandCursor : Qt.ArrowCursor
-                    onClicked: panel.health.activateRow(entry.index)
-                }
+                delegate: Item {
+                    id: entry
 
-                RowLayout {
-                    id: finding
-                    visible: !entry.isHeader
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.leftMargin: 14
-                    anchors.rightMargin: 14
-                    anchors.top: parent.top
-                    anchors.topMargin: 8
-                    spacing: 10
+                    required property int index
+                    required property bool isHeader
+                    required property string symbol
+                    required property color tone
+                    required property string label
+                    required property int count
+                    required property string message
+                    required property string hint
+                    required property string fixItTitle
+                    required property bool navigates
 
-                    Item {
-                        Layout.alignment: Qt.AlignTop
-                        implicitWidth: 18
-                        implicitHeight: 16
-                        Icon {
-                            anchors.centerIn: parent
-                            name: entry.symbol
+                    objectName: "healthRow" + index
+                    width: ListView.view.width
+                    implicitHeight: isHeader ? groupHeader.implicitHeight + 18 : finding.implicitHeight + 17
+                    height: implicitHeight
+
+                    RowLayout {
+                        id: groupHeader
+                        visible: entry.isHeader
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.leftMargin: 14
+                        anchors.rightMargin: 14
+                        anchors.top: parent.top
+                        anchors.topMargin: 12
+                        spacing: 6
+
+                        UiText {
+                            text: entry.label
+                            font.pixelSize: Theme.caption2
+                            font.weight: Font.DemiBold
                             color: entry.tone
-                            size: 14
-                        }
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignTop
-                        spacing: 3
-
-                        UiText {
-                            objectName: "healthMessage"
-                            Layout.fillWidth: true
-                            wrapMode: Text.Wrap
-                            text: entry.message
-                            font.pixelSize: Theme.callout
-                            color: palette.windowText
                         }
                         UiText {
-                            Layout.fillWidth: true
-                            visible: entry.hint.length > 0
-                            wrapMode: Text.Wrap
-                            text: entry.hint
-                            font.pixelSize: Theme.caption
+                            text: entry.count
+                            font.pixelSize: Theme.caption2
+                            font.family: Theme.monoFamily
                             color: Theme.alpha(palette.windowText, 0.6)
                         }
-                        UiText {
-                            objectName: "healthFixIt" + entry.index
-                            visible: entry.fixItTitle.length > 0
-                            Layout.topMargin: 2
-                            text: entry.fixItTitle
-                            font.pixelSize: Theme.caption
-                            font.underline: fixItArea.containsMouse
-                            color: Theme.accent
-
-                            MouseArea {
-                                id: fixItArea
-                                anchors.fill: parent
-                                hoverEnabled: true
-                                cursorShape: Qt.PointingHandCursor
-                                onClicked: panel.health.activateFixIt(entry.index)
-                            }
+                        Item {
+                            Layout.fillWidth: true
                         }
                     }
-                    Icon {
-                        visible: entry.navigates
-                        Layout.alignment: Qt.AlignTop
-                        Layout.topMargin: 2
-                        name: "chevron.right"
-                        size: 10
-                        color: Theme.alpha(palette.windowText, 0.35)
+
+                    MouseArea {
+                        objectName: "healthRowArea" + entry.index
+                        visible: !entry.isHeader
+                        anchors.fill: parent
+                        cursorShape: entry.navigates ? Qt.PointingHandCursor : Qt.ArrowCursor
+                        onClicked: panel.health.activateRow(entry.index)
                     }
-                }
-                Rectangle {
-                    visible: !entry.isHeader
-                    anchors.bottom: parent.bottom
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.leftMargin: 40
-                    height: 1
-                    color: palette.mid
+
+                    RowLayout {
+                        id: finding
+                        visible: !entry.isHeader
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.leftMargin: 14
+                        anchors.rightMargin: 14
+                        anchors.top: parent.top
+                        anchors.topMargin: 8
+                        spacing: 10
+
+                        Item {
+                            Layout.alignment: Qt.AlignTop
+                            implicitWidth: 18
+                            implicitHeight: 16
+                            Icon {
+                                anchors.centerIn: parent
+                                name: entry.symbol
+                                color: entry.tone
+                                size: 14
+                            }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignTop
+                            spacing: 3
+
+                            UiText {
+                                objectName: "healthMessage"
+                                Layout.fillWidth: true
+                                wrapMode: Text.Wrap
+                                text: entry.message
+                                font.pixelSize: Theme.callout
+                                color: palette.windowText
+                            }
+                            UiText {
+                                Layout.fillWidth: true
+                                visible: entry.hint.length > 0
+                                wrapMode: Text.Wrap
+                                text: entry.hint
+                                font.pixelSize: Theme.caption
+                                color: Theme.alpha(palette.windowText, 0.6)
+                            }
+                            UiText {
+                                objectName: "healthFixIt" + entry.index
+                                visible: entry.fixItTitle.length > 0
+                                Layout.topMargin: 2
+                                text: entry.fixItTitle
+                                font.pixelSize: Theme.caption
+                                font.underline: fixItArea.containsMouse
+                                color: Theme.accent
+
+                                MouseArea {
+                                    id: fixItArea
+                                    anchors.fill: parent
+                                    hoverEnabled: true
+                                    cursorShape: Qt.PointingHandCursor
+                                    onClicked: panel.health.activateFixIt(entry.index)
+                                }
+                            }
+                        }
+                        Icon {
+                            visible: entry.navigates
+                            Layout.alignment: Qt.AlignTop
+                            Layout.topMargin: 2
+                            name: "chevron.right"
+                            size: 10
+                            color: Theme.alpha(palette.windowText, 0.35)
+                        }
+                    }
+                    Rectangle {
+                        visible: !entry.isHeader
+                        anchors.bottom: parent.bottom
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.leftMargin: 40
+                        height: 1
+                        color: palette.mid
+                    }
                 }
             }
         }

@@ -152,7 +152,7 @@ Item {
                             implicitWidth: 24
                             implicitHeight: 24
                             radius: 12
-                            color: palette.button
+                            color: Qt.darker(palette.window, 1.1)
                             UiText {
                                 anchors.centerIn: parent
                                 text: "ABCD"[optionRow.index]

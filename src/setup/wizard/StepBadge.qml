@@ -12,7 +12,7 @@ Rectangle {
     implicitWidth: 26
     implicitHeight: 26
     radius: 13
-    color: isComplete ? Theme.green : (isActive ? Theme.accent : palette.button)
+    color: isComplete ? Theme.green : (isActive ? Theme.accent : Qt.darker(palette.window, 1.1))
 
     SystemPalette {
         id: palette

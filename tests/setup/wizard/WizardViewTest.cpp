@@ -220,7 +220,7 @@ TEST_F(WizardViewTest, QuickPollEditorAndSummary)
 
 TEST_F(WizardViewTest, HealthPopoverOpensOnABlockedStartAndLeadsToTheDeck)
 {
-    Deck deck = deckOf(4);
+    Deck deck = deckOf(10);
     deck.questions[0].text.clear(); // must fix
     deck.questions[1].points = 0;   // check this
     for (Question& question : deck.questions) {
