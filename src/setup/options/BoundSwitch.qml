@@ -12,6 +12,9 @@ Switch {
     signal switched(bool on)
 
     checked: value
+    // No visible label: the setting's row names it. Without one the indicator alone sets the width.
+    contentItem: Item {}
+    implicitWidth: leftPadding + indicator.implicitWidth + rightPadding
     focusPolicy: Qt.TabFocus
     Accessible.name: accessibleName
     onToggled: {

@@ -17,7 +17,7 @@ RowLayout {
 
     signal chosen(int position)
 
-    spacing: compact ? 8 : 0
+    spacing: compact ? 8 : 4
     Accessible.role: Accessible.PageTabList
     Accessible.name: accessibleName
 
@@ -25,61 +25,53 @@ RowLayout {
         id: group
     }
 
-    component Choice: Button {
-        id: choice
-
-        required property int index
-        required property string modelData
-
-        objectName: picker.objectName + "." + index
-        text: modelData
-        checkable: true
-        checked: index === picker.current
-        ButtonGroup.group: group
-        focusPolicy: Qt.TabFocus
-        contentItem: UiText {
-            text: choice.text
-            font: choice.font
-            color: !picker.compact ? choice.palette.buttonText
-                                   : choice.checked ? Theme.accent : Theme.alpha(choice.palette.windowText, 0.6)
-            opacity: choice.enabled ? 1 : 0.45
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
-        }
-        onClicked: {
-            checked = Qt.binding(() => choice.index === picker.current);
-            picker.chosen(index);
-        }
-    }
-
     Repeater {
-        model: picker.compact ? [] : picker.labels
+        model: picker.labels
 
-        Choice {
-            Layout.fillWidth: true
+        Button {
+            id: choice
+
+            required property int index
+            required property string modelData
+
+            objectName: picker.objectName + "." + index
+            // Segments share the row equally; the time options keep their own widths.
+            Layout.fillWidth: !picker.compact
+            Layout.preferredWidth: picker.compact ? -1 : 1
+            text: modelData
+            checkable: true
+            checked: index === picker.current
+            ButtonGroup.group: group
+            focusPolicy: Qt.TabFocus
             font.pixelSize: Theme.callout
-        }
-    }
-
-    Repeater {
-        model: picker.compact ? picker.labels : []
-
-        Choice {
-            id: small
-
-            font.pixelSize: Theme.callout
-            padding: 4
             leftPadding: 10
             rightPadding: 10
+            topPadding: 4
+            bottomPadding: 4
+            contentItem: UiText {
+                text: choice.text
+                font: choice.font
+                color: choice.checked ? Theme.accent
+                                      : picker.compact ? Theme.alpha(choice.palette.windowText, 0.6)
+                                                       : choice.palette.buttonText
+                opacity: choice.enabled ? 1 : 0.45
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
             background: Rectangle {
                 implicitWidth: 44
                 implicitHeight: 24
                 radius: 6
-                color: small.checked ? Theme.alpha(Theme.accent, 0.12) : "transparent"
+                color: choice.checked ? Theme.alpha(Theme.accent, 0.12)
+                                      : picker.compact ? "transparent" : choice.palette.button
                 border.width: 1
-                border.color: small.checked ? Theme.alpha(Theme.accent, 0.6)
-                                            : Theme.alpha(small.palette.windowText, 0.25)
+                border.color: choice.checked ? Theme.alpha(Theme.accent, 0.6)
+                                             : Theme.alpha(choice.palette.windowText, 0.25)
+            }
+            onClicked: {
+                checked = Qt.binding(() => choice.index === picker.current);
+                picker.chosen(index);
             }
         }
     }

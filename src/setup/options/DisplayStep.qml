@@ -20,6 +20,11 @@ Item {
         services: page.services
     }
 
+    Rectangle {
+        anchors.fill: parent
+        color: palette.window
+    }
+
     component CardTitle: UiText {
         font.pixelSize: Theme.callout
         font.weight: Font.DemiBold

@@ -35,10 +35,8 @@ RowLayout {
             wrapMode: Text.Wrap
         }
     }
-    Item {
+    RowLayout {
         id: controlSlot
         Layout.alignment: Qt.AlignVCenter | Qt.AlignRight
-        implicitWidth: childrenRect.width
-        implicitHeight: childrenRect.height
     }
 }

@@ -23,6 +23,11 @@ FocusScope {
         services: page.services
     }
 
+    Rectangle {
+        anchors.fill: parent
+        color: palette.window
+    }
+
     // "Confirm" is the page's default button; once confirmed there is none, and Return goes on to the wizard.
     Keys.onReturnPressed: event => page.defaultAction(event)
     Keys.onEnterPressed: event => page.defaultAction(event)
@@ -298,7 +303,7 @@ FocusScope {
             objectName: "teamsFooter"
             Layout.fillWidth: true
             implicitHeight: footer.implicitHeight + 24
-            color: palette.window
+            color: Qt.darker(palette.window, 1.04)
 
             RowLayout {
                 id: footer
@@ -341,7 +346,7 @@ FocusScope {
                         color: Theme.green
                     }
                 }
-                Button {
+                PlainButton {
                     objectName: "changeTeams"
                     visible: teams.confirmed
                     flat: true
@@ -349,11 +354,18 @@ FocusScope {
                     text: "Change"
                     onClicked: teams.change()
                 }
-                Button {
+                PlainButton {
+                    id: confirmButton
                     objectName: "confirmTeams"
                     visible: !teams.confirmed
                     enabled: teams.canConfirm
-                    highlighted: true
+                    palette.buttonText: "white"
+                    background: Rectangle {
+                        implicitWidth: 80
+                        implicitHeight: 28
+                        radius: 6
+                        color: Theme.alpha(Theme.accent, confirmButton.enabled ? 1 : 0.35)
+                    }
                     focusPolicy: Qt.TabFocus
                     text: "Confirm"
                     onClicked: teams.confirm()

@@ -19,6 +19,11 @@ Item {
         services: page.services
     }
 
+    Rectangle {
+        anchors.fill: parent
+        color: palette.window
+    }
+
     ScrollView {
         id: scroll
         anchors.fill: parent

@@ -1,5 +1,5 @@
-# The optional steps of the setup wizard: their view models on the real engine and preferences, the screens set
-# through the offscreen platform's run-time configuration.
+# The optional steps of the setup wizard: their view models on the real engine and preferences, and their pages
+# offscreen, the screens set through the offscreen platform's run-time configuration.
 set(options_tests ${CMAKE_SOURCE_DIR}/tests/setup/options)
 set(options_support
     ${options_tests}/SetupFixture.cpp
@@ -18,3 +18,9 @@ tallyhoop_add_test(setup_options_model_tests
         ${options_tests}/TimingStepModelTest.cpp
     LIBS tallyhoop_setup tallyhoop_cloud Qt6::Test Qt6::GuiPrivate)
 target_include_directories(setup_options_model_tests PRIVATE ${options_includes})
+
+tallyhoop_add_test(setup_options_view_tests
+    SOURCES ${options_support} ${options_tests}/OptionStepsViewTest.cpp
+    LIBS tallyhoop_setup tallyhoop_setupplugin tallyhoop_editorplugin tallyhoop_uiplugin tallyhoop_cloud tallyhoop_qmltest
+         Qt6::Test Qt6::GuiPrivate)
+target_include_directories(setup_options_view_tests PRIVATE ${options_includes})
