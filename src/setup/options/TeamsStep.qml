@@ -158,10 +158,11 @@ FocusScope {
                         contentItem: RowLayout {
                             spacing: 8
 
-                            Icon {
-                                name: "circle.fill"
+                            Rectangle {
+                                implicitWidth: 12
+                                implicitHeight: 12
+                                radius: 6
                                 color: entry.modelData.color
-                                size: 12
                             }
                             UiText {
                                 Layout.fillWidth: true

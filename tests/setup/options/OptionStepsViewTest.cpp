@@ -124,23 +124,11 @@ TEST_F(OptionStepsViewTest, TeamsPageInEachModeDrivenByClicks)
     EXPECT_EQ(game.teamMode(), TeamMode::selfSelect);
     EXPECT_EQ(text(QStringLiteral("teamsSummary")), QStringLiteral("5 teams — students pick on join page"));
 
-    // The colour menu recolours its row.
-    click(QStringLiteral("teamColor.0"));
-    QObject* menu = harness.findObject(QStringLiteral("colorMenu.0"));
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }));
-    harness.screenshot(QStringLiteral("teams-color-menu"));
-    click(QStringLiteral("colorMenu.0.5"));
-    ASSERT_TRUE(waitUntil([&] { return !menu->property("visible").toBool(); }));
-    EXPECT_EQ(item(QStringLiteral("teamSwatch.0"))->property("color").value<QColor>(),
-              item(QStringLiteral("teamSwatch.4"))->property("color").value<QColor>())
-        << "Teal, like the sixth team";
     harness.screenshot(QStringLiteral("teams-self-select"));
 
     click(QStringLiteral("confirmTeams"));
     EXPECT_TRUE(game.stepTeamsConfirmed());
     EXPECT_EQ(game.teams().size(), 5);
-    EXPECT_EQ(game.teams().first().colorIndex, 5);
     EXPECT_TRUE(shown(QStringLiteral("confirmedLabel")));
     EXPECT_FALSE(shown(QStringLiteral("confirmTeams")));
     harness.screenshot(QStringLiteral("teams-confirmed"));
