@@ -9,10 +9,12 @@ import Tallyhoop.Ui
 RowLayout {
     id: stepper
 
-    property alias value: rule.value
-    property alias from: rule.minimum
-    property alias to: rule.maximum
-    property alias stepSize: rule.step
+    // Plain properties handed to the rule rather than aliases of it: QML cannot assign a literal to a 64-bit
+    // property, so `stepSize: 1` would not load.
+    property var value: 0
+    property var from: 0
+    property var to: 0
+    property var stepSize: 1
     // The visible label, right-aligned in a box of `labelWidth` (none when empty).
     property string label
     property real labelWidth: 44
@@ -28,6 +30,10 @@ RowLayout {
 
     StepperRule {
         id: rule
+        value: stepper.value
+        minimum: stepper.from
+        maximum: stepper.to
+        step: stepper.stepSize
         onStepped: next => stepper.stepped(next)
     }
 
@@ -45,7 +51,7 @@ RowLayout {
     Row {
         spacing: 0
 
-        Button {
+        PlainButton {
             objectName: "stepDown"
             text: "\u2212"
             width: 28
@@ -55,7 +61,7 @@ RowLayout {
             Accessible.name: qsTr("Decrement")
             onClicked: rule.stepDown()
         }
-        Button {
+        PlainButton {
             objectName: "stepUp"
             text: "+"
             width: 28

@@ -1,0 +1,398 @@
+#include "OffscreenScreens.h"
+#include "QmlHarness.h"
+#include "SetupFixture.h"
+
+#include <QColor>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_SetupPlugin)
+
+namespace tallyhoop::test {
+namespace {
+
+// Each page alone in a window the size the wizard gives it beside its sidebar, on the real services; QML warnings
+// fail the test and every text must be plain. Screenshots land in the build tree's screenshots folder.
+class OptionStepsViewTest : public SetupFixture
+{
+protected:
+    ~OptionStepsViewTest() override
+    {
+        if (harness.root()) {
+            harness.root()->setVisible(false);
+            harness.window()->grabWindow();
+            harness.window()->releaseResources();
+            harness.settle();
+        }
+    }
+
+    QQuickItem* showPage(const QString& type)
+    {
+        return harness.load(QStringLiteral("Tallyhoop.Setup"), type,
+                            {{QStringLiteral("services"), QVariant::fromValue(services.get())}}, QSize(860, 660));
+    }
+
+    QQuickItem* item(const QString& name) const
+    {
+        QQuickItem* found = harness.find(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    bool shown(const QString& name) const
+    {
+        const QQuickItem* found = harness.find(name);
+        return found && found->isVisible();
+    }
+    QString text(const QString& name) const { return item(name)->property("text").toString(); }
+    bool enabled(const QString& name) const { return item(name)->isEnabled(); }
+    bool checked(const QString& name) const { return item(name)->property("checked").toBool(); }
+    // Lays the page out, as a frame does, and scrolls it until the control is in view.
+    void reveal(QQuickItem* target)
+    {
+        if (!target) {
+            return;
+        }
+        harness.window()->grabWindow();
+        for (QQuickItem* parent = target->parentItem(); parent; parent = parent->parentItem()) {
+            if (parent->inherits("QQuickFlickable")) {
+                const QPointF at = target->mapToItem(parent, QPointF(0, 0));
+                if (at.y() < 0 || at.y() + target->height() > parent->height()) {
+                    const qreal contentY = parent->property("contentY").toReal();
+                    parent->setProperty("contentY", std::max<qreal>(0, contentY + at.y() - 40));
+                    harness.window()->grabWindow();
+                }
+                break;
+            }
+        }
+    }
+    void click(const QString& name) { click(item(name)); }
+    void click(QQuickItem* target)
+    {
+        reveal(target);
+        harness.click(target);
+    }
+    // The stepper's label and its "+" and "−" buttons.
+    QString stepperLabel(const QString& stepper) const
+    {
+        return item(stepper)->findChild<QQuickItem*>(QStringLiteral("stepperLabel"))->property("text").toString();
+    }
+    QQuickItem* stepperButton(const QString& stepper, const char* button) const
+    {
+        return item(stepper)->findChild<QQuickItem*>(QLatin1String(button));
+    }
+    void press(const QString& stepper, const char* button) { click(stepperButton(stepper, button)); }
+    void type(const QString& text)
+    {
+        for (const QChar c : text) {
+            QTest::keyClick(harness.window(), c.toLatin1());
+        }
+        harness.settle();
+    }
+    void expectPlainTexts() { EXPECT_EQ(QmlHarness::richTexts(harness.root()), QStringList()); }
+
+    QmlHarness harness;
+};
+
+using Screen = OffscreenScreens::Screen;
+
+TEST_F(OptionStepsViewTest, TeamsPageInEachModeDrivenByClicks)
+{
+    ASSERT_NE(showPage(QStringLiteral("TeamsStep")), nullptr);
+    EXPECT_TRUE(item(QStringLiteral("modeRow.0"))->property("selected").toBool());
+    EXPECT_FALSE(shown(QStringLiteral("teamEditor")));
+    EXPECT_EQ(text(QStringLiteral("teamsSummary")), QStringLiteral("Every student scores separately"));
+    expectPlainTexts();
+    harness.screenshot(QStringLiteral("teams-individual"));
+
+    click(QStringLiteral("modeRow.1"));
+    EXPECT_EQ(game.teamMode(), TeamMode::presetTeams);
+    ASSERT_TRUE(shown(QStringLiteral("teamEditor")));
+    EXPECT_EQ(text(QStringLiteral("teamName.0")), QStringLiteral("Red"));
+    EXPECT_EQ(text(QStringLiteral("teamsSummary")), QStringLiteral("4 preset teams — assign students in lobby"));
+    harness.screenshot(QStringLiteral("teams-preset"));
+
+    click(QStringLiteral("addTeam"));
+    click(QStringLiteral("addTeam"));
+    EXPECT_EQ(text(QStringLiteral("teamName.5")), QStringLiteral("Team 6"));
+    EXPECT_FALSE(enabled(QStringLiteral("addTeam")));
+    click(QStringLiteral("removeTeam.1"));
+    EXPECT_EQ(text(QStringLiteral("teamName.1")), QStringLiteral("Green"));
+    click(QStringLiteral("modeRow.2"));
+    EXPECT_EQ(game.teamMode(), TeamMode::selfSelect);
+    EXPECT_EQ(text(QStringLiteral("teamsSummary")), QStringLiteral("5 teams — students pick on join page"));
+
+    harness.screenshot(QStringLiteral("teams-self-select"));
+
+    click(QStringLiteral("confirmTeams"));
+    EXPECT_TRUE(game.stepTeamsConfirmed());
+    EXPECT_EQ(game.teams().size(), 5);
+    EXPECT_TRUE(shown(QStringLiteral("confirmedLabel")));
+    EXPECT_FALSE(shown(QStringLiteral("confirmTeams")));
+    harness.screenshot(QStringLiteral("teams-confirmed"));
+    click(QStringLiteral("changeTeams"));
+    EXPECT_FALSE(game.stepTeamsConfirmed());
+    EXPECT_TRUE(shown(QStringLiteral("confirmTeams")));
+}
+
+TEST_F(OptionStepsViewTest, TeamsPageRefusesRepeatedNamesAndReturnConfirmsTheTypedName)
+{
+    ASSERT_NE(showPage(QStringLiteral("TeamsStep")), nullptr);
+    click(QStringLiteral("modeRow.1"));
+    QQuickItem* second = item(QStringLiteral("teamName.1"));
+    click(second);
+    ASSERT_TRUE(second->hasActiveFocus());
+    QTest::keyClick(harness.window(), Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral(" Red"));
+    harness.settle();
+    EXPECT_FALSE(enabled(QStringLiteral("confirmTeams")));
+    EXPECT_TRUE(shown(QStringLiteral("namesNote")));
+    EXPECT_EQ(text(QStringLiteral("namesNote")), QStringLiteral("Team names must be different and not empty."));
+    harness.screenshot(QStringLiteral("teams-duplicate-names"));
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    harness.settle();
+    EXPECT_FALSE(game.stepTeamsConfirmed()) << "Return does nothing while Confirm is refused";
+
+    type(QStringLiteral("wood"));
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    harness.settle();
+    EXPECT_FALSE(shown(QStringLiteral("namesNote")));
+    ASSERT_TRUE(game.stepTeamsConfirmed());
+    EXPECT_EQ(game.teams().at(1).name, QStringLiteral(" Redwood")) << "stored as typed";
+}
+
+TEST_F(OptionStepsViewTest, ScoringPageForEachGameType)
+{
+    struct Case
+    {
+        std::optional<GameType> type;
+        const char* screenshot;
+        bool lockOut;
+        bool note;
+    };
+    const Case cases[] = {
+        {GameType::regularQuiz, "scoring-quiz", false, false},
+        {GameType::teamQuiz, "scoring-team-quiz", true, false},
+        {GameType::jeopardy, "scoring-jeopardy", true, true},
+        {GameType::survey, "scoring-poll", false, false},
+    };
+    ASSERT_NE(showPage(QStringLiteral("ScoringStep")), nullptr);
+    for (const Case& c : cases) {
+        game.setSelectedGameType(c.type);
+        harness.settle();
+        const bool poll = c.type == GameType::survey;
+        EXPECT_EQ(shown(QStringLiteral("surveyNotice")), poll);
+        EXPECT_EQ(shown(QStringLiteral("speedBonusCard")), !poll);
+        EXPECT_EQ(shown(QStringLiteral("defaultPointsCard")), !poll);
+        EXPECT_EQ(shown(QStringLiteral("penaltyCard")), !poll);
+        EXPECT_EQ(shown(QStringLiteral("lockOutCard")), c.lockOut);
+        EXPECT_EQ(shown(QStringLiteral("jeopardyNote")), c.note);
+        expectPlainTexts();
+        harness.screenshot(QString::fromLatin1(c.screenshot));
+    }
+    game.setSelectedGameType(GameType::teamQuiz);
+    harness.settle();
+    EXPECT_EQ(text(QStringLiteral("lockOutRow.description")),
+              QStringLiteral("Prevent a student from buzzing again after a wrong answer on the same question"));
+    click(QStringLiteral("lockOutSwitch"));
+    EXPECT_FALSE(game.scoringRules().lockOutWrongBuzzers);
+    click(QStringLiteral("speedBonusSwitch"));
+    EXPECT_FALSE(game.scoringRules().speedBonusEnabled);
+    EXPECT_FALSE(checked(QStringLiteral("speedBonusSwitch")));
+}
+
+TEST_F(OptionStepsViewTest, ScoringSteppersStopAtTheirBounds)
+{
+    ASSERT_NE(showPage(QStringLiteral("ScoringStep")), nullptr);
+    const QString points = QStringLiteral("defaultPointsStepper");
+    EXPECT_EQ(stepperLabel(points), QStringLiteral("100"));
+    press(points, "stepUp");
+    EXPECT_EQ(game.scoringRules().defaultPoints, 110);
+
+    ScoringRules rules = game.scoringRules();
+    rules.defaultPoints = 990;
+    game.setScoringRules(rules);
+    harness.settle();
+    press(points, "stepUp");
+    EXPECT_EQ(game.scoringRules().defaultPoints, 1000);
+    EXPECT_EQ(stepperLabel(points), QStringLiteral("1000")) << "no thousands separator";
+    EXPECT_FALSE(stepperButton(points, "stepUp")->isEnabled());
+    press(points, "stepUp");
+    EXPECT_EQ(game.scoringRules().defaultPoints, 1000);
+
+    rules.defaultPoints = 20;
+    game.setScoringRules(rules);
+    harness.settle();
+    press(points, "stepDown");
+    EXPECT_EQ(game.scoringRules().defaultPoints, 10);
+    EXPECT_FALSE(stepperButton(points, "stepDown")->isEnabled());
+
+    // The penalty: the switch shows the deduction at 25, which steps by 5 between 5 and 500.
+    EXPECT_FALSE(shown(QStringLiteral("deductionRow")));
+    click(QStringLiteral("penaltySwitch"));
+    EXPECT_EQ(game.scoringRules().wrongAnswerPenalty, 25);
+    EXPECT_TRUE(checked(QStringLiteral("penaltySwitch")));
+    ASSERT_TRUE(shown(QStringLiteral("deductionRow")));
+    const QString penalty = QStringLiteral("penaltyStepper");
+    EXPECT_EQ(stepperLabel(penalty), QStringLiteral("25 pts"));
+    harness.screenshot(QStringLiteral("scoring-penalty"));
+    press(penalty, "stepDown");
+    EXPECT_EQ(game.scoringRules().wrongAnswerPenalty, 20);
+    rules = game.scoringRules();
+    rules.wrongAnswerPenalty = 10;
+    game.setScoringRules(rules);
+    harness.settle();
+    press(penalty, "stepDown");
+    press(penalty, "stepDown");
+    EXPECT_EQ(game.scoringRules().wrongAnswerPenalty, 5);
+    rules.wrongAnswerPenalty = 495;
+    game.setScoringRules(rules);
+    harness.settle();
+    press(penalty, "stepUp");
+    press(penalty, "stepUp");
+    EXPECT_EQ(game.scoringRules().wrongAnswerPenalty, 500);
+    EXPECT_EQ(stepperLabel(penalty), QStringLiteral("500 pts"));
+
+    click(QStringLiteral("penaltySwitch"));
+    EXPECT_EQ(game.scoringRules().wrongAnswerPenalty, 0);
+    EXPECT_FALSE(shown(QStringLiteral("deductionRow")));
+    click(QStringLiteral("penaltySwitch"));
+    EXPECT_EQ(game.scoringRules().wrongAnswerPenalty, 25);
+}
+
+// The shared stepper never rewrites a bound value outside its range, and a press never moves it further out.
+TEST_F(OptionStepsViewTest, StepperWithABoundValueOutsideItsRange)
+{
+    ASSERT_NE(showPage(QStringLiteral("ScoringStep")), nullptr);
+    const QString points = QStringLiteral("defaultPointsStepper");
+    struct Case
+    {
+        qint64 stored;
+        const char* button;
+        bool pressable;
+        qint64 after;
+    };
+    const Case cases[] = {
+        {5000, "stepUp", false, 5000},
+        {5000, "stepDown", true, 1000},
+        {3, "stepDown", false, 3},
+        {3, "stepUp", true, 10},
+        {4'000'000'000'000, "stepDown", true, 1000},
+    };
+    for (const Case& c : cases) {
+        ScoringRules rules = game.scoringRules();
+        rules.defaultPoints = c.stored;
+        game.setScoringRules(rules);
+        harness.settle();
+        EXPECT_EQ(stepperLabel(points), QString::number(c.stored));
+        EXPECT_EQ(game.scoringRules().defaultPoints, c.stored) << "shown without being rewritten";
+        EXPECT_EQ(stepperButton(points, c.button)->isEnabled(), c.pressable) << c.stored << c.button;
+        press(points, c.button);
+        EXPECT_EQ(game.scoringRules().defaultPoints, c.after) << c.stored << c.button;
+    }
+}
+
+TEST_F(OptionStepsViewTest, TimingPageByDefaultAndForFlashcardRace)
+{
+    ASSERT_NE(showPage(QStringLiteral("TimingStep")), nullptr);
+    EXPECT_TRUE(checked(QStringLiteral("timeOption.2")));
+    EXPECT_EQ(text(QStringLiteral("reviewPauseRow.description")),
+              QStringLiteral("Only applies when Auto-Advance is on"));
+    EXPECT_FALSE(enabled(QStringLiteral("reviewPauseStepper")));
+    EXPECT_EQ(stepperLabel(QStringLiteral("reviewPauseStepper")), QStringLiteral("5s"));
+    expectPlainTexts();
+    harness.screenshot(QStringLiteral("timing-default"));
+
+    click(QStringLiteral("timeOption.4"));
+    EXPECT_EQ(game.timingRules().secondsPerQuestion, std::nullopt);
+    EXPECT_TRUE(checked(QStringLiteral("timeOption.4")));
+    EXPECT_FALSE(checked(QStringLiteral("timeOption.2")));
+    EXPECT_FALSE(enabled(QStringLiteral("autoAdvanceSwitch")));
+    click(QStringLiteral("timeOption.0"));
+    EXPECT_EQ(game.timingRules().secondsPerQuestion, 10);
+    click(QStringLiteral("autoAdvanceSwitch"));
+    EXPECT_TRUE(game.timingRules().autoAdvance);
+    ASSERT_TRUE(enabled(QStringLiteral("reviewPauseStepper")));
+    for (int i = 0; i < 6; ++i) {
+        press(QStringLiteral("reviewPauseStepper"), "stepDown");
+    }
+    EXPECT_EQ(game.timingRules().reviewPauseDuration, 0);
+    EXPECT_EQ(stepperLabel(QStringLiteral("reviewPauseStepper")), QStringLiteral("Off"));
+    click(QStringLiteral("randomOrderSwitch"));
+    EXPECT_TRUE(game.timingRules().randomizeOrder);
+
+    chooseFlashcardRace();
+    harness.settle();
+    EXPECT_EQ(item(QStringLiteral("timingHeader"))->property("subtitle").toString(),
+              QStringLiteral("Flashcard Race uses auto-advance with a short timer."));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(checked(QStringLiteral("timeOption.%1").arg(i))) << i;
+    }
+    EXPECT_FALSE(enabled(QStringLiteral("autoAdvanceSwitch")));
+    EXPECT_FALSE(enabled(QStringLiteral("randomOrderSwitch")));
+    EXPECT_TRUE(enabled(QStringLiteral("reviewPauseStepper")));
+    EXPECT_EQ(stepperLabel(QStringLiteral("reviewPauseStepper")), QStringLiteral("3s"));
+    harness.screenshot(QStringLiteral("timing-flashcard-race"));
+    click(QStringLiteral("timeOption.3"));
+    EXPECT_EQ(game.timingRules().secondsPerQuestion, 60);
+    EXPECT_TRUE(checked(QStringLiteral("timeOption.3")));
+}
+
+TEST_F(OptionStepsViewTest, DisplayPageWithOneScreenAndWithTwo)
+{
+    OffscreenScreens screens;
+    ASSERT_TRUE(screens.available());
+    screens.set({{QStringLiteral("eDP-1"), QRect(0, 0, 1280, 800)}});
+    preferences->setPreferredDisplayIndex(2);
+    ASSERT_NE(showPage(QStringLiteral("DisplayStep")), nullptr);
+    EXPECT_TRUE(shown(QStringLiteral("noSecondScreenHint")));
+    EXPECT_FALSE(shown(QStringLiteral("screenPicker")));
+    EXPECT_TRUE(checked(QStringLiteral("themePicker.0")));
+    expectPlainTexts();
+    harness.screenshot(QStringLiteral("display-one-screen"));
+
+    click(QStringLiteral("themePicker.2"));
+    click(QStringLiteral("fontSizePicker.1"));
+    EXPECT_EQ(storedValue(QStringLiteral("display.theme")), QVariant(QStringLiteral("High Contrast")));
+    EXPECT_EQ(storedValue(QStringLiteral("display.fontSize")), QVariant(QStringLiteral("Large")));
+    EXPECT_TRUE(checked(QStringLiteral("themePicker.2")));
+    const QByteArray before = readFile(settingsFile());
+    click(QStringLiteral("themePicker.2"));
+    EXPECT_EQ(readFile(settingsFile()), before);
+
+    // The slider writes while it is dragged.
+    QQuickItem* slider = item(QStringLiteral("volumeSlider"));
+    reveal(slider);
+    const QPointF left = slider->mapToScene(QPointF(slider->width() * 0.1, slider->height() / 2));
+    const QPointF middle = slider->mapToScene(QPointF(slider->width() * 0.5, slider->height() / 2));
+    QTest::mousePress(harness.window(), Qt::LeftButton, Qt::NoModifier, middle.toPoint());
+    QTest::mouseMove(harness.window(), left.toPoint());
+    harness.settle();
+    const double dragged = preferences->volume();
+    EXPECT_LT(dragged, 0.5F) << "written before the button is let go";
+    QTest::mouseRelease(harness.window(), Qt::LeftButton, Qt::NoModifier, left.toPoint());
+    harness.settle();
+
+    click(QStringLiteral("soundSwitch"));
+    EXPECT_FALSE(preferences->soundEnabled());
+    EXPECT_FALSE(shown(QStringLiteral("volumeRow")));
+    EXPECT_EQ(preferences->volume(), dragged);
+    EXPECT_EQ(preferences->preferredDisplayIndex(), 2);
+
+    screens.set(
+        {{QStringLiteral("eDP-1"), QRect(0, 0, 1280, 800)}, {QStringLiteral("HDMI-1"), QRect(1280, 0, 1920, 1080)}});
+    ASSERT_NE(showPage(QStringLiteral("DisplayStep")), nullptr);
+    EXPECT_FALSE(shown(QStringLiteral("noSecondScreenHint")));
+    ASSERT_TRUE(shown(QStringLiteral("screenPicker")));
+    EXPECT_EQ(text(QStringLiteral("screenPicker.1")), QStringLiteral("HDMI-1"));
+    EXPECT_FALSE(checked(QStringLiteral("screenPicker.0"))) << "the stored index 2 matches no screen";
+    harness.screenshot(QStringLiteral("display-two-screens"));
+    click(QStringLiteral("screenPicker.1"));
+    EXPECT_EQ(storedValue(QStringLiteral("display.preferredDisplayIndex")), QVariant(1));
+    EXPECT_TRUE(checked(QStringLiteral("screenPicker.1")));
+}
+
+} // namespace
+} // namespace tallyhoop::test
