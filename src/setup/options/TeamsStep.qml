@@ -33,8 +33,14 @@ FocusScope {
     Keys.onEnterPressed: event => page.defaultAction(event)
 
     function defaultAction(event) {
-        event.accepted = !teams.confirmed;
+        event.accepted = runDefaultAction();
+    }
+    // The wizard's Return: "Confirm" while the draft is unconfirmed; once confirmed, Return belongs to the wizard.
+    function runDefaultAction() {
+        if (teams.confirmed)
+            return false;
         teams.confirm();
+        return true;
     }
 
     component ModeRow: AbstractButton {

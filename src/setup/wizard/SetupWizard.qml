@@ -44,8 +44,7 @@ FocusScope {
     function showPage() {
         // Every visit builds the page afresh, so whatever it kept for itself starts over.
         pageLoader.setSource("");
-        pageLoader.setSource("qrc:/Tallyhoop/Setup/" + wizardModel.selectedPage,
-                             { services: wizard.services, title: wizardModel.selectedTitle });
+        pageLoader.setSource("qrc:/Tallyhoop/Setup/" + wizardModel.selectedPage, { services: wizard.services });
     }
 
     Keys.onReturnPressed: wizard.routeReturn()
@@ -242,6 +241,11 @@ FocusScope {
                 id: pageLoader
                 objectName: "stepPage"
                 SplitView.fillWidth: true
+                // The pages that show the step's own title take it; the others write their own headings.
+                onLoaded: {
+                    if (item.title !== undefined)
+                        item.title = Qt.binding(() => wizardModel.selectedTitle);
+                }
             }
         }
     }

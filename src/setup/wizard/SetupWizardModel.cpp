@@ -24,15 +24,15 @@ QString SetupWizardModel::pageFileFor(SetupStep step)
     case SetupStep::deck:
         return QStringLiteral("wizard/DeckStep.qml");
     case SetupStep::teams:
-        return QStringLiteral("wizard/PendingStep.qml");
+        return QStringLiteral("options/TeamsStep.qml");
     case SetupStep::scoring:
-        return QStringLiteral("wizard/PendingStep.qml");
+        return QStringLiteral("options/ScoringStep.qml");
     case SetupStep::timing:
-        return QStringLiteral("wizard/PendingStep.qml");
+        return QStringLiteral("options/TimingStep.qml");
     case SetupStep::display:
-        return QStringLiteral("wizard/PendingStep.qml");
+        return QStringLiteral("options/DisplayStep.qml");
     }
-    return QStringLiteral("wizard/PendingStep.qml");
+    return QStringLiteral("wizard/GameTypeStep.qml");
 }
 
 QString SetupWizardModel::selectedTitle() const

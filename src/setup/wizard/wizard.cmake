@@ -20,7 +20,6 @@ qt_target_qml_sources(tallyhoop_setup
     QML_FILES
         wizard/DeckStep.qml
         wizard/GameTypeStep.qml
-        wizard/PendingStep.qml
         wizard/QuickPollPage.qml
         wizard/SetupWizard.qml
         wizard/StepBadge.qml

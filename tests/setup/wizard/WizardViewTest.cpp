@@ -114,7 +114,9 @@ TEST_F(WizardViewTest, FreshWizardThenGameTypeByClickAndReturn)
 
     // Leaving and coming back rebuilds the page from the engine.
     showStep(SetupStep::teams);
-    EXPECT_TRUE(visible("pendingStep"));
+    EXPECT_TRUE(visible("teamsStep"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(game.stepTeamsConfirmed()) << "Return on the teams page runs its own Confirm";
     showStep(SetupStep::gameType);
     EXPECT_TRUE(visible("gameTypeConfirmed"));
     click(QStringLiteral("gameTypeChange"));
