@@ -45,7 +45,7 @@ RowLayout {
     Row {
         spacing: 0
 
-        Button {
+        PlainButton {
             objectName: "stepDown"
             text: "\u2212"
             width: 28
@@ -55,7 +55,7 @@ RowLayout {
             Accessible.name: qsTr("Decrement")
             onClicked: rule.stepDown()
         }
-        Button {
+        PlainButton {
             objectName: "stepUp"
             text: "+"
             width: 28
