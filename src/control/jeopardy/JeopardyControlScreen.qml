@@ -13,6 +13,8 @@ Item {
     required property ControlServices services
     readonly property color secondary: Theme.alpha(palette.windowText, 0.62)
     readonly property color tertiary: Theme.alpha(palette.windowText, 0.45)
+    // Yellow writing stays readable on a light window.
+    readonly property color gold: palette.window.hslLightness > 0.5 ? Qt.darker(Theme.yellow, 1.45) : Theme.yellow
 
     objectName: "jeopardyControlScreen"
 
@@ -136,7 +138,7 @@ Item {
                         visible: text.length > 0
                         text: jeopardy.progressText
                         font.pixelSize: Theme.caption
-                        color: jeopardy.progressIsFinal ? Theme.yellow : screen.secondary
+                        color: jeopardy.progressIsFinal ? screen.gold : screen.secondary
                     }
                 }
                 Item {
@@ -284,7 +286,7 @@ Item {
                 font.pixelSize: Theme.callout
                 font.bold: true
                 font.family: Theme.monoFamily
-                color: Theme.yellow
+                color: screen.gold
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
@@ -392,7 +394,7 @@ Item {
                             text: jeopardy.clueValueText
                             font.pixelSize: Theme.callout
                             font.bold: true
-                            color: Theme.yellow
+                            color: screen.gold
                         }
                     }
                     UiText {
@@ -462,7 +464,7 @@ Item {
                             text: "DAILY DOUBLE"
                             font.pixelSize: Theme.title3
                             font.bold: true
-                            color: Theme.yellow
+                            color: screen.gold
                         }
                     }
                     UiText {
@@ -637,7 +639,7 @@ Item {
                         text: "FINAL JEOPARDY"
                         font.pixelSize: Theme.title3
                         font.bold: true
-                        color: Theme.yellow
+                        color: screen.gold
                     }
                     Item {
                         Layout.fillWidth: true
