@@ -258,8 +258,9 @@ TEST_F(JeopardyControlViewTest, TheFinalRoundKeepsTheTeachersTypingWhileStudents
     QQuickItem* answer = one(QStringLiteral("answerLine"));
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer->property("text").toString(), "\u201CMariana <b>Trench</b>\u201D");
+    harness.click(answer);
     QMetaObject::invokeMethod(answer, "selectAll");
-    QMetaObject::invokeMethod(answer, "copy");
+    press(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "\u201CMariana <b>Trench</b>\u201D");
     harness.screenshot(QStringLiteral("jeopardy-final-judging"));
     expectPlainTexts();
