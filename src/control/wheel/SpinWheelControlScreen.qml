@@ -74,6 +74,8 @@ Item {
                 Switch {
                     id: eliminationSwitch
                     objectName: "eliminationSwitch"
+                    // The style places its indicator beside a text only when there is one.
+                    text: "Elimination"
                     focusPolicy: Qt.NoFocus
                     checked: wheel.elimination
                     onToggled: wheel.elimination = checked
@@ -83,7 +85,7 @@ Item {
                     Accessible.description: ToolTip.text
                     contentItem: UiText {
                         leftPadding: eliminationSwitch.indicator.width + eliminationSwitch.spacing
-                        text: "Elimination"
+                        text: eliminationSwitch.text
                         font.pixelSize: Theme.callout
                         color: palette.windowText
                         verticalAlignment: Text.AlignVCenter
