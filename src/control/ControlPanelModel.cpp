@@ -59,10 +59,10 @@ QString ControlPanelModel::screenFileFor(Screen screen)
         return QStringLiteral("PlaceholderScreen.qml");
 
     case Screen::jeopardy:
-        return QStringLiteral("PlaceholderScreen.qml");
+        return QStringLiteral("jeopardy/JeopardyControlScreen.qml");
 
     case Screen::spinWheel:
-        return QStringLiteral("PlaceholderScreen.qml");
+        return QStringLiteral("wheel/SpinWheelControlScreen.qml");
 
     case Screen::results:
         return QStringLiteral("ResultsScreen.qml");

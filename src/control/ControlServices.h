@@ -23,6 +23,7 @@
 
 namespace tallyhoop {
 
+class KeyActionRegistry;
 class UpdateManager;
 
 // Shows a saved file to the teacher in the file manager, with the file selected where the file manager can.
@@ -63,6 +64,8 @@ public:
         WindowController& windows;
         MainScheduler& scheduler;
         FileReveal reveal = {};
+        // The application's shortcut keys, which a screen takes over while it is shown; none: no keys.
+        KeyActionRegistry* keys = nullptr;
     };
 
     explicit ControlServices(Parts parts, QObject* parent = nullptr);
@@ -85,6 +88,7 @@ public:
     SecondScreenManager* screens() const { return m_parts.screens; }
     const HostingAddress& hostingAddress() const { return m_parts.hosting; }
     SetupServices* setup() const { return m_setup; }
+    KeyActionRegistry* keys() const { return m_parts.keys; }
 
 private:
     Parts m_parts;

@@ -46,7 +46,7 @@ TEST_F(ControlViewTest, RouterShowsEachRowAndKeepsTheLiveScreenAcrossThePlayingS
     const QString ann = admit(QStringLiteral("Ann"));
     game.openJeopardyBoard();
     ASSERT_EQ(game.state(), GameState::betweenQuestions);
-    EXPECT_EQ(placeholderTitle(), "Jeopardy");
+    EXPECT_EQ(screenItem()->objectName(), "jeopardyControlScreen");
     QObject* live = screenItem();
     harness.screenshot(QStringLiteral("root-jeopardy"));
     game.pickClue(0, 0);
@@ -74,7 +74,7 @@ TEST_F(ControlViewTest, RouterShowsEachRowAndKeepsTheLiveScreenAcrossThePlayingS
 
     game.resetForNewGame();
     openLobby(GameType::spinTheWheel, deckOf(1));
-    EXPECT_EQ(placeholderTitle(), "Spin the Wheel");
+    EXPECT_EQ(screenItem()->objectName(), "spinWheelControlScreen");
     harness.screenshot(QStringLiteral("root-spin-the-wheel"));
     game.endGame();
     harness.settle();

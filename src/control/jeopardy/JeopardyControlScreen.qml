@@ -1,0 +1,922 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tallyhoop.Control
+import Tallyhoop.Ui
+
+// The teacher's Jeopardy screen: the header bar, then the board, the open clue, the Daily Double or the final round,
+// as the view model chooses from the engine. Clue texts, answers and names come from files and students, so every
+// text is plain; answers the teacher may copy are read-only text edits.
+Item {
+    id: screen
+
+    required property ControlServices services
+    readonly property color secondary: Theme.alpha(palette.windowText, 0.62)
+    readonly property color tertiary: Theme.alpha(palette.windowText, 0.45)
+    // Yellow writing stays readable on a light window.
+    readonly property color gold: palette.window.hslLightness > 0.5 ? Qt.darker(Theme.yellow, 1.45) : Theme.yellow
+
+    objectName: "jeopardyControlScreen"
+
+    SystemPalette {
+        id: palette
+    }
+
+    JeopardyControlModel {
+        id: jeopardy
+        objectName: "jeopardyControlModel"
+        services: screen.services
+    }
+
+    component Divider: Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 1
+        color: Theme.alpha(palette.windowText, 0.12)
+    }
+
+    component IconButton: ToolButton {
+        id: iconButton
+
+        property string iconName
+        property color iconColor: palette.windowText
+        property real iconSize: 18
+
+        focusPolicy: Qt.NoFocus
+        flat: true
+        contentItem: Icon {
+            name: iconButton.iconName
+            color: iconButton.iconColor
+            size: iconButton.iconSize
+        }
+    }
+
+    // Selectable, copyable text from a file or a student.
+    component CopyableText: TextEdit {
+        readOnly: true
+        selectByMouse: true
+        textFormat: TextEdit.PlainText
+        wrapMode: TextEdit.Wrap
+        font.family: Theme.fontFamily
+        selectionColor: Theme.accent
+    }
+
+    component AnswerBox: Rectangle {
+        id: box
+
+        property string answer
+        property bool copyable: false
+
+        implicitWidth: boxColumn.implicitWidth + 24
+        implicitHeight: boxColumn.implicitHeight + 24
+        radius: 8
+        color: Theme.alpha(Theme.green, 0.06)
+
+        ColumnLayout {
+            id: boxColumn
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 4
+
+            UiText {
+                text: "ANSWER"
+                font.pixelSize: Theme.caption2
+                font.bold: true
+                color: screen.tertiary
+            }
+            UiText {
+                objectName: "answerText"
+                visible: !box.copyable
+                Layout.fillWidth: true
+                text: box.answer
+                font.pixelSize: Theme.callout + 1
+                color: Theme.green
+                wrapMode: Text.Wrap
+            }
+            CopyableText {
+                objectName: "answerCopyable"
+                visible: box.copyable
+                Layout.fillWidth: true
+                text: box.answer
+                font.pixelSize: Theme.callout + 1
+                color: Theme.green
+            }
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: palette.window
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            objectName: "jeopardyHeader"
+            Layout.fillWidth: true
+            implicitHeight: headerRow.implicitHeight + 20
+            color: palette.alternateBase
+
+            RowLayout {
+                id: headerRow
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                spacing: 14
+
+                ColumnLayout {
+                    spacing: 2
+                    UiText {
+                        text: "Jeopardy"
+                        font.pixelSize: Theme.headline
+                        font.bold: true
+                        color: palette.windowText
+                    }
+                    UiText {
+                        objectName: "progressText"
+                        visible: text.length > 0
+                        text: jeopardy.progressText
+                        font.pixelSize: Theme.caption
+                        color: jeopardy.progressIsFinal ? screen.gold : screen.secondary
+                    }
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                IconButton {
+                    objectName: "muteButton"
+                    iconName: jeopardy.muteIcon
+                    iconColor: jeopardy.isMuted ? screen.secondary : palette.windowText
+                    Accessible.name: jeopardy.muteLabel
+                    onClicked: jeopardy.toggleMute()
+                }
+                EndGameButton {
+                    confirmShown: jeopardy.showEndGameConfirm
+                    onConfirmRequested: jeopardy.requestEndGame()
+                    onConfirmClosed: jeopardy.closeEndGame()
+                    onConfirmed: jeopardy.confirmEndGame()
+                }
+            }
+        }
+
+        Divider {}
+
+        Loader {
+            objectName: "jeopardyPanel"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: {
+                switch (jeopardy.panelName) {
+                case "dailyDouble":
+                    return dailyDoublePanel;
+                case "finalRound":
+                    return finalRoundPanel;
+                case "clue":
+                    return cluePanel;
+                default:
+                    return boardPanel;
+                }
+            }
+        }
+    }
+
+    Component {
+        id: boardPanel
+
+        ScrollView {
+            objectName: "boardPanel"
+            contentWidth: availableWidth
+            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+
+            ColumnLayout {
+                objectName: "board"
+                visible: jeopardy.hasBoard
+                x: 16
+                y: 16
+                width: parent.width - 32
+                spacing: 10
+
+                RowLayout {
+                    objectName: "categoryRow"
+                    Layout.fillWidth: true
+                    spacing: 8
+
+                    Repeater {
+                        model: jeopardy.categories
+                        delegate: Rectangle {
+                            required property var modelData
+                            objectName: "categoryHeader"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            implicitHeight: headerText.implicitHeight + 16
+                            radius: 6
+                            color: Theme.alpha(modelData.color, 0.8)
+
+                            UiText {
+                                id: headerText
+                                anchors.left: parent.left
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                anchors.margins: 4
+                                text: modelData.name
+                                font.pixelSize: Theme.caption
+                                font.bold: true
+                                color: "white"
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                                horizontalAlignment: Text.AlignHCenter
+                            }
+                        }
+                    }
+                }
+
+                Repeater {
+                    model: jeopardy.boardRows
+                    delegate: RowLayout {
+                        required property var modelData
+                        objectName: "clueRow"
+                        Layout.fillWidth: true
+                        spacing: 8
+
+                        Repeater {
+                            model: modelData
+                            delegate: Loader {
+                                required property var modelData
+                                objectName: "clueCell"
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 1
+                                Layout.preferredHeight: 44
+                                sourceComponent: modelData.exists ? clueTile : null
+                                property var cell: modelData
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: clueTile
+
+        Button {
+            id: tile
+            // Handed over by the cell's loader, which becomes the parent once the tile is made.
+            readonly property var cell: parent && parent.cell ? parent.cell : ({
+                                                                                  "category": -1,
+                                                                                  "row": -1,
+                                                                                  "text": "",
+                                                                                  "answered": false
+                                                                              })
+            objectName: "clueTile_" + cell.category + "_" + cell.row
+            focusPolicy: Qt.NoFocus
+            enabled: !cell.answered
+            Accessible.name: cell.answered ? "Answered" : cell.text
+            onClicked: jeopardy.pickClue(cell.category, cell.row)
+            background: Rectangle {
+                radius: 6
+                color: tile.cell.answered ? Theme.alpha(palette.button, 0.3) : Theme.alpha(Theme.accent, 0.2)
+                border.width: 1
+                border.color: tile.cell.answered ? "transparent" : Theme.alpha(Theme.accent, 0.3)
+            }
+            contentItem: UiText {
+                text: tile.cell.text
+                font.pixelSize: Theme.callout
+                font.bold: true
+                font.family: Theme.monoFamily
+                color: screen.gold
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+    }
+
+    Component {
+        id: cluePanel
+
+        ColumnLayout {
+            objectName: "cluePanel"
+            spacing: 0
+
+            Rectangle {
+                objectName: "buzzBanner"
+                visible: jeopardy.buzzerShown
+                Layout.fillWidth: true
+                implicitHeight: bannerRow.implicitHeight + 20
+                color: Theme.alpha(Theme.yellow, 0.08)
+
+                RowLayout {
+                    id: bannerRow
+                    anchors.fill: parent
+                    anchors.leftMargin: 20
+                    anchors.rightMargin: 20
+                    spacing: 14
+
+                    Icon {
+                        name: "bell.fill"
+                        color: Theme.yellow
+                        size: Theme.title2 + 4
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        UiText {
+                            objectName: "buzzerText"
+                            Layout.fillWidth: true
+                            text: jeopardy.buzzerText
+                            font.pixelSize: Theme.headline
+                            font.bold: true
+                            color: palette.windowText
+                            elide: Text.ElideRight
+                        }
+                        UiText {
+                            text: "Listen to their answer, then mark it."
+                            font.pixelSize: Theme.caption
+                            color: screen.secondary
+                        }
+                    }
+                    SymbolButton {
+                        objectName: "correctButton"
+                        text: "Correct"
+                        iconName: "checkmark.circle.fill"
+                        prominent: true
+                        tint: Theme.green
+                        onClicked: jeopardy.markCorrect()
+                    }
+                    SymbolButton {
+                        objectName: "wrongButton"
+                        text: "Wrong"
+                        iconName: "xmark.circle.fill"
+                        tint: Theme.red
+                        onClicked: jeopardy.markWrong()
+                    }
+                }
+            }
+            Divider {
+                visible: jeopardy.buzzerShown
+            }
+
+            ScrollView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                contentWidth: availableWidth
+                ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+
+                ColumnLayout {
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    spacing: 16
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        UiText {
+                            objectName: "clueCategory"
+                            visible: text.length > 0
+                            text: jeopardy.clueCategory
+                            font.pixelSize: Theme.caption
+                            font.bold: true
+                            color: screen.secondary
+                        }
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                        Icon {
+                            visible: jeopardy.clueHasWager
+                            name: "star.fill"
+                            color: Theme.yellow
+                            size: Theme.callout + 2
+                        }
+                        UiText {
+                            objectName: "clueValue"
+                            text: jeopardy.clueValueText
+                            font.pixelSize: Theme.callout
+                            font.bold: true
+                            color: screen.gold
+                        }
+                    }
+                    UiText {
+                        objectName: "clueText"
+                        Layout.fillWidth: true
+                        text: jeopardy.clueText
+                        font.pixelSize: Theme.title3
+                        font.bold: true
+                        color: palette.windowText
+                        wrapMode: Text.Wrap
+                    }
+                    Divider {}
+                    AnswerBox {
+                        objectName: "clueAnswerBox"
+                        Layout.fillWidth: true
+                        answer: jeopardy.clueAnswer
+                        copyable: true
+                    }
+                    RowLayout {
+                        objectName: "waitingRow"
+                        visible: !jeopardy.buzzerShown
+                        Layout.fillWidth: true
+                        spacing: 12
+                        UiText {
+                            text: "Waiting for buzz\u2026"
+                            font.pixelSize: Theme.callout
+                            color: screen.secondary
+                        }
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                        SymbolButton {
+                            objectName: "skipClueButton"
+                            text: "Skip Clue"
+                            onClicked: jeopardy.skipClue()
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: dailyDoublePanel
+
+        ScrollView {
+            objectName: "dailyDoublePanel"
+            contentWidth: availableWidth
+            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+
+            ColumnLayout {
+                x: 20
+                y: 20
+                width: parent.width - 40
+                spacing: 18
+
+                ColumnLayout {
+                    spacing: 4
+                    RowLayout {
+                        spacing: 6
+                        Icon {
+                            name: "star.fill"
+                            color: Theme.yellow
+                            size: Theme.title3 + 2
+                        }
+                        UiText {
+                            text: "DAILY DOUBLE"
+                            font.pixelSize: Theme.title3
+                            font.bold: true
+                            color: screen.gold
+                        }
+                    }
+                    UiText {
+                        objectName: "dailyDoubleIntro"
+                        text: jeopardy.dailyDoubleIntro
+                        font.pixelSize: Theme.callout
+                        color: screen.secondary
+                    }
+                    UiText {
+                        text: "The clue is not on any screen yet. Set the wager first."
+                        font.pixelSize: Theme.caption
+                        color: screen.tertiary
+                    }
+                }
+                Divider {}
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 6
+                    UiText {
+                        text: "Who found it?"
+                        font.pixelSize: Theme.callout
+                        font.weight: Font.DemiBold
+                        color: palette.windowText
+                    }
+                    ComboBox {
+                        id: finderPicker
+                        objectName: "finderPicker"
+                        Layout.preferredWidth: 320
+                        focusPolicy: Qt.NoFocus
+                        model: jeopardy.finderOptions
+                        currentIndex: jeopardy.finderIndex
+                        displayText: currentIndex >= 0 ? currentText : ""
+                        Accessible.name: "Who found it?"
+                        onActivated: index => jeopardy.chooseFinder(index)
+                        contentItem: UiText {
+                            leftPadding: 8
+                            rightPadding: finderPicker.indicator.width + 4
+                            text: finderPicker.displayText
+                            font.pixelSize: Theme.callout
+                            color: palette.buttonText
+                            verticalAlignment: Text.AlignVCenter
+                            elide: Text.ElideRight
+                        }
+                        delegate: ItemDelegate {
+                            required property string modelData
+                            required property int index
+                            objectName: "finderOption"
+                            width: finderPicker.width
+                            highlighted: finderPicker.highlightedIndex === index
+                            contentItem: UiText {
+                                text: modelData
+                                font.pixelSize: Theme.callout
+                                color: palette.text
+                                elide: Text.ElideRight
+                            }
+                        }
+                    }
+                    UiText {
+                        objectName: "finderHint"
+                        Layout.fillWidth: true
+                        text: jeopardy.finderHint
+                        font.pixelSize: Theme.caption
+                        color: screen.tertiary
+                        wrapMode: Text.Wrap
+                    }
+                }
+                ColumnLayout {
+                    objectName: "wagerSection"
+                    visible: jeopardy.hasFinder
+                    spacing: 6
+                    UiText {
+                        text: "Wager"
+                        font.pixelSize: Theme.callout
+                        font.weight: Font.DemiBold
+                        color: palette.windowText
+                    }
+                    RowLayout {
+                        spacing: 10
+                        TextField {
+                            id: wagerField
+                            objectName: "dailyDoubleWagerField"
+                            Layout.preferredWidth: 110
+                            placeholderText: "Wager"
+                            horizontalAlignment: TextInput.AlignRight
+                            font.pixelSize: Theme.callout
+                            font.family: Theme.monoFamily
+                            Accessible.name: "Daily Double wager"
+                            Binding on text {
+                                value: jeopardy.wagerText
+                                when: !wagerField.activeFocus
+                                restoreMode: Binding.RestoreNone
+                            }
+                            // Return first keeps the typed wager, then reveals: the default action never loses it.
+                            Keys.onReturnPressed: jeopardy.commitWagerAndReveal(text)
+                            Keys.onEnterPressed: jeopardy.commitWagerAndReveal(text)
+                            onEditingFinished: {
+                                jeopardy.commitWager(text);
+                                text = jeopardy.wagerText;
+                            }
+                        }
+                        Stepper {
+                            objectName: "dailyDoubleStepper"
+                            value: jeopardy.wager
+                            from: jeopardy.wagerFloor
+                            to: jeopardy.maxWager
+                            stepSize: jeopardy.wagerStep
+                            accessibleName: "Daily Double wager"
+                            accessibleValue: jeopardy.wagerText
+                            onStepped: next => jeopardy.stepWager(next)
+                        }
+                        UiText {
+                            objectName: "maxWager"
+                            text: jeopardy.maxWagerText
+                            font.pixelSize: Theme.caption
+                            font.family: Theme.monoFamily
+                            color: screen.secondary
+                        }
+                    }
+                    UiText {
+                        text: "Their own score, or the board's highest tile \u2014 whichever is more."
+                        font.pixelSize: Theme.caption
+                        color: screen.tertiary
+                    }
+                }
+                Divider {}
+                RowLayout {
+                    spacing: 12
+                    SymbolButton {
+                        objectName: "revealClueButton"
+                        text: "Reveal the Clue"
+                        iconName: "eye"
+                        prominent: true
+                        tint: Theme.yellow
+                        onClicked: wagerField.activeFocus ? jeopardy.commitWagerAndReveal(wagerField.text)
+                                                          : jeopardy.revealDailyDouble()
+                    }
+                    SymbolButton {
+                        objectName: "putBackButton"
+                        text: "Put It Back"
+                        onClicked: jeopardy.putBack()
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: finalRoundPanel
+
+        ScrollView {
+            objectName: "finalRoundPanel"
+            contentWidth: availableWidth
+            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+
+            ColumnLayout {
+                x: 20
+                y: 20
+                width: parent.width - 40
+                spacing: 18
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Icon {
+                        name: "crown.fill"
+                        color: Theme.yellow
+                        size: Theme.title3 + 2
+                    }
+                    UiText {
+                        text: "FINAL JEOPARDY"
+                        font.pixelSize: Theme.title3
+                        font.bold: true
+                        color: screen.gold
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    ToolButton {
+                        objectName: "skipRoundButton"
+                        focusPolicy: Qt.NoFocus
+                        flat: true
+                        text: "Skip the Round"
+                        font.pixelSize: Theme.caption
+                        onClicked: jeopardy.skipFinalRound()
+                        contentItem: UiText {
+                            text: parent.text
+                            font: parent.font
+                            color: Theme.accent
+                        }
+                    }
+                }
+                UiText {
+                    objectName: "finalCategory"
+                    Layout.fillWidth: true
+                    text: jeopardy.finalCategory
+                    font.pixelSize: Theme.headline
+                    font.bold: true
+                    color: palette.windowText
+                    wrapMode: Text.Wrap
+                }
+
+                // Wagering.
+                ColumnLayout {
+                    objectName: "wageringStage"
+                    visible: jeopardy.finalStageName === "wagering"
+                    Layout.fillWidth: true
+                    spacing: 14
+
+                    UiText {
+                        Layout.fillWidth: true
+                        text: "Only the category is on screen \u2014 here and on every device. Wagers arrive as students set them; you can type one yourself for anybody who can't."
+                        font.pixelSize: Theme.caption
+                        color: screen.secondary
+                        wrapMode: Text.Wrap
+                    }
+                    Repeater {
+                        model: jeopardy.finalRows
+                        delegate: RowLayout {
+                            id: wagerRow
+                            required property int index
+                            required property string name
+                            required property string scoreText
+                            required property string wagerText
+                            required property string maxText
+                            required property string wagerLabel
+                            objectName: "finalWagerRow"
+                            Layout.fillWidth: true
+                            Layout.topMargin: 2
+                            Layout.bottomMargin: 2
+                            spacing: 10
+
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 1
+                                UiText {
+                                    Layout.fillWidth: true
+                                    text: wagerRow.name
+                                    font.pixelSize: Theme.callout
+                                    font.weight: Font.Medium
+                                    color: palette.windowText
+                                    elide: Text.ElideRight
+                                }
+                                UiText {
+                                    text: wagerRow.scoreText
+                                    font.pixelSize: Theme.caption
+                                    font.family: Theme.monoFamily
+                                    color: screen.secondary
+                                }
+                            }
+                            TextField {
+                                id: finalWagerField
+                                objectName: "finalWagerField"
+                                Layout.preferredWidth: 100
+                                placeholderText: "0"
+                                horizontalAlignment: TextInput.AlignRight
+                                font.pixelSize: Theme.callout
+                                font.family: Theme.monoFamily
+                                Accessible.name: wagerRow.wagerLabel
+                                // While the teacher types, a student's wager arriving elsewhere leaves this text alone.
+                                Binding on text {
+                                    value: wagerRow.wagerText
+                                    when: !finalWagerField.activeFocus
+                                    restoreMode: Binding.RestoreNone
+                                }
+                                onEditingFinished: {
+                                    jeopardy.commitFinalWager(wagerRow.index, text);
+                                    text = wagerRow.wagerText;
+                                }
+                            }
+                            UiText {
+                                Layout.preferredWidth: 60
+                                text: wagerRow.maxText
+                                font.pixelSize: Theme.caption
+                                font.family: Theme.monoFamily
+                                color: screen.tertiary
+                            }
+                        }
+                    }
+                    Divider {}
+                    SymbolButton {
+                        objectName: "showFinalClueButton"
+                        text: "Show the Clue"
+                        iconName: "eye"
+                        prominent: true
+                        tint: Theme.yellow
+                        onClicked: jeopardy.showFinalClue()
+                    }
+                }
+
+                // The clue.
+                ColumnLayout {
+                    objectName: "clueStage"
+                    visible: jeopardy.finalStageName === "clue"
+                    Layout.fillWidth: true
+                    spacing: 14
+
+                    UiText {
+                        objectName: "finalClue"
+                        Layout.fillWidth: true
+                        text: jeopardy.finalClue
+                        font.pixelSize: Theme.title3
+                        font.bold: true
+                        color: palette.windowText
+                        wrapMode: Text.Wrap
+                    }
+                    AnswerBox {
+                        answer: jeopardy.finalAnswer
+                        Layout.maximumWidth: parent.width
+                    }
+                    SymbolButton {
+                        objectName: "showFinalAnswerButton"
+                        text: "Show the Answer"
+                        iconName: "checkmark.seal"
+                        prominent: true
+                        tint: Theme.yellow
+                        onClicked: jeopardy.showFinalAnswer()
+                    }
+                }
+
+                // Judging.
+                ColumnLayout {
+                    objectName: "judgingStage"
+                    visible: jeopardy.finalStageName === "judging"
+                    Layout.fillWidth: true
+                    spacing: 14
+
+                    AnswerBox {
+                        Layout.fillWidth: true
+                        answer: jeopardy.finalAnswer
+                        copyable: true
+                    }
+                    UiText {
+                        text: "Mark each answer against that. Nothing is scored until you finish."
+                        font.pixelSize: Theme.caption
+                        color: screen.secondary
+                    }
+                    Repeater {
+                        model: jeopardy.finalRows
+                        delegate: RowLayout {
+                            id: judgeRow
+                            required property int index
+                            required property string name
+                            required property string wageredText
+                            required property int answerKind
+                            required property string answerLine
+                            required property int verdict
+                            required property string previewText
+                            required property string markRightLabel
+                            required property string markWrongLabel
+                            objectName: "finalJudgeRow"
+                            Layout.fillWidth: true
+                            Layout.topMargin: 2
+                            Layout.bottomMargin: 2
+                            spacing: 10
+
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                UiText {
+                                    Layout.fillWidth: true
+                                    text: judgeRow.name
+                                    font.pixelSize: Theme.callout
+                                    font.weight: Font.Medium
+                                    color: palette.windowText
+                                    elide: Text.ElideRight
+                                }
+                                UiText {
+                                    text: judgeRow.wageredText
+                                    font.pixelSize: Theme.caption
+                                    font.family: Theme.monoFamily
+                                    color: screen.secondary
+                                }
+                                UiText {
+                                    objectName: "noAnswerLine"
+                                    visible: judgeRow.answerKind === 0
+                                    text: judgeRow.answerLine
+                                    font.pixelSize: Theme.caption
+                                    color: screen.tertiary
+                                }
+                                CopyableText {
+                                    objectName: "answerLine"
+                                    visible: judgeRow.answerKind !== 0
+                                    Layout.fillWidth: true
+                                    text: judgeRow.answerLine
+                                    font.pixelSize: Theme.callout
+                                    color: judgeRow.answerKind === 1 ? screen.tertiary : palette.windowText
+                                }
+                            }
+                            UiText {
+                                objectName: "scorePreview"
+                                Layout.preferredWidth: 120
+                                horizontalAlignment: Text.AlignRight
+                                text: judgeRow.previewText
+                                font.pixelSize: Theme.caption
+                                font.family: Theme.monoFamily
+                                color: judgeRow.verdict === 1 ? Theme.green
+                                                              : judgeRow.verdict === 2 ? Theme.red : screen.secondary
+                            }
+                            IconButton {
+                                objectName: "markRightButton"
+                                iconName: judgeRow.verdict === 1 ? "checkmark.circle.fill" : "checkmark.circle"
+                                iconColor: Theme.green
+                                iconSize: 22
+                                Accessible.name: judgeRow.markRightLabel
+                                onClicked: jeopardy.judgeFinal(judgeRow.index, true)
+                            }
+                            IconButton {
+                                objectName: "markWrongButton"
+                                iconName: judgeRow.verdict === 2 ? "xmark.circle.fill" : "xmark.circle"
+                                iconColor: Theme.red
+                                iconSize: 22
+                                Accessible.name: judgeRow.markWrongLabel
+                                onClicked: jeopardy.judgeFinal(judgeRow.index, false)
+                            }
+                        }
+                    }
+                    Divider {}
+                    Item {
+                        implicitWidth: applyButton.implicitWidth
+                        implicitHeight: applyButton.implicitHeight
+                        ToolTip.text: jeopardy.finishHelp
+                        ToolTip.visible: applyHover.hovered
+                        ToolTip.delay: 600
+
+                        HoverHandler {
+                            id: applyHover
+                        }
+                        SymbolButton {
+                            id: applyButton
+                            objectName: "applyWagersButton"
+                            anchors.fill: parent
+                            text: "Apply Wagers and Finish"
+                            iconName: "flag.checkered"
+                            prominent: true
+                            tint: Theme.yellow
+                            enabled: jeopardy.canFinishFinalRound
+                            Accessible.description: jeopardy.finishHelp
+                            onClicked: jeopardy.finishFinalRound()
+                        }
+                    }
+                }
+
+                UiText {
+                    objectName: "doneStage"
+                    visible: jeopardy.finalStageName === "done"
+                    text: "Scored."
+                    font.pixelSize: Theme.callout
+                    color: screen.secondary
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,341 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tallyhoop.Control
+import Tallyhoop.Ui
+
+// The teacher's Spin the Wheel screen: the header with Elimination, "Spin!" and End Game; the entries on the left,
+// the result on the right. Entries may be pasted from anywhere, so every text is plain.
+Item {
+    id: screen
+
+    required property ControlServices services
+    readonly property color secondary: Theme.alpha(palette.windowText, 0.62)
+    readonly property color tertiary: Theme.alpha(palette.windowText, 0.45)
+
+    objectName: "spinWheelControlScreen"
+
+    SystemPalette {
+        id: palette
+    }
+
+    SpinWheelControlModel {
+        id: wheel
+        objectName: "spinWheelControlModel"
+        services: screen.services
+    }
+
+    component Divider: Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 1
+        color: Theme.alpha(palette.windowText, 0.12)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: palette.window
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            objectName: "wheelHeader"
+            Layout.fillWidth: true
+            implicitHeight: headerRow.implicitHeight + 20
+            color: palette.alternateBase
+
+            RowLayout {
+                id: headerRow
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                spacing: 14
+
+                ColumnLayout {
+                    spacing: 2
+                    UiText {
+                        text: "Spin the Wheel"
+                        font.pixelSize: Theme.headline
+                        font.bold: true
+                        color: palette.windowText
+                    }
+                    UiText {
+                        objectName: "entryCount"
+                        text: wheel.entryCountText
+                        font.pixelSize: Theme.caption
+                        color: screen.secondary
+                    }
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                Switch {
+                    id: eliminationSwitch
+                    objectName: "eliminationSwitch"
+                    // The style places its indicator beside a text only when there is one.
+                    text: "Elimination"
+                    focusPolicy: Qt.NoFocus
+                    checked: wheel.elimination
+                    onToggled: wheel.elimination = checked
+                    ToolTip.text: "Remove the winner from the wheel after each spin"
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    Accessible.description: ToolTip.text
+                    contentItem: UiText {
+                        leftPadding: eliminationSwitch.indicator.width + eliminationSwitch.spacing
+                        text: eliminationSwitch.text
+                        font.pixelSize: Theme.callout
+                        color: palette.windowText
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                }
+                SymbolButton {
+                    objectName: "spinButton"
+                    text: "Spin!"
+                    iconName: "arrow.2.circlepath"
+                    prominent: true
+                    tint: Theme.accent
+                    labelSize: Theme.headline
+                    padding: 10
+                    enabled: wheel.canSpin
+                    onClicked: wheel.spin()
+                }
+                EndGameButton {
+                    confirmShown: wheel.showEndGameConfirm
+                    onConfirmRequested: wheel.requestEndGame()
+                    onConfirmClosed: wheel.closeEndGame()
+                    onConfirmed: wheel.confirmEndGame()
+                }
+            }
+        }
+
+        Divider {}
+
+        SplitView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            orientation: Qt.Horizontal
+
+            ColumnLayout {
+                objectName: "entriesPane"
+                SplitView.minimumWidth: 300
+                SplitView.maximumWidth: 420
+                SplitView.preferredWidth: 340
+                spacing: 0
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.margins: 12
+                    spacing: 8
+
+                    TextField {
+                        id: entryField
+                        objectName: "entryField"
+                        Layout.fillWidth: true
+                        placeholderText: "Add entry\u2026"
+                        text: wheel.newEntry
+                        onTextEdited: wheel.newEntry = text
+                        onAccepted: wheel.addEntry()
+                    }
+                    PlainButton {
+                        objectName: "addEntryButton"
+                        text: "Add"
+                        focusPolicy: Qt.NoFocus
+                        enabled: wheel.canAdd
+                        onClicked: wheel.addEntry()
+                    }
+                }
+                SymbolButton {
+                    objectName: "loadRosterButton"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 12
+                    Layout.rightMargin: 12
+                    text: "Load from Student Roster"
+                    iconName: "person.3"
+                    enabled: wheel.canLoadRoster
+                    onClicked: wheel.loadFromRoster()
+                }
+                UiText {
+                    objectName: "noRosterHint"
+                    visible: !wheel.canLoadRoster
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 12
+                    Layout.rightMargin: 12
+                    Layout.topMargin: 6
+                    text: "No roster yet \u2014 Spin the Wheel doesn't have students join. Type names above, or run a quiz first and the wheel can reuse that class."
+                    font.pixelSize: Theme.caption
+                    color: screen.secondary
+                    wrapMode: Text.Wrap
+                }
+                Divider {
+                    Layout.topMargin: 12
+                }
+                ListView {
+                    id: entryList
+                    objectName: "entryList"
+                    visible: wheel.hasEntries
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    model: wheel.entries
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {
+                        policy: ScrollBar.AsNeeded
+                    }
+                    delegate: Item {
+                        id: entryRow
+                        required property int index
+                        required property string entryText
+                        required property color entryColor
+                        required property string removeLabel
+                        objectName: "entryRow"
+                        width: ListView.view.width
+                        implicitHeight: 34
+
+                        RowLayout {
+                            anchors.fill: parent
+                            anchors.leftMargin: 14
+                            anchors.rightMargin: 10
+                            spacing: 8
+                            Rectangle {
+                                implicitWidth: 10
+                                implicitHeight: 10
+                                radius: 5
+                                color: entryRow.entryColor
+                            }
+                            UiText {
+                                objectName: "entryText"
+                                Layout.fillWidth: true
+                                text: entryRow.entryText
+                                font.pixelSize: Theme.callout
+                                color: palette.windowText
+                                elide: Text.ElideRight
+                            }
+                            ToolButton {
+                                id: removeButton
+                                objectName: "removeEntryButton"
+                                focusPolicy: Qt.NoFocus
+                                flat: true
+                                enabled: !wheel.isSpinning
+                                Accessible.name: entryRow.removeLabel
+                                onClicked: wheel.removeEntry(entryRow.index)
+                                contentItem: Icon {
+                                    name: "xmark.circle.fill"
+                                    color: screen.secondary
+                                    size: 16
+                                    opacity: removeButton.enabled ? 1 : 0.45
+                                }
+                            }
+                        }
+                    }
+                }
+                ColumnLayout {
+                    objectName: "noEntries"
+                    visible: !wheel.hasEntries
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    spacing: 8
+                    Item {
+                        Layout.fillHeight: true
+                    }
+                    UiText {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "No entries yet"
+                        font.pixelSize: Theme.callout
+                        color: screen.tertiary
+                    }
+                    UiText {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Add names, topics, or rewards above."
+                        font.pixelSize: Theme.caption
+                        color: Theme.alpha(palette.windowText, 0.3)
+                    }
+                    Item {
+                        Layout.fillHeight: true
+                    }
+                }
+            }
+
+            ColumnLayout {
+                objectName: "resultPane"
+                SplitView.fillWidth: true
+                spacing: 16
+
+                Item {
+                    Layout.fillHeight: true
+                }
+                BusyIndicator {
+                    objectName: "spinningIndicator"
+                    visible: wheel.isSpinning
+                    running: visible
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: 48
+                    Layout.preferredHeight: 48
+                }
+                UiText {
+                    visible: wheel.isSpinning
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Spinning\u2026"
+                    font.pixelSize: Theme.title2
+                    font.bold: true
+                    color: screen.secondary
+                }
+                Icon {
+                    visible: !wheel.isSpinning
+                    Layout.alignment: Qt.AlignHCenter
+                    name: wheel.hasWinner ? "star.fill" : "arrow.2.circlepath"
+                    color: wheel.hasWinner ? Theme.yellow : screen.tertiary
+                    size: 48
+                }
+                UiText {
+                    objectName: "winnerText"
+                    visible: wheel.hasWinner
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    text: wheel.winnerText
+                    font.pixelSize: 36
+                    font.bold: true
+                    color: palette.windowText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                UiText {
+                    visible: !wheel.isSpinning
+                    Layout.alignment: Qt.AlignHCenter
+                    text: wheel.hasWinner ? "was selected!" : "Click Spin to start!"
+                    font.pixelSize: Theme.title3
+                    color: wheel.hasWinner ? screen.secondary : screen.tertiary
+                }
+                RowLayout {
+                    objectName: "winnerButtons"
+                    visible: wheel.hasWinner
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 8
+                    spacing: 12
+                    SymbolButton {
+                        objectName: "spinAgainButton"
+                        text: "Spin Again"
+                        iconName: "arrow.2.circlepath"
+                        prominent: true
+                        tint: Theme.accent
+                        enabled: wheel.canSpinAgain
+                        onClicked: wheel.spinAgain()
+                    }
+                    SymbolButton {
+                        objectName: "removeWinnerButton"
+                        visible: wheel.showRemoveWinner
+                        text: wheel.removeWinnerText
+                        tint: Theme.orange
+                        onClicked: wheel.removeWinner()
+                    }
+                }
+                Item {
+                    Layout.fillHeight: true
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,287 @@
+#include "LiveJeopardyFixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_SetupPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_ControlPlugin)
+
+namespace tallyhoop::test {
+namespace {
+
+// Every visible item named `name` under `item`, popups included, in tree order.
+void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& found)
+{
+    if (!item || !item->isVisible()) {
+        return;
+    }
+    if (item->objectName() == name) {
+        found.append(item);
+    }
+    for (QQuickItem* child : item->childItems()) {
+        collect(child, name, found);
+    }
+}
+
+class JeopardyControlViewTest : public LiveJeopardyFixture
+{
+protected:
+    QList<QQuickItem*> shown(const QString& name) const
+    {
+        QList<QQuickItem*> found;
+        collect(harness.window()->contentItem(), name, found);
+        return found;
+    }
+    QQuickItem* one(const QString& name) const
+    {
+        const QList<QQuickItem*> found = shown(name);
+        EXPECT_EQ(found.size(), 1) << name.toStdString();
+        return found.value(0);
+    }
+    QString textOf(const QString& name) const
+    {
+        QQuickItem* item = one(name);
+        return item ? item->property("text").toString() : QString();
+    }
+    void click(const QString& name) { harness.click(one(name)); }
+    // Clicks the field, then types into it as the teacher does.
+    void typeInto(QQuickItem* field, const QString& text)
+    {
+        ASSERT_NE(field, nullptr);
+        harness.click(field);
+        field->setProperty("text", QString());
+        typeText(text);
+    }
+    void chooseFinder(int option)
+    {
+        click(QStringLiteral("finderPicker"));
+        const QList<QQuickItem*> options = shown(QStringLiteral("finderOption"));
+        ASSERT_GT(options.size(), option);
+        harness.click(options[option]);
+    }
+    QQuickItem* loadJeopardy(const QStringList& names, const JeopardyBoard& board = raggedBoard(),
+                             std::optional<qint64> secondsPerClue = std::nullopt)
+    {
+        ids = startJeopardy(board, names, secondsPerClue);
+        QQuickItem* root = loadRoot();
+        EXPECT_NE(harness.find(QStringLiteral("jeopardyControlScreen")), nullptr);
+        return root;
+    }
+
+    QStringList ids;
+};
+
+TEST_F(JeopardyControlViewTest, TheBoardPicksAClueAndJudgesTheBuzzFromTheKeyboard)
+{
+    ASSERT_NE(loadJeopardy({QStringLiteral("Ann <b>Lee</b>"), QStringLiteral("Bob")}), nullptr);
+    EXPECT_EQ(textOf(QStringLiteral("progressText")), "0/12 clues answered");
+    EXPECT_EQ(shown(QStringLiteral("categoryHeader")).size(), 3);
+    EXPECT_EQ(shown(QStringLiteral("clueRow")).size(), 5);
+    EXPECT_EQ(shown(QStringLiteral("clueCell")).size(), 15);
+    EXPECT_TRUE(shown(QStringLiteral("clueTile_1_3")).isEmpty()) << "a missing cell is no button";
+    EXPECT_TRUE(shown(QStringLiteral("clueTile_2_4")).isEmpty());
+    EXPECT_EQ(shown(QStringLiteral("clueTile_0_4")).size(), 1);
+    harness.screenshot(QStringLiteral("jeopardy-board-fresh"));
+
+    click(QStringLiteral("clueTile_1_0"));
+    ASSERT_EQ(game.activeJeopardyClue()->text, "Capitals clue 1");
+    EXPECT_EQ(textOf(QStringLiteral("clueValue")), "100 pts");
+    EXPECT_TRUE(shown(QStringLiteral("buzzBanner")).isEmpty());
+    harness.screenshot(QStringLiteral("jeopardy-clue-waiting"));
+
+    press(Qt::Key_Space);
+    EXPECT_TRUE(game.activeJeopardyClue()) << "Space judges nothing while nobody holds the buzzer";
+
+    scheduler.advance(std::chrono::seconds(2));
+    buzz(ids[1], 1900);
+    buzz(ids[0], 1400);
+    closeBuzzWindow();
+    harness.settle();
+    EXPECT_EQ(textOf(QStringLiteral("buzzerText")), "Ann <b>Lee</b> buzzed in!");
+    EXPECT_TRUE(shown(QStringLiteral("skipClueButton")).isEmpty()) << "no Skip Clue while a student holds the buzzer";
+    harness.screenshot(QStringLiteral("jeopardy-clue-buzzed"));
+    expectPlainTexts();
+
+    press(Qt::Key_W);
+    EXPECT_FALSE(game.activeBuzzerId()) << "W marks it wrong";
+    EXPECT_TRUE(game.activeJeopardyClue()) << "and buzzing reopens";
+    EXPECT_EQ(shown(QStringLiteral("skipClueButton")).size(), 1);
+    buzz(ids[1], 400);
+    closeBuzzWindow();
+    harness.settle();
+    press(Qt::Key_Space);
+    EXPECT_EQ(game.scores().value(ids[1]), 100) << "Space marks it correct";
+    ASSERT_NE(harness.find(QStringLiteral("boardPanel")), nullptr);
+
+    // Half the board played.
+    for (const auto& [column, row] : QList<QPair<int, int>>{{0, 0}, {0, 1}, {1, 1}, {2, 0}, {2, 3}}) {
+        click(QStringLiteral("clueTile_%1_%2").arg(column).arg(row));
+        click(QStringLiteral("skipClueButton"));
+    }
+    EXPECT_EQ(textOf(QStringLiteral("progressText")), "6/12 clues answered");
+    QQuickItem* answered = one(QStringLiteral("clueTile_0_0"));
+    ASSERT_NE(answered, nullptr);
+    EXPECT_FALSE(answered->isEnabled());
+    harness.click(answered);
+    EXPECT_FALSE(game.activeJeopardyClue()) << "an answered tile cannot be picked again";
+    harness.screenshot(QStringLiteral("jeopardy-board-half-played"));
+}
+
+TEST_F(JeopardyControlViewTest, TheMuteButtonAndTheEndGameConfirmation)
+{
+    ASSERT_NE(loadJeopardy({QStringLiteral("Ann")}), nullptr);
+    QQuickItem* mute = one(QStringLiteral("muteButton"));
+    ASSERT_NE(mute, nullptr);
+    harness.click(mute);
+    EXPECT_TRUE(network->isMuted());
+    network->toggleMute();
+    harness.settle();
+    EXPECT_FALSE(network->isMuted());
+
+    click(QStringLiteral("endGameButton"));
+    waitForDialog(QStringLiteral("endGameConfirmation"), true);
+    harness.click(harness.find(QStringLiteral("endGameCancelButton")));
+    waitForDialog(QStringLiteral("endGameConfirmation"), false);
+    EXPECT_EQ(game.state(), GameState::betweenQuestions);
+    click(QStringLiteral("endGameButton"));
+    waitForDialog(QStringLiteral("endGameConfirmation"), true);
+    harness.click(harness.find(QStringLiteral("endGameConfirmButton")));
+    EXPECT_EQ(game.state(), GameState::gameOver);
+}
+
+TEST_F(JeopardyControlViewTest, TheDailyDoublePanelKeepsTheTypedWagerThroughReturn)
+{
+    ASSERT_NE(loadJeopardy({QStringLiteral("Ann"), QStringLiteral("Bob")}), nullptr);
+    game.adjustScore(ids[1], 700);
+    click(QStringLiteral("clueTile_0_2"));
+    ASSERT_TRUE(game.pendingDailyDouble());
+    EXPECT_TRUE(shown(QStringLiteral("wagerSection")).isEmpty());
+    EXPECT_EQ(textOf(QStringLiteral("finderHint")),
+              "Nobody selected \u2014 this plays as a normal clue worth 300 points, open to any buzz.");
+    harness.screenshot(QStringLiteral("jeopardy-daily-double-no-finder"));
+
+    chooseFinder(2);
+    ASSERT_EQ(game.dailyDoubleContenderId(), ids[1]);
+    EXPECT_EQ(textOf(QStringLiteral("maxWager")), "max 700");
+    QQuickItem* field = one(QStringLiteral("dailyDoubleWagerField"));
+    EXPECT_EQ(field->property("text").toString(), "300");
+    harness.screenshot(QStringLiteral("jeopardy-daily-double-finder"));
+
+    typeInto(field, QStringLiteral("5000"));
+    field->setFocus(false);
+    harness.settle();
+    EXPECT_EQ(game.dailyDoubleWager(), 5000) << "focus leaving the field commits it, as typed";
+    EXPECT_EQ(field->property("text").toString(), QLocale::system().toString(qint64(5000)));
+    // The stepper from above max: "+" is not offered and "−" gives max.
+    QQuickItem* up = one(QStringLiteral("stepUp"));
+    QQuickItem* down = one(QStringLiteral("stepDown"));
+    ASSERT_TRUE(up && down);
+    EXPECT_FALSE(up->isEnabled()) << "a press never moves it further out";
+    harness.click(down);
+    EXPECT_EQ(game.dailyDoubleWager(), 700);
+    EXPECT_EQ(field->property("text").toString(), "700");
+
+    typeInto(field, QStringLiteral("5000"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(game.activeJeopardyClue()) << "Return reveals the clue";
+    EXPECT_EQ(game.activeWager(), 700) << "with the typed wager, limited to max";
+    EXPECT_EQ(textOf(QStringLiteral("clueValue")), "Daily Double \u00B7 700 wagered");
+    EXPECT_EQ(textOf(QStringLiteral("buzzerText")), "Bob buzzed in!");
+}
+
+TEST_F(JeopardyControlViewTest, AClickOnRevealCommitsTheFieldFirst)
+{
+    ASSERT_NE(loadJeopardy({QStringLiteral("Ann")}), nullptr);
+    click(QStringLiteral("clueTile_0_2"));
+    chooseFinder(1);
+    typeInto(one(QStringLiteral("dailyDoubleWagerField")), QStringLiteral("-50"));
+    click(QStringLiteral("revealClueButton"));
+    ASSERT_TRUE(game.activeJeopardyClue());
+    EXPECT_EQ(game.activeWager(), 0) << "-50 reaches the engine, which reveals it at 0";
+}
+
+TEST_F(JeopardyControlViewTest, TheFinalRoundKeepsTheTeachersTypingWhileStudentsWager)
+{
+    ASSERT_NE(
+        loadJeopardy({QStringLiteral("Ann"), QStringLiteral("Bob \u201Cthe\u201D <i>Builder</i>")}, raggedBoard(), 45),
+        nullptr);
+    game.adjustScore(ids[0], 300);
+    game.adjustScore(ids[1], 900);
+    skipToFinalRound();
+    harness.settle();
+    ASSERT_EQ(textOf(QStringLiteral("progressText")), "Final Jeopardy");
+    const QList<QQuickItem*> fields = shown(QStringLiteral("finalWagerField"));
+    ASSERT_EQ(fields.size(), 2);
+
+    harness.click(fields[0]);
+    fields[0]->setProperty("text", QString());
+    typeText(QStringLiteral("12"));
+    game.receiveFinalWager(ids[1], 800);
+    harness.settle();
+    EXPECT_EQ(fields[0]->property("text").toString(), "12") << "a student's wager leaves the teacher's typing alone";
+    EXPECT_EQ(fields[1]->property("text").toString(), "800") << "the other fields follow the stored values";
+    typeText(QStringLiteral("00"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(game.finalRound()->wagers.value(ids[0]), 300) << "1200 stored as the contender's score";
+    EXPECT_EQ(fields[0]->property("text").toString(), "300") << "the field shows the stored value again";
+    harness.screenshot(QStringLiteral("jeopardy-final-wagering"));
+
+    click(QStringLiteral("showFinalClueButton"));
+    ASSERT_EQ(game.finalRound()->stage, FinalRoundState::Stage::clue);
+    harness.screenshot(QStringLiteral("jeopardy-final-clue"));
+    game.receiveFinalAnswer(ids[1], QStringLiteral("Mariana <b>Trench</b>"));
+    scheduler.advance(std::chrono::seconds(46));
+    harness.settle();
+    ASSERT_EQ(game.finalRound()->stage, FinalRoundState::Stage::judging) << "the clock moves to judging by itself";
+
+    QQuickItem* apply = one(QStringLiteral("applyWagersButton"));
+    ASSERT_NE(apply, nullptr);
+    EXPECT_FALSE(apply->isEnabled());
+    QObject* model = harness.findObject(QStringLiteral("jeopardyControlModel"));
+    EXPECT_EQ(model->property("finishHelp").toString(), "Mark everyone first");
+    const QList<QQuickItem*> rights = shown(QStringLiteral("markRightButton"));
+    const QList<QQuickItem*> wrongs = shown(QStringLiteral("markWrongButton"));
+    ASSERT_EQ(rights.size(), 2);
+    harness.click(rights[0]);
+    harness.click(wrongs[1]);
+    EXPECT_TRUE(apply->isEnabled());
+    const QList<QQuickItem*> previews = shown(QStringLiteral("scorePreview"));
+    EXPECT_EQ(previews[0]->property("text").toString(), "300 \u2192 600");
+    EXPECT_EQ(previews[1]->property("text").toString(), "900 \u2192 100");
+    EXPECT_EQ(textOf(QStringLiteral("noAnswerLine")), "no answer submitted");
+
+    // The student's answer is plain, selectable text that copies as plain text.
+    QQuickItem* answer = one(QStringLiteral("answerLine"));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->property("text").toString(), "\u201CMariana <b>Trench</b>\u201D");
+    harness.click(answer);
+    QMetaObject::invokeMethod(answer, "selectAll");
+    press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "\u201CMariana <b>Trench</b>\u201D");
+    harness.screenshot(QStringLiteral("jeopardy-final-judging"));
+    expectPlainTexts();
+
+    harness.click(apply);
+    EXPECT_EQ(game.state(), GameState::gameOver);
+    EXPECT_EQ(game.scores().value(ids[0]), 600);
+    EXPECT_EQ(game.scores().value(ids[1]), 100);
+}
+
+TEST_F(JeopardyControlViewTest, APendingDoubleShowsBeforeAnOpenClue)
+{
+    ASSERT_NE(loadJeopardy({QStringLiteral("Ann")}), nullptr);
+    click(QStringLiteral("clueTile_0_0"));
+    ASSERT_NE(harness.find(QStringLiteral("cluePanel")), nullptr);
+    click(QStringLiteral("skipClueButton"));
+    click(QStringLiteral("clueTile_0_2"));
+    EXPECT_NE(harness.find(QStringLiteral("dailyDoublePanel")), nullptr);
+    click(QStringLiteral("putBackButton"));
+    EXPECT_NE(harness.find(QStringLiteral("boardPanel")), nullptr);
+}
+
+} // namespace
+} // namespace tallyhoop::test
