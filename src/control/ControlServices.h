@@ -22,6 +22,7 @@
 
 namespace tallyhoop {
 
+class KeyActionRegistry;
 class UpdateManager;
 
 // Shows a saved file to the teacher in the file manager, with the file selected where the file manager can.
@@ -62,6 +63,8 @@ public:
         WindowController& windows;
         MainScheduler& scheduler;
         FileReveal reveal = {};
+        // The application's shortcut keys; a screen takes over the keys its own controls use while it is shown.
+        KeyActionRegistry* keys = nullptr;
     };
 
     explicit ControlServices(Parts parts, QObject* parent = nullptr);
@@ -84,6 +87,7 @@ public:
     SecondScreenManager* screens() const { return m_parts.screens; }
     const HostingAddress& hostingAddress() const { return m_parts.hosting; }
     SetupServices* setup() const { return m_setup; }
+    KeyActionRegistry* keys() const { return m_parts.keys; }
 
 private:
     Parts m_parts;

@@ -1,0 +1,26 @@
+# The lobby: hosting, the lobby's view model and its screen against the real student server on loopback, with
+# students joining over HTTP and holding WebSockets, in virtual time.
+set(lobby_tests ${CMAKE_SOURCE_DIR}/tests/control/lobby)
+set(lobby_support
+    ${CMAKE_SOURCE_DIR}/tests/control/ControlFixture.cpp
+    ${CMAKE_SOURCE_DIR}/tests/library/LibraryTestSupport.cpp)
+
+tallyhoop_add_test(control_lobby_tests
+    SOURCES
+        ${lobby_support}
+        ${lobby_tests}/LobbyFixture.h
+        ${CMAKE_SOURCE_DIR}/tests/student/StudentSocket.cpp
+        ${lobby_tests}/LobbyHostingTest.cpp
+        ${lobby_tests}/LobbyModelTest.cpp
+        ${lobby_tests}/CapacitySheetTest.cpp
+    LIBS tallyhoop_control tallyhoop_cloud tallyhoop_server_testsupport Qt6::Test Qt6::Network)
+target_include_directories(control_lobby_tests
+    PRIVATE ${CMAKE_SOURCE_DIR}/tests/control ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/tests/library
+            ${CMAKE_SOURCE_DIR}/tests/student)
+
+# The lobby's cloud task with the application's real relay client, against the fake cloud relay.
+tallyhoop_add_test(control_lobby_cloud_tests
+    SOURCES ${lobby_support} ${lobby_tests}/LobbyCloudRelayTest.cpp
+    LIBS tallyhoop_control tallyhoop_cloud tallyhoop_fakecloud Qt6::Test)
+target_include_directories(control_lobby_cloud_tests
+    PRIVATE ${CMAKE_SOURCE_DIR}/tests/control ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/tests/library)
