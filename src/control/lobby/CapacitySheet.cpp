@@ -86,8 +86,9 @@ QString CapacitySheet::buttonTooltipFor(const std::optional<CapacityResult>& res
 }
 
 CapacitySheet::CapacitySheet(CapacityTestService& service, GameManager& game, NetworkManager& network,
-                             std::optional<CapacityResult> shownResult, QObject* parent)
-    : QObject(parent), m_service(service), m_game(game), m_network(network), m_shownResult(std::move(shownResult))
+                             MainScheduler& scheduler, std::optional<CapacityResult> shownResult, QObject* parent)
+    : QObject(parent), m_service(service), m_game(game), m_network(network), m_scheduler(scheduler),
+      m_shownResult(std::move(shownResult))
 {
     connect(&m_service, &CapacityTestService::stateChanged, this, &CapacitySheet::changed);
     connect(&m_service, &CapacityTestService::lastResultChanged, this, &CapacitySheet::changed);
@@ -200,7 +201,7 @@ QString CapacitySheet::testedText() const
     if (!result || m_service.state().kind() != CapacityTestState::Kind::idle) {
         return {};
     }
-    return QStringLiteral("· tested ") + result->relativeDateText();
+    return QStringLiteral("· tested ") + result->relativeDateText(m_scheduler.wallNow());
 }
 
 QString CapacitySheet::recommendedText() const

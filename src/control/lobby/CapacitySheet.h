@@ -79,7 +79,7 @@ public:
     static QString buttonTooltipFor(const std::optional<CapacityResult>& result);
 
     // `shownResult` is what the lobby's button shows: the result stored when the lobby was made.
-    CapacitySheet(CapacityTestService& service, GameManager& game, NetworkManager& network,
+    CapacitySheet(CapacityTestService& service, GameManager& game, NetworkManager& network, MainScheduler& scheduler,
                   std::optional<CapacityResult> shownResult, QObject* parent = nullptr);
 
     QString expectedText() const { return m_expectedText; }
@@ -126,6 +126,7 @@ private:
     CapacityTestService& m_service;
     GameManager& m_game;
     NetworkManager& m_network;
+    MainScheduler& m_scheduler; // the calendar the stored result's age is counted on
     std::optional<CapacityResult> m_shownResult;
     QString m_expectedText = QStringLiteral("100");
 };

@@ -60,7 +60,8 @@ void LobbyModel::attach()
     m_capacitySheet.reset();
     m_capacity = std::make_unique<CapacityTestService>(services()->scheduler(), Settings::shared());
     // The button shows the result stored when the lobby was made; a new one shows in the next lobby.
-    m_capacitySheet = std::make_unique<CapacitySheet>(*m_capacity, game, network, m_capacity->lastResult());
+    m_capacitySheet =
+        std::make_unique<CapacitySheet>(*m_capacity, game, network, services()->scheduler(), m_capacity->lastResult());
     for (const auto signal : {&GameManager::currentPINChanged, &GameManager::rosterLockedChanged,
                               &GameManager::teamModeChanged, &GameManager::teamsChanged}) {
         track(connect(&game, signal, this, &LobbyModel::refresh));

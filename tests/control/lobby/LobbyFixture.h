@@ -70,7 +70,7 @@ protected:
     {
         QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("pin"), game.currentPIN()}};
         if (!team.isEmpty()) {
-            body.insert(QStringLiteral("team"), team);
+            body.insert(QStringLiteral("preferredTeam"), team);
         }
         Joined joined;
         joined.reply = post("/api/join", QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString());

@@ -269,11 +269,12 @@ TEST_F(LobbyHostingTest, WithoutALanAddressNothingStartsInEitherMode)
         SCOPED_TRACE(cloud ? "cloud" : "local");
         useCloud(cloud);
         network->setServerError(std::nullopt);
+        network->setCurrentPIN(QStringLiteral("0000"));
         hostingAt(std::nullopt).startHosting(false);
         settle();
         EXPECT_EQ(network->serverError(), QString::fromUtf8(LobbyHosting::kNoNetworkMessage));
         EXPECT_FALSE(network->serverRunning());
-        EXPECT_EQ(network->currentPIN(), QString());
+        EXPECT_EQ(network->currentPIN(), QStringLiteral("0000")) << "the game's PIN is not copied";
         EXPECT_TRUE(relay->connects.isEmpty());
     }
 }

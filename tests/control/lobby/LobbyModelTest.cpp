@@ -111,6 +111,7 @@ TEST_F(LobbyModelTest, StartOpensTheBoardForJeopardyAndTheFirstQuestionOtherwise
         EXPECT_TRUE(network->rosterLocked());
         EXPECT_EQ(network->pendingStudents().size(), 1) << "Start admits nobody";
         game.endGame();
+        network->stopServer();
         settle();
     }
 }
@@ -203,12 +204,12 @@ TEST_F(LobbyModelTest, ThePickerTellsEachAdmittedStudentItsTeamOnceAndOnEachChan
     EXPECT_EQ(annSocket->settle(), QStringList{wireText(JoinedPayload{ann.id, QStringLiteral("Otters"), true})});
     EXPECT_EQ(admittedValue(ann.id, "pickerIndex"), 1);
 
-    // A student who has left gets nothing.
+    // A student who has left: nothing changes and nothing goes to the one still there.
     lobby->askKick(ann.id);
     lobby->confirmKick();
-    annSocket->settle();
     lobby->changeTeam(ann.id, QStringLiteral("Falcons"));
-    EXPECT_TRUE(annSocket->settle().isEmpty());
+    EXPECT_EQ(network->approvedStudentRecords().size(), 1);
+    EXPECT_TRUE(bobSocket->settle().isEmpty());
 }
 
 TEST_F(LobbyModelTest, WithoutThePickerAppearingSendsNothing)
