@@ -45,19 +45,27 @@ std::optional<QString> decodeUtf8(const QByteArray& data)
 
 } // namespace
 
-std::optional<QString> keychainRead(const QString& key)
+KeychainText keychainReadChecked(const QString& key)
 {
     const KeychainReply reply = backend()->read(key);
     switch (reply.outcome) {
     case KeychainReply::Outcome::ok:
-        return decodeUtf8(reply.data);
+        if (std::optional<QString> text = decodeUtf8(reply.data)) {
+            return {std::move(text), std::nullopt};
+        }
+        return {std::nullopt, QStringLiteral("the stored item is not text")};
     case KeychainReply::Outcome::notFound:
-        return std::nullopt;
+        return {};
     case KeychainReply::Outcome::failed:
         break;
     }
     logFailure("read", key, reply);
-    return std::nullopt;
+    return {std::nullopt, reply.text.isEmpty() ? QStringLiteral("error %1").arg(reply.code) : reply.text};
+}
+
+std::optional<QString> keychainRead(const QString& key)
+{
+    return keychainReadChecked(key).value;
 }
 
 bool keychainWrite(const QString& key, const QString& value)

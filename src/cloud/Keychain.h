@@ -17,6 +17,13 @@ inline constexpr char kKeychainService[] = "com.mossgrove.Tallyhoop";
 
 // The stored text, or nothing when the item is missing, unreadable or not UTF-8.
 std::optional<QString> keychainRead(const QString& key);
+// A read that tells a missing item from a keyring that could not be read.
+struct KeychainText
+{
+    std::optional<QString> value; // none when the item is missing or could not be read
+    std::optional<QString> error; // why it could not be read; none for a missing item
+};
+KeychainText keychainReadChecked(const QString& key);
 // Creates or replaces the item; true on success.
 bool keychainWrite(const QString& key, const QString& value);
 // True when the item is gone afterwards, also when there was none.

@@ -28,31 +28,27 @@ class RandomSource;
 class RelayServerManager : public StudentRelay, public std::enable_shared_from_this<RelayServerManager>
 {
 public:
-    struct ConnectArgs
-    {
-        QString host; // the relay host preference, kept for reconnecting only: the address is the build's
-        int port = 0;
-        QString secret;          // the teacher's session token, only ever sent in the Authorization header
-        QString localServerBase; // "http://127.0.0.1:<port>", the hello's "macHTTPBase" and the replay's target
-    };
+    // The host is kept for reconnecting only: the address is the build's. The base is the hello's "macHTTPBase" and
+    // the replay's target.
+    using ConnectArgs = RelayConnectArgs;
 
     RelayServerManager(MainScheduler& scheduler, RandomSource& random, CloudEndpoint endpoint);
     ~RelayServerManager() override;
 
     // Opens a new control socket in place of any old one; failures show in the connection state.
     void connect(const QString& host, int port, const QString& secret, const QString& localServerBase,
-                 bool isReconnect = false);
+                 bool isReconnect = false) override;
     // Closes the socket and forgets the connection, its arguments and the room, so that nothing reconnects.
-    void disconnect();
+    void disconnect() override;
     // The lobby's connect while connected: only the local server's address changes, for the replay at once and
     // for the next hello.
-    void setLocalServerBase(const QString& localServerBase);
+    void setLocalServerBase(const QString& localServerBase) override;
     // The completion of every text written on the socket: a failure becomes lastError, nothing more.
     void handleSendCompletion(const std::optional<QString>& error);
 
     // Why the state is `failed`, as long as it is.
     std::optional<QString> failureReason() const;
-    std::optional<ConnectArgs> lastConnectArgs() const { return m_lastConnectArgs; }
+    std::optional<ConnectArgs> lastConnectArgs() const override { return m_lastConnectArgs; }
     int reconnectAttempts() const { return m_reconnectAttempts; }
     // When the last message of any kind arrived: the silence limit counts from here.
     MonoTime lastInboundAt() const { return m_lastInboundAt; }

@@ -53,7 +53,7 @@ QString ControlPanelModel::screenFileFor(Screen screen)
         return QStringLiteral("SetupScreen.qml");
 
     case Screen::lobby:
-        return QStringLiteral("PlaceholderScreen.qml");
+        return QStringLiteral("lobby/LobbyScreen.qml");
 
     case Screen::liveControls:
         return QStringLiteral("PlaceholderScreen.qml");

@@ -121,6 +121,7 @@ private:
         if (!ids) {
             return report({});
         }
+        m_studentId = ids->first;
         m_opening = CapacityProbeWire::wsJoinText(ids->first, ids->second);
         // The latency covers the WebSocket phase only: it starts once the join has been answered.
         m_socketStart = Clock::now();
@@ -182,7 +183,7 @@ private:
             const double latency =
                 std::chrono::duration<double, std::milli>(Clock::now() - self->m_socketStart).count();
             self->m_held.append(self->m_socket);
-            self->report({true, latency});
+            self->report({true, latency, {}});
         });
     }
 
@@ -205,7 +206,9 @@ private:
     void report(const CapacityProbe::Outcome& outcome)
     {
         if (auto done = std::exchange(m_done, {})) {
-            done(outcome);
+            CapacityProbe::Outcome withId = outcome;
+            withId.studentId = m_studentId;
+            done(withId);
         }
     }
 
@@ -218,6 +221,7 @@ private:
     std::function<void(CapacityProbe::Outcome)> m_done;
     std::shared_ptr<CapacityProbeConnection> m_http;
     std::shared_ptr<CapacityProbeConnection> m_socket;
+    QString m_studentId;
     QByteArray m_opening;
     std::string m_key;
     Clock::time_point m_socketStart;

@@ -39,6 +39,7 @@ public:
     {
         bool gotThrough = false;
         double latencyMs = 0; // from the join reply to the socket's first message
+        QString studentId;    // the student the join made, also when the socket then failed; empty without one
 
         bool operator==(const Outcome&) const = default;
     };

@@ -25,6 +25,8 @@ struct CapacityTestService::Run
     qint64 attempt = 0;
     // Kept apart from the state the screen shows, so that no progress update can undo it.
     bool stopRequested = false;
+    // Every student this run's joins made, the warm-up's included: the clean-up removes these and no others.
+    QStringList studentIds;
 
     // The step under way.
     qint64 stepSize = 0;
@@ -60,6 +62,7 @@ bool CapacityTestService::run(const QString& pin, const QString& host, quint16 p
     setState(CapacityTestState::idle());
     m_run = std::make_unique<Run>();
     m_run->serial = ++m_runSerial;
+    Q_EMIT runInProgressChanged();
     m_run->pin = pin;
     m_run->host = host;
     m_run->port = port;
@@ -189,6 +192,7 @@ void CapacityTestService::warmUp()
     m_session->probeJoin(QStringLiteral("WarmupUser"), m_run->pin, m_run->host, m_run->port, kProbeTimeout,
                          reportingBack<CapacityProbe::Outcome>([this](const CapacityProbe::Outcome& outcome) {
                              // Its outcome decides nothing; it only gets the server's paths warm.
+                             noteStudent(outcome.studentId);
                              qCInfo(Log::network, "capacity warmup join ok=%d latency=%lldms", int(outcome.gotThrough),
                                     static_cast<long long>(outcome.latencyMs));
                              showProgress(CapacityTestState::running(m_run->steps.front(), 0));
@@ -220,7 +224,7 @@ void CapacityTestService::startProbes()
         m_session->probeJoin(
             QStringLiteral("T%1").arg(index), run.pin, run.host, run.port, kProbeTimeout,
             reportingBack<CapacityProbe::Outcome>([this, index](const CapacityProbe::Outcome& outcome) {
-                probeReported(index, outcome.gotThrough, outcome.latencyMs);
+                probeReported(index, outcome.gotThrough, outcome.latencyMs, outcome.studentId);
             }));
         if (index % kProbeBatch == kProbeBatch - 1) {
             m_pause = m_scheduler.after(kBatchPause, guarded([this] {
@@ -235,9 +239,10 @@ void CapacityTestService::startProbes()
     judgeStepWhenComplete();
 }
 
-void CapacityTestService::probeReported(qint64 index, bool gotThrough, double latencyMs)
+void CapacityTestService::probeReported(qint64 index, bool gotThrough, double latencyMs, const QString& studentId)
 {
-    m_run->outcomes[std::size_t(index)] = {gotThrough, latencyMs};
+    noteStudent(studentId);
+    m_run->outcomes[std::size_t(index)] = {gotThrough, latencyMs, {}};
     ++m_run->reported;
     judgeStepWhenComplete();
 }
@@ -281,6 +286,7 @@ void CapacityTestService::judgeStepWhenComplete()
 void CapacityTestService::finish(qint64 count, qint64 averageMs, qint64 p95Ms)
 {
     const qint64 requested = m_run->requested;
+    const QStringList studentIds = m_run->studentIds;
     // A run stopped before its first step still holds the warm-up's socket.
     m_session->heldSockets().closeAll();
     endRun();
@@ -288,7 +294,7 @@ void CapacityTestService::finish(qint64 count, qint64 averageMs, qint64 p95Ms)
     if (count < 1) {
         setState(CapacityTestState::failed(QString::fromUtf8(kCouldNotReachMessage)));
         if (callback) {
-            callback();
+            callback(studentIds);
         }
         return;
     }
@@ -306,7 +312,7 @@ void CapacityTestService::finish(qint64 count, qint64 averageMs, qint64 p95Ms)
     Q_EMIT lastResultChanged();
     setState(CapacityTestState::done(result));
     if (callback) {
-        callback();
+        callback(studentIds);
     }
 }
 
@@ -314,6 +320,14 @@ void CapacityTestService::endRun()
 {
     m_pause.cancel();
     m_run.reset();
+    Q_EMIT runInProgressChanged();
+}
+
+void CapacityTestService::noteStudent(const QString& studentId)
+{
+    if (!studentId.isEmpty()) {
+        m_run->studentIds.append(studentId);
+    }
 }
 
 } // namespace tallyhoop

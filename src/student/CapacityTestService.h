@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -30,6 +31,8 @@ class CapacityTestService : public QObject
     Q_OBJECT
     Q_PROPERTY(tallyhoop::CapacityTestState state READ state NOTIFY stateChanged)
     Q_PROPERTY(std::optional<tallyhoop::CapacityResult> lastResult READ lastResult NOTIFY lastResultChanged)
+    // True from a run's start until it has ended, also while a stopped run winds down showing idle.
+    Q_PROPERTY(bool runInProgress READ isRunInProgress NOTIFY runInProgressChanged)
 
 public:
     static constexpr qint64 kMaxStep = 150;
@@ -63,9 +66,11 @@ public:
     const CapacityTestState& state() const { return m_state; }
     const std::optional<CapacityResult>& lastResult() const { return m_lastResult; }
 
-    // Called after a run that reached the server ends, with or without a result; the lobby removes the simulated
-    // students there. Not called when the server never answered.
-    void setOnTestComplete(std::function<void()> callback) { m_onTestComplete = std::move(callback); }
+    // Called after a run that reached the server ends, with or without a result, with the ids of the simulated
+    // students that run made; the lobby removes those students there, and only those. Not called when the server
+    // never answered.
+    using CompletionCallback = std::function<void(const QStringList& studentIds)>;
+    void setOnTestComplete(CompletionCallback callback) { m_onTestComplete = std::move(callback); }
 
     // Starts a run against the student service at host:port with the game's PIN, for `requested` expected students:
     // shows idle, then the progress, then done or failed. Refused (false) while a run is under way: two runs would
@@ -86,6 +91,7 @@ public:
 Q_SIGNALS:
     void stateChanged();
     void lastResultChanged();
+    void runInProgressChanged();
 
 private:
     struct Run;
@@ -104,17 +110,18 @@ private:
     void warmUp();
     void beginStep();
     void startProbes();
-    void probeReported(qint64 index, bool gotThrough, double latencyMs);
+    void probeReported(qint64 index, bool gotThrough, double latencyMs, const QString& studentId);
     void judgeStepWhenComplete();
     void finish(qint64 count, qint64 averageMs, qint64 p95Ms);
     void endRun();
+    void noteStudent(const QString& studentId);
 
     MainScheduler& m_scheduler;
     Settings& m_settings;
     std::unique_ptr<CapacityProbe> m_session;
     CapacityTestState m_state;
     std::optional<CapacityResult> m_lastResult;
-    std::function<void()> m_onTestComplete;
+    CompletionCallback m_onTestComplete;
     std::unique_ptr<Run> m_run;
     quint64 m_runSerial = 0;
     TaskHandle m_pause;

@@ -18,6 +18,11 @@ public:
     bool hasOpenSocket() const override { return false; }
     void sendText(const QByteArray&) override {}
     void sendToStudent(const QByteArray&, const QString&) override {}
+    // There is nothing to connect to: the state stays disconnected.
+    void connect(const QString&, int, const QString&, const QString&, bool) override {}
+    void disconnect() override {}
+    std::optional<RelayConnectArgs> lastConnectArgs() const override { return std::nullopt; }
+    void setLocalServerBase(const QString&) override {}
     void setOnStudentMessage(StudentMessageHandler handler) override;
     void setOnRelayReady(ReadyHandler handler) override;
     // Never called: a disconnected relay announces nothing.

@@ -513,6 +513,20 @@ void NetworkManager::removeTestStudents()
     }
 }
 
+void NetworkManager::removeTestStudents(const QStringList& studentIds)
+{
+    const QSet<QString> ids(studentIds.cbegin(), studentIds.cend());
+    QList<Student> removed;
+    for (const Student& student : std::as_const(m_pendingStudents)) {
+        if (student.isTestStudent && ids.contains(student.id)) {
+            removed.append(student);
+        }
+    }
+    for (const Student& student : std::as_const(removed)) {
+        kickStudent(student, kCapacityCleanupReason);
+    }
+}
+
 bool NetworkManager::setStudentTeam(const QString& studentId, const std::optional<QString>& team)
 {
     QList<Student> approved = m_approvedStudents;

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -164,6 +165,9 @@ public:
     // Removes the capacity test's waiting students, each as kickStudent with kCapacityCleanupReason; admitted test
     // students stay.
     void removeTestStudents();
+    // The same for only the test students with these ids: one capacity run's own, so that another run's students
+    // and a real student who sent the test flag stay.
+    void removeTestStudents(const QStringList& studentIds);
     // The lobby's team picker: gives an admitted student another team (none clears it) and tells it with "joined";
     // false, and nothing sent, when the id is not admitted.
     bool setStudentTeam(const QString& studentId, const std::optional<QString>& team);

@@ -11,6 +11,17 @@
 
 namespace tallyhoop {
 
+// What a relay connection was opened with, kept for reconnecting. Holds the teacher's session token: never log it.
+struct RelayConnectArgs
+{
+    QString host; // the relay host preference
+    int port = 0;
+    QString secret;          // the teacher's session token, only ever sent in the Authorization header
+    QString localServerBase; // "http://127.0.0.1:<port>", where the relayed student calls go
+
+    bool operator==(const RelayConnectArgs&) const = default;
+};
+
 // The cloud relay client as the student service uses it: students that joined through the cloud service reach the
 // game over one relay socket. The service routes through the relay, and counts relay students, only while the
 // connection state is `connected`. Every call may come from any thread.
@@ -46,6 +57,17 @@ public:
     virtual void setOnRoomToken(RoomTokenHandler handler) = 0;
     // Called on the main thread with the relay's count of its students, after connectedStudents holds it.
     virtual void setOnStudentCount(StudentCountHandler handler) = 0;
+
+    // Hosting's side, main thread only. Opens a new relay connection in place of any old one with the teacher's
+    // session token; failures show in the connection state.
+    virtual void connect(const QString& host, int port, const QString& secret, const QString& localServerBase,
+                         bool isReconnect = false) = 0;
+    // Closes the connection and forgets its arguments and room, so that nothing reconnects.
+    virtual void disconnect() = 0;
+    // The arguments of the connection kept for reconnecting; none before a connect and after a disconnect.
+    virtual std::optional<RelayConnectArgs> lastConnectArgs() const = 0;
+    // While connected, only the local server's address changes: the relayed calls go there from now on.
+    virtual void setLocalServerBase(const QString& localServerBase) = 0;
 
     // Change notices for views, emitted on the main thread.
     RelayNotifier& notifier() { return m_notifier; }

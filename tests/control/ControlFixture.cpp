@@ -52,6 +52,7 @@ ControlFixture::ControlFixture()
                                .network = *network,
                                .library = *library,
                                .preferences = preferences.get(),
+                               .hosting = hosting,
                                .onboarding = *onboarding,
                                .inbox = inbox,
                                .ratings = *ratings,

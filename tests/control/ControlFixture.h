@@ -71,6 +71,8 @@ protected:
     QQmlEngine windowEngine;
     std::unique_ptr<WindowController> windows;
     QStringList revealed;
+    // Hosting serves on loopback, on a port the system picks.
+    HostingAddress hosting = HostingAddress::fixed(QStringLiteral("127.0.0.1"), 0);
     std::unique_ptr<ControlServices> services;
 };
 

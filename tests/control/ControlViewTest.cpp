@@ -26,7 +26,7 @@ TEST_F(ControlViewTest, RouterShowsEachRowAndKeepsTheLiveScreenAcrossThePlayingS
     harness.screenshot(QStringLiteral("root-setup"));
 
     openLobby(GameType::jeopardy, deckOf(1));
-    EXPECT_EQ(placeholderTitle(), "Lobby");
+    EXPECT_EQ(screenItem()->objectName(), QStringLiteral("lobbyScreen"));
     harness.screenshot(QStringLiteral("root-lobby"));
 
     JeopardyBoard board;

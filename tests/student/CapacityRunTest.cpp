@@ -44,12 +44,14 @@ protected:
                                                        m_dir.filePath(QStringLiteral("absent.json"))));
         m_settings = makeSettings();
         m_service = std::make_unique<CapacityTestService>(scheduler, *m_settings);
-        m_service->setOnTestComplete([this, network = std::weak_ptr<NetworkManager>(network)] {
-            ++m_completions;
-            if (const auto service = network.lock()) {
-                service->removeTestStudents();
-            }
-        });
+        m_service->setOnTestComplete(
+            [this, network = std::weak_ptr<NetworkManager>(network)](const QStringList& studentIds) {
+                ++m_completions;
+                m_cleanedIds = studentIds;
+                if (const auto service = network.lock()) {
+                    service->removeTestStudents(studentIds);
+                }
+            });
         QObject::connect(m_service.get(), &CapacityTestService::stateChanged,
                          [this] { m_states.push_back(m_service->state()); });
         network->setOnStudentJoined([this](const Student& student) {
@@ -179,6 +181,7 @@ protected:
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<CapacityTestService> m_service;
     int m_completions = 0;
+    QStringList m_cleanedIds;
     std::vector<CapacityTestState> m_states;
     std::vector<JoinedProbe> m_joined;
     qint64 m_peakSockets = 0;
@@ -387,6 +390,33 @@ TEST_F(CapacityRunTest, AStopDuringAStepIsHonouredAtTheNextCheckPoint)
     EXPECT_TRUE(noProbeSocketLeft());
 }
 
+// The clean-up names the run's own students: a real student who sent the test flag stays, and the end of the run is
+// announced so that the screen's buttons come back.
+TEST_F(CapacityRunTest, TheCleanUpRemovesOnlyTheRunsOwnStudentsAndTheEndIsAnnounced)
+{
+    ASSERT_NO_FATAL_FAILURE(openTheLobby());
+    const auto flagged = network->decideJoin(QStringLiteral("Mallory"), game.currentPIN(), std::nullopt, true,
+                                             QStringLiteral("127.0.0.9"));
+    ASSERT_EQ(flagged.kind, NetworkManager::JoinOutcome::Kind::ok);
+    settle();
+    std::vector<bool> progress;
+    QObject::connect(m_service.get(), &CapacityTestService::runInProgressChanged,
+                     [this, &progress] { progress.push_back(m_service->isRunInProgress()); });
+
+    ASSERT_TRUE(start(10));
+    EXPECT_EQ(progress, std::vector<bool>{true});
+    m_service->requestStop();
+    EXPECT_TRUE(m_service->isRunInProgress()) << "a stopped run still winds down";
+    ASSERT_TRUE(driveToTheEnd());
+
+    EXPECT_EQ(progress, (std::vector<bool>{true, false}));
+    EXPECT_EQ(m_completions, 1);
+    EXPECT_EQ(m_cleanedIds.size(), 1) << "the warm-up's student";
+    EXPECT_FALSE(m_cleanedIds.contains(flagged.studentId));
+    ASSERT_EQ(network->pendingStudents().size(), 1);
+    EXPECT_EQ(network->pendingStudents().constFirst().id, flagged.studentId);
+}
+
 TEST_F(CapacityRunTest, AStopBeforeTheFirstStepFailsAndClosesTheWarmUpSocket)
 {
     ASSERT_NO_FATAL_FAILURE(openTheLobby());
@@ -500,7 +530,8 @@ TEST(CapacityProbe, ASocketClosedInsteadOfAnsweredDoesNotGetThrough)
                     [&reported](CapacityProbe::Outcome result) { reported.set_value(result); });
     ASSERT_TRUE(waitUntil([&] { return outcome.wait_for(0s) == std::future_status::ready; }));
 
-    EXPECT_EQ(outcome.get(), CapacityProbe::Outcome{});
+    // The join itself went through, so the student it made is named for the clean-up.
+    EXPECT_EQ(outcome.get(), (CapacityProbe::Outcome{false, 0, QStringLiteral("S1")}));
     EXPECT_EQ(probe.heldSockets().count(), 0u);
     EXPECT_EQ(opened.load(), 1);
     EXPECT_TRUE(waitUntil([&] { return closed.load() == 1; }));

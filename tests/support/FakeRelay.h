@@ -2,6 +2,7 @@
 
 #include "student/StudentRelay.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <optional>
@@ -28,6 +29,30 @@ public:
     void setOnRelayReady(ReadyHandler handler) override { onRelayReady = std::move(handler); }
     void setOnRoomToken(RoomTokenHandler handler) override { onRoomToken = std::move(handler); }
     void setOnStudentCount(StudentCountHandler handler) override { onStudentCount = std::move(handler); }
+
+    // A connect is recorded and moves to connecting, as the client does until the relay says its room is ready; a
+    // disconnect forgets the arguments and the room.
+    void connect(const QString& host, int port, const QString& secret, const QString& localServerBase,
+                 bool isReconnect = false) override
+    {
+        connectArgs = RelayConnectArgs{host, port, secret, localServerBase};
+        connects.append(connectArgs.value_or(RelayConnectArgs{}));
+        reconnectFlags.append(isReconnect);
+        moveTo(RelayConnectionState::connecting);
+    }
+    void disconnect() override
+    {
+        ++disconnects;
+        connectArgs.reset();
+        moveTo(RelayConnectionState::disconnected);
+    }
+    std::optional<RelayConnectArgs> lastConnectArgs() const override { return connectArgs; }
+    void setLocalServerBase(const QString& localServerBase) override
+    {
+        if (connectArgs) {
+            connectArgs->localServerBase = localServerBase;
+        }
+    }
 
     // Moves to `next`, as the client does on connect, loss or disconnect, and tells the views. A failure keeps its
     // reason in lastError; a disconnect forgets the room and the count.
@@ -80,6 +105,10 @@ public:
     std::optional<QString> roomToken;
     std::optional<QString> error;
     bool socketOpen = true;
+    std::optional<RelayConnectArgs> connectArgs;
+    QList<RelayConnectArgs> connects;
+    QList<bool> reconnectFlags;
+    int disconnects = 0;
     QStringList sent;
     QStringList sentTo;
     StudentMessageHandler onStudentMessage;

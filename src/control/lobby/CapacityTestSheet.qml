@@ -1,0 +1,332 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tallyhoop.Control
+import Tallyhoop.Ui
+
+// The "Capacity Test" sheet over the lobby's capacity test: the expected class size, the run, its progress and its
+// outcome. Buttons take no keyboard focus; Return in the count field runs the test.
+BoundDialog {
+    id: sheet
+
+    required property CapacitySheet capacity
+    readonly property color secondary: Theme.alpha(palette.windowText, 0.6)
+    readonly property color tertiary: Theme.alpha(palette.windowText, 0.35)
+
+    objectName: "capacitySheet"
+    width: 520
+    padding: 0
+
+    SystemPalette {
+        id: palette
+    }
+
+    component Box: Rectangle {
+        default property alias content: boxColumn.data
+        property alias spacing: boxColumn.spacing
+        Layout.fillWidth: true
+        implicitHeight: boxColumn.implicitHeight + 24
+        radius: 8
+        color: Theme.alpha(palette.windowText, 0.05)
+        ColumnLayout {
+            id: boxColumn
+            anchors.fill: parent
+            anchors.margins: 12
+        }
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 24
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 3
+                UiText {
+                    text: "Capacity Test"
+                    font.pixelSize: Theme.title2
+                    font.weight: Font.DemiBold
+                    color: palette.windowText
+                }
+                UiText {
+                    Layout.fillWidth: true
+                    text: "Find out how many students this computer can handle on your local network (without Tallyhoop Cloud)."
+                    font.pixelSize: Theme.subheadline
+                    color: sheet.secondary
+                    wrapMode: Text.Wrap
+                }
+            }
+            PlainButton {
+                objectName: "capacityCloseButton"
+                text: "✕"
+                flat: true
+                focusPolicy: Qt.NoFocus
+                Accessible.name: "Close"
+                onClicked: sheet.close()
+            }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.alpha(palette.windowText, 0.12)
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.margins: 24
+            spacing: 24
+
+            Box {
+                spacing: 14
+                UiText {
+                    text: "How many students are you expecting?"
+                    font.pixelSize: Theme.headline
+                    font.weight: Font.DemiBold
+                    color: palette.windowText
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 12
+                    TextField {
+                        objectName: "countField"
+                        implicitWidth: 80
+                        placeholderText: "e.g. 30"
+                        text: sheet.capacity.expectedText
+                        Accessible.name: "Expected student count"
+                        onTextEdited: sheet.capacity.expectedText = text
+                        onAccepted: sheet.capacity.run()
+                    }
+                    UiText {
+                        text: "students"
+                        color: sheet.secondary
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    PlainButton {
+                        objectName: "runButton"
+                        text: sheet.capacity.runLabel
+                        focusPolicy: Qt.NoFocus
+                        highlighted: !sheet.capacity.isRunning
+                        palette.buttonText: sheet.capacity.isRunning ? Theme.red : palette.buttonText
+                        enabled: sheet.capacity.isRunning || sheet.capacity.canRun
+                        onClicked: sheet.capacity.isRunning ? sheet.capacity.cancel() : sheet.capacity.run()
+                    }
+                }
+                UiText {
+                    Layout.fillWidth: true
+                    text: "The test connects simulated students to this computer's server and measures success rate and latency."
+                    font.pixelSize: Theme.caption
+                    color: sheet.secondary
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            Box {
+                objectName: "progressBox"
+                visible: sheet.capacity.isRunning
+                spacing: 12
+                RowLayout {
+                    spacing: 10
+                    BusyIndicator {
+                        implicitWidth: 20
+                        implicitHeight: 20
+                        running: sheet.capacity.isRunning
+                    }
+                    UiText {
+                        text: sheet.capacity.progressTitle
+                        font.pixelSize: Theme.headline
+                        color: palette.windowText
+                    }
+                }
+                ProgressBar {
+                    Layout.fillWidth: true
+                    from: 0
+                    to: sheet.capacity.progressTotal
+                    value: sheet.capacity.progressValue
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    UiText {
+                        text: sheet.capacity.progressCounts
+                        font.family: Theme.monoFamily
+                        font.pixelSize: Theme.subheadline
+                        color: sheet.secondary
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    UiText {
+                        text: "Simulating students joining your lobby…"
+                        font.pixelSize: Theme.caption
+                        color: sheet.tertiary
+                    }
+                }
+            }
+
+            Box {
+                objectName: "resultBox"
+                visible: sheet.capacity.outcome === "result"
+                spacing: 16
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 12
+                    Rectangle {
+                        implicitWidth: 48
+                        implicitHeight: 48
+                        radius: 24
+                        color: Theme.alpha(sheet.capacity.gradeColor, 0.15)
+                        UiText {
+                            anchors.centerIn: parent
+                            text: sheet.capacity.gradeSymbol
+                            font.pixelSize: 22
+                            font.bold: true
+                            color: sheet.capacity.gradeColor
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 4
+                        RowLayout {
+                            spacing: 6
+                            UiText {
+                                objectName: "gradeName"
+                                text: sheet.capacity.gradeName
+                                font.pixelSize: Theme.title3
+                                font.bold: true
+                                color: sheet.capacity.gradeColor
+                            }
+                            UiText {
+                                visible: text !== ""
+                                text: sheet.capacity.testedText
+                                font.pixelSize: Theme.caption
+                                color: sheet.tertiary
+                            }
+                        }
+                        UiText {
+                            text: sheet.capacity.verdict
+                            font.pixelSize: Theme.subheadline
+                            color: sheet.secondary
+                        }
+                    }
+                    ColumnLayout {
+                        spacing: 4
+                        UiText {
+                            Layout.alignment: Qt.AlignRight
+                            text: sheet.capacity.recommendedText
+                            font.pixelSize: 32
+                            font.bold: true
+                            color: sheet.capacity.gradeColor
+                        }
+                        UiText {
+                            Layout.alignment: Qt.AlignRight
+                            text: "students"
+                            font.pixelSize: Theme.caption
+                            color: sheet.secondary
+                        }
+                    }
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 1
+                    color: Theme.alpha(palette.windowText, 0.12)
+                }
+                RowLayout {
+                    spacing: 24
+                    Repeater {
+                        model: [[sheet.capacity.testedAtText, "Tested"], [sheet.capacity.averageText, "Avg latency"],
+                            [sheet.capacity.p95Text, "p95 latency"]]
+                        delegate: ColumnLayout {
+                            required property var modelData
+                            spacing: 2
+                            UiText {
+                                text: modelData[0]
+                                font.family: Theme.monoFamily
+                                font.pixelSize: Theme.callout
+                                font.weight: Font.DemiBold
+                                color: palette.windowText
+                            }
+                            UiText {
+                                text: modelData[1]
+                                font.pixelSize: Theme.caption2
+                                color: sheet.secondary
+                            }
+                        }
+                    }
+                }
+                UiText {
+                    objectName: "adviceText"
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    text: sheet.capacity.advice
+                    font.pixelSize: Theme.caption
+                    color: sheet.secondary
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            Box {
+                objectName: "failureBox"
+                visible: sheet.capacity.outcome === "failure"
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 12
+                    UiText {
+                        text: "⚠"
+                        font.pixelSize: Theme.title3
+                        color: Theme.orange
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 4
+                        UiText {
+                            text: "Test failed"
+                            font.pixelSize: Theme.headline
+                            color: palette.windowText
+                        }
+                        UiText {
+                            Layout.fillWidth: true
+                            text: sheet.capacity.failureMessage
+                            font.pixelSize: Theme.subheadline
+                            color: sheet.secondary
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                    PlainButton {
+                        objectName: "retryTestButton"
+                        text: "Retry"
+                        focusPolicy: Qt.NoFocus
+                        enabled: sheet.capacity.canRetry
+                        onClicked: sheet.capacity.run()
+                    }
+                }
+            }
+
+            Box {
+                spacing: 8
+                UiText {
+                    text: "How the test works"
+                    font.weight: Font.DemiBold
+                    color: sheet.secondary
+                }
+                Repeater {
+                    model: ["Connects simulated students all at once and holds them, the way a real class joins",
+                        "Measures how many stay connected, and how fast",
+                        "Fake students are automatically cleared when done",
+                        "This measures your computer. Your Wi-Fi access point is usually the real limit in a big room.",
+                        "For a whole-school event, switch to Tallyhoop Cloud in Settings (Ctrl+,)"]
+                    delegate: UiText {
+                        required property string modelData
+                        Layout.fillWidth: true
+                        text: "• " + modelData
+                        font.pixelSize: Theme.subheadline
+                        color: sheet.secondary
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+        }
+    }
+}
