@@ -111,7 +111,8 @@ int main(int argc, char** argv)
                                                                  .inbox = tallyhoop.inbox(),
                                                                  .ratings = tallyhoop.ratings(),
                                                                  .windows = tallyhoop.windows(),
-                                                                 .scheduler = scheduler},
+                                                                 .scheduler = scheduler,
+                                                                 .keys = &tallyhoop.keyActions()},
                                                                 &root);
                 return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
             });

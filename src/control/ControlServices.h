@@ -22,6 +22,7 @@
 
 namespace tallyhoop {
 
+class KeyActionRegistry;
 class UpdateManager;
 
 // Shows a saved file to the teacher in the file manager, with the file selected where the file manager can.
@@ -61,6 +62,8 @@ public:
         RatingService& ratings;
         WindowController& windows;
         MainScheduler& scheduler;
+        // The shortcut keys a screen takes over while it is shown; none leaves the keys to the menus.
+        KeyActionRegistry* keys = nullptr;
         FileReveal reveal = {};
     };
 
@@ -78,6 +81,7 @@ public:
     RatingService& ratings() const { return m_parts.ratings; }
     WindowController& windows() const { return m_parts.windows; }
     MainScheduler& scheduler() const { return m_parts.scheduler; }
+    KeyActionRegistry* keys() const { return m_parts.keys; }
     void reveal(const QString& path) const;
     OpenedFileIntakeModel* intake() const { return m_intake; }
     DisplayPreferences* preferences() const { return m_parts.preferences; }
