@@ -2,7 +2,8 @@
 // students answer on virtual time, one answer every 1/200 s, with the engine's own scoring. After each answer the
 // scheduler's queued tasks and the Qt event loop run, as the main loop would run them, so the engine, the answers
 // list, the counts, the scoreboard's ranking and the screen's bindings and offscreen frames are all measured
-// together. The same question is played with the view model alone and with the whole screen shown offscreen.
+// together. The same question is played with nothing shown, with the view model alone and with the whole screen shown
+// offscreen; the stall is the longest single answer's work, the question's reveal after the last answer included.
 //   live_quiz_burst [--students 200] [--rounds 5]
 // Prints the median time per answer and the longest stall (one answer's work) of each, against one 60 Hz frame.
 #include "app/DisplayPreferences.h"
@@ -74,7 +75,14 @@ Deck oneQuestionDeck()
     return deck;
 }
 
-Burst playOneQuestion(const Options& options, bool withScreen, Settings& settings)
+enum class Shown
+{
+    nothing,
+    viewModel,
+    screen
+};
+
+Burst playOneQuestion(const Options& options, Shown shown, Settings& settings)
 {
     VirtualMainScheduler scheduler;
     SeededRandomSource random(11);
@@ -127,9 +135,13 @@ Burst playOneQuestion(const Options& options, bool withScreen, Settings& setting
     std::unique_ptr<LiveQuizModel> model;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QObject> screen;
-    if (withScreen) {
+    if (shown == Shown::screen) {
         QQmlComponent component(&engine);
-        component.setData("import Tallyhoop.Control\nLiveQuizScreen {}\n", QUrl(QStringLiteral("bench:live")));
+        component.setData("import Tallyhoop.Control\nLiveQuizScreen {}\n", QUrl(QStringLiteral("qrc:/bench/live.qml")));
+        if (component.isError()) {
+            std::fprintf(stderr, "the screen did not load: %s\n", qPrintable(component.errorString()));
+            std::exit(1);
+        }
         screen.reset(
             component.createWithInitialProperties({{QStringLiteral("services"), QVariant::fromValue(&services)}}));
         auto* item = qobject_cast<QQuickItem*>(screen.get());
@@ -143,14 +155,14 @@ Burst playOneQuestion(const Options& options, bool withScreen, Settings& setting
         item->setSize(QSizeF(1100, 720));
         window->show();
         QCoreApplication::processEvents();
-    } else {
+    } else if (shown == Shown::viewModel) {
         model = std::make_unique<LiveQuizModel>();
         model->setServices(&services);
     }
 
     const auto spacing = std::chrono::microseconds(1'000'000 / options.students);
     double longest = 0;
-    const auto start = Clock::now();
+    double totalMs = 0;
     for (int i = 0; i < options.students; ++i) {
         scheduler.advance(spacing);
         const auto answerStart = Clock::now();
@@ -162,9 +174,10 @@ Burst playOneQuestion(const Options& options, bool withScreen, Settings& setting
         game.receiveAnswer(payload);
         scheduler.runPending();
         QCoreApplication::processEvents();
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - answerStart).count());
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - answerStart).count();
+        totalMs += ms;
+        longest = std::max(longest, ms);
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     // The last answer reveals the question; every answer must have been taken.
     if (game.answersThisQuestion().size() != options.students) {
         std::fprintf(stderr, "only %lld answers were taken\n",
@@ -174,7 +187,7 @@ Burst playOneQuestion(const Options& options, bool withScreen, Settings& setting
     screen.reset();
     window.reset();
     model.reset();
-    return {seconds / options.students * 1e6, longest};
+    return {totalMs / options.students * 1e3, longest};
 }
 
 double median(std::vector<double> values)
@@ -205,16 +218,21 @@ int main(int argc, char** argv)
     setKeychainBackend(std::make_shared<InMemoryKeychain>());
     Settings settings(QString(), QStringList(), home.path() + QStringLiteral("/managed.json"));
 
-    std::vector<double> modelPer, modelStall, screenPer, screenStall;
+    std::vector<double> enginePer, engineStall, modelPer, modelStall, screenPer, screenStall;
     for (int round = 0; round < options.rounds; ++round) {
-        const Burst alone = playOneQuestion(options, false, settings);
-        const Burst shown = playOneQuestion(options, true, settings);
+        const Burst engine = playOneQuestion(options, Shown::nothing, settings);
+        const Burst alone = playOneQuestion(options, Shown::viewModel, settings);
+        const Burst shown = playOneQuestion(options, Shown::screen, settings);
+        enginePer.push_back(engine.perAnswerUs);
+        engineStall.push_back(engine.longestStallMs);
         modelPer.push_back(alone.perAnswerUs);
         modelStall.push_back(alone.longestStallMs);
         screenPer.push_back(shown.perAnswerUs);
         screenStall.push_back(shown.longestStallMs);
     }
     std::printf("students: %d, answers within one second, median of %d rounds\n", options.students, options.rounds);
+    std::printf("engine alone:              %8.1f µs per answer, longest stall %6.2f ms\n", median(enginePer),
+                median(engineStall));
     std::printf("engine + view model:       %8.1f µs per answer, longest stall %6.2f ms\n", median(modelPer),
                 median(modelStall));
     std::printf("engine + screen offscreen: %8.1f µs per answer, longest stall %6.2f ms (goal: under %.1f ms)\n",

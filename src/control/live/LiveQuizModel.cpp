@@ -40,11 +40,21 @@ void LiveQuizModel::attach()
         connect(m_lateJoin, &LateJoinManager::isTemporarilyUnlockedChanged, this, &LiveQuizModel::refresh);
         connect(m_lateJoin, &LateJoinManager::secondsRemainingChanged, this, &LiveQuizModel::refresh);
     }
+    // The header and strips follow every change; the costlier parts only the changes they read, so a burst of
+    // answers does not rank the class or rebuild the choices once per published field.
     track(connect(&game, &GameManager::changed, this, &LiveQuizModel::refresh));
+    for (auto signal :
+         {&GameManager::answersThisQuestionChanged, &GameManager::stateChanged, &GameManager::selectedGameTypeChanged,
+          &GameManager::activeDeckChanged, &GameManager::currentQuestionIndexChanged}) {
+        track(connect(&game, signal, this, &LiveQuizModel::questionChanged));
+    }
+    track(connect(&game, &GameManager::scoresChanged, this, &LiveQuizModel::scoresChanged));
     track(connect(&game, &GameManager::showScoreOverrideChanged, this, &LiveQuizModel::showScoreOverrideChanged));
     track(connect(&network, &NetworkManager::approvedStudentsChanged, this, &LiveQuizModel::studentsChanged));
     track(connect(&network, &NetworkManager::isMutedChanged, this, &LiveQuizModel::refresh));
     m_studentsChanged = true;
+    questionChanged();
+    scoresChanged();
     refresh();
     Q_EMIT showScoreOverrideChanged();
     claimKeys();
@@ -53,10 +63,11 @@ void LiveQuizModel::attach()
 void LiveQuizModel::studentsChanged()
 {
     m_studentsChanged = true;
+    scoresChanged();
     refresh();
 }
 
-void LiveQuizModel::refresh()
+void LiveQuizModel::questionChanged()
 {
     if (!services()) {
         return;
@@ -66,7 +77,33 @@ void LiveQuizModel::refresh()
     m_answers->sync(game.answersThisQuestion(), services()->network().approvedStudentRecords(),
                     showsResults(game.selectedGameType(), game.state()), m_studentsChanged);
     m_studentsChanged = false;
+    PanelView nextPanel = panelView();
+    if (!(nextPanel == m_panel)) {
+        m_panel = std::move(nextPanel);
+        Q_EMIT panelChanged();
+    }
+}
 
+void LiveQuizModel::scoresChanged()
+{
+    if (!services()) {
+        return;
+    }
+    Footer nextFooter = footer();
+    if (!(nextFooter == m_footer)) {
+        m_footer = std::move(nextFooter);
+        Q_EMIT footerChanged();
+    }
+}
+
+void LiveQuizModel::refresh()
+{
+    if (!services()) {
+        return;
+    }
+    if (m_studentsChanged) {
+        questionChanged();
+    }
     Header nextHeader = header();
     if (!(nextHeader == m_header)) {
         m_header = std::move(nextHeader);
@@ -76,16 +113,6 @@ void LiveQuizModel::refresh()
     if (!(nextStrips == m_strips)) {
         m_strips = std::move(nextStrips);
         Q_EMIT stripsChanged();
-    }
-    PanelView nextPanel = panelView();
-    if (!(nextPanel == m_panel)) {
-        m_panel = std::move(nextPanel);
-        Q_EMIT panelChanged();
-    }
-    Footer nextFooter = footer();
-    if (!(nextFooter == m_footer)) {
-        m_footer = std::move(nextFooter);
-        Q_EMIT footerChanged();
     }
     updateKeys();
 }

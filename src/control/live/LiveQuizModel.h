@@ -224,6 +224,10 @@ private:
 
     void refresh();
     void studentsChanged();
+    // The answers list and the question panel.
+    void questionChanged();
+    // The scoreboard's top five.
+    void scoresChanged();
     Header header() const;
     Strips strips() const;
     PanelView panelView() const;

@@ -14,6 +14,8 @@ Item {
     required property ControlServices services
     readonly property color secondary: Theme.alpha(palette.windowText, 0.6)
     readonly property color tertiary: Theme.alpha(palette.windowText, 0.4)
+    // The letter badges' fill: the control background is too close to the window's to show a circle.
+    readonly property color badgeFill: Theme.alpha(palette.windowText, 0.08)
 
     objectName: "liveQuizScreen"
 
@@ -428,7 +430,7 @@ Item {
                                         implicitWidth: 26
                                         implicitHeight: 26
                                         radius: 13
-                                        color: modelData.marked ? Theme.alpha(Theme.green, 0.2) : palette.button
+                                        color: modelData.marked ? Theme.alpha(Theme.green, 0.2) : screen.badgeFill
                                         UiText {
                                             anchors.centerIn: parent
                                             text: modelData.letter
@@ -550,7 +552,7 @@ Item {
                                 Accessible.role: Accessible.ListItem
                                 Accessible.name: modelData.accessibleName
                                 Rectangle {
-                                    objectName: "voteBar"
+                                    objectName: "voteBar" + voteRow.index
                                     anchors.left: parent.left
                                     anchors.top: parent.top
                                     anchors.bottom: parent.bottom
@@ -573,7 +575,7 @@ Item {
                                         implicitWidth: 26
                                         implicitHeight: 26
                                         radius: 13
-                                        color: palette.button
+                                        color: screen.badgeFill
                                         UiText {
                                             anchors.centerIn: parent
                                             text: voteRow.modelData.letter

@@ -210,6 +210,15 @@ TEST_F(LiveQuizViewTest, PollWithVotes)
     EXPECT_FALSE(shown("scoreboardFooter"));
     EXPECT_FALSE(shown("correctText"));
     EXPECT_EQ(text("revealButton"), "Show Results");
+    // The bars grow by a short animation; the leader's fills its row.
+    QQuickItem* leader = item("voteBar1");
+    ASSERT_NE(leader, nullptr);
+    EXPECT_TRUE(waitUntil([&] {
+        harness.settle();
+        return leader->width() > 0 && leader->width() == leader->parentItem()->width();
+    }));
+    EXPECT_DOUBLE_EQ(item("voteBar3")->width(), leader->width() / 2);
+    EXPECT_EQ(item("voteBar0")->width(), 0);
     harness.screenshot(QStringLiteral("live-poll-votes"));
     press(Qt::Key_E, Qt::ControlModifier);
     EXPECT_FALSE(game.showScoreOverride()) << "a poll leaves Ctrl+E to the menu, which nobody holds here";
