@@ -56,7 +56,7 @@ QString ControlPanelModel::screenFileFor(Screen screen)
         return QStringLiteral("lobby/LobbyScreen.qml");
 
     case Screen::liveControls:
-        return QStringLiteral("PlaceholderScreen.qml");
+        return QStringLiteral("live/LiveQuizScreen.qml");
 
     case Screen::jeopardy:
         return QStringLiteral("jeopardy/JeopardyControlScreen.qml");

@@ -68,7 +68,7 @@ TEST_F(ControlViewTest, RouterShowsEachRowAndKeepsTheLiveScreenAcrossThePlayingS
 
     openLobby(GameType::regularQuiz, deckOf(2));
     startQuestions();
-    EXPECT_EQ(placeholderTitle(), "Live Controls");
+    EXPECT_NE(harness.find(QStringLiteral("liveQuizScreen")), nullptr) << "the live quiz controls";
     EXPECT_NE(screenItem(), live);
     harness.screenshot(QStringLiteral("root-live-controls"));
 

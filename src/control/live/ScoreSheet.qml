@@ -1,0 +1,172 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tallyhoop.Control
+import Tallyhoop.Ui
+
+// The "Edit Score" sheet, up while the engine's score-override flag is set; every way it closes clears the flag.
+// Escape is Cancel; Return in the field is Apply when Apply is enabled. Picker rows carry student names: plain text.
+BoundDialog {
+    id: dialog
+
+    required property ControlServices services
+    required property LiveQuizModel live
+
+    objectName: "scoreSheet"
+    parent: Overlay.overlay
+    width: 360
+    padding: 24
+    shown: live.showScoreOverride
+    onDismissed: live.closeScoreSheet()
+    onAboutToShow: sheet.present()
+    onOpened: field.forceActiveFocus()
+
+    SystemPalette {
+        id: colors
+    }
+
+    ScoreSheetModel {
+        id: sheet
+        objectName: "scoreSheetModel"
+        services: dialog.services
+    }
+
+    function applyIfEnabled() {
+        if (sheet.canApply)
+            sheet.apply();
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 20
+
+        RowLayout {
+            spacing: 8
+            Icon {
+                name: "pencil.circle"
+                color: colors.windowText
+                size: 20
+            }
+            UiText {
+                text: "Edit Score"
+                font.pixelSize: Theme.title3
+                font.bold: true
+                color: colors.windowText
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            UiText {
+                text: "Student"
+                font.pixelSize: Theme.callout
+                font.weight: Font.Medium
+                color: colors.windowText
+            }
+            ComboBox {
+                id: picker
+                objectName: "studentPicker"
+                Layout.fillWidth: true
+                focusPolicy: Qt.NoFocus
+                model: sheet.pickerRows
+                currentIndex: sheet.selectedIndex
+                onActivated: index => sheet.selectedIndex = index
+                Accessible.name: "Student"
+                contentItem: UiText {
+                    leftPadding: 8
+                    text: picker.displayText
+                    font.pixelSize: Theme.callout
+                    color: colors.windowText
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
+                delegate: ItemDelegate {
+                    required property string modelData
+                    required property int index
+                    width: picker.width
+                    highlighted: picker.highlightedIndex === index
+                    contentItem: UiText {
+                        text: modelData
+                        font.pixelSize: Theme.callout
+                        color: colors.windowText
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            UiText {
+                text: "Point Adjustment"
+                font.pixelSize: Theme.callout
+                font.weight: Font.Medium
+                color: colors.windowText
+            }
+            TextField {
+                id: field
+                objectName: "adjustmentField"
+                Layout.fillWidth: true
+                placeholderText: "+50 or -25"
+                text: sheet.adjustmentText
+                onTextEdited: sheet.adjustmentText = text
+                Accessible.name: "Point adjustment"
+                Keys.onReturnPressed: dialog.applyIfEnabled()
+                Keys.onEnterPressed: dialog.applyIfEnabled()
+            }
+            UiText {
+                text: "Enter a positive or negative integer."
+                font.pixelSize: Theme.caption
+                color: Theme.alpha(colors.windowText, 0.6)
+            }
+        }
+
+        RowLayout {
+            objectName: "scoreSheetError"
+            visible: sheet.errorMessage !== ""
+            spacing: 6
+            Icon {
+                name: "exclamationmark.circle"
+                color: Theme.red
+                size: 14
+            }
+            UiText {
+                objectName: "scoreSheetErrorText"
+                Layout.fillWidth: true
+                text: sheet.errorMessage
+                wrapMode: Text.Wrap
+                font.pixelSize: Theme.callout
+                color: Theme.red
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.alpha(colors.windowText, 0.12)
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            PlainButton {
+                objectName: "scoreSheetCancel"
+                focusPolicy: Qt.NoFocus
+                text: "Cancel"
+                onClicked: sheet.cancel()
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            PlainButton {
+                objectName: "scoreSheetApply"
+                focusPolicy: Qt.NoFocus
+                enabled: sheet.canApply
+                text: "Apply"
+                palette.button: Theme.accent
+                palette.buttonText: "white"
+                onClicked: sheet.apply()
+            }
+        }
+    }
+}
