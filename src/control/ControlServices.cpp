@@ -28,18 +28,9 @@ void ControlServices::reveal(const QString& path) const
 
 void ControlViewModel::setServices(ControlServices* services)
 {
-    if (m_services == services) {
-        return;
+    if (rebindServices(m_services, services, m_connections, [this] { attach(); })) {
+        Q_EMIT servicesChanged();
     }
-    for (const auto& connection : std::as_const(m_connections)) {
-        disconnect(connection);
-    }
-    m_connections.clear();
-    m_services = services;
-    if (m_services) {
-        attach();
-    }
-    Q_EMIT servicesChanged();
 }
 
 } // namespace tallyhoop

@@ -11,6 +11,7 @@
 #include "setup/SetupServices.h"
 #include "student/NetworkManager.h"
 #include "support/MainScheduler.h"
+#include "ui/ServicesBinding.h"
 
 #include <QList>
 #include <QObject>
@@ -112,11 +113,11 @@ Q_SIGNALS:
 protected:
     // Called when services are set; the earlier connections to the managers are already gone.
     virtual void attach() = 0;
-    void track(QMetaObject::Connection connection) { m_connections.append(connection); }
+    void track(QMetaObject::Connection connection) { m_connections.track(connection); }
 
 private:
     ControlServices* m_services = nullptr;
-    QList<QMetaObject::Connection> m_connections;
+    ManagerConnections m_connections;
 };
 
 } // namespace tallyhoop

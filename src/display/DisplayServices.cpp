@@ -13,18 +13,9 @@ DisplayServices::DisplayServices(GameManager& game, NetworkManager& network, Dis
 
 void DisplayViewModel::setServices(DisplayServices* services)
 {
-    if (m_services == services) {
-        return;
+    if (rebindServices(m_services, services, m_connections, [this] { attach(); })) {
+        Q_EMIT servicesChanged();
     }
-    for (const auto& connection : std::as_const(m_connections)) {
-        disconnect(connection);
-    }
-    m_connections.clear();
-    m_services = services;
-    if (m_services) {
-        attach();
-    }
-    Q_EMIT servicesChanged();
 }
 
 } // namespace tallyhoop

@@ -9,6 +9,7 @@
 #include "support/MainScheduler.h"
 #include "support/RandomSource.h"
 #include "ui/ProjectorTheme.h"
+#include "ui/ServicesBinding.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -83,11 +84,11 @@ protected:
     // Called when services are set; the earlier connections to the managers are already gone.
     virtual void attach() = 0;
     // Connections made in attach() go through here, so a later setServices drops them.
-    void track(QMetaObject::Connection connection) { m_connections.append(connection); }
+    void track(QMetaObject::Connection connection) { m_connections.track(connection); }
 
 private:
     DisplayServices* m_services = nullptr;
-    QList<QMetaObject::Connection> m_connections;
+    ManagerConnections m_connections;
 };
 
 } // namespace tallyhoop

@@ -7,18 +7,9 @@ SetupServices::SetupServices(Parts parts, QObject* parent) : QObject(parent), m_
 
 void SetupViewModel::setServices(SetupServices* services)
 {
-    if (m_services == services) {
-        return;
+    if (rebindServices(m_services, services, m_connections, [this] { attach(); })) {
+        Q_EMIT servicesChanged();
     }
-    for (const auto& connection : std::as_const(m_connections)) {
-        disconnect(connection);
-    }
-    m_connections.clear();
-    m_services = services;
-    if (m_services) {
-        attach();
-    }
-    Q_EMIT servicesChanged();
 }
 
 } // namespace tallyhoop
