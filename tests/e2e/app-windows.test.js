@@ -4,6 +4,7 @@
 // the file manager opens one.
 const path = require("node:path");
 const { scenario, GuiHost, assert } = require("./lib/harness");
+const { displaySettled } = require("./lib/teacher");
 
 const REPO = path.resolve(__dirname, "../..");
 const BOARD = path.join(REPO, "tests/data/import/board.tallyhoopboard");
@@ -19,6 +20,7 @@ scenario("the teacher opens the Game Display, the menus and a board file", async
 
   await app.click("control:gameDisplayButton");
   await app.until("display:gameDisplayRoot", "visible", true);
+  await displaySettled(app);
   const withDisplay = await app.state();
   assert.deepEqual(withDisplay.windows.map((w) => [w.title, w.visible]),
     [["Control Panel", true], ["Game Display", true]]);

@@ -60,6 +60,13 @@ async function joinDetails(app) {
   return { origin: app.origin, pin: app.pin };
 }
 
+// The Game Display's screen once its fade-in has ended, so a screenshot shows it whole.
+async function displaySettled(app) {
+  const slot = await app.read("display:screenRouter", "current");
+  assert.ok(slot, "the Game Display shows a screen");
+  await app.until(`display:${slot}`, "opacity", 1);
+}
+
 // Whether anything accepts a TCP connection at the address and port.
 function listening(host, port) {
   return new Promise((resolve) => {
@@ -69,4 +76,4 @@ function listening(host, port) {
   });
 }
 
-module.exports = { SETUP, LOBBY, setUpRegularQuiz, joinDetails, listening };
+module.exports = { SETUP, LOBBY, setUpRegularQuiz, joinDetails, displaySettled, listening };
