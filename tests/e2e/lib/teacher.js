@@ -16,6 +16,10 @@ const SETUP = {
   confirmTeams: "control:setup.teams.confirm",
   timingStep: "control:setup.step.timing",
   seconds: "control:setup.timing.seconds",
+  pollStep: "control:setup.step.poll",
+  pollField: (index) => `control:setup.poll.field[${index}]`,
+  pollAddOption: "control:setup.poll.addOption",
+  confirmPoll: "control:setup.poll.confirm",
   startGame: "control:setup.startGame",
 };
 const LOBBY = {
@@ -28,25 +32,38 @@ const LOBBY = {
   serverFailedMessage: "control:lobby.serverFailedAlert.message",
 };
 
-// A Regular Quiz set up by clicks: the type, a built-in deck added and picked, Individual confirmed, the time limit,
-// then "Start Game →" into the lobby.
-async function setUpRegularQuiz(app, { seconds = 10 } = {}) {
-  await app.click(SETUP.gameTypeCard("Regular Quiz"));
+// A game set up by clicks: the type, then (unless a quick poll stands in) a built-in deck added and picked in the
+// deck step, Individual confirmed, the time limit, and "Start Game →" into the lobby.
+async function setUpGame(app, { type = "Regular Quiz", seconds = 10, poll = null } = {}) {
+  await app.click(SETUP.gameTypeCard(type));
   await app.click(SETUP.confirmGameType);
-  await app.click(SETUP.deckStep);
-  await app.click(SETUP.addBuiltInDeck(0));
-  await app.until(SETUP.pickDeck(0), "visible", true);
-  await app.click(SETUP.pickDeck(0));
+  if (poll) {
+    await app.click(SETUP.pollStep);
+    for (const [index, text] of [poll.question, ...poll.options].entries()) {
+      if (index > 2) await app.click(SETUP.pollAddOption);
+      await app.type(SETUP.pollField(index), text);
+    }
+    await app.click(SETUP.confirmPoll);
+  } else {
+    await app.click(SETUP.deckStep);
+    await app.click(SETUP.addBuiltInDeck(0));
+    await app.until(SETUP.pickDeck(0), "visible", true);
+    await app.click(SETUP.pickDeck(0));
+  }
   await app.click(SETUP.teamsStep);
   await app.click(SETUP.individual);
   await app.click(SETUP.confirmTeams);
-  await app.click(SETUP.timingStep);
-  await app.key("Ctrl+A");
-  await app.type(SETUP.seconds, String(seconds));
+  if (seconds !== null) {
+    await app.click(SETUP.timingStep);
+    await app.key("Ctrl+A");
+    await app.type(SETUP.seconds, String(seconds));
+  }
   await app.shot("control", "setup-ready");
   await app.click(SETUP.startGame);
   await app.until(LOBBY.screen, "visible", true);
 }
+
+const setUpRegularQuiz = (app, options = {}) => setUpGame(app, { ...options, type: "Regular Quiz" });
 
 // Where students join, as they learn it in the room: the address from the projector's QR code and the lobby's PIN.
 async function joinDetails(app) {
@@ -76,4 +93,4 @@ function listening(host, port) {
   });
 }
 
-module.exports = { SETUP, LOBBY, setUpRegularQuiz, joinDetails, displaySettled, listening };
+module.exports = { SETUP, LOBBY, setUpGame, setUpRegularQuiz, joinDetails, displaySettled, listening };
