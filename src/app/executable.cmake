@@ -6,11 +6,16 @@ include(GNUInstallDirs)
 set(desktop_dir ${CMAKE_SOURCE_DIR}/resources/desktop)
 set(app_id com.mossgrove.Tallyhoop)
 
+# The application's look and the view roots' wiring, shared by the executable and the GUI test host: it links every
+# view module, so it sits beside the entry instead of in the app library.
+add_library(tallyhoop_viewroots STATIC ${CMAKE_SOURCE_DIR}/src/app/ViewRoots.cpp ${CMAKE_SOURCE_DIR}/src/app/ViewRoots.h)
+target_link_libraries(tallyhoop_viewroots PUBLIC tallyhoop_app tallyhoop_shell tallyhoop_shellplugin tallyhoop_ui
+                                                 tallyhoop_uiplugin tallyhoop_display tallyhoop_displayplugin tallyhoop_editor
+                                                 tallyhoop_editorplugin tallyhoop_setup tallyhoop_setupplugin tallyhoop_control
+                                                 tallyhoop_controlplugin Qt6::Quick Qt6::QuickControls2)
+
 add_executable(tallyhoop ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
-target_link_libraries(tallyhoop PRIVATE tallyhoop_app tallyhoop_shell tallyhoop_shellplugin tallyhoop_ui
-                                        tallyhoop_uiplugin tallyhoop_display tallyhoop_displayplugin tallyhoop_editor tallyhoop_editorplugin tallyhoop_setup
-                                        tallyhoop_setupplugin tallyhoop_control
-                                        tallyhoop_controlplugin Qt6::Quick Qt6::QuickControls2)
+target_link_libraries(tallyhoop PRIVATE tallyhoop_viewroots)
 qt_add_resources(tallyhoop "icon" PREFIX "/icons" BASE ${desktop_dir} FILES ${desktop_dir}/${app_id}.svg)
 
 # PNG renders of the icon for desktops that do not scale the SVG, made from it at build time.

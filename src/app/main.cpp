@@ -2,12 +2,9 @@
 #include "app/InstanceGuard.h"
 #include "app/LaunchCommand.h"
 #include "app/TallyhoopApp.h"
-#include "app/WindowController.h"
-#include "control/ControlServices.h"
-#include "display/DisplayServices.h"
+#include "app/ViewRoots.h"
 #include "library/StorageRoot.h"
 #include "support/AutomatedRun.h"
-#include "support/BuildInfo.h"
 #include "support/Log.h"
 #include "support/QtMainScheduler.h"
 #include "support/RandomSource.h"
@@ -16,18 +13,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QQuickStyle>
 #include <QUuid>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
-
-Q_IMPORT_QML_PLUGIN(Tallyhoop_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Tallyhoop_DisplayPlugin)
-Q_IMPORT_QML_PLUGIN(Tallyhoop_EditorPlugin)
-Q_IMPORT_QML_PLUGIN(Tallyhoop_SetupPlugin)
-Q_IMPORT_QML_PLUGIN(Tallyhoop_ControlPlugin)
 
 namespace {
 
@@ -46,12 +34,8 @@ QString makeUITestingFolder()
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Tallyhoop"));
-    QGuiApplication::setApplicationVersion(tallyhoop::appVersion());
-    // On Wayland this is the app id, which gives the taskbar the desktop entry's icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.mossgrove.Tallyhoop"));
+    tallyhoop::configureApplication();
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/com.mossgrove.Tallyhoop.svg")));
-    QQuickStyle::setStyle(QStringLiteral("Fusion"));
     tallyhoop::installLogHandler();
 
     const QStringList arguments = QGuiApplication::arguments();
@@ -90,32 +74,7 @@ int main(int argc, char** argv)
                                            .settings = *settings,
                                            .uiTesting = uiTesting,
                                            .cloud = tallyhoop::cloudEndpointFromArguments(arguments)});
-        tallyhoop.windows().setRootProperties(
-            QLatin1String(tallyhoop::WindowController::kGameDisplay), [&tallyhoop, &scheduler](QObject& root) {
-                auto* services = new tallyhoop::DisplayServices(
-                    tallyhoop.game(), tallyhoop.students(), tallyhoop.displayPreferences(), scheduler,
-                    tallyhoop.motionPreference(), tallyhoop::RandomSource::system(), &root);
-                services->setHostingAddress(tallyhoop.hostingAddress());
-                return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
-            });
-        tallyhoop.windows().setRootProperties(
-            QLatin1String(tallyhoop::WindowController::kControlPanel), [&tallyhoop, &scheduler](QObject& root) {
-                auto* services = new tallyhoop::ControlServices({.game = tallyhoop.game(),
-                                                                 .network = tallyhoop.students(),
-                                                                 .library = tallyhoop.library(),
-                                                                 .updates = &tallyhoop.updates(),
-                                                                 .preferences = &tallyhoop.displayPreferences(),
-                                                                 .screens = &tallyhoop.screens(),
-                                                                 .hosting = tallyhoop.hostingAddress(),
-                                                                 .onboarding = tallyhoop.onboarding(),
-                                                                 .inbox = tallyhoop.inbox(),
-                                                                 .ratings = tallyhoop.ratings(),
-                                                                 .windows = tallyhoop.windows(),
-                                                                 .scheduler = scheduler,
-                                                                 .keys = &tallyhoop.keyActions()},
-                                                                &root);
-                return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
-            });
+        tallyhoop::installViewRoots(tallyhoop, scheduler);
         guard.setCommandHandler(
             [&tallyhoop](const tallyhoop::LaunchCommand& forwarded) { tallyhoop.handle(forwarded); });
         tallyhoop.launch(command.files);

@@ -28,9 +28,10 @@ MAY_USE["setup"] = MAY_USE["editor"] | {"editor"}
 MAY_USE["control"] = MAY_USE["setup"] | {"setup", "display", "cloudui"}
 MAY_USE["shell"] = APP_AND_BELOW | {"ui"}
 
-# The executable's entry links every view module and hands the view roots what they need; it is not part of the app
-# library whose layering the table describes.
-EXECUTABLE_ENTRY = pathlib.PurePosixPath("app/main.cpp")
+# The executable's entry and the view roots' wiring beside it (linked by the executable and the GUI test host) link
+# every view module and hand the view roots what they need; they are not part of the app library whose layering the
+# table describes.
+EXECUTABLE_ENTRY = {"app/main.cpp", "app/ViewRoots.cpp", "app/ViewRoots.h"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z_]+)/')
 
@@ -42,7 +43,7 @@ def violations(src_root: pathlib.Path):
             yield f"{area_dir}: an area missing from the layering table"
             continue
         for path in sorted(area_dir.rglob("*")):
-            if path.suffix not in (".h", ".cpp") or path.relative_to(src_root).as_posix() == str(EXECUTABLE_ENTRY):
+            if path.suffix not in (".h", ".cpp") or path.relative_to(src_root).as_posix() in EXECUTABLE_ENTRY:
                 continue
             for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), start=1):
                 match = INCLUDE.match(line)

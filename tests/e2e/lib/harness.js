@@ -6,18 +6,20 @@ const os = require("node:os");
 const path = require("node:path");
 const readline = require("node:readline");
 const assert = require("node:assert/strict");
-const { spawn } = require("node:child_process");
+const { spawn, execFileSync } = require("node:child_process");
 
 const SKIP = 77;
 const E2E_DIR = path.resolve(__dirname, "..");
 const REPO = path.resolve(E2E_DIR, "../..");
 const CHROMIUM = process.env.TALLYHOOP_CHROMIUM || "/usr/bin/chromium";
-const HOST_BINARY = process.env.TALLYHOOP_E2E_HOST || "";
+// The two host programs: the headless game host and the GUI host (the whole application, offscreen).
+const HOST_BINARIES = { headless: process.env.TALLYHOOP_E2E_HOST || "", gui: process.env.TALLYHOOP_E2E_GUI_HOST || "" };
 const DATA = process.env.TALLYHOOP_E2E_DATA || path.join(REPO, "tests/data/e2e");
 const OUT = process.env.TALLYHOOP_E2E_OUT ||
   path.join(E2E_DIR, "test-results", path.basename(require.main ? require.main.filename : "e2e", ".test.js"));
 // Waits are for real browsers and a sanitizer build of the host on a small machine: generous, never fixed sleeps.
 const WAIT_MS = Number(process.env.TALLYHOOP_E2E_WAIT_MS || 20000);
+const START_MS = Math.max(WAIT_MS, 120000);
 
 // The architecture's chromium flags; playwright adds its own automation flags beside them.
 const CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -36,9 +38,12 @@ if (!fs.existsSync(path.join(E2E_DIR, "node_modules", "playwright-core"))) {
   console.log("SKIP: tests/e2e/node_modules is missing (run scripts/install-node-deps.sh)");
   process.exit(SKIP);
 }
-if (!HOST_BINARY || !fs.existsSync(HOST_BINARY)) {
-  console.error(`TALLYHOOP_E2E_HOST does not name the host program: "${HOST_BINARY}"`);
-  process.exit(1);
+// A missing host program is a build fault: the test that starts one fails.
+function hostBinary(kind) {
+  const binary = HOST_BINARIES[kind];
+  const variable = kind === "gui" ? "TALLYHOOP_E2E_GUI_HOST" : "TALLYHOOP_E2E_HOST";
+  assert.ok(binary && fs.existsSync(binary), `${variable} does not name the ${kind} host program: "${binary}"`);
+  return binary;
 }
 const { chromium } = require("playwright-core");
 
@@ -57,35 +62,45 @@ after(async () => {
 
 let hostCount = 0;
 
-// A test whose phones are photographed when it fails, so the output folder shows what each student saw.
+// A test whose phones are photographed when it fails, so the output folder shows what each student saw, and whose
+// GUI hosts leave their windows and state behind.
 function scenario(name, body) {
   nodeTest(name, async () => {
     try {
       await body();
     } catch (error) {
       for (const classroom of openClassrooms) await classroom.capture();
+      for (const host of liveHosts) if (host.capture) await host.capture();
       throw error;
     }
   });
 }
 
+// Temporary data, config and runtime folders for one host: a fresh library and settings, and an instance socket of
+// its own. The pictures the test decks name are placed in the library.
+function temporaryHome() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tallyhoop-e2e-"));
+  const images = path.join(dir, "data", "Tallyhoop", "images");
+  fs.mkdirSync(images, { recursive: true });
+  for (const file of fs.readdirSync(path.join(DATA, "images"))) {
+    fs.copyFileSync(path.join(DATA, "images", file), path.join(images, file));
+  }
+  const runtime = path.join(dir, "runtime");
+  fs.mkdirSync(runtime, { mode: 0o700 });
+  const env = Object.assign({}, process.env, {
+    XDG_DATA_HOME: path.join(dir, "data"), XDG_CONFIG_HOME: path.join(dir, "config"), XDG_RUNTIME_DIR: runtime,
+    QT_QPA_PLATFORM: "offscreen",
+  });
+  return { dir, env };
+}
+
 // One game on the real server. Every command gets one JSON reply line; the first line is "ready" with port and PIN.
 class Host {
   static async start(args, label = "host") {
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tallyhoop-e2e-"));
-    const images = path.join(dir, "data", "Tallyhoop", "images");
-    fs.mkdirSync(images, { recursive: true });
-    for (const file of fs.readdirSync(path.join(DATA, "images"))) {
-      fs.copyFileSync(path.join(DATA, "images", file), path.join(images, file));
-    }
-    const runtime = path.join(dir, "runtime");
-    fs.mkdirSync(runtime, { mode: 0o700 });
-    const env = Object.assign({}, process.env, {
-      XDG_DATA_HOME: path.join(dir, "data"), XDG_CONFIG_HOME: path.join(dir, "config"), XDG_RUNTIME_DIR: runtime,
-      QT_QPA_PLATFORM: "offscreen",
-    });
+    const binary = hostBinary("headless");
+    const { dir, env } = temporaryHome();
     const logPath = path.join(OUT, `${label}-${++hostCount}.log`);
-    const proc = spawn(HOST_BINARY, args, { env, stdio: ["pipe", "pipe", "pipe"] });
+    const proc = spawn(binary, args, { env, stdio: ["pipe", "pipe", "pipe"] });
     const host = new Host(proc, dir, logPath);
     const first = await host.nextLine(WAIT_MS, "the host's ready line");
     if (first.event !== "ready") {
@@ -128,9 +143,9 @@ class Host {
   }
 
   // Sends one command; a refusal fails the test unless it is expected.
-  async cmd(line, { mayFail = false } = {}) {
+  async cmd(line, { mayFail = false, timeout = WAIT_MS } = {}) {
     this.proc.stdin.write(line + "\n");
-    const reply = await this.nextLine(WAIT_MS, `the reply to "${line}"`);
+    const reply = await this.nextLine(timeout, `the reply to "${line}"`);
     if (reply.exited) throw new Error(`host exited while answering "${line}" (log ${this.logPath})`);
     if (!mayFail && reply.ok !== true) throw new Error(`host refused "${line}": ${JSON.stringify(reply)}`);
     return reply;
@@ -170,6 +185,58 @@ class Host {
   }
 
   kill() { if (this.proc.exitCode === null) this.proc.kill("SIGKILL"); }
+}
+
+// The whole application in the GUI host: the teacher acts only through its windows (clicks on items named by their
+// objectName, keys, typing), and the test reads what the windows and the managers show. See gui-host/README.md.
+class GuiHost extends Host {
+  static async start(args = [], label = "app") {
+    const binary = hostBinary("gui");
+    const { dir, env } = temporaryHome();
+    const logPath = path.join(OUT, `${label}-${++hostCount}.log`);
+    const proc = spawn(binary, ["--out", OUT, ...args], { env, stdio: ["pipe", "pipe", "pipe"] });
+    const host = new GuiHost(proc, dir, logPath);
+    // A sanitizer build loading every view module on a busy machine takes a while to show its first window.
+    const first = await host.nextLine(START_MS, "the GUI host's ready line");
+    if (first.event !== "ready") {
+      throw new Error(`GUI host did not start: ${JSON.stringify(first)} (log ${logPath})`);
+    }
+    host.address = first.address;
+    host.port = first.port;
+    host.origin = `http://${first.address}:${first.port}`;
+    return host;
+  }
+
+  click(item) { return this.cmd(`click ${item}`); }
+  key(sequence, window = "control") { return this.cmd(`key ${sequence} ${window}`); }
+  type(item, text) { return this.cmd(`type ${item} ${text}`); }
+  open(file) { return this.cmd(`open ${file}`); }
+
+  // Waits in the host until the item's property reads `value` ("exists" reads whether the item is there at all).
+  until(item, property, value, timeout = WAIT_MS) {
+    return this.cmd(`wait ${item} ${property} ${JSON.stringify(value)} ${timeout}`, { timeout: timeout + WAIT_MS });
+  }
+
+  async read(item, property) { return (await this.cmd(`read ${item} ${property}`)).value; }
+
+  // A screenshot of "control" or "display" in the test's output folder.
+  async shot(window, name) { return (await this.cmd(`screenshot ${window} ${name}`)).path; }
+
+  // The address the Game Display's join QR code carries, read from a screenshot as a phone's camera would.
+  async joinAddressFromQR(name = "join-qr") {
+    const picture = await this.shot("display", name);
+    return execFileSync("zbarimg", ["--quiet", "--raw", picture], { encoding: "utf8" }).trim();
+  }
+
+  // After a failure: both windows and the state as they stand, beside the host's log.
+  async capture() {
+    if (this.proc.exitCode !== null) return;
+    for (const window of ["control", "display"]) {
+      await this.cmd(`screenshot ${window} failed-${window}`, { mayFail: true }).catch(() => {});
+    }
+    const state = await this.cmd("state", { mayFail: true }).catch((error) => ({ error: String(error) }));
+    fs.writeFileSync(path.join(OUT, "failed-state.json"), JSON.stringify(state, null, 2));
+  }
 }
 
 // Watches a page for script errors: a page that throws is a failing test, whatever it shows.
@@ -383,5 +450,5 @@ async function shot(page, name) {
 }
 
 module.exports = {
-  scenario, Host, Classroom, Student, persistentStudent, shot, contrastProblems, DATA, OUT, WAIT_MS, assert,
+  scenario, Host, GuiHost, Classroom, Student, persistentStudent, shot, contrastProblems, DATA, OUT, WAIT_MS, assert,
 };

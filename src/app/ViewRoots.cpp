@@ -1,0 +1,63 @@
+#include "app/ViewRoots.h"
+
+#include "app/TallyhoopApp.h"
+#include "app/WindowController.h"
+#include "control/ControlServices.h"
+#include "display/DisplayServices.h"
+#include "support/BuildInfo.h"
+#include "support/MainScheduler.h"
+#include "support/RandomSource.h"
+
+#include <QGuiApplication>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The view modules are static plugins; importing them here links them into whatever installs the view roots.
+Q_IMPORT_QML_PLUGIN(Tallyhoop_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_DisplayPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_SetupPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_ControlPlugin)
+
+namespace tallyhoop {
+
+void configureApplication()
+{
+    QGuiApplication::setApplicationName(QStringLiteral("Tallyhoop"));
+    QGuiApplication::setApplicationVersion(appVersion());
+    // On Wayland this is the app id, which gives the taskbar the desktop entry's icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.mossgrove.Tallyhoop"));
+    QQuickStyle::setStyle(QStringLiteral("Fusion"));
+}
+
+void installViewRoots(TallyhoopApp& tallyhoop, MainScheduler& scheduler)
+{
+    tallyhoop.windows().setRootProperties(QLatin1String(WindowController::kGameDisplay), [&tallyhoop,
+                                                                                          &scheduler](QObject& root) {
+        auto* services = new DisplayServices(tallyhoop.game(), tallyhoop.students(), tallyhoop.displayPreferences(),
+                                             scheduler, tallyhoop.motionPreference(), RandomSource::system(), &root);
+        services->setHostingAddress(tallyhoop.hostingAddress());
+        return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
+    });
+    tallyhoop.windows().setRootProperties(
+        QLatin1String(WindowController::kControlPanel), [&tallyhoop, &scheduler](QObject& root) {
+            auto* services = new ControlServices({.game = tallyhoop.game(),
+                                                  .network = tallyhoop.students(),
+                                                  .library = tallyhoop.library(),
+                                                  .updates = &tallyhoop.updates(),
+                                                  .preferences = &tallyhoop.displayPreferences(),
+                                                  .screens = &tallyhoop.screens(),
+                                                  .hosting = tallyhoop.hostingAddress(),
+                                                  .onboarding = tallyhoop.onboarding(),
+                                                  .inbox = tallyhoop.inbox(),
+                                                  .ratings = tallyhoop.ratings(),
+                                                  .windows = tallyhoop.windows(),
+                                                  .scheduler = scheduler,
+                                                  .keys = &tallyhoop.keyActions()},
+                                                 &root);
+            return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
+        });
+}
+
+} // namespace tallyhoop

@@ -1,0 +1,25 @@
+"use strict";
+// The district forces cloud hosting and nobody is signed in: the lobby says so, the local server listens only on
+// 127.0.0.1 for the relay, and nothing listens on the hosting address where LAN students would come.
+const { scenario, GuiHost, assert } = require("./lib/harness");
+const { LOBBY, setUpRegularQuiz, listening } = require("./lib/teacher");
+
+scenario("cloud mode forced with nobody signed in keeps the classroom out", async () => {
+  const app = await GuiHost.start(["-district.requireCloudMode", "true"], "cloud-forced");
+  await app.click("control:gameDisplayButton");
+  await app.until("display:gameDisplayRoot", "visible", true);
+  await setUpRegularQuiz(app);
+
+  await app.until(LOBBY.serverFailedAlert, "visible", true);
+  assert.equal(await app.read(LOBBY.serverFailedMessage, "text"), "Sign in to Tallyhoop Cloud to host in cloud mode.");
+  await app.shot("control", "71-sign-in-needed");
+  await app.shot("display", "72-display-cloud-mode");
+
+  const state = await app.state();
+  assert.equal(await listening(app.address, app.port), false, "nothing listens on the hosting address");
+  if (state.port) {
+    assert.equal(await listening("127.0.0.1", state.port), true, "the local server is there for the relay");
+    assert.equal(await listening(app.address, state.port), false, "the local server listens only on 127.0.0.1");
+  }
+  await app.quit();
+});

@@ -1,0 +1,508 @@
+#include "GuiSession.h"
+
+#include "ItemPath.h"
+#include "StateReport.h"
+
+#include "app/TallyhoopApp.h"
+#include "app/WindowController.h"
+#include "engine/GameManager.h"
+#include "library/DeckManager.h"
+#include "student/NetworkManager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeySequence>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QUrl>
+
+namespace tallyhoop::e2e {
+
+namespace {
+
+constexpr int kDefaultWaitMs = 20000;
+constexpr int kWaitTickMs = 20;
+constexpr int kActivationWaitMs = 5000;
+// The file mode a save chooser has (QtQuick.Dialogs FileDialog.SaveFile).
+constexpr int kSaveFileMode = 2;
+
+QJsonObject failure(const QString& error)
+{
+    return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}};
+}
+
+QJsonObject success(QJsonObject fields = {})
+{
+    fields.insert(QStringLiteral("ok"), true);
+    return fields;
+}
+
+// The first word of `text` and what follows it, trimmed.
+std::pair<QString, QString> splitWord(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype space = trimmed.indexOf(u' ');
+    if (space < 0) {
+        return {trimmed, QString()};
+    }
+    return {trimmed.left(space), trimmed.mid(space + 1).trimmed()};
+}
+
+// One JSON value at the start of `text` (a quoted string may hold spaces; anything else is one word, read as JSON
+// when it parses and as text otherwise), and what follows it.
+std::pair<QJsonValue, QString> splitValue(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.startsWith(u'"')) {
+        for (qsizetype i = 1; i < trimmed.size(); ++i) {
+            if (trimmed.at(i) == u'\\') {
+                ++i;
+            } else if (trimmed.at(i) == u'"') {
+                const QJsonDocument parsed =
+                    QJsonDocument::fromJson(QByteArray("[") + trimmed.left(i + 1).toUtf8() + QByteArray("]"));
+                if (parsed.isArray() && !parsed.array().isEmpty()) {
+                    return {parsed.array().first(), trimmed.mid(i + 1).trimmed()};
+                }
+                break;
+            }
+        }
+    }
+    const auto [word, rest] = splitWord(trimmed);
+    const QJsonDocument parsed = QJsonDocument::fromJson(QByteArray("[") + word.toUtf8() + QByteArray("]"));
+    if (parsed.isArray() && parsed.array().size() == 1) {
+        return {parsed.array().first(), rest};
+    }
+    return {QJsonValue(word), rest};
+}
+
+QJsonValue jsonOf(const QVariant& value)
+{
+    if (!value.isValid()) {
+        return QJsonValue(QJsonValue::Null);
+    }
+    if (value.canConvert<QObject*>() && value.metaType().flags().testFlag(QMetaType::PointerToQObject)) {
+        const QObject* object = value.value<QObject*>();
+        return object ? QJsonValue(object->objectName()) : QJsonValue(QJsonValue::Null);
+    }
+    const QJsonValue converted = QJsonValue::fromVariant(value);
+    if (converted.isNull() && value.canConvert<QString>()) {
+        return value.toString();
+    }
+    return converted;
+}
+
+bool sameValue(const QJsonValue& actual, const QJsonValue& expected)
+{
+    if (actual.isDouble() && expected.isDouble()) {
+        return actual.toDouble() == expected.toDouble();
+    }
+    return actual == expected;
+}
+
+QString describe(const ItemPath& path)
+{
+    QStringList steps;
+    for (const ItemPath::Step& step : path.steps) {
+        steps.append(step.index ? QStringLiteral("%1[%2]").arg(step.name).arg(step.index) : step.name);
+    }
+    return (path.window.isEmpty() ? QString() : path.window + u':') + steps.join(u'/');
+}
+
+} // namespace
+
+GuiSession::GuiSession(TallyhoopApp& app, QString folder, QString forwarder, LineWriter writeLine, QObject* parent)
+    : QObject(parent), m_app(app), m_folder(std::move(folder)), m_forwarder(std::move(forwarder)),
+      m_writeLine(std::move(writeLine))
+{
+    m_waitTick.setInterval(kWaitTickMs);
+    connect(&m_waitTick, &QTimer::timeout, this, [this] {
+        answerSaveChoosers();
+        if (m_waitCheck && m_waitCheck()) {
+            m_waitTick.stop();
+            m_waitCheck = {};
+        }
+    });
+}
+
+GuiSession::~GuiSession() = default;
+
+void GuiSession::handleCommand(const QString& line)
+{
+    m_queue.append(line);
+    if (!m_busy) {
+        runNext();
+    }
+}
+
+void GuiSession::inputEnded()
+{
+    m_inputEnded = true;
+    if (!m_busy && m_queue.isEmpty() && !m_quitting) {
+        quit();
+    }
+}
+
+void GuiSession::runNext()
+{
+    while (!m_busy && !m_queue.isEmpty() && !m_quitting) {
+        const auto [command, rest] = splitWord(m_queue.takeFirst());
+        m_busy = true;
+        m_currentCommand = command;
+        Reply reply = run(command, rest);
+        if (reply) {
+            finish(*reply);
+        }
+    }
+    if (!m_busy && m_queue.isEmpty() && m_inputEnded && !m_quitting) {
+        quit();
+    }
+}
+
+void GuiSession::finish(QJsonObject reply)
+{
+    reply.insert(QStringLiteral("command"), m_currentCommand);
+    m_writeLine(reply);
+    m_busy = false;
+    // A reply written from a timer or a process signal resumes the queue on a fresh turn of the event loop.
+    QMetaObject::invokeMethod(
+        this, [this] { runNext(); }, Qt::QueuedConnection);
+}
+
+GuiSession::Reply GuiSession::run(const QString& command, const QString& rest)
+{
+    if (command == QStringLiteral("click")) {
+        return click(rest);
+    }
+    if (command == QStringLiteral("key")) {
+        return key(rest);
+    }
+    if (command == QStringLiteral("type")) {
+        return type(rest);
+    }
+    if (command == QStringLiteral("wait")) {
+        return wait(rest);
+    }
+    if (command == QStringLiteral("read")) {
+        return read(rest);
+    }
+    if (command == QStringLiteral("screenshot")) {
+        return screenshot(rest);
+    }
+    if (command == QStringLiteral("open")) {
+        return open(rest);
+    }
+    if (command == QStringLiteral("state")) {
+        return stateReport();
+    }
+    if (command == QStringLiteral("quit")) {
+        return quit();
+    }
+    return failure(QStringLiteral("unknown command"));
+}
+
+GuiSession::Reply GuiSession::click(const QString& rest)
+{
+    const auto path = ItemPath::parse(rest);
+    if (!path) {
+        return failure(QStringLiteral("not an item path: ") + rest);
+    }
+    const QList<QQuickWindow*> windows = m_app.windows().windows();
+    QObject* object = path->locate(windows);
+    if (!object) {
+        return failure(QStringLiteral("nothing answers ") + describe(*path));
+    }
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item) {
+        // A menu of the menu bar opens by its title in the bar: the bar's item whose `menu` is this one.
+        for (QQuickWindow* window : windows) {
+            walk(window, [&](QObject* candidate) {
+                if (candidate->property("menu").value<QObject*>() == object) {
+                    item = qobject_cast<QQuickItem*>(candidate);
+                }
+                return item != nullptr;
+            });
+        }
+        if (!item) {
+            return failure(describe(*path) + QStringLiteral(" is not an item"));
+        }
+    }
+    if (!isShown(item)) {
+        return failure(describe(*path) + QStringLiteral(" is not visible"));
+    }
+    if (!item->isEnabled()) {
+        return failure(describe(*path) + QStringLiteral(" is disabled"));
+    }
+    QQuickWindow* window = item->window();
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    if (!QRectF(QPointF(0, 0), window->size()).contains(centre)) {
+        return failure(describe(*path) + QStringLiteral(" lies outside its window"));
+    }
+    if (!activate(window)) {
+        return failure(QStringLiteral("the window ") + window->title() + QStringLiteral(" did not become active"));
+    }
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    settle();
+    return success();
+}
+
+GuiSession::Reply GuiSession::key(const QString& rest)
+{
+    const auto [text, windowName] = splitWord(rest);
+    const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::PortableText);
+    if (sequence.isEmpty() || sequence.count() != 1) {
+        return failure(QStringLiteral("not one key combination: ") + text);
+    }
+    QQuickWindow* window =
+        windowNamed(m_app.windows().windows(), windowName.isEmpty() ? QStringLiteral("control") : windowName);
+    if (!window || !window->isVisible()) {
+        return failure(QStringLiteral("no window ") + (windowName.isEmpty() ? QStringLiteral("control") : windowName));
+    }
+    if (!activate(window)) {
+        return failure(QStringLiteral("the window ") + window->title() + QStringLiteral(" did not become active"));
+    }
+    const QKeyCombination combination = sequence[0];
+    QTest::keyClick(window, combination.key(), combination.keyboardModifiers());
+    settle();
+    return success();
+}
+
+GuiSession::Reply GuiSession::type(const QString& rest)
+{
+    const auto [pathText, text] = splitWord(rest);
+    const Reply clicked = click(pathText);
+    if (!clicked || !clicked->value(QStringLiteral("ok")).toBool()) {
+        return clicked;
+    }
+    QWindow* window = QGuiApplication::focusWindow();
+    if (!window) {
+        return failure(QStringLiteral("no window has the focus"));
+    }
+    // One key press per character, carrying the character as its text, as a keyboard would send it; a character
+    // outside ASCII (a surrogate pair stays whole) has no key of its own.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        const char16_t unit = character.at(0).unicode();
+        const Qt::Key code = unit < 128 ? QTest::asciiToKey(static_cast<char>(unit)) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, window, code, character, Qt::NoModifier);
+        i += length - 1;
+    }
+    settle();
+    return success();
+}
+
+GuiSession::Reply GuiSession::wait(const QString& rest)
+{
+    const auto [pathText, afterPath] = splitWord(rest);
+    const auto [property, afterProperty] = splitWord(afterPath);
+    const auto [expected, afterValue] = splitValue(afterProperty);
+    const auto path = ItemPath::parse(pathText);
+    if (!path || property.isEmpty() || afterProperty.isEmpty()) {
+        return failure(QStringLiteral("wait <item> <property> <value> [milliseconds]"));
+    }
+    bool numeric = true;
+    const int limit = afterValue.isEmpty() ? kDefaultWaitMs : afterValue.toInt(&numeric);
+    if (!numeric || limit <= 0) {
+        return failure(QStringLiteral("not a time limit: ") + afterValue);
+    }
+    // "exists" reads whether anything answers the path; any other property is read from what answers it.
+    const auto current = [this, path = *path, property] {
+        QObject* object = path.locate(m_app.windows().windows());
+        if (property == QStringLiteral("exists")) {
+            return QJsonValue(object != nullptr);
+        }
+        return object ? jsonOf(object->property(property.toUtf8().constData())) : QJsonValue(QJsonValue::Undefined);
+    };
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    const auto check = [this, current, expected, limit, started, what = describe(*path) + u'.' + property] {
+        const QJsonValue value = current();
+        if (sameValue(value, expected)) {
+            finish(success({{QStringLiteral("value"), value}}));
+            return true;
+        }
+        if (started->elapsed() > limit) {
+            finish(failure(
+                QStringLiteral("%1 is %2, not %3 after %4 ms")
+                    .arg(what,
+                         value.isUndefined()
+                             ? QStringLiteral("missing")
+                             : QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)),
+                         QString::fromUtf8(QJsonDocument(QJsonArray{expected}).toJson(QJsonDocument::Compact)))
+                    .arg(limit)));
+            return true;
+        }
+        return false;
+    };
+    if (check()) {
+        return std::nullopt;
+    }
+    m_waitCheck = check;
+    m_waitTick.start();
+    return std::nullopt;
+}
+
+GuiSession::Reply GuiSession::read(const QString& rest)
+{
+    const auto [pathText, property] = splitWord(rest);
+    const auto path = ItemPath::parse(pathText);
+    if (!path || property.isEmpty()) {
+        return failure(QStringLiteral("read <item> <property>"));
+    }
+    QObject* object = path->locate(m_app.windows().windows());
+    if (!object) {
+        return failure(QStringLiteral("nothing answers ") + describe(*path));
+    }
+    const QVariant value = object->property(property.toUtf8().constData());
+    if (!value.isValid()) {
+        return failure(describe(*path) + QStringLiteral(" has no property ") + property);
+    }
+    return success({{QStringLiteral("value"), jsonOf(value)}});
+}
+
+GuiSession::Reply GuiSession::screenshot(const QString& rest)
+{
+    const auto [windowName, file] = splitWord(rest);
+    if (file.isEmpty() || QDir::isAbsolutePath(file) || file.contains(QStringLiteral(".."))) {
+        return failure(QStringLiteral("screenshot <control|display> <file under the test's folder>"));
+    }
+    QQuickWindow* window = windowNamed(m_app.windows().windows(), windowName);
+    if (!window || !window->isExposed()) {
+        return failure(QStringLiteral("no window ") + windowName + QStringLiteral(" on screen"));
+    }
+    settle();
+    const QImage image = window->grabWindow();
+    const QString path = QDir(m_folder).filePath(file.endsWith(QStringLiteral(".png")) ? file : file + ".png");
+    if (image.isNull() || !QDir().mkpath(QFileInfo(path).absolutePath()) || !image.save(path)) {
+        return failure(QStringLiteral("cannot write ") + path);
+    }
+    return success({{QStringLiteral("path"), path}});
+}
+
+GuiSession::Reply GuiSession::open(const QString& rest)
+{
+    const QString file = QFileInfo(rest).absoluteFilePath();
+    if (rest.isEmpty() || !QFileInfo::exists(file)) {
+        return failure(QStringLiteral("no file ") + rest);
+    }
+    // A later launch with the file, as the file manager starts one: it hands the file to this running instance and
+    // ends once the instance acknowledged it.
+    auto* launch = new QProcess(this);
+    launch->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(launch, &QProcess::finished, this, [this, launch](int code, QProcess::ExitStatus status) {
+        launch->deleteLater();
+        settle();
+        if (status == QProcess::NormalExit && code == 0) {
+            finish(success());
+        } else {
+            finish(failure(QStringLiteral("the later launch ended with status %1").arg(code)));
+        }
+    });
+    connect(launch, &QProcess::errorOccurred, this, [this, launch](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            launch->deleteLater();
+            finish(failure(QStringLiteral("the later launch did not start")));
+        }
+    });
+    launch->start(m_forwarder, {QStringLiteral("--forward"), file});
+    return std::nullopt;
+}
+
+GuiSession::Reply GuiSession::quit()
+{
+    m_quitting = true;
+    m_queue.clear();
+    // The quit lands after the reply is written, on the next turn of the event loop.
+    QMetaObject::invokeMethod(
+        &m_app, [app = &m_app] { app->quit(); }, Qt::QueuedConnection);
+    return success();
+}
+
+QJsonObject GuiSession::stateReport() const
+{
+    QJsonObject report = success(gameStateReport(m_app.game(), m_app.students()));
+    QJsonArray windows;
+    for (QQuickWindow* window : m_app.windows().windows()) {
+        windows.append(QJsonObject{{QStringLiteral("title"), window->title()},
+                                   {QStringLiteral("visible"), window->isVisible()},
+                                   {QStringLiteral("exposed"), window->isExposed()},
+                                   {QStringLiteral("active"), window == QGuiApplication::focusWindow()}});
+    }
+    report.insert(QStringLiteral("windows"), windows);
+    report.insert(QStringLiteral("saved"), QJsonArray::fromStringList(m_saved));
+    // The teacher's own content in the library, by name.
+    QJsonArray decks;
+    for (const Deck& deck : m_app.library().decks()) {
+        decks.append(deck.name);
+    }
+    QJsonArray boards;
+    for (const JeopardyBoard& board : m_app.library().jeopardyBoards()) {
+        boards.append(board.name);
+    }
+    report.insert(QStringLiteral("library"),
+                  QJsonObject{{QStringLiteral("decks"), decks}, {QStringLiteral("boards"), boards}});
+    return report;
+}
+
+void GuiSession::settle()
+{
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    answerSaveChoosers();
+}
+
+void GuiSession::answerSaveChoosers()
+{
+    // Found first and answered after the walk: an answer closes the chooser, which takes its items away.
+    QList<QPointer<QObject>> open;
+    for (QQuickWindow* window : m_app.windows().windows()) {
+        walk(window, [&open](QObject* object) {
+            if (object->inherits("QQuickFileDialog") && object->property("visible").toBool() &&
+                object->property("fileMode").toInt() == kSaveFileMode) {
+                open.append(object);
+            }
+            return false;
+        });
+    }
+    for (const QPointer<QObject>& chooser : open) {
+        if (!chooser) {
+            continue;
+        }
+        // The chooser answers the name it suggests, in the test's folder.
+        QString name = chooser->property("selectedFile").toUrl().fileName();
+        if (name.isEmpty()) {
+            name = QStringLiteral("saved");
+        }
+        const QString path = QDir(m_folder).filePath(name);
+        chooser->setProperty("selectedFile", QUrl::fromLocalFile(path));
+        QMetaObject::invokeMethod(chooser, "accept");
+        m_saved.append(path);
+    }
+}
+
+bool GuiSession::activate(QQuickWindow* window)
+{
+    if (QGuiApplication::focusWindow() == window) {
+        return true;
+    }
+    // A real click raises the window under the pointer first; the offscreen platform does it on request.
+    window->requestActivate();
+    QElapsedTimer waited;
+    waited.start();
+    while (QGuiApplication::focusWindow() != window && waited.elapsed() < kActivationWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kWaitTickMs);
+    }
+    return QGuiApplication::focusWindow() == window;
+}
+
+} // namespace tallyhoop::e2e

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+class QQuickWindow;
+
+namespace tallyhoop {
+class TallyhoopApp;
+} // namespace tallyhoop
+
+namespace tallyhoop::e2e {
+
+// The teacher at the real application: line commands turned into real mouse and key events on the real windows,
+// plus reading what the windows and managers show. Commands run one at a time in the order received; each is
+// answered with exactly one JSON line, some (waits, opening a file) only once they are done. See README.md.
+class GuiSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    using LineWriter = std::function<void(const QJsonObject& line)>;
+
+    // `folder`: the test's folder, where screenshots go and the save chooser answers. `forwarder`: the program that,
+    // given a file, hands it to the running instance as a later launch does.
+    GuiSession(TallyhoopApp& app, QString folder, QString forwarder, LineWriter writeLine, QObject* parent = nullptr);
+    ~GuiSession() override;
+
+    void handleCommand(const QString& line);
+    // Standard input ended: the driver is gone, so the application quits.
+    void inputEnded();
+
+private:
+    using Reply = std::optional<QJsonObject>; // nothing: the answer comes later, through finish()
+
+    void runNext();
+    void finish(QJsonObject reply);
+    Reply run(const QString& command, const QString& rest);
+
+    Reply click(const QString& rest);
+    Reply key(const QString& rest);
+    Reply type(const QString& rest);
+    Reply wait(const QString& rest);
+    Reply read(const QString& rest);
+    Reply screenshot(const QString& rest);
+    Reply open(const QString& rest);
+    Reply quit();
+    QJsonObject stateReport() const;
+
+    // Lets the events an input caused run, then answers any save chooser that opened.
+    void settle();
+    void answerSaveChoosers();
+    bool activate(QQuickWindow* window);
+
+    TallyhoopApp& m_app;
+    QString m_folder;
+    QString m_forwarder;
+    LineWriter m_writeLine;
+    QStringList m_queue;
+    QString m_currentCommand;
+    bool m_busy = false;
+    bool m_quitting = false;
+    bool m_inputEnded = false;
+    // The paths the save chooser answered, in order.
+    QStringList m_saved;
+    // A wait in progress: checked on every tick until it holds or its time is up.
+    QTimer m_waitTick;
+    std::function<bool()> m_waitCheck;
+};
+
+} // namespace tallyhoop::e2e
