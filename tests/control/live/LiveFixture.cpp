@@ -23,8 +23,8 @@ LiveFixture::LiveFixture()
                                .ratings = *ratings,
                                .windows = *windows,
                                .scheduler = scheduler,
-                               .keys = &keys,
-                               .reveal = [this](const QString& path) { revealed.append(path); }});
+                               .reveal = [this](const QString& path) { revealed.append(path); },
+                               .keys = &keys});
 }
 
 LiveFixture::~LiveFixture()
