@@ -6,6 +6,8 @@
 // offscreen; the stall is the longest single answer's work, the question's reveal after the last answer included.
 //   live_quiz_burst [--students 200] [--rounds 5]
 // Prints the median time per answer and the longest stall (one answer's work) of each, against one 60 Hz frame.
+#include "BenchSupport.h"
+
 #include "app/DisplayPreferences.h"
 #include "app/FileOpenInbox.h"
 #include "app/OnboardingManager.h"
@@ -190,12 +192,6 @@ Burst playOneQuestion(const Options& options, Shown shown, Settings& settings)
     return {totalMs / options.students * 1e3, longest};
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -205,18 +201,9 @@ int main(int argc, char** argv)
     }
     QGuiApplication app(argc, argv);
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--students") == 0) {
-            options.students = std::max(1, std::atoi(argv[i + 1]));
-        } else if (std::strcmp(argv[i], "--rounds") == 0) {
-            options.rounds = std::max(1, std::atoi(argv[i + 1]));
-        }
-    }
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    setKeychainBackend(std::make_shared<InMemoryKeychain>());
-    Settings settings(QString(), QStringList(), home.path() + QStringLiteral("/managed.json"));
+    bench::readIntOptions(argc, argv, {{"students", &options.students}, {"rounds", &options.rounds}});
+    bench::BenchHome home;
+    Settings& settings = home.settings();
 
     std::vector<double> enginePer, engineStall, modelPer, modelStall, screenPer, screenStall;
     for (int round = 0; round < options.rounds; ++round) {
@@ -231,12 +218,12 @@ int main(int argc, char** argv)
         screenStall.push_back(shown.longestStallMs);
     }
     std::printf("students: %d, answers within one second, median of %d rounds\n", options.students, options.rounds);
-    std::printf("engine alone:              %8.1f µs per answer, longest stall %6.2f ms\n", median(enginePer),
-                median(engineStall));
-    std::printf("engine + view model:       %8.1f µs per answer, longest stall %6.2f ms\n", median(modelPer),
-                median(modelStall));
+    std::printf("engine alone:              %8.1f µs per answer, longest stall %6.2f ms\n", bench::median(enginePer),
+                bench::median(engineStall));
+    std::printf("engine + view model:       %8.1f µs per answer, longest stall %6.2f ms\n", bench::median(modelPer),
+                bench::median(modelStall));
     std::printf("engine + screen offscreen: %8.1f µs per answer, longest stall %6.2f ms (goal: under %.1f ms)\n",
-                median(screenPer), median(screenStall), kFrameMs);
+                bench::median(screenPer), bench::median(screenStall), kFrameMs);
     setKeychainBackend(nullptr);
     return 0;
 }

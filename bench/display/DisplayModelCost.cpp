@@ -6,6 +6,8 @@
 //   display_model_cost [--students 1200] [--rounds 5]
 // Prints the median time per answer (each answer publishes several changes) with and without the views, the views'
 // share per answer, and their total over the second of answers.
+#include "BenchSupport.h"
+
 #include "app/DisplayPreferences.h"
 #include "cloud/InMemoryKeychain.h"
 #include "cloud/Keychain.h"
@@ -134,12 +136,6 @@ double playOneQuestion(const Options& options, bool withViews, Settings& setting
     return seconds;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,26 +145,17 @@ int main(int argc, char** argv)
     }
     QGuiApplication app(argc, argv);
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--students") == 0) {
-            options.students = std::max(1, std::atoi(argv[i + 1]));
-        } else if (std::strcmp(argv[i], "--rounds") == 0) {
-            options.rounds = std::max(1, std::atoi(argv[i + 1]));
-        }
-    }
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    setKeychainBackend(std::make_shared<InMemoryKeychain>());
-    Settings settings(QString(), QStringList(), home.path() + QStringLiteral("/managed.json"));
+    bench::readIntOptions(argc, argv, {{"students", &options.students}, {"rounds", &options.rounds}});
+    bench::BenchHome home;
+    Settings& settings = home.settings();
 
     std::vector<double> without, with;
     for (int round = 0; round < options.rounds; ++round) {
         without.push_back(playOneQuestion(options, false, settings));
         with.push_back(playOneQuestion(options, true, settings));
     }
-    const double base = median(without);
-    const double viewed = median(with);
+    const double base = bench::median(without);
+    const double viewed = bench::median(with);
     const double perAnswerBase = base / options.students * 1e6;
     const double perAnswerViewed = viewed / options.students * 1e6;
     const double viewsPerAnswer = std::max(0.0, perAnswerViewed - perAnswerBase);

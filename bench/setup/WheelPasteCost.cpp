@@ -4,6 +4,8 @@
 // or class list would bring them.
 //   wheel_paste_cost [--entries 10000] [--rounds 7]
 // Prints the median of each over the rounds.
+#include "BenchSupport.h"
+
 #include "setup/wizard/WheelEntriesModel.h"
 #include "support/RandomSource.h"
 #include "support/VirtualMainScheduler.h"
@@ -33,12 +35,6 @@ QString pastedList(int entries)
     return text;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 double millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -50,13 +46,7 @@ int main(int argc, char** argv)
 {
     int entries = 10000;
     int rounds = 7;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--entries") == 0) {
-            entries = std::atoi(argv[i + 1]);
-        } else if (std::strcmp(argv[i], "--rounds") == 0) {
-            rounds = std::atoi(argv[i + 1]);
-        }
-    }
+    bench::readIntOptions(argc, argv, {{"entries", &entries}, {"rounds", &rounds}});
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -95,7 +85,7 @@ int main(int argc, char** argv)
         }
     }
     std::printf("wheel paste of %d entries, median of %d rounds\n", entries, rounds);
-    std::printf("  split:                        %8.2f ms\n", median(splitTimes));
-    std::printf("  Add List (split+append+model): %7.2f ms\n", median(addTimes));
+    std::printf("  split:                        %8.2f ms\n", bench::median(splitTimes));
+    std::printf("  Add List (split+append+model): %7.2f ms\n", bench::median(addTimes));
     return 0;
 }
