@@ -19,6 +19,7 @@ protected:
                                                                             .network = *network,
                                                                             .library = *library,
                                                                             .preferences = preferences.get(),
+                                                                            .hosting = hosting,
                                                                             .onboarding = *onboarding,
                                                                             .inbox = inbox,
                                                                             .ratings = *ratings,

@@ -18,6 +18,7 @@ LiveFixture::LiveFixture()
                                .network = *network,
                                .library = *library,
                                .preferences = preferences.get(),
+                               .hosting = hosting,
                                .onboarding = *onboarding,
                                .inbox = inbox,
                                .ratings = *ratings,

@@ -53,8 +53,7 @@ protected:
 
     QString waiting(const QString& name, const std::optional<QString>& team = std::nullopt)
     {
-        const auto outcome =
-            network->decideJoin(name, network->currentPIN(), team, false, QStringLiteral("127.0.0.9"));
+        const auto outcome = network->decideJoin(name, network->currentPIN(), team, false, QStringLiteral("127.0.0.9"));
         EXPECT_EQ(outcome.kind, NetworkManager::JoinOutcome::Kind::ok);
         harness.settle();
         return outcome.studentId;
@@ -88,7 +87,8 @@ TEST_F(LobbyViewTest, WaitingRowsShowEveryBadgeAndTheButtonsAdmitAndReject)
     }
     waiting(QStringLiteral("émile"));
     harness.settle();
-    ASSERT_EQ(all(QStringLiteral("waitingRow")).size(), 4);
+    // The list lays its rows out on a later frame.
+    ASSERT_TRUE(waitUntil([this] { return all(QStringLiteral("waitingRow")).size() == 4; }));
     expectPlainTexts();
     harness.screenshot(QStringLiteral("lobby-waiting-badges"));
 

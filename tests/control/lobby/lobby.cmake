@@ -30,6 +30,6 @@ tallyhoop_add_test(control_lobby_view_tests
     SOURCES ${lobby_support} ${CMAKE_SOURCE_DIR}/tests/control/ControlViewFixture.h ${lobby_tests}/LobbyViewTest.cpp
     LIBS tallyhoop_control tallyhoop_controlplugin tallyhoop_setupplugin tallyhoop_editorplugin tallyhoop_uiplugin
          tallyhoop_cloud tallyhoop_qmltest Qt6::Test
-    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/style-images-lsan.supp:print_suppressions=0")
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/control/style-images-lsan.supp:print_suppressions=0")
 target_include_directories(control_lobby_view_tests
     PRIVATE ${CMAKE_SOURCE_DIR}/tests/control ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/tests/library)
