@@ -104,7 +104,7 @@ TEST_F(LobbyViewTest, WaitingRowsShowEveryBadgeAndTheButtonsAdmitAndReject)
     click(QStringLiteral("admitAllButton"));
     harness.settle();
     EXPECT_EQ(network->approvedStudentRecords().size(), 3);
-    EXPECT_TRUE(harness.find(QStringLiteral("waitingPaneEmpty"))->isVisible());
+    EXPECT_TRUE(waitUntil([this] { return harness.find(QStringLiteral("waitingPaneEmpty"))->isVisible(); }));
 }
 
 TEST_F(LobbyViewTest, AdmittedRowsShowThePickerInPresetTeamsAndTheTeamInSelfSelect)
