@@ -14,7 +14,7 @@ Item {
     readonly property color secondary: Theme.alpha(palette.windowText, 0.62)
     readonly property color tertiary: Theme.alpha(palette.windowText, 0.45)
     // Yellow writing stays readable on a light window.
-    readonly property color gold: palette.window.hslLightness > 0.5 ? Qt.darker(Theme.yellow, 1.45) : Theme.yellow
+    readonly property color gold: palette.window.hslLightness > 0.5 ? Qt.darker(Theme.yellow, 2.1) : Theme.yellow
 
     objectName: "jeopardyControlScreen"
 
