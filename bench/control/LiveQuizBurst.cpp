@@ -65,18 +65,6 @@ struct Burst
     double longestStallMs = 0;
 };
 
-Deck oneQuestionDeck()
-{
-    Deck deck = Deck::make(QStringLiteral("Bench"), QDateTime::currentDateTimeUtc());
-    Question question;
-    question.id = QUuid::createUuid();
-    question.text = QStringLiteral("Which planet is known as the Red Planet?");
-    question.choices = {"Venus", "Mars", "Jupiter", "Saturn"};
-    question.correct = QStringLiteral("B");
-    deck.questions.append(question);
-    return deck;
-}
-
 enum class Shown
 {
     nothing,
@@ -113,25 +101,8 @@ Burst playOneQuestion(const Options& options, Shown shown, Settings& settings)
                               .windows = windows,
                               .scheduler = scheduler});
 
-    game.enterSetup();
-    game.setSelectedGameType(GameType::regularQuiz);
-    game.setActiveDeck(oneQuestionDeck());
-    game.setStepGameTypeConfirmed(true);
-    game.setStepDeckConfirmed(true);
-    game.setStepTeamsConfirmed(true);
-    game.startGame();
-    std::vector<QString> ids;
-    for (int i = 0; i < options.students; ++i) {
-        const auto outcome = network->decideJoin(QStringLiteral("Student %1").arg(i + 1), network->currentPIN(),
-                                                 std::nullopt, false, QStringLiteral("127.0.0.9"));
-        if (outcome.kind != NetworkManager::JoinOutcome::Kind::ok) {
-            std::fprintf(stderr, "join %d refused\n", i);
-            std::exit(1);
-        }
-        network->approveStudent(outcome.studentId);
-        ids.push_back(outcome.studentId);
-    }
-    game.startFromLobby();
+    const std::vector<QString> ids =
+        bench::startQuizWithClass(game, *network, bench::oneQuestionDeck(), options.students);
     scheduler.runPending();
 
     std::unique_ptr<LiveQuizModel> model;

@@ -46,18 +46,6 @@ struct Options
     int rounds = 5;
 };
 
-Deck oneQuestionDeck()
-{
-    Deck deck = Deck::make(QStringLiteral("Bench"), QDateTime::currentDateTimeUtc());
-    Question question;
-    question.id = QUuid::createUuid();
-    question.text = QStringLiteral("Which planet is known as the Red Planet?");
-    question.choices = {"Venus", "Mars", "Jupiter", "Saturn"};
-    question.correct = QStringLiteral("B");
-    deck.questions.append(question);
-    return deck;
-}
-
 // Plays one question answered by the whole class; the seconds of wall time the answers took on the main thread.
 double playOneQuestion(const Options& options, bool withViews, Settings& settings)
 {
@@ -71,25 +59,8 @@ double playOneQuestion(const Options& options, bool withViews, Settings& setting
     AppMotionPreference motion(settings);
     DisplayServices services(game, *network, preferences, scheduler, motion, random);
 
-    game.enterSetup();
-    game.setSelectedGameType(GameType::regularQuiz);
-    game.setActiveDeck(oneQuestionDeck());
-    game.setStepGameTypeConfirmed(true);
-    game.setStepDeckConfirmed(true);
-    game.setStepTeamsConfirmed(true);
-    game.startGame();
-    std::vector<QString> ids;
-    for (int i = 0; i < options.students; ++i) {
-        const auto outcome = network->decideJoin(QStringLiteral("Student %1").arg(i + 1), network->currentPIN(),
-                                                 std::nullopt, false, QStringLiteral("127.0.0.9"));
-        if (outcome.kind != NetworkManager::JoinOutcome::Kind::ok) {
-            std::fprintf(stderr, "join %d refused\n", i);
-            std::exit(1);
-        }
-        network->approveStudent(outcome.studentId);
-        ids.push_back(outcome.studentId);
-    }
-    game.startFromLobby();
+    const std::vector<QString> ids =
+        bench::startQuizWithClass(game, *network, bench::oneQuestionDeck(), options.students);
     scheduler.runPending();
 
     std::vector<std::unique_ptr<QObject>> views;

@@ -5,12 +5,18 @@
 
 #include "cloud/InMemoryKeychain.h"
 #include "cloud/Keychain.h"
+#include "engine/GameManager.h"
+#include "model/Deck.h"
+#include "student/NetworkManager.h"
 #include "support/Settings.h"
 
+#include <QDateTime>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -67,5 +73,45 @@ private:
     bool m_prepared;
     Settings m_settings;
 };
+
+// A deck of one four-choice question whose answer is "B".
+inline Deck oneQuestionDeck()
+{
+    Deck deck = Deck::make(QStringLiteral("Bench"), QDateTime::currentDateTimeUtc());
+    Question question;
+    question.id = QUuid::createUuid();
+    question.text = QStringLiteral("Which planet is known as the Red Planet?");
+    question.choices = {"Venus", "Mars", "Jupiter", "Saturn"};
+    question.correct = QStringLiteral("B");
+    deck.questions.append(question);
+    return deck;
+}
+
+// A Regular Quiz on `deck` with `students` joined and admitted, at its first question; the students' ids. Ends the
+// run when a join is refused, since the figures would not mean anything.
+inline std::vector<QString> startQuizWithClass(GameManager& game, NetworkManager& network, const Deck& deck,
+                                               int students)
+{
+    game.enterSetup();
+    game.setSelectedGameType(GameType::regularQuiz);
+    game.setActiveDeck(deck);
+    game.setStepGameTypeConfirmed(true);
+    game.setStepDeckConfirmed(true);
+    game.setStepTeamsConfirmed(true);
+    game.startGame();
+    std::vector<QString> ids;
+    for (int i = 0; i < students; ++i) {
+        const auto outcome = network.decideJoin(QStringLiteral("Student %1").arg(i + 1), network.currentPIN(),
+                                                std::nullopt, false, QStringLiteral("127.0.0.9"));
+        if (outcome.kind != NetworkManager::JoinOutcome::Kind::ok) {
+            std::fprintf(stderr, "join %d refused\n", i);
+            std::exit(1);
+        }
+        network.approveStudent(outcome.studentId);
+        ids.push_back(outcome.studentId);
+    }
+    game.startFromLobby();
+    return ids;
+}
 
 } // namespace tallyhoop::bench
