@@ -27,25 +27,6 @@ ControlPanelModel::Screen ControlPanelModel::screenFor(GameState state, std::opt
     return Screen::setup;
 }
 
-QString ControlPanelModel::screenTitle(Screen screen)
-{
-    switch (screen) {
-    case Screen::setup:
-        return QStringLiteral("Setup");
-    case Screen::lobby:
-        return QStringLiteral("Lobby");
-    case Screen::spinWheel:
-        return QStringLiteral("Spin the Wheel");
-    case Screen::jeopardy:
-        return QStringLiteral("Jeopardy");
-    case Screen::liveControls:
-        return QStringLiteral("Live Controls");
-    case Screen::results:
-        return QStringLiteral("Results");
-    }
-    return {};
-}
-
 QString ControlPanelModel::screenFileFor(Screen screen)
 {
     switch (screen) {
@@ -67,7 +48,7 @@ QString ControlPanelModel::screenFileFor(Screen screen)
     case Screen::results:
         return QStringLiteral("ResultsScreen.qml");
     }
-    return QStringLiteral("PlaceholderScreen.qml");
+    return QStringLiteral("SetupScreen.qml");
 }
 
 void ControlPanelModel::attach()

@@ -18,8 +18,7 @@ class ControlPanelModel : public ControlViewModel
     QML_ELEMENT
 
     Q_PROPERTY(Screen screen READ screen NOTIFY screenChanged)
-    Q_PROPERTY(QString screenName READ screenName NOTIFY screenChanged)
-    // The QML file of the screen, beside the root; the placeholder until a screen is built.
+    // The QML file of the screen, beside the root.
     Q_PROPERTY(QString screenFile READ screenFile NOTIFY screenChanged)
     Q_PROPERTY(QString gameDisplayLabel READ gameDisplayLabel NOTIFY gameDisplayLabelChanged)
     Q_PROPERTY(QString gameDisplayHelp READ gameDisplayHelp CONSTANT)
@@ -45,11 +44,9 @@ public:
     using ControlViewModel::ControlViewModel;
 
     static Screen screenFor(GameState state, std::optional<GameType> type);
-    static QString screenTitle(Screen screen);
     static QString screenFileFor(Screen screen);
 
     Screen screen() const { return m_screen; }
-    QString screenName() const { return screenTitle(m_screen); }
     QString screenFile() const { return screenFileFor(m_screen); }
     QString gameDisplayLabel() const { return m_gameDisplayLabel; }
     QString gameDisplayHelp() const { return QStringLiteral("Open the projected Game Display window"); }

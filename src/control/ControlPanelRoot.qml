@@ -126,11 +126,8 @@ Item {
                     if (panel.screen === shownScreen)
                         return;
                     shownScreen = panel.screen;
-                    const properties = { "services": root.services };
-                    if (panel.screenFile === "PlaceholderScreen.qml")
-                        properties["title"] = panel.screenName;
                     setSource("");
-                    setSource(Qt.resolvedUrl(panel.screenFile), properties);
+                    setSource(Qt.resolvedUrl(panel.screenFile), { "services": root.services });
                 }
 
                 Component.onCompleted: show()
