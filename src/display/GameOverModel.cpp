@@ -78,7 +78,13 @@ void GameOverModel::updateVariant()
 
 void GameOverModel::updateStandings()
 {
+    // "New Game" stops the server, which empties the roster and so the standings, then resets the game while this
+    // screen still fades out. The screen keeps the standings the game ended with: its grid emptied mid-fade
+    // crashed the display's layout.
     const QList<IndividualScoreEntry> standings = services()->game().leaderboard();
+    if (m_entries->rowCount() > 0 && (standings.isEmpty() || services()->game().state() != GameState::gameOver)) {
+        return;
+    }
     QList<QVariantList> rows;
     for (int i = 0; i < std::min<qsizetype>(standings.size(), kShownEntries); ++i) {
         const IndividualScoreEntry& entry = standings.at(i);

@@ -45,6 +45,26 @@ TEST_F(GameOverModelTest, NineStudentsShowEightWithMedalsAndBadges)
     EXPECT_EQ(finale.winnerLine(), "Bob wins with 900 pts!");
 }
 
+TEST_F(GameOverModelTest, NewGameLeavesTheStandingsTheGameEndedWith)
+{
+    openLobby(GameType::regularQuiz, deckOf(2));
+    const QString ann = admit(QStringLiteral("Ann"));
+    game.adjustScore(admit(QStringLiteral("Bob")), 200);
+    startQuestions();
+    game.adjustScore(ann, 500);
+    game.endGame();
+    settle();
+    finale.setServices(services.get());
+    const QStringList ended{"🥇 Ann 500 first", "🥈 Bob 200"};
+    ASSERT_EQ(cells(), ended);
+    // As "New Game" does: the server stops, taking the roster with it, then the game starts over.
+    network->stopServer();
+    game.resetForNewGame();
+    settle();
+    EXPECT_EQ(cells(), ended);
+    EXPECT_EQ(finale.winnerLine(), "Ann wins with 500 pts!");
+}
+
 TEST_F(GameOverModelTest, TeamsInTeamPlay)
 {
     game.setTeamMode(TeamMode::presetTeams);
