@@ -244,7 +244,7 @@ TH.game = (function () {
       inSeq: 0, inAt: 0,  // socket messages: how many so far, and when the last came
       scoreSeq: 0,        // bumped by every message carrying this student's score
       wantCheck: true, asking: false, askedAt: 0,
-      wantScores: false, scoresAsking: false, scoresAt: 0,
+      wantScores: false, scoresAsking: false, scoresAt: 0, scoresDueAt: 0,
       pollAt: now + POLL_DOWN_MS, notIn: 0, leaveAt: 0,
       pickSeq: 0, wagerErr: "", answerErr: "",
       effects: []
@@ -390,7 +390,12 @@ TH.game = (function () {
         s.score = int(mine.score);
         s.rank = rankIn(list, s.score);
       }
-    } else if (s.total > list.length && now - s.scoresAt >= SCORES_SPACING_MS) s.wantScores = true;
+    } else if (s.total > list.length) {
+      // Outside the listed 20: one ask per spacing at most, and a change heard sooner is asked for once the spacing
+      // has passed, or the page would keep the standings of the message before it.
+      if (now - s.scoresAt >= SCORES_SPACING_MS) s.wantScores = true;
+      else s.scoresDueAt = s.scoresAt + SCORES_SPACING_MS;
+    }
     teams(s, Array.isArray(p.teams) ? p.teams : []);
     // A right verdict goes to the buzzer alone; everyone else hears only these scores while the clue closes.
     if (s.q && !s.over && buzzGame(s)) s.wantCheck = true;
@@ -585,8 +590,13 @@ TH.game = (function () {
       s.askedAt = now;
       effect(s, { do: "askState", seq: s.inSeq });
     }
+    if (s.scoresDueAt && now >= s.scoresDueAt) {
+      s.scoresDueAt = 0;
+      s.wantScores = true;
+    }
     if (s.wantScores && !s.scoresAsking && !survey(s)) {
       s.wantScores = false;
+      s.scoresDueAt = 0;
       s.scoresAsking = true;
       s.scoresAt = now;
       effect(s, { do: "askScores", seq: s.scoreSeq });

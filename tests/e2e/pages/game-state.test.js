@@ -202,6 +202,17 @@ table("the rank counts the whole standings", [
     screen: { rank: "#1 of 31" },
   },
   {
+    name: "a student outside the 20 listed learns a change heard within the spacing once it has passed",
+    steps: [[0, up], [100, question(1)], [1000, scores(board(["LEO", 100]), 30)],
+      [2000, scores(board(["LEO", 100]), 30)], [5100, { type: "scoresReply", data: { leaderboard: board(["LEO", 100],
+        [ME, 75], ["AVA", 0]) } }]],
+    screen: { score: "75", rank: "#2 of 3" },
+    check(run) {
+      // The question asked at 100 ms, so the change heard at 1 s is asked for at the first tick past 4.1 s.
+      assert.deepEqual(run.asked.filter((e) => e.do === "askScores" && e.at >= 1000).map((e) => e.at), [4500]);
+    },
+  },
+  {
     name: "a reply overtaken by a scores message is dropped",
     steps: [[0, up], [100, question(1)], [150, scores(board([ME, 0], ["LEO", 0]), 2)],
       [200, { type: "scoresReply", seq: 0, data: { leaderboard: board([ME, 0]) } }]],
