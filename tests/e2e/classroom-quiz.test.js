@@ -3,6 +3,7 @@
 // phone shows is the one the engine keeps.
 const path = require("node:path");
 const { scenario, Host, Classroom, shot, DATA, assert } = require("./lib/harness");
+const { formatted, placeOf, ordinal } = require("./lib/quiz-steps");
 
 const NAMES = ["Maya", "Leo", "Ava", "Noah", "Zoe", "Omar", "Lina", "Sam", "Priya", "Jonas", "Emma", "Kai", "Nora",
   "Theo", "Mila", "Ravi", "Ines", "Finn", "Yara", "Luca", "Hana", "Ezra", "Sofia", "Amir", "Lea", "Mateo", "Iris",
@@ -16,16 +17,6 @@ function choiceOf(index, question) {
   const wrong = (index + question) % 4 === 0;
   const right = KEY[question];
   return wrong ? ["A", "B", "C", "D"].find((letter) => letter !== right) : right;
-}
-
-function formatted(n) { return n.toLocaleString("en-US"); }
-
-// Places as the pages count them: ties share a place, 1 + how many scored more.
-function placeOf(score, scores) { return 1 + scores.filter((other) => other > score).length; }
-
-function ordinal(n) {
-  const t = n % 100, u = n % 10;
-  return n + (t >= 11 && t <= 13 ? "th" : u === 1 ? "st" : u === 2 ? "nd" : u === 3 ? "rd" : "th");
 }
 
 scenario("30 phones play a Regular Quiz from join to done, scores matching the engine's", async () => {

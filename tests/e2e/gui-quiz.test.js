@@ -1,110 +1,186 @@
 "use strict";
 // A Regular Quiz with thirty phones, the teacher acting only through the Control Panel: set up by clicks, students
-// admitted, turned away and removed in the lobby, the roster locked against a late join, questions revealed with
-// Space and advanced with →, the timer paused with P, and the results exported.
+// turned away, removed and admitted in the lobby, the roster locked against a join, questions paused with P, revealed
+// with Space and advanced with →, a score corrected with Ctrl+E, a late student let in and the roster locked again,
+// and the results checked against the engine, the phones and the exported file.
 const fs = require("node:fs");
 const path = require("node:path");
 const { scenario, GuiHost, Classroom, shot, assert } = require("./lib/harness");
-const { LOBBY, setUpRegularQuiz, joinDetails } = require("./lib/teacher");
+const { LOBBY, SETUP, LIVE, RESULTS, setUpRegularQuiz, joinDetails, displaySettled } = require("./lib/teacher");
+const { seatClass, answerAll, formatted, placeOf, ordinal, endGame } = require("./lib/quiz-steps");
 
 const CLASS = Array.from({ length: 30 }, (_, i) => `Student ${String(i + 1).padStart(2, "0")}`);
-const LIVE = {
-  question: "control:liveQuestionText",
-  reveal: "control:live.reveal",
-  answeredCount: "control:live.answeredCount",
-  paused: "control:live.pauseButton",
-};
-const RESULTS = { screen: "control:resultsScreen", export: "control:exportButton", newGame: "control:newGameButton",
-  exported: "control:exportSuccessAlert", exportedOk: "control:exportSuccessOkButton" };
+const LOCKED = "Game in progress — roster is locked.";
+
+// The HTTP status of the page's join call, once it answers.
+function joinStatus(student) {
+  return student.page.waitForResponse((r) => r.url().endsWith("/api/join")).then((r) => r.status());
+}
+
+// A student who tries to join while the roster is locked: turned away on the join page with a 403.
+async function refusedJoin(app, student) {
+  const status = joinStatus(student);
+  await student.submitJoin(app);
+  assert.equal(await status, 403);
+  assert.equal(await student.waitForText("#err", /./), LOCKED);
+}
 
 scenario("a Regular Quiz with thirty phones, run from the Control Panel", async () => {
   const app = await GuiHost.start([], "gui-quiz");
-  const classroom = await Classroom.open();
+  const classroom = await Classroom.open({ ownAddresses: true });
   await app.click("control:gameDisplayButton");
   await app.until("display:gameDisplayRoot", "visible", true);
   await setUpRegularQuiz(app, { seconds: 10 });
   await joinDetails(app);
+  await displaySettled(app);
   await app.shot("control", "10-lobby");
   await app.shot("display", "11-lobby-display");
 
-  // Two extra phones: one turned away from the waiting list, one removed after admission.
+  // One phone turned away from the waiting list.
   const turnedAway = await (await classroom.student("Zed")).join(app);
-  await app.click("control:pendingRow[0]/rejectButton");
+  await app.until(LOBBY.waitingName(0), "text", "Zed");
+  // The reason travels on the page's socket; a page turned away before it is up only learns that it is out.
+  await app.waitFor("Zed's socket", (s) => s.connectedCount === 1);
+  await app.click(LOBBY.reject(0));
   await turnedAway.waitForPage("done");
   assert.equal(await turnedAway.waitForText("#reason", /./), "Not admitted by teacher.");
+  await shot(turnedAway.page, "12-phone-not-admitted");
 
-  const students = [];
-  for (const name of CLASS) students.push(await (await classroom.student(name)).join(app));
+  // The class and one more, admitted together; the extra one is removed again.
   const removed = await (await classroom.student("Yan")).join(app);
-  await app.click(LOBBY.admitAll);
-  await Promise.all([...students, removed].map((s) => s.waitForPage("game")));
-  const admitted = await app.state();
-  await app.click(`control:approvedRow[${admitted.approved.findIndex((s) => s.name === "Yan")}]/kickButton`);
-  await app.click("control:kickConfirmButton");
+  const students = await seatClass(app, classroom, CLASS, { before: [removed] });
+  await app.shot("control", "13-lobby-admitted");
+  await app.until(LOBBY.admittedName(0), "text", "Yan");
+  await app.click(LOBBY.remove(0));
+  await app.until(LOBBY.kickAlert, "visible", true);
+  await app.shot("control", "14-kick-alert");
+  await app.click(LOBBY.confirmKick);
   await removed.waitForPage("done");
   assert.equal(await removed.waitForText("#reason", /./), "Removed by teacher.");
-  await app.shot("control", "12-lobby-admitted");
+  await shot(removed.page, "15-phone-removed");
+  const seated = await app.waitFor("Yan gone", (s) => !s.approved.some((a) => a.name === "Yan") && s);
+  assert.deepEqual(seated.approved.map((a) => a.name).sort(), CLASS);
+  // The class as the server admitted it (the joins raced): the order of the score sheet's picker and the export.
+  const admitted = seated.approved.map((a) => students.find((s) => s.id === a.id));
 
-  // A locked roster turns a join away (403 on the join call); unlocked again it would not.
+  // A locked roster turns a join away with a 403; unlocked again it is open.
   await app.click(LOBBY.lockRoster);
   await app.waitFor("the roster locked", (s) => s.rosterLocked);
-  const late = await classroom.student("Late");
-  await late.submitJoin(app);
-  assert.equal(await late.waitForText("#err", /./), "Game in progress — roster is locked.");
+  await refusedJoin(app, await classroom.student("Early"));
   await app.click(LOBBY.lockRoster);
   await app.waitFor("the roster open", (s) => !s.rosterLocked);
 
   await app.click(LOBBY.start);
-  const first = await app.waitForState("questionActive");
-  await Promise.all(students.map((s) => s.page.waitForSelector(".tile:not([disabled])")));
-  await app.shot("control", "13-question");
-  await app.shot("display", "14-question-display");
+  await app.waitFor("the first question", (s) => s.state === "inQuestion" && s.rosterLocked);
 
-  // Everyone answers A; Space reveals, P pauses and resumes the next question, → advances.
-  for (let question = first.questionIndex; ; question++) {
-    await Promise.all(students.map((s) => s.page.click('.tile[data-letter="A"]')));
-    await app.waitFor("every answer", (s) => s.answers.length === students.length);
-    await app.key("Space");
-    await app.waitForState("revealing");
-    if (question === first.questionIndex) {
-      await app.shot("control", "15-revealed");
-      await app.shot("display", "16-revealed-display");
-    }
-    await app.key("Right");
-    const next = await app.waitFor("the next question or the end",
-      (s) => (s.state === "questionActive" && s.questionIndex > question) || s.state === "gameOver" ? s : null);
-    if (next.state === "gameOver") break;
-    if (question === first.questionIndex) {
-      await app.key("P");
-      await app.until(LIVE.paused, "checked", true);
-      await app.key("P");
-      await app.until(LIVE.paused, "checked", false);
-    }
-  }
+  // Question 1: paused with P while most of the class answers, resumed, revealed with Space.
+  await app.key("P");
+  await app.until(LIVE.pausedText, "visible", true);
+  const first = await answerAll(app, students, 0, { skip: 1 });
+  await displaySettled(app);
+  await app.shot("control", "20-question-paused");
+  await app.shot("display", "21-question-display");
+  await app.key("P");
+  await app.until(LIVE.pausedText, "visible", false);
+  await app.key("Space");
+  const revealed = await app.waitForState("revealing");
+  assert.equal(revealed.questionIndex, first.questionIndex);
+  assert.equal(revealed.answers.length, students.length - 1, "Space revealed before the last answer");
+  await Promise.all(students.slice(0, -1).map((s) => s.waitForText("#banner", /Correct|Not quite/)));
+  await displaySettled(app);
+  await app.shot("control", "22-revealed");
+  await app.shot("display", "23-revealed-display");
 
-  // Results: the engine's figures, each page's done screen, the export and the stored session.
+  // Ctrl+E: a correction on the score sheet, picked and typed, reaches every phone's score and place.
+  await app.key("Ctrl+E");
+  await app.until(LIVE.scoreSheet, "visible", true);
+  await app.click(LIVE.studentPicker);
+  await app.click(LIVE.studentOption(2));
+  // The picker's first row is "no student"; the others are the class in the order it was admitted.
+  const target = admitted[1];
+  const before = (await app.state()).scores[target.id] || 0;
+  await app.until(LIVE.studentPicker, "displayText", `${target.name}  (${before} pts)`);
+  await app.type(LIVE.adjustment, "+75");
+  await app.shot("control", "24-score-sheet");
+  await app.click(LIVE.applyScore);
+  await app.until(LIVE.scoreSheet, "visible", false);
+  const after = await app.waitFor("the corrected score", (s) => (s.scores[target.id] || 0) === before + 75 && s);
+  const scores = students.map((s) => after.scores[s.id] || 0);
+  await Promise.all(students.map(async (s, i) => {
+    assert.equal(await s.waitForText("#score", new RegExp(`^${formatted(scores[i])}$`)), formatted(scores[i]));
+    const place = placeOf(scores[i], scores);
+    await s.waitForText("#rank", new RegExp(`^#${place} of ${students.length}$`));
+  }));
+  await shot(target.page, "25-phone-corrected");
+
+  // A late student is let in while the roster is unlocked and waits; re-locked, the next one is refused.
+  await app.until(LIVE.rosterLockedStrip, "visible", true);
+  await app.click(LIVE.unlock);
+  await app.until(LIVE.lateJoinStrip, "visible", true);
+  await app.waitFor("the roster open for a late student", (s) => !s.rosterLocked);
+  await app.shot("control", "26-late-join-open");
+  const late = await (await classroom.student("Late")).join(app);
+  await shot(late.page, "27-phone-late-waiting");
+  await app.click(LIVE.relock);
+  await app.until(LIVE.rosterLockedStrip, "visible", true);
+  await app.waitFor("the roster locked again", (s) => s.rosterLocked);
+  await refusedJoin(app, await classroom.student("Later"));
+  assert.ok((await app.state()).pending.some((p) => p.name === "Late"), "the late student still waits");
+
+  // → to question 2, answered and revealed the same way, then the game ended from its button.
+  await app.key("Right");
+  await app.waitFor("the second question", (s) => s.state === "inQuestion" && s.questionIndex > first.questionIndex);
+  await app.key("P");
+  await app.until(LIVE.pausedText, "visible", true);
+  await answerAll(app, students, 1, { skip: 2 });
+  await app.key("P");
+  await app.until(LIVE.pausedText, "visible", false);
+  await app.key("Space");
+  await app.waitForState("revealing");
+  await endGame(app);
+
+  // Results: the engine's figures on the results screen and on every phone's done page.
   await app.until(RESULTS.screen, "visible", true);
-  const over = await app.state();
-  await app.shot("control", "17-results");
-  await app.shot("display", "18-results-display");
-  for (const s of students) {
-    await s.waitForPage("done");
-    const score = over.scores[s.id];
-    assert.match(await s.waitForText("#score", /\d/), new RegExp(String(score)));
+  const over = await app.waitForState("gameOver");
+  const finals = students.map((s) => over.scores[s.id] || 0);
+  assert.ok(new Set(finals).size > 1, "the scores differ, so the places mean something");
+  assert.equal(await app.read(RESULTS.winnerName, "text"), over.leaderboard[0].name);
+  for (const [index, entry] of over.leaderboard.entries()) {
+    assert.equal(await app.read(RESULTS.rowName(index), "text"), entry.name);
+    assert.equal(await app.read(RESULTS.rowScore(index), "text"), `${entry.score} pts`);
   }
+  await displaySettled(app);
+  await app.shot("control", "30-results");
+  await app.shot("display", "31-results-display");
+  await Promise.all(students.map(async (s, i) => {
+    await s.waitForPage("done");
+    await s.waitForText("#line", new RegExp(`of ${students.length}`));
+    assert.equal(await s.text("#line"), `You finished ${ordinal(placeOf(finals[i], finals))} of ${students.length}.`);
+    assert.equal(await s.text("#fScore"), formatted(finals[i]), `${s.name}'s final score`);
+  }));
+  await shot(students[finals.indexOf(Math.max(...finals))].page, "32-phone-done-winner");
+
+  // The export: a file whose rows are the class's names and the engine's scores and tallies.
   await app.click(RESULTS.export);
   await app.until(RESULTS.exported, "visible", true);
+  await app.shot("control", "33-exported");
   const saved = (await app.state()).saved;
   assert.equal(saved.length, 1);
-  const rows = fs.readFileSync(saved[0], "utf8").trim().split(/\r?\n/).slice(1);
-  assert.equal(rows.length, students.length);
+  const [header, ...rows] = fs.readFileSync(saved[0], "utf8").trim().split(/\r?\n/);
+  assert.equal(header, "Name,Team,Score,Correct,Total");
+  assert.deepEqual(rows, admitted.map((s) => {
+    const tally = over.tallies[s.id] || { correct: 0, total: 0 };
+    return [s.name, "", over.scores[s.id] || 0, tally.correct, tally.total].join(",");
+  }));
   await app.click(RESULTS.exportedOk);
+  await app.until(RESULTS.exported, "visible", false);
   const sessions = path.join(app.dir, "data", "Tallyhoop", "sessions");
   assert.equal(fs.readdirSync(sessions).length, 1, "the game's session file is in the library");
 
   await app.click(RESULTS.newGame);
-  await app.waitFor("the wizard again", (s) => s.state === "idle" || s.state === "setup");
-  await app.shot("control", "19-new-game");
+  await app.until(SETUP.wizard, "visible", true);
+  await app.waitFor("the wizard again", (s) => s.state === "setup" || s.state === "idle");
+  await app.shot("control", "34-new-game");
 
   classroom.assertNoPageErrors();
   await classroom.close();

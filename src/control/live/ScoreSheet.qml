@@ -83,6 +83,7 @@ BoundDialog {
                 delegate: ItemDelegate {
                     required property string modelData
                     required property int index
+                    objectName: "studentOption"
                     width: picker.width
                     highlighted: picker.highlightedIndex === index
                     contentItem: UiText {

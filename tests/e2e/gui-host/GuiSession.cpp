@@ -484,8 +484,11 @@ void GuiSession::answerSaveChoosers()
             name = QStringLiteral("saved");
         }
         const QString path = QDir(m_folder).filePath(name);
+        // The open dialog's accept() would take its own selection (the folder and name it shows) over the one set
+        // here, so the chooser answers as its accept button's signal, then closes.
         chooser->setProperty("selectedFile", QUrl::fromLocalFile(path));
-        QMetaObject::invokeMethod(chooser, "accept");
+        QMetaObject::invokeMethod(chooser, "accepted");
+        QMetaObject::invokeMethod(chooser, "close");
         m_saved.append(path);
     }
 }

@@ -2,6 +2,7 @@
 // Shared pieces of the browser tests: the headless host (the real server and game, driven on standard input),
 // Debian's chromium through playwright-core, phones, students and screenshots.
 const fs = require("node:fs");
+const net = require("node:net");
 const os = require("node:os");
 const path = require("node:path");
 const readline = require("node:readline");
@@ -245,24 +246,109 @@ function watch(page, problems, label) {
   return page;
 }
 
+// A phone's own address on the loopback network, as every phone in a classroom has its own: a SOCKS5 relay the
+// phone's browser context goes through, which opens each of its connections from that address. Without it every
+// phone reaches a server on another loopback address than 127.0.0.1 from 127.0.0.1, and the server's cap on
+// connections from one address would turn the twenty-first phone away.
+class PhoneAddress {
+  static async open(address) {
+    const relay = new PhoneAddress(address);
+    await new Promise((resolve) => relay.server.listen(0, "127.0.0.1", resolve));
+    return relay;
+  }
+
+  constructor(address) {
+    this.address = address;
+    this.sockets = new Set();
+    this.server = net.createServer((socket) => this.serve(socket));
+  }
+
+  get proxy() { return { server: `socks5://127.0.0.1:${this.server.address().port}` }; }
+
+  track(socket) {
+    this.sockets.add(socket);
+    socket.on("close", () => this.sockets.delete(socket));
+    socket.on("error", () => socket.destroy());
+  }
+
+  // No authentication, CONNECT only: the greeting, the request, then the two sockets piped together.
+  serve(socket) {
+    this.track(socket);
+    let buffer = Buffer.alloc(0);
+    let greeted = false;
+    const onData = (chunk) => {
+      buffer = Buffer.concat([buffer, chunk]);
+      if (!greeted) {
+        if (buffer.length < 2 || buffer.length < 2 + buffer[1]) return;
+        buffer = buffer.subarray(2 + buffer[1]);
+        greeted = true;
+        socket.write(Buffer.from([5, 0]));
+      }
+      const target = PhoneAddress.request(buffer);
+      if (!target) return;
+      socket.off("data", onData);
+      socket.pause();
+      const upstream = net.connect({ host: target.host, port: target.port, localAddress: this.address });
+      this.track(upstream);
+      upstream.once("connect", () => {
+        socket.write(Buffer.from([5, 0, 0, 1, 0, 0, 0, 0, 0, 0]));
+        if (target.rest.length) upstream.write(target.rest);
+        socket.pipe(upstream).pipe(socket);
+        socket.resume();
+      });
+      upstream.once("error", () => {
+        socket.end(Buffer.from([5, 5, 0, 1, 0, 0, 0, 0, 0, 0]));
+      });
+      socket.once("close", () => upstream.destroy());
+      upstream.once("close", () => socket.destroy());
+    };
+    socket.on("data", onData);
+  }
+
+  // The CONNECT request's host and port once it has arrived whole, and whatever followed it.
+  static request(buffer) {
+    if (buffer.length < 5) return null;
+    const type = buffer[3];
+    const length = type === 1 ? 4 : type === 4 ? 16 : 1 + buffer[4];
+    if (buffer.length < 4 + length + 2) return null;
+    const raw = buffer.subarray(4, 4 + length);
+    const host = type === 1 ? Array.from(raw).join(".")
+      : type === 3 ? raw.subarray(1).toString("latin1")
+        : Array.from({ length: 8 }, (_, i) => raw.readUInt16BE(i * 2).toString(16)).join(":");
+    return { host, port: buffer.readUInt16BE(4 + length), rest: buffer.subarray(4 + length + 2) };
+  }
+
+  close() {
+    for (const socket of this.sockets) socket.destroy();
+    return new Promise((resolve) => this.server.close(resolve));
+  }
+}
+
 // Chromium for a test file: one browser process, each student in its own context (its own storage, its own seat).
+// `ownAddresses`: each phone connects from an address of its own (127.0.0.10 on), as in a classroom.
 class Classroom {
-  static async open() {
+  static async open({ ownAddresses = false } = {}) {
     const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
-    const classroom = new Classroom(browser);
+    const classroom = new Classroom(browser, ownAddresses);
     openClassrooms.add(classroom);
     return classroom;
   }
 
-  constructor(browser) {
+  constructor(browser, ownAddresses = false) {
     this.browser = browser;
     this.problems = [];
     this.pages = [];
+    this.relays = ownAddresses ? [] : null;
   }
 
   // `noSocket`: the browser refuses every WebSocket, as some school networks do; the page has only its polls.
   async phone(label, options = {}) {
     const { noSocket, ...contextOptions } = options;
+    if (this.relays) {
+      const relay = await PhoneAddress.open(`127.0.0.${10 + this.relays.length}`);
+      this.relays.push(relay);
+      contextOptions.proxy = relay.proxy;
+    }
     const context = await this.browser.newContext(Object.assign({}, PHONE, contextOptions));
     if (noSocket) {
       await context.addInitScript(() => {
@@ -298,6 +384,7 @@ class Classroom {
   async close() {
     openClassrooms.delete(this);
     await this.browser.close();
+    await Promise.all((this.relays || []).map((relay) => relay.close()));
   }
 }
 

@@ -1,0 +1,88 @@
+"use strict";
+// Spin the Wheel after a short quiz in the same run: the quiz's class, loaded from the roster in the wizard, fills
+// the wheel; Space spins it, Elimination takes each winner off before "Spin Again", and no student joins the wheel.
+const { scenario, GuiHost, Classroom, assert } = require("./lib/harness");
+const { SETUP, LOBBY, WHEEL, RESULTS, setUpRegularQuiz, joinDetails, displaySettled } = require("./lib/teacher");
+const { seatClass, answerAll, endGame } = require("./lib/quiz-steps");
+
+const CLASS = ["Maya", "Leo", "Ava"];
+
+// The names the wheel's list shows, read row by row.
+async function wheelEntries(app) {
+  const count = Number(/^(\d+) entries$/.exec(await app.read(WHEEL.entryCount, "text"))[1]);
+  const names = [];
+  for (let i = 0; i < count; i++) names.push(await app.read(WHEEL.entryText(i), "text"));
+  return names;
+}
+
+// Space or "Spin Again", then the winner once the wheel has stopped.
+async function spun(app, press) {
+  await press();
+  await app.until(WHEEL.winner, "visible", true);
+  await app.until(WHEEL.spinning, "visible", false);
+  return app.read(WHEEL.winner, "text");
+}
+
+scenario("Spin the Wheel with the class of the quiz before it", async () => {
+  const app = await GuiHost.start([], "gui-wheel");
+  const classroom = await Classroom.open();
+  await app.click("control:gameDisplayButton");
+  await app.until("display:gameDisplayRoot", "visible", true);
+
+  // A one-question quiz with three phones, ended from its button.
+  await setUpRegularQuiz(app, { seconds: 30 });
+  await joinDetails(app);
+  const students = await seatClass(app, classroom, CLASS);
+  await app.click(LOBBY.start);
+  await app.waitForState("inQuestion");
+  await answerAll(app, students, 0);
+  await app.waitForState("revealing");
+  await endGame(app);
+  await app.until(RESULTS.screen, "visible", true);
+  await app.shot("control", "10-quiz-results");
+  await Promise.all(students.map((s) => s.waitForPage("done")));
+  await app.click(RESULTS.newGame);
+  await app.until(SETUP.wizard, "visible", true);
+
+  // The wheel's entries, loaded from that class in the wizard.
+  await app.click(SETUP.gameTypeCard("Spin the Wheel"));
+  await app.click(SETUP.confirmGameType);
+  await app.until(SETUP.gameTypeConfirmed, "visible", true);
+  await app.click(SETUP.deckStep);
+  await app.until(SETUP.loadRoster, "enabled", true);
+  await app.click(SETUP.loadRoster);
+  await app.until(SETUP.wheelEntry(CLASS.length - 1), "visible", true);
+  const loaded = [];
+  for (let i = 0; i < CLASS.length; i++) loaded.push(await app.read(SETUP.wheelEntry(i), "entry"));
+  assert.deepEqual([...loaded].sort(), [...CLASS].sort(), "the wheel holds the quiz's class");
+  await app.shot("control", "11-wheel-entries");
+  await app.click(SETUP.startGame);
+  await app.until(WHEEL.screen, "visible", true);
+  assert.deepEqual((await wheelEntries(app)).sort(), [...CLASS].sort());
+  await displaySettled(app);
+  await app.shot("control", "12-wheel");
+  await app.shot("display", "13-wheel-display");
+
+  // Elimination on: Space spins; "Spin Again" takes the winner off the wheel before spinning again.
+  await app.click(WHEEL.elimination);
+  await app.until(WHEEL.elimination, "checked", true);
+  const first = await spun(app, () => app.key("Space"));
+  assert.ok(CLASS.includes(first), `the winner "${first}" is one of the class`);
+  assert.equal((await wheelEntries(app)).length, CLASS.length, "Space spins without taking anyone off");
+  await displaySettled(app);
+  await app.shot("control", "14-wheel-winner");
+  await app.shot("display", "15-wheel-winner-display");
+  const second = await spun(app, () => app.click(WHEEL.spinAgain));
+  const left = await wheelEntries(app);
+  assert.deepEqual(left.sort(), CLASS.filter((name) => name !== first).sort(), "the first winner left the wheel");
+  assert.ok(left.includes(second), `the second winner "${second}" was still on the wheel`);
+  await app.shot("control", "16-wheel-spin-again");
+
+  const state = await app.state();
+  assert.deepEqual(state.pending, [], "no student waits to join the wheel");
+  assert.deepEqual(state.approved.map((s) => s.name).filter((name) => !CLASS.includes(name)), []);
+
+  classroom.assertNoPageErrors();
+  await classroom.close();
+  await app.quit();
+});

@@ -1,0 +1,52 @@
+"use strict";
+// Steps of the quiz scenarios driven through the Control Panel, and the figures the phones show.
+const { LOBBY, LIVE } = require("./teacher");
+
+// Numbers as the pages write them.
+function formatted(n) { return n.toLocaleString("en-US"); }
+
+// Places as the pages count them: ties share a place, 1 + how many scored more.
+function placeOf(score, scores) { return 1 + scores.filter((other) => other > score).length; }
+
+function ordinal(n) {
+  const t = n % 100, u = n % 10;
+  return n + (t >= 11 && t <= 13 ? "th" : u === 1 ? "st" : u === 2 ? "nd" : u === 3 ? "rd" : "th");
+}
+
+// A class joining at once and admitted with "Admit All", standing on the game page; `before` are students already
+// waiting, admitted with them. Returns the class's students (with their ids) in the order of `names`.
+async function seatClass(app, classroom, names, { before = [] } = {}) {
+  const students = [];
+  for (const name of names) students.push(await classroom.student(name));
+  await Promise.all(students.map((s) => s.submitJoin(app)));
+  await Promise.all(students.map((s) => s.waitForPage("wait")));
+  const waiting = await app.waitFor(`${names.length} students waiting`,
+    (s) => names.every((name) => s.pending.some((p) => p.name === name)) && s);
+  for (const s of students) s.id = waiting.pending.find((p) => p.name === s.name).id;
+  await app.click(LOBBY.admitAll);
+  await Promise.all([...before, ...students].map((s) => s.waitForPage("game")));
+  await app.waitFor("every phone connected", (s) => s.connectedCount >= before.length + students.length);
+  return students;
+}
+
+// Each student but the last `skip` taps a tile of the open question (a different one by seat and question, so the
+// scores part); returns the state once the engine holds every answer.
+async function answerAll(app, students, question, { skip = 0 } = {}) {
+  const answering = students.slice(0, students.length - skip);
+  await Promise.all(answering.map(async (s, i) => {
+    await s.page.waitForSelector("#qs:not([hidden]) .tile:not([disabled])");
+    const tiles = await s.page.$$("#qs .tile");
+    await tiles[(i + question) % tiles.length].click();
+  }));
+  return app.waitFor(`${answering.length} answers`, (s) => s.answers.length === answering.length && s);
+}
+
+// "End Game" and its confirmation.
+async function endGame(app) {
+  await app.click(LIVE.endGame);
+  await app.until(LIVE.endGameConfirmation, "visible", true);
+  await app.click(LIVE.confirmEndGame);
+  await app.waitForState("gameOver");
+}
+
+module.exports = { formatted, placeOf, ordinal, seatClass, answerAll, endGame };
