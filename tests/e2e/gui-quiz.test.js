@@ -7,7 +7,7 @@ const fs = require("node:fs");
 const path = require("node:path");
 const { scenario, GuiHost, Classroom, shot, assert } = require("./lib/harness");
 const { LOBBY, SETUP, LIVE, RESULTS, setUpRegularQuiz, joinDetails, displaySettled } = require("./lib/teacher");
-const { seatClass, answerAll, formatted, placeOf, ordinal, endGame } = require("./lib/quiz-steps");
+const { CLASS_WAIT, seatClass, answerAll, formatted, placeOf, ordinal, endGame } = require("./lib/quiz-steps");
 
 const CLASS = Array.from({ length: 30 }, (_, i) => `Student ${String(i + 1).padStart(2, "0")}`);
 const LOCKED = "Game in progress — roster is locked.";
@@ -86,7 +86,7 @@ scenario("a Regular Quiz with thirty phones, run from the Control Panel", async 
   const revealed = await app.waitForState("revealing");
   assert.equal(revealed.questionIndex, first.questionIndex);
   assert.equal(revealed.answers.length, students.length - 1, "Space revealed before the last answer");
-  await Promise.all(students.slice(0, -1).map((s) => s.waitForText("#banner", /Correct|Not quite/)));
+  await Promise.all(students.slice(0, -1).map((s) => s.waitForText("#banner", /Correct|Not quite/, CLASS_WAIT)));
   await displaySettled(app);
   await app.shot("control", "22-revealed");
   await app.shot("display", "23-revealed-display");
@@ -107,9 +107,10 @@ scenario("a Regular Quiz with thirty phones, run from the Control Panel", async 
   const after = await app.waitFor("the corrected score", (s) => (s.scores[target.id] || 0) === before + 75 && s);
   const scores = students.map((s) => after.scores[s.id] || 0);
   await Promise.all(students.map(async (s, i) => {
-    assert.equal(await s.waitForText("#score", new RegExp(`^${formatted(scores[i])}$`)), formatted(scores[i]));
+    const score = formatted(scores[i]);
+    assert.equal(await s.waitForText("#score", new RegExp(`^${score}$`), CLASS_WAIT), score);
     const place = placeOf(scores[i], scores);
-    await s.waitForText("#rank", new RegExp(`^#${place} of ${students.length}$`));
+    await s.waitForText("#rank", new RegExp(`^#${place} of ${students.length}$`), CLASS_WAIT);
   }));
   await shot(target.page, "25-phone-corrected");
 
@@ -153,8 +154,8 @@ scenario("a Regular Quiz with thirty phones, run from the Control Panel", async 
   await app.shot("control", "30-results");
   await app.shot("display", "31-results-display");
   await Promise.all(students.map(async (s, i) => {
-    await s.waitForPage("done");
-    await s.waitForText("#line", new RegExp(`of ${students.length}`));
+    await s.waitForPage("done", CLASS_WAIT);
+    await s.waitForText("#line", new RegExp(`of ${students.length}`), CLASS_WAIT);
     assert.equal(await s.text("#line"), `You finished ${ordinal(placeOf(finals[i], finals))} of ${students.length}.`);
     assert.equal(await s.text("#fScore"), formatted(finals[i]), `${s.name}'s final score`);
   }));

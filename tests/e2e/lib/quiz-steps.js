@@ -2,6 +2,9 @@
 // Steps of the quiz scenarios driven through the Control Panel, and the figures the phones show.
 const { LOBBY, LIVE } = require("./teacher");
 
+// A whole class's pages on a busy two-core machine take longer than one page: a generous limit for waits on all.
+const CLASS_WAIT = 45000;
+
 // Numbers as the pages write them.
 function formatted(n) { return n.toLocaleString("en-US"); }
 
@@ -19,13 +22,13 @@ async function seatClass(app, classroom, names, { before = [] } = {}) {
   const students = [];
   for (const name of names) students.push(await classroom.student(name));
   await Promise.all(students.map((s) => s.submitJoin(app)));
-  await Promise.all(students.map((s) => s.waitForPage("wait")));
+  await Promise.all(students.map((s) => s.waitForPage("wait", CLASS_WAIT)));
   const waiting = await app.waitFor(`${names.length} students waiting`,
-    (s) => names.every((name) => s.pending.some((p) => p.name === name)) && s);
+    (s) => names.every((name) => s.pending.some((p) => p.name === name)) && s, CLASS_WAIT);
   for (const s of students) s.id = waiting.pending.find((p) => p.name === s.name).id;
   await app.click(LOBBY.admitAll);
-  await Promise.all([...before, ...students].map((s) => s.waitForPage("game")));
-  await app.waitFor("every phone connected", (s) => s.connectedCount >= before.length + students.length);
+  await Promise.all([...before, ...students].map((s) => s.waitForPage("game", CLASS_WAIT)));
+  await app.waitFor("every phone connected", (s) => s.connectedCount >= before.length + students.length, CLASS_WAIT);
   return students;
 }
 
@@ -34,11 +37,11 @@ async function seatClass(app, classroom, names, { before = [] } = {}) {
 async function answerAll(app, students, question, { skip = 0 } = {}) {
   const answering = students.slice(0, students.length - skip);
   await Promise.all(answering.map(async (s, i) => {
-    await s.page.waitForSelector("#qs:not([hidden]) .tile:not([disabled])");
+    await s.page.waitForSelector("#qs:not([hidden]) .tile:not([disabled])", { timeout: CLASS_WAIT });
     const tiles = await s.page.$$("#qs .tile");
     await tiles[(i + question) % tiles.length].click();
   }));
-  return app.waitFor(`${answering.length} answers`, (s) => s.answers.length === answering.length && s);
+  return app.waitFor(`${answering.length} answers`, (s) => s.answers.length === answering.length && s, CLASS_WAIT);
 }
 
 // "End Game" and its confirmation.
@@ -49,4 +52,4 @@ async function endGame(app) {
   await app.waitForState("gameOver");
 }
 
-module.exports = { formatted, placeOf, ordinal, seatClass, answerAll, endGame };
+module.exports = { CLASS_WAIT, formatted, placeOf, ordinal, seatClass, answerAll, endGame };
