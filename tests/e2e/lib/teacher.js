@@ -4,59 +4,145 @@
 const net = require("node:net");
 const { assert } = require("./harness");
 
+// The wizard's game type cards and team modes, in the order the wizard shows them.
+const GAME_TYPES = ["Regular Quiz", "Jeopardy", "Team Quiz", "Flashcard Race", "Spin the Wheel", "Survey / Poll"];
+const TEAM_MODES = ["Individual", "Preset Teams", "Self-Select"];
+// The timing step's choices for the time per question.
+const TIME_OPTIONS = ["10s", "20s", "30s", "60s", "No limit"];
+
+function indexIn(list, name, what) {
+  const index = list.indexOf(name);
+  assert.ok(index >= 0, `no ${what} "${name}" (one of ${list.join(", ")})`);
+  return index;
+}
+
 // Items of the screens, by objectName (or dotted accessibility name).
 const SETUP = {
-  gameTypeCard: (title) => `control:setup.gameType.${title.replace(/[^A-Za-z]/g, "")}`,
-  confirmGameType: "control:setup.gameType.confirm",
-  deckStep: "control:setup.step.deck",
-  addBuiltInDeck: (index) => `control:builtInDeckAddButton[${index}]`,
-  pickDeck: (index) => `control:deckCard[${index}]`,
-  teamsStep: "control:setup.step.teams",
-  individual: "control:setup.teams.individual",
-  confirmTeams: "control:setup.teams.confirm",
-  timingStep: "control:setup.step.timing",
-  seconds: "control:setup.timing.seconds",
-  pollStep: "control:setup.step.poll",
-  pollField: (index) => `control:setup.poll.field[${index}]`,
-  pollAddOption: "control:setup.poll.addOption",
-  confirmPoll: "control:setup.poll.confirm",
+  gameTypeCard: (title) => `control:gameTypeCard${indexIn(GAME_TYPES, title, "game type")}`,
+  confirmGameType: "control:confirmSelection",
+  gameTypeConfirmed: "control:gameTypeConfirmed",
+  // The sidebar's rows by step number: 1 game type, 2 content (deck, board, wheel entries or poll), 3 teams,
+  // 4 scoring, 5 timing, 6 display.
+  step: (number) => `control:stepRow${number}`,
+  deckStep: "control:stepRow2",
+  addBuiltIn: (index) => `control:addBuiltIn${index}`,
+  deckCard: (index) => `control:deckCard${index}`,
+  boardCard: (index) => `control:boardCard${index}`,
+  deckSummary: "control:deckSummary",
+  boardSummary: "control:boardSummary",
+  teamsStep: "control:stepRow3",
+  teamMode: (title) => `control:modeRow.${indexIn(TEAM_MODES, title, "team mode")}`,
+  confirmTeams: "control:confirmTeams",
+  teamsConfirmed: "control:confirmedLabel",
+  timingStep: "control:stepRow5",
+  timeOption: (label) => `control:timeOption.${indexIn(TIME_OPTIONS, label, "time option")}`,
+  pollQuestion: "control:pollQuestion",
+  pollOption: (index) => `control:pollOption${index}`,
+  confirmPoll: "control:confirmPoll",
+  pollSummary: "control:pollSummary",
+  loadRoster: "control:loadRoster",
+  wheelEntry: (index) => `control:wheelEntry${index}`,
   startGame: "control:setup.startGame",
+  wizard: "control:setupWizard",
 };
 const LOBBY = {
   screen: "control:lobbyScreen",
   pin: "control:lobby.pin",
-  admitAll: "control:lobby.admitAll",
-  lockRoster: "control:lobby.rosterLock",
-  start: "control:lobby.startGame",
-  serverFailedAlert: "control:lobby.serverFailedAlert",
-  serverFailedMessage: "control:lobby.serverFailedAlert.message",
+  pendingCount: "control:pendingLabel",
+  admittedCount: "control:admittedLabel",
+  admitAll: "control:admitAllButton",
+  lockRoster: "control:lockButton",
+  start: "control:startButton",
+  waitingName: (index) => `control:waitingRow[${index}]/waitingName`,
+  reject: (index) => `control:waitingRow[${index}]/rejectButton`,
+  admit: (index) => `control:waitingRow[${index}]/admitButton`,
+  admittedName: (index) => `control:admittedRow[${index}]/admittedName`,
+  remove: (index) => `control:admittedRow[${index}]/removeButton`,
+  teamPicker: (index) => `control:admittedRow[${index}]/teamPicker`,
+  kickAlert: "control:kickAlert",
+  confirmKick: "control:kickConfirmButton",
+  serverFailedAlert: "control:serverAlert",
+  serverFailedMessage: "control:serverAlertText",
 };
 
-// A game set up by clicks: the type, then (unless a quick poll stands in) a built-in deck added and picked in the
-// deck step, Individual confirmed, the time limit, and "Start Game →" into the lobby.
-async function setUpGame(app, { type = "Regular Quiz", seconds = 10, poll = null } = {}) {
+// The live quiz screen and its score sheet, the wheel's screen, the results screen.
+const LIVE = {
+  screen: "control:liveQuizScreen",
+  pausedText: "control:timerPausedText",
+  pause: "control:pauseButton",
+  reveal: "control:revealButton",
+  next: "control:nextButton",
+  endGame: "control:endGameButton",
+  confirmEndGame: "control:endGameConfirmButton",
+  endGameConfirmation: "control:endGameConfirmation",
+  rosterLockedStrip: "control:rosterLockedStrip",
+  unlock: "control:unlockButton",
+  lateJoinStrip: "control:lateJoinStrip",
+  relock: "control:relockButton",
+  scoreSheet: "control:scoreSheet",
+  studentPicker: "control:studentPicker",
+  studentOption: (index) => `control:studentOption[${index}]`,
+  adjustment: "control:adjustmentField",
+  applyScore: "control:scoreSheetApply",
+};
+const WHEEL = {
+  screen: "control:spinWheelControlScreen",
+  entryCount: "control:spinWheelControlScreen/entryCount",
+  entryText: (index) => `control:spinWheelControlScreen/entryText[${index}]`,
+  elimination: "control:eliminationSwitch",
+  spin: "control:spinButton",
+  spinning: "control:spinningIndicator",
+  winner: "control:winnerText",
+  spinAgain: "control:spinAgainButton",
+};
+const RESULTS = {
+  screen: "control:resultsScreen",
+  title: "control:resultsTitle",
+  winnerName: "control:winnerName",
+  rowName: (index) => `control:individualScores/rowName[${index}]`,
+  rowScore: (index) => `control:individualScores/rowScore[${index}]`,
+  export: "control:exportButton",
+  exported: "control:exportSuccessAlert",
+  exportedOk: "control:exportSuccessOkButton",
+  newGame: "control:newGameButton",
+};
+
+// A game set up by clicks: the type confirmed; its content (a built-in deck or board added and picked in the content
+// step, a card the library already holds, or a quick poll typed in); the team mode confirmed; the time per question;
+// and "Start Game →" into the lobby. `deck`: `{ builtIn: n }` adds the n-th built-in and picks it, `{ library: n }`
+// picks the n-th card the library shows. `seconds`: 10, 20, 30, 60, "none" for no limit, or null to leave it.
+async function setUpGame(app, { type = "Regular Quiz", seconds = 10, poll = null, deck = { builtIn: 0 },
+  teams = "Individual" } = {}) {
   await app.click(SETUP.gameTypeCard(type));
   await app.click(SETUP.confirmGameType);
+  await app.until(SETUP.gameTypeConfirmed, "visible", true);
+  await app.click(SETUP.deckStep);
   if (poll) {
-    await app.click(SETUP.pollStep);
-    for (const [index, text] of [poll.question, ...poll.options].entries()) {
-      if (index > 2) await app.click(SETUP.pollAddOption);
-      await app.type(SETUP.pollField(index), text);
-    }
+    await app.type(SETUP.pollQuestion, poll.question);
+    for (const [index, text] of poll.options.entries()) await app.type(SETUP.pollOption(index), text);
     await app.click(SETUP.confirmPoll);
+    await app.until(SETUP.pollSummary, "visible", true);
   } else {
-    await app.click(SETUP.deckStep);
-    await app.click(SETUP.addBuiltInDeck(0));
-    await app.until(SETUP.pickDeck(0), "visible", true);
-    await app.click(SETUP.pickDeck(0));
+    const boards = type === "Jeopardy";
+    const card = boards ? SETUP.boardCard : SETUP.deckCard;
+    let index = deck.library;
+    if (deck.builtIn !== undefined) {
+      await app.click(SETUP.addBuiltIn(deck.builtIn));
+      index = 0;
+    }
+    await app.until(card(index), "visible", true);
+    await app.click(card(index));
+    await app.until(boards ? SETUP.boardSummary : SETUP.deckSummary, "visible", true);
   }
   await app.click(SETUP.teamsStep);
-  await app.click(SETUP.individual);
+  await app.click(SETUP.teamMode(teams));
   await app.click(SETUP.confirmTeams);
+  await app.until(SETUP.teamsConfirmed, "visible", true);
   if (seconds !== null) {
     await app.click(SETUP.timingStep);
-    await app.key("Ctrl+A");
-    await app.type(SETUP.seconds, String(seconds));
+    const option = SETUP.timeOption(seconds === "none" ? "No limit" : `${seconds}s`);
+    await app.click(option);
+    await app.until(option, "checked", true);
   }
   await app.shot("control", "setup-ready");
   await app.click(SETUP.startGame);
@@ -93,4 +179,4 @@ function listening(host, port) {
   });
 }
 
-module.exports = { SETUP, LOBBY, setUpGame, setUpRegularQuiz, joinDetails, displaySettled, listening };
+module.exports = { SETUP, LOBBY, LIVE, WHEEL, RESULTS, setUpGame, setUpRegularQuiz, joinDetails, displaySettled, listening };
