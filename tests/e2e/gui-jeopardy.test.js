@@ -118,6 +118,8 @@ scenario("a Jeopardy board opened from a file, a Daily Double and a final round 
       String(score));
   }
   await displaySettled(app);
+  // The standings fade in one after another; the last one ends the show.
+  await app.until("display:gameOverCell2", "opacity", 1);
   await app.shot("control", "41-results");
   await app.shot("display", "42-results-display");
   await Promise.all(students.map((s) => s.waitForPage("done")));

@@ -108,6 +108,8 @@ scenario("a Team Quiz with preset teams placed in the lobby and a buzz race judg
       String(team.score));
   }
   await displaySettled(app);
+  // The standings fade in one after another; the last one ends the show.
+  await app.until("display:gameOverCell3", "opacity", 1);
   await app.shot("control", "26-results");
   await app.shot("display", "27-results-display");
   for (const student of students) {
