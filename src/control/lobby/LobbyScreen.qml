@@ -495,6 +495,7 @@ Item {
                             id: option
                             required property string modelData
                             required property int index
+                            objectName: "teamOption"
                             width: picker.width
                             contentItem: UiText {
                                 text: option.modelData

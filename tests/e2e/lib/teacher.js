@@ -151,10 +151,52 @@ async function setUpGame(app, { type = "Regular Quiz", seconds = 10, poll = null
 
 const setUpRegularQuiz = (app, options = {}) => setUpGame(app, { ...options, type: "Regular Quiz" });
 
+// Team Quiz and Jeopardy: the lobby's team picker, the buzz banner, the Jeopardy control and the team results.
+const TEAMS = {
+  teamLabel: (index) => `control:admittedRow[${index}]/teamLabel`,
+  // The open picker's entries, one per team in the game's order.
+  teamOption: (index) => `control:teamOption[${index}]`,
+  buzzBanner: "control:buzzBanner",
+  buzzTitle: "control:buzzTitle",
+  teamName: (index) => `control:teamScores/rowName[${index}]`,
+  teamScore: (index) => `control:teamScores/rowScore[${index}]`,
+};
+const JEOPARDY = {
+  screen: "control:jeopardyControlScreen",
+  tile: (category, row) => `control:clueTile_${category}_${row}`,
+  buzzer: "control:buzzerText",
+  correct: "control:correctButton",
+  wrong: "control:wrongButton",
+  dailyDouble: "control:dailyDoublePanel",
+  finderPicker: "control:finderPicker",
+  // Entry 0 is nobody; the admitted students follow in the lobby's order.
+  finderOption: (index) => `control:finderOption[${index}]`,
+  wagerField: "control:dailyDoubleWagerField",
+  revealClue: "control:revealClueButton",
+  finalRound: "control:finalRoundPanel",
+  // The final round's rows follow the engine's contenders.
+  finalWager: (index) => `control:finalWagerRow[${index}]/finalWagerField`,
+  showClue: "control:showFinalClueButton",
+  showAnswer: "control:showFinalAnswerButton",
+  judgingStage: "control:judgingStage",
+  answerLine: (index) => `control:finalJudgeRow[${index}]/answerLine`,
+  markRight: (index) => `control:finalJudgeRow[${index}]/markRightButton`,
+  markWrong: (index) => `control:finalJudgeRow[${index}]/markWrongButton`,
+  apply: "control:applyWagersButton",
+};
+
+// Replaces a field's text as a teacher would: a click into it, Ctrl+A, and the new text key by key (`type` clicks
+// first, which would drop the selection again).
+async function typeOver(app, item, text) {
+  await app.click(item);
+  await app.key("Ctrl+A");
+  for (const character of text) await app.key(character);
+}
+
 // Where students join, as they learn it in the room: the address from the projector's QR code and the lobby's PIN.
 async function joinDetails(app) {
   await app.until("display:lobbyQRCode", "visible", true);
-  // The camera reads the code once the lobby has faded in.
+  // The lobby fades in over the idle screen; a picture taken midway holds no readable code.
   await displaySettled(app);
   const address = await app.joinAddressFromQR("lobby-qr");
   const url = new URL(address);
@@ -181,4 +223,7 @@ function listening(host, port) {
   });
 }
 
-module.exports = { SETUP, LOBBY, LIVE, WHEEL, RESULTS, setUpGame, setUpRegularQuiz, joinDetails, displaySettled, listening };
+module.exports = {
+  SETUP, LOBBY, LIVE, WHEEL, RESULTS, setUpGame, setUpRegularQuiz, joinDetails, displaySettled, listening,
+  TEAMS, JEOPARDY, typeOver,
+};
