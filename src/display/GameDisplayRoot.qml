@@ -128,6 +128,9 @@ Item {
         anchors.left: parent.left
         anchors.bottom: parent.bottom
         anchors.margins: 12
+        // Above the standings where the screen shows them, so the strip never hides the leader's name.
+        anchors.bottomMargin: 12 + (router.current && router.current.item && router.current.item.scoreboardInset
+                                    ? router.current.item.scoreboardInset : 0)
         enabled: false
         active: display.showsJoinStrip && root.joinStrip !== null
         sourceComponent: root.joinStrip

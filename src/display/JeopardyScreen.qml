@@ -11,6 +11,11 @@ Item {
     required property DisplayServices services
     readonly property real screenH: height
 
+    // How much of the bottom edge the standings cover, so the root keeps its join strip clear of them.
+    readonly property real scoreboardInset: clueStrip.visible ? clueStrip.height
+        : dailyDoubleStrip.visible ? dailyDoubleStrip.height
+        : finalStrip.visible ? finalStrip.height : 0
+
     objectName: "jeopardyScreen"
 
     JeopardyScreenModel {
@@ -235,6 +240,7 @@ Item {
         Item { Layout.fillHeight: true }
 
         ScoreboardStrip {
+            id: clueStrip
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
             services: screen.services
@@ -288,6 +294,7 @@ Item {
         Item { Layout.fillHeight: true }
 
         ScoreboardStrip {
+            id: dailyDoubleStrip
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
             services: screen.services
@@ -390,6 +397,7 @@ Item {
         Item { Layout.fillHeight: true }
 
         ScoreboardStrip {
+            id: finalStrip
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
             services: screen.services

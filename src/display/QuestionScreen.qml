@@ -13,6 +13,9 @@ Item {
     readonly property real screenH: height
     readonly property var theme: services.theme
 
+    // How much of the bottom edge the standings cover, so the root keeps its join strip clear of them.
+    readonly property real scoreboardInset: standingsStrip.visible ? standingsStrip.height : 0
+
     objectName: "questionScreen"
 
     QuestionScreenModel {
@@ -181,6 +184,7 @@ Item {
     }
 
     ScoreboardStrip {
+        id: standingsStrip
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

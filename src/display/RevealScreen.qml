@@ -14,6 +14,9 @@ Item {
     readonly property var theme: services.theme
     readonly property real fontScale: theme.fontScale
 
+    // How much of the bottom edge the standings cover, so the root keeps its join strip clear of them.
+    readonly property real scoreboardInset: strip.visible ? strip.height : 0
+
     objectName: "revealScreen"
 
     RevealScreenModel {

@@ -2,6 +2,7 @@
 #include "app/TeamColors.h"
 
 #include <QQmlComponent>
+#include <QQuickItem>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
@@ -67,6 +68,18 @@ TEST_F(DisplayViewTest, JoinLayersFollowTheStateAndTheOverlaySwitch)
     };
     const auto stripShown = [&] { return shownIn("joinStripLayer"); };
     const auto overlayShown = [&] { return shownIn("joinOverlayLayer"); };
+    // The join strip sits in the bottom-left corner, above the standings, never over the leader's name.
+    const auto expectStripClearOfStandings = [this] {
+        auto* joinStrip = qobject_cast<QQuickItem*>(harness.find(QStringLiteral("joinStripDouble")));
+        auto* standings = qobject_cast<QQuickItem*>(harness.find(QStringLiteral("scoreboardStrip")));
+        ASSERT_NE(joinStrip, nullptr);
+        ASSERT_NE(standings, nullptr);
+        ASSERT_TRUE(standings->isVisible());
+        const QRectF strip = joinStrip->mapRectToScene(joinStrip->boundingRect());
+        const QRectF scores = standings->mapRectToScene(standings->boundingRect());
+        EXPECT_LE(strip.bottom(), scores.top());
+        EXPECT_EQ(strip.left(), 12);
+    };
 
     EXPECT_FALSE(stripShown());
     openLobby(GameType::teamQuiz, quizDeck());
@@ -80,9 +93,11 @@ TEST_F(DisplayViewTest, JoinLayersFollowTheStateAndTheOverlaySwitch)
     harness.settle();
     EXPECT_TRUE(stripShown());
     EXPECT_FALSE(overlayShown());
+    expectStripClearOfStandings();
     game.reveal();
     harness.settle();
     EXPECT_TRUE(stripShown());
+    expectStripClearOfStandings();
     game.endGame();
     game.setShowJoinOverlay(true);
     harness.settle();
