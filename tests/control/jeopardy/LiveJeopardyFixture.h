@@ -126,13 +126,9 @@ private:
             network->decideJoin(name, network->currentPIN(), std::nullopt, false, QStringLiteral("127.0.0.9"));
         EXPECT_EQ(outcome.kind, NetworkManager::JoinOutcome::Kind::ok);
         network->approveStudent(outcome.studentId);
-        auto socket = StudentSocket::open(network->serverPort().value_or(0), scheduler);
-        EXPECT_NE(socket, nullptr);
-        if (socket) {
-            socket->sendJoin(outcome.studentId, outcome.sessionToken);
-            socket->settle();
-        }
-        m_pages[outcome.studentId] = Page{outcome.sessionToken, std::move(socket)};
+        m_pages[outcome.studentId] =
+            Page{outcome.sessionToken, StudentSocket::openJoined(network->serverPort().value_or(0), scheduler,
+                                                                 outcome.studentId, outcome.sessionToken)};
         return outcome.studentId;
     }
     QString token(const QString& studentId) const

@@ -317,10 +317,9 @@ TEST_P(LobbyStartTest, StartGameSendsTheAdmittedStudentsTheFirstQuestion)
     ASSERT_EQ(network->approvedStudentRecords().size(), 2);
     std::vector<std::unique_ptr<StudentSocket>> pages;
     for (const auto& student : {ann, bo}) {
-        pages.push_back(StudentSocket::open(network->serverPort().value_or(0), scheduler));
+        pages.push_back(StudentSocket::openJoined(network->serverPort().value_or(0), scheduler, student.studentId,
+                                                  student.sessionToken));
         ASSERT_NE(pages.back(), nullptr);
-        pages.back()->sendJoin(student.studentId, student.sessionToken);
-        pages.back()->settle();
     }
     ASSERT_TRUE(harness.find(QStringLiteral("startButton"))->isEnabled());
 
