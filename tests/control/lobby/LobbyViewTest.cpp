@@ -229,8 +229,8 @@ TEST_F(LobbyViewTest, TheCapacitySheetShowsItsIdleLayoutAndAStoredResultWithAdvi
     waitForDialog(QStringLiteral("capacitySheet"), false);
 }
 
-// A real run of the lobby's one capacity service against the lobby's own server, started and cancelled by clicks:
-// running, done, then a run whose every simulated join the locked roster refuses.
+// Real runs of the lobby's one capacity service against the lobby's own server, started by clicks: one running, then
+// done, then a run whose every simulated join the locked roster refuses.
 TEST_F(LobbyViewTest, TheCapacitySheetWhileARunGoesOnAndWhenItIsDoneOrFailed)
 {
     ASSERT_NO_FATAL_FAILURE(showLobby());
@@ -291,7 +291,8 @@ TEST_F(LobbyViewTest, TheCapacitySheetWhileARunGoesOnAndWhenItIsDoneOrFailed)
     click(QStringLiteral("runButton"));
     ASSERT_TRUE(driveUntil([&] { return !service.isRunInProgress(); }));
     harness.settle();
-    EXPECT_EQ(service.state().kind(), CapacityTestState::Kind::failed);
+    EXPECT_EQ(service.state(),
+              CapacityTestState::failed(QString::fromUtf8(CapacityTestService::kCouldNotReachMessage)));
     EXPECT_TRUE(harness.find(QStringLiteral("failureBox"))->isVisible());
     EXPECT_FALSE(harness.find(QStringLiteral("resultBox"))->isVisible());
     EXPECT_TRUE(harness.find(QStringLiteral("retryTestButton"))->isEnabled());
