@@ -3,6 +3,7 @@
 #include "support/Log.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QShortcut>
 
 #include <algorithm>
@@ -187,6 +188,7 @@ void KeyActionRegistry::refresh(const QString& key)
 
 void KeyActionRegistry::refreshBareKeys()
 {
+    watchReadOnlyFocus();
     const bool typing = textInputHasFocus();
     for (KeyAction& action : m_actions) {
         if (action.bare && !action.claims.empty()) {
@@ -195,10 +197,48 @@ void KeyActionRegistry::refreshBareKeys()
     }
 }
 
+bool KeyActionRegistry::isTextInput(const QObject* object)
+{
+    return object && (object->inherits("QQuickTextInput") || object->inherits("QQuickTextEdit"));
+}
+
 bool KeyActionRegistry::textInputHasFocus()
 {
+    // Read-only text takes focus when the teacher clicks into it to select and copy, yet takes no typing: the bare
+    // keys stay live there.
     const QObject* focus = QGuiApplication::focusObject();
-    return focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"));
+    return isTextInput(focus) && !focus->property("readOnly").toBool();
+}
+
+void KeyActionRegistry::watchReadOnlyFocus()
+{
+    QObject* focus = QGuiApplication::focusObject();
+    QObject* readOnly = isTextInput(focus) && focus->property("readOnly").toBool() ? focus : nullptr;
+    if (readOnly == m_readOnlyFocus) {
+        return;
+    }
+    if (m_readOnlyFocus) {
+        m_readOnlyFocus->removeEventFilter(this);
+    }
+    m_readOnlyFocus = readOnly;
+    if (readOnly) {
+        readOnly->installEventFilter(this);
+    }
+}
+
+bool KeyActionRegistry::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt Quick's read-only text still claims every key ahead of the shortcuts, though it types none: a bare key that
+    // is bound and enabled goes to its binding.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const KeyAction* action = find(QKeySequence(key->keyCombination()).toString(QKeySequence::PortableText));
+        if (action && action->bare && !action->claims.empty() && action->claims.back().enabled) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace tallyhoop

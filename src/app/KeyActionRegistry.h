@@ -18,8 +18,9 @@ namespace tallyhoop {
 // key, so each key has exactly one live binding, application-wide (it also works while the Game Display is the
 // active window). The menus bind their keys first; a screen whose own controls use a key takes it over while it is
 // shown, with its own enabled rule and trigger, and gives it back when it goes; the menu item then shows and runs the
-// screen's action. Keys only a screen uses (W) are taken the same way. Bare keys (Space, →, P, W) do nothing while a
-// text input has focus, so typing never reveals an answer or pauses the timer. A disabled binding does nothing.
+// screen's action. Keys only a screen uses (W) are taken the same way. Bare keys (Space, →, P, W) do nothing while an
+// editable text input has focus, so typing never reveals an answer or pauses the timer. A disabled binding does
+// nothing.
 //
 // From QML (the singleton `KeyActions` of "Tallyhoop.App"), with `owner` the screen itself:
 //     Component.onCompleted: KeyActions.takeOver("Space", root, canReveal, () => reveal())
@@ -83,10 +84,15 @@ private:
     void forget(const QObject* owner);
     void refresh(const QString& key);
     void refreshBareKeys();
+    static bool isTextInput(const QObject* object);
     static bool textInputHasFocus();
+    // Read-only text with the focus is watched so that it lets the bare keys through.
+    void watchReadOnlyFocus();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QHash<QString, KeyAction> m_actions;
     QHash<const QObject*, QMetaObject::Connection> m_watched;
+    QPointer<QObject> m_readOnlyFocus;
 };
 
 } // namespace tallyhoop

@@ -119,6 +119,23 @@ void ControlFixture::answer(const QString& studentId, const QString& value)
     answerOpenQuestion(game, studentId, value);
 }
 
+bool ControlFixture::driveUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        if (waitUntil(done, std::chrono::milliseconds(1))) {
+            break;
+        }
+        if (scheduler.pendingTimers() > 0) {
+            scheduler.advance(std::chrono::milliseconds(50));
+        }
+    }
+    return true;
+}
+
 bool ControlFixture::settleUntil(const std::function<bool()>& done)
 {
     return waitUntil([&] {

@@ -49,6 +49,9 @@ protected:
     void settle() { scheduler.runPending(); }
     // Runs the main loop and the virtual scheduler until `done` holds (the library writes on a worker thread).
     bool settleUntil(const std::function<bool()>& done);
+    // Runs the main loop while virtual time moves on in 50 ms steps until `done` holds, for work that mixes real
+    // sockets with the scheduler's timers (the capacity test's probes and pauses); false after a minute.
+    bool driveUntil(const std::function<bool()>& done);
 
     struct LibraryReset
     {

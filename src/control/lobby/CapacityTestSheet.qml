@@ -35,6 +35,25 @@ BoundDialog {
         }
     }
 
+    component Figure: ColumnLayout {
+        property alias value: valueText.text
+        property alias label: labelText.text
+        spacing: 2
+        UiText {
+            id: valueText
+            objectName: "figureValue"
+            font.family: Theme.monoFamily
+            font.pixelSize: Theme.callout
+            font.weight: Font.DemiBold
+            color: palette.windowText
+        }
+        UiText {
+            id: labelText
+            font.pixelSize: Theme.caption2
+            color: sheet.secondary
+        }
+    }
+
     contentItem: ColumnLayout {
         spacing: 0
 
@@ -205,7 +224,9 @@ BoundDialog {
                                 color: sheet.tertiary
                             }
                         }
+                        // Lets the column take the row's free width, so the count sits at the box's right edge.
                         UiText {
+                            Layout.fillWidth: true
                             text: sheet.capacity.verdict
                             font.pixelSize: Theme.subheadline
                             color: sheet.secondary
@@ -214,6 +235,7 @@ BoundDialog {
                     ColumnLayout {
                         spacing: 4
                         UiText {
+                            objectName: "recommendedText"
                             Layout.alignment: Qt.AlignRight
                             text: sheet.capacity.recommendedText
                             font.pixelSize: 32
@@ -233,27 +255,21 @@ BoundDialog {
                     implicitHeight: 1
                     color: Theme.alpha(palette.windowText, 0.12)
                 }
+                // Three fixed figures: a Repeater over the texts remade its delegates whenever a figure changed,
+                // and the remade ones were left stacked on one another.
                 RowLayout {
                     spacing: 24
-                    Repeater {
-                        model: [[sheet.capacity.testedAtText, "Tested"], [sheet.capacity.averageText, "Avg latency"],
-                            [sheet.capacity.p95Text, "p95 latency"]]
-                        delegate: ColumnLayout {
-                            required property var modelData
-                            spacing: 2
-                            UiText {
-                                text: modelData[0]
-                                font.family: Theme.monoFamily
-                                font.pixelSize: Theme.callout
-                                font.weight: Font.DemiBold
-                                color: palette.windowText
-                            }
-                            UiText {
-                                text: modelData[1]
-                                font.pixelSize: Theme.caption2
-                                color: sheet.secondary
-                            }
-                        }
+                    Figure {
+                        value: sheet.capacity.testedAtText
+                        label: "Tested"
+                    }
+                    Figure {
+                        value: sheet.capacity.averageText
+                        label: "Avg latency"
+                    }
+                    Figure {
+                        value: sheet.capacity.p95Text
+                        label: "p95 latency"
                     }
                 }
                 UiText {

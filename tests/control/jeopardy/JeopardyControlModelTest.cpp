@@ -321,9 +321,9 @@ TEST_F(JeopardyControlModelTest, TheFinalRoundFromWagersToAppliedScores)
     EXPECT_EQ(finalRow(0).wagerLabel, "Wager for Ann");
 
     QSignalSpy resets(model().finalRows(), &QAbstractItemModel::modelReset);
-    game.receiveFinalWager(ann, 250);
+    sendFinalWager(ann, 250);
     EXPECT_EQ(finalRow(0).wagerText, "250") << "a student's wager shows as it arrives";
-    game.receiveFinalWager(bob, 50);
+    sendFinalWager(bob, 50);
     EXPECT_EQ(finalRow(1).wager, 0) << "Bob's score of 0 caps the wager";
     EXPECT_TRUE(model().commitFinalWager(0, QStringLiteral("5,000")));
     EXPECT_EQ(finalRow(0).wager, 300) << "5000 stored as the contender's score";
@@ -341,8 +341,8 @@ TEST_F(JeopardyControlModelTest, TheFinalRoundFromWagersToAppliedScores)
     EXPECT_EQ(model().finalClue(), "The deepest trench on Earth");
     model().commitFinalWager(0, QStringLiteral("100"));
     EXPECT_EQ(finalRow(0).wager, 200) << "a stale commit after the clue changes nothing";
-    game.receiveFinalAnswer(ann, QStringLiteral("Mariana"));
-    game.receiveFinalAnswer(bob, QString());
+    sendFinalAnswer(ann, QStringLiteral("Mariana"));
+    sendFinalAnswer(bob, QString());
     scheduler.advance(std::chrono::seconds(31));
     ASSERT_EQ(model().finalStage(), JeopardyControlModel::FinalStage::judgingStage) << "the clock moves on by itself";
     EXPECT_EQ(finalRow(0).answerLine, "\u201CMariana\u201D");

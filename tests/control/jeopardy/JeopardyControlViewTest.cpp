@@ -131,6 +131,26 @@ TEST_F(JeopardyControlViewTest, TheBoardPicksAClueAndJudgesTheBuzzFromTheKeyboar
     harness.screenshot(QStringLiteral("jeopardy-board-half-played"));
 }
 
+TEST_F(JeopardyControlViewTest, SpaceAndWStillJudgeAfterTheTeacherClicksIntoTheAnswerToSelectIt)
+{
+    ASSERT_NE(loadJeopardy({QStringLiteral("Ann"), QStringLiteral("Bob")}), nullptr);
+    click(QStringLiteral("clueTile_0_1"));
+    QQuickItem* answer = one(QStringLiteral("answerCopyable"));
+    ASSERT_NE(answer, nullptr);
+    harness.click(answer);
+    ASSERT_TRUE(answer->hasActiveFocus()) << "a click into the read-only answer gives it the focus";
+    EXPECT_EQ(answer->property("text").toString(), "Rivers answer 2");
+
+    buzz(ids[0]);
+    closeBuzzWindow();
+    press(Qt::Key_W);
+    EXPECT_FALSE(game.activeBuzzerId()) << "W marks it wrong";
+    buzz(ids[1]);
+    closeBuzzWindow();
+    press(Qt::Key_Space);
+    EXPECT_EQ(game.scores().value(ids[1]), 200) << "Space marks it correct";
+}
+
 TEST_F(JeopardyControlViewTest, TheMuteButtonAndTheEndGameConfirmation)
 {
     ASSERT_NE(loadJeopardy({QStringLiteral("Ann")}), nullptr);
@@ -220,7 +240,7 @@ TEST_F(JeopardyControlViewTest, TheFinalRoundKeepsTheTeachersTypingWhileStudents
     harness.click(fields[0]);
     fields[0]->setProperty("text", QString());
     typeText(QStringLiteral("12"));
-    game.receiveFinalWager(ids[1], 800);
+    sendFinalWager(ids[1], 800);
     harness.settle();
     EXPECT_EQ(fields[0]->property("text").toString(), "12") << "a student's wager leaves the teacher's typing alone";
     EXPECT_EQ(fields[1]->property("text").toString(), "800") << "the other fields follow the stored values";
@@ -233,7 +253,7 @@ TEST_F(JeopardyControlViewTest, TheFinalRoundKeepsTheTeachersTypingWhileStudents
     click(QStringLiteral("showFinalClueButton"));
     ASSERT_EQ(game.finalRound()->stage, FinalRoundState::Stage::clue);
     harness.screenshot(QStringLiteral("jeopardy-final-clue"));
-    game.receiveFinalAnswer(ids[1], QStringLiteral("Mariana <b>Trench</b>"));
+    sendFinalAnswer(ids[1], QStringLiteral("Mariana <b>Trench</b>"));
     scheduler.advance(std::chrono::seconds(46));
     harness.settle();
     ASSERT_EQ(game.finalRound()->stage, FinalRoundState::Stage::judging) << "the clock moves to judging by itself";

@@ -1,15 +1,26 @@
 #pragma once
 
 #include "KeyedViewFixture.h"
+#include "StudentSocket.h"
 
 #include <QList>
 
+#include <map>
+
 namespace tallyhoop::test {
 
-// A Jeopardy game on the Control Panel's real services, with the application's key actions, on virtual time.
+// A Jeopardy game on the Control Panel's real services, with the application's key actions, on virtual time. The
+// students play from pages on real WebSockets of the service's own server on loopback: their buzzes, wagers and
+// answers reach the engine the way a phone's do.
 class LiveJeopardyFixture : public KeyedViewFixture
 {
 protected:
+    ~LiveJeopardyFixture() override
+    {
+        m_pages.clear();
+        network->stopServer();
+    }
+
     static JeopardyClue clue(qint64 points, const QString& text, const QString& answer, bool dailyDouble = false)
     {
         JeopardyClue clue = JeopardyClue::blank(points);
@@ -56,9 +67,11 @@ protected:
         game.setStepDeckConfirmed(true);
         game.setStepTeamsConfirmed(true);
         game.startGame();
+        network->startServer(QStringLiteral("127.0.0.1"), 0);
+        EXPECT_TRUE(waitUntil([this] { return network->serverRunning(); }));
         QStringList ids;
         for (const QString& name : names) {
-            ids.append(admit(name));
+            ids.append(join(name));
         }
         game.lockRoster();
         game.openJeopardyBoard();
@@ -66,10 +79,18 @@ protected:
         return ids;
     }
 
-    // A buzz from the student, as the student service hands it in, and the end of the buzz window.
+    // A student's buzz, wager and answer, sent from its page; each has been handed to the engine on return.
     void buzz(const QString& studentId, std::optional<qint64> thinkMs = std::nullopt)
     {
-        game.receiveBuzz(studentId, thinkMs);
+        send(studentId, BuzzPayload{studentId, 0, token(studentId), thinkMs});
+    }
+    void sendFinalWager(const QString& studentId, qint64 wager)
+    {
+        send(studentId, FinalWagerPayload{studentId, token(studentId), wager});
+    }
+    void sendFinalAnswer(const QString& studentId, const QString& text)
+    {
+        send(studentId, FinalAnswerPayload{studentId, token(studentId), text});
     }
     void closeBuzzWindow() { scheduler.advance(GameManager::kBuzzWindow); }
 
@@ -90,6 +111,40 @@ protected:
             }
         }
     }
+
+private:
+    struct Page
+    {
+        QString token;
+        std::unique_ptr<StudentSocket> socket;
+    };
+
+    // Joins with the lobby's PIN, is admitted, and opens its page's socket; the student's id.
+    QString join(const QString& name)
+    {
+        const auto outcome =
+            network->decideJoin(name, network->currentPIN(), std::nullopt, false, QStringLiteral("127.0.0.9"));
+        EXPECT_EQ(outcome.kind, NetworkManager::JoinOutcome::Kind::ok);
+        network->approveStudent(outcome.studentId);
+        m_pages[outcome.studentId] =
+            Page{outcome.sessionToken, StudentSocket::openJoined(network->serverPort().value_or(0), scheduler,
+                                                                 outcome.studentId, outcome.sessionToken)};
+        return outcome.studentId;
+    }
+    QString token(const QString& studentId) const
+    {
+        const auto page = m_pages.find(studentId);
+        return page == m_pages.end() ? QString() : page->second.token;
+    }
+    void send(const QString& studentId, const WSMessage& message)
+    {
+        const auto page = m_pages.find(studentId);
+        ASSERT_TRUE(page != m_pages.end() && page->second.socket) << studentId.toStdString();
+        page->second.socket->sendText(wireText(message));
+        page->second.socket->settle();
+    }
+
+    std::map<QString, Page> m_pages;
 };
 
 } // namespace tallyhoop::test

@@ -82,13 +82,7 @@ LiveFixture::Player LiveFixture::admitPlayer(const QString& name)
 
 std::unique_ptr<StudentSocket> LiveFixture::connectStudent(const Player& player)
 {
-    auto socket = StudentSocket::open(port, scheduler);
-    EXPECT_NE(socket, nullptr);
-    if (socket) {
-        socket->sendJoin(player.id, player.token);
-        socket->settle();
-    }
-    return socket;
+    return StudentSocket::openJoined(port, scheduler, player.id, player.token);
 }
 
 std::unique_ptr<LiveQuizModel> LiveFixture::makeLiveModel()

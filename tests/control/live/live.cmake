@@ -4,7 +4,6 @@ set(live_tests ${CMAKE_SOURCE_DIR}/tests/control/live)
 set(live_support
     ${CMAKE_SOURCE_DIR}/tests/control/ControlFixture.cpp
     ${CMAKE_SOURCE_DIR}/tests/library/LibraryTestSupport.cpp
-    ${CMAKE_SOURCE_DIR}/tests/student/StudentSocket.cpp
     ${live_tests}/LiveFixture.cpp)
 
 tallyhoop_add_test(control_live_model_tests
@@ -13,19 +12,19 @@ tallyhoop_add_test(control_live_model_tests
         ${live_tests}/LiveQuizRulesTest.cpp
         ${live_tests}/LiveQuizModelTest.cpp
         ${live_tests}/ScoreSheetModelTest.cpp
-    LIBS tallyhoop_control tallyhoop_cloud tallyhoop_server_testsupport Qt6::Network Qt6::Test)
+    LIBS tallyhoop_control tallyhoop_cloud tallyhoop_teststudent Qt6::Network Qt6::Test)
 target_include_directories(control_live_model_tests PRIVATE
     ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/tests/library ${CMAKE_SOURCE_DIR}/tests/control
-    ${CMAKE_SOURCE_DIR}/tests/student ${CMAKE_SOURCE_DIR}/tests/server)
+    ${CMAKE_SOURCE_DIR}/tests/server)
 
 tallyhoop_add_test(control_live_view_tests
     SOURCES
         ${live_support}
         ${live_tests}/LiveQuizViewTest.cpp
     LIBS tallyhoop_control tallyhoop_controlplugin tallyhoop_setupplugin tallyhoop_editorplugin tallyhoop_uiplugin
-         tallyhoop_cloud tallyhoop_qmltest tallyhoop_server_testsupport Qt6::Network Qt6::Test
+         tallyhoop_cloud tallyhoop_qmltest tallyhoop_teststudent Qt6::Network Qt6::Test
     # The lobby the router passes through leaves Qt Quick's style images behind offscreen.
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/control/style-images-lsan.supp:print_suppressions=0")
 target_include_directories(control_live_view_tests PRIVATE
     ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/tests/library ${CMAKE_SOURCE_DIR}/tests/control
-    ${CMAKE_SOURCE_DIR}/tests/student ${CMAKE_SOURCE_DIR}/tests/server)
+    ${CMAKE_SOURCE_DIR}/tests/server)

@@ -104,23 +104,6 @@ class CapacitySheetTest : public LobbyFixture
 protected:
     CapacitySheet& sheet() { return *lobby->capacity(); }
     CapacityTestService& service() { return *lobby->capacityService(); }
-
-    bool driveUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            if (waitUntil(done, 1ms)) {
-                break;
-            }
-            if (scheduler.pendingTimers() > 0) {
-                scheduler.advance(50ms);
-            }
-        }
-        return true;
-    }
 };
 
 TEST_F(CapacitySheetTest, ARealRunReachesAGradeAndTheNextLobbyShowsIt)

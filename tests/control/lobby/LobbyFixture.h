@@ -83,13 +83,7 @@ protected:
     // A student that joined and holds its page's socket.
     std::unique_ptr<StudentSocket> connect(const Joined& joined)
     {
-        auto socket = StudentSocket::open(port, scheduler);
-        EXPECT_NE(socket, nullptr);
-        if (socket) {
-            socket->sendJoin(joined.id, joined.token);
-            socket->settle();
-        }
-        return socket;
+        return StudentSocket::openJoined(port, scheduler, joined.id, joined.token);
     }
 
     QVariant pendingValue(const QString& id, const char* role) const { return lobby->pendingRows()->value(id, role); }

@@ -1,10 +1,15 @@
 #include "ControlViewFixture.h"
+#include "StudentSocket.h"
 
+#include "control/lobby/CapacitySheet.h"
 #include "control/lobby/LobbyModel.h"
 #include "student/AccessControlService.h"
 #include "support/Settings.h"
 
 #include <QQuickItem>
+#include <QTest>
+
+#include <algorithm>
 
 namespace tallyhoop::test {
 namespace {
@@ -53,10 +58,20 @@ protected:
 
     QString waiting(const QString& name, const std::optional<QString>& team = std::nullopt)
     {
+        return waitingStudent(name, team).studentId;
+    }
+    NetworkManager::JoinOutcome waitingStudent(const QString& name, const std::optional<QString>& team = std::nullopt)
+    {
         const auto outcome = network->decideJoin(name, network->currentPIN(), team, false, QStringLiteral("127.0.0.9"));
         EXPECT_EQ(outcome.kind, NetworkManager::JoinOutcome::Kind::ok);
         harness.settle();
-        return outcome.studentId;
+        return outcome;
+    }
+    void press(Qt::Key key)
+    {
+        harness.window()->requestActivate();
+        QTest::keyClick(harness.window(), key);
+        harness.settle();
     }
 };
 
@@ -213,6 +228,122 @@ TEST_F(LobbyViewTest, TheCapacitySheetShowsItsIdleLayoutAndAStoredResultWithAdvi
     click(QStringLiteral("capacityCloseButton"));
     waitForDialog(QStringLiteral("capacitySheet"), false);
 }
+
+// Real runs of the lobby's one capacity service against the lobby's own server, started by clicks: one running, then
+// done, then a run whose every simulated join the locked roster refuses.
+TEST_F(LobbyViewTest, TheCapacitySheetWhileARunGoesOnAndWhenItIsDoneOrFailed)
+{
+    ASSERT_NO_FATAL_FAILURE(showLobby());
+    CapacityTestService& service = *lobby()->capacityService();
+    click(QStringLiteral("capacityButton"));
+    waitForDialog(QStringLiteral("capacitySheet"), true);
+    QQuickItem* field = harness.find(QStringLiteral("countField"));
+    harness.click(field);
+    QTest::keyClick(harness.window(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(harness.window(), '3');
+    QTest::keyClick(harness.window(), '0');
+    harness.settle();
+    EXPECT_EQ(lobby()->capacity()->expectedText(), QStringLiteral("30"));
+
+    click(QStringLiteral("runButton"));
+    // The first step's students have all reported.
+    ASSERT_TRUE(driveUntil(
+        [&] { return service.state().kind() == CapacityTestState::Kind::running && service.state().connected() > 0; }));
+    harness.settle();
+    EXPECT_TRUE(harness.find(QStringLiteral("progressBox"))->isVisible());
+    EXPECT_FALSE(harness.find(QStringLiteral("resultBox"))->isVisible());
+    EXPECT_EQ(text(QStringLiteral("runButton")), QStringLiteral("Cancel"));
+    EXPECT_TRUE(harness.find(QStringLiteral("runButton"))->isEnabled());
+    expectPlainTexts();
+    harness.screenshot(QStringLiteral("capacity-running"));
+
+    ASSERT_TRUE(driveUntil([&] { return !service.isRunInProgress(); }));
+    harness.settle();
+    ASSERT_EQ(service.state().kind(), CapacityTestState::Kind::done);
+    EXPECT_FALSE(harness.find(QStringLiteral("progressBox"))->isVisible());
+    QQuickItem* resultBox = harness.find(QStringLiteral("resultBox"));
+    ASSERT_TRUE(resultBox->isVisible());
+    EXPECT_EQ(text(QStringLiteral("recommendedText")), QStringLiteral("~30"));
+    EXPECT_EQ(text(QStringLiteral("gradeName")), lobby()->capacity()->gradeName());
+    // The count ends at the box's inner right edge, as the "students" under it does.
+    QQuickItem* count = harness.find(QStringLiteral("recommendedText"));
+    const QRectF countBounds = count->mapRectToItem(resultBox, QRectF(0, 0, count->width(), count->height()));
+    EXPECT_NEAR(countBounds.right(), resultBox->width() - 12, 1.0);
+    EXPECT_NEAR(count->width(), count->implicitWidth(), 1.0);
+    // The three figures under it stand side by side.
+    QList<QQuickItem*> figures = resultBox->findChildren<QQuickItem*>(QStringLiteral("figureValue"));
+    std::sort(figures.begin(), figures.end(),
+              [](QQuickItem* a, QQuickItem* b) { return a->mapToScene({}).x() < b->mapToScene({}).x(); });
+    ASSERT_EQ(figures.size(), 3);
+    for (qsizetype i = 1; i < figures.size(); ++i) {
+        EXPECT_GT(figures[i]->mapToScene({}).x(), figures[i - 1]->mapToScene({figures[i - 1]->width(), 0}).x());
+    }
+    EXPECT_EQ(text(QStringLiteral("runButton")), QStringLiteral("Re-run Test"));
+    expectPlainTexts();
+    harness.screenshot(QStringLiteral("capacity-done"));
+    EXPECT_EQ(network->pendingStudents().size(), 0) << "the run's simulated students are gone";
+
+    click(QStringLiteral("capacityCloseButton"));
+    waitForDialog(QStringLiteral("capacitySheet"), false);
+    click(QStringLiteral("lockButton"));
+    click(QStringLiteral("capacityButton"));
+    waitForDialog(QStringLiteral("capacitySheet"), true);
+    click(QStringLiteral("runButton"));
+    ASSERT_TRUE(driveUntil([&] { return !service.isRunInProgress(); }));
+    harness.settle();
+    EXPECT_EQ(service.state(),
+              CapacityTestState::failed(QString::fromUtf8(CapacityTestService::kCouldNotReachMessage)));
+    EXPECT_TRUE(harness.find(QStringLiteral("failureBox"))->isVisible());
+    EXPECT_FALSE(harness.find(QStringLiteral("resultBox"))->isVisible());
+    EXPECT_TRUE(harness.find(QStringLiteral("retryTestButton"))->isEnabled());
+    expectPlainTexts();
+    harness.screenshot(QStringLiteral("capacity-failed"));
+}
+
+// The teacher starts with the button or with Return: the router shows the live controls and every admitted student's
+// page is handed the first question over its socket.
+class LobbyStartTest : public LobbyViewTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(LobbyStartTest, StartGameSendsTheAdmittedStudentsTheFirstQuestion)
+{
+    const bool byReturn = GetParam();
+    ASSERT_NO_FATAL_FAILURE(showLobby());
+    const auto ann = waitingStudent(QStringLiteral("Ann"));
+    const auto bo = waitingStudent(QStringLiteral("Bo"));
+    ASSERT_TRUE(waitUntil([this] { return all(QStringLiteral("waitingRow")).size() == 2; }));
+    click(QStringLiteral("admitAllButton"));
+    harness.settle();
+    ASSERT_EQ(network->approvedStudentRecords().size(), 2);
+    std::vector<std::unique_ptr<StudentSocket>> pages;
+    for (const auto& student : {ann, bo}) {
+        pages.push_back(StudentSocket::openJoined(network->serverPort().value_or(0), scheduler, student.studentId,
+                                                  student.sessionToken));
+        ASSERT_NE(pages.back(), nullptr);
+    }
+    ASSERT_TRUE(harness.find(QStringLiteral("startButton"))->isEnabled());
+
+    if (byReturn) {
+        press(Qt::Key_Return);
+    } else {
+        click(QStringLiteral("startButton"));
+    }
+    ASSERT_TRUE(settleUntil([this] {
+        harness.settle();
+        return screenItem() && screenItem()->objectName() == QStringLiteral("liveQuizScreen");
+    }));
+    EXPECT_EQ(game.state(), GameState::inQuestion);
+    EXPECT_TRUE(network->rosterLocked());
+    for (const auto& page : pages) {
+        EXPECT_TRUE(typesWithoutTicks(page->settle()).contains(QStringLiteral("question")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ByClickOrKey, LobbyStartTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Return") : std::string("StartButton");
+                         });
 
 } // namespace
 } // namespace tallyhoop::test

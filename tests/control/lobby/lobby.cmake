@@ -9,14 +9,12 @@ tallyhoop_add_test(control_lobby_tests
     SOURCES
         ${lobby_support}
         ${lobby_tests}/LobbyFixture.h
-        ${CMAKE_SOURCE_DIR}/tests/student/StudentSocket.cpp
         ${lobby_tests}/LobbyHostingTest.cpp
         ${lobby_tests}/LobbyModelTest.cpp
         ${lobby_tests}/CapacitySheetTest.cpp
-    LIBS tallyhoop_control tallyhoop_cloud tallyhoop_server_testsupport Qt6::Test Qt6::Network)
+    LIBS tallyhoop_control tallyhoop_cloud tallyhoop_teststudent Qt6::Test Qt6::Network)
 target_include_directories(control_lobby_tests
-    PRIVATE ${CMAKE_SOURCE_DIR}/tests/control ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/tests/library
-            ${CMAKE_SOURCE_DIR}/tests/student)
+    PRIVATE ${CMAKE_SOURCE_DIR}/tests/control ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/tests/library)
 
 # The lobby's cloud task with the application's real relay client, against the fake cloud relay.
 tallyhoop_add_test(control_lobby_cloud_tests
@@ -29,7 +27,7 @@ target_include_directories(control_lobby_cloud_tests
 tallyhoop_add_test(control_lobby_view_tests
     SOURCES ${lobby_support} ${CMAKE_SOURCE_DIR}/tests/control/ControlViewFixture.h ${lobby_tests}/LobbyViewTest.cpp
     LIBS tallyhoop_control tallyhoop_controlplugin tallyhoop_setupplugin tallyhoop_editorplugin tallyhoop_uiplugin
-         tallyhoop_cloud tallyhoop_qmltest Qt6::Test
+         tallyhoop_cloud tallyhoop_qmltest tallyhoop_teststudent Qt6::Test
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/control/style-images-lsan.supp:print_suppressions=0")
 target_include_directories(control_lobby_view_tests
     PRIVATE ${CMAKE_SOURCE_DIR}/tests/control ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/tests/library)

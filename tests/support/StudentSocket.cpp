@@ -24,6 +24,18 @@ std::unique_ptr<StudentSocket> StudentSocket::open(quint16 port, VirtualMainSche
     return std::unique_ptr<StudentSocket>(new StudentSocket(std::move(client), scheduler));
 }
 
+std::unique_ptr<StudentSocket> StudentSocket::openJoined(quint16 port, VirtualMainScheduler& scheduler,
+                                                         const QString& studentId, const QString& token)
+{
+    auto socket = open(port, scheduler);
+    EXPECT_NE(socket, nullptr);
+    if (socket) {
+        socket->sendJoin(studentId, token);
+        socket->settle();
+    }
+    return socket;
+}
+
 void StudentSocket::sendText(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();

@@ -19,6 +19,10 @@ class StudentSocket
 {
 public:
     static std::unique_ptr<StudentSocket> open(quint16 port, VirtualMainScheduler& scheduler);
+    // A joined student's page: opened, its "wsJoin" sent and the replies read. Null, with the test failed, when the
+    // server cannot be reached.
+    static std::unique_ptr<StudentSocket> openJoined(quint16 port, VirtualMainScheduler& scheduler,
+                                                     const QString& studentId, const QString& token);
 
     void sendText(const QString& text);
     // The page's opening message; no token leaves "sessionToken" out.
