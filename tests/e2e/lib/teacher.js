@@ -153,7 +153,9 @@ const setUpRegularQuiz = (app, options = {}) => setUpGame(app, { ...options, typ
 
 // Where students join, as they learn it in the room: the address from the projector's QR code and the lobby's PIN.
 async function joinDetails(app) {
-  await app.until("display:joinQR", "visible", true);
+  await app.until("display:lobbyQRCode", "visible", true);
+  // Mid-way through the Game Display's cross-fade the code is too faint to read.
+  await displaySettled(app);
   const address = await app.joinAddressFromQR("lobby-qr");
   const url = new URL(address);
   assert.equal(url.hostname, app.address, "the QR code leads to the hosting address");
