@@ -63,6 +63,8 @@ struct Burst
 {
     double perAnswerUs = 0;
     double longestStallMs = 0;
+    // The last answer's work, which includes the question's reveal: every row's result and the ranking at once.
+    double revealMs = 0;
 };
 
 enum class Shown
@@ -136,6 +138,7 @@ Burst playOneQuestion(const Options& options, Shown shown, Settings& settings)
     const auto spacing = std::chrono::microseconds(1'000'000 / options.students);
     double longest = 0;
     double totalMs = 0;
+    double lastMs = 0;
     for (int i = 0; i < options.students; ++i) {
         scheduler.advance(spacing);
         const auto answerStart = Clock::now();
@@ -150,6 +153,7 @@ Burst playOneQuestion(const Options& options, Shown shown, Settings& settings)
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - answerStart).count();
         totalMs += ms;
         longest = std::max(longest, ms);
+        lastMs = ms;
     }
     // The last answer reveals the question; every answer must have been taken.
     if (game.answersThisQuestion().size() != options.students) {
@@ -160,7 +164,7 @@ Burst playOneQuestion(const Options& options, Shown shown, Settings& settings)
     screen.reset();
     window.reset();
     model.reset();
-    return {totalMs / options.students * 1e3, longest};
+    return {totalMs / options.students * 1e3, longest, lastMs};
 }
 
 } // namespace
@@ -176,7 +180,7 @@ int main(int argc, char** argv)
     bench::BenchHome home;
     Settings& settings = home.settings();
 
-    std::vector<double> enginePer, engineStall, modelPer, modelStall, screenPer, screenStall;
+    std::vector<double> enginePer, engineStall, modelPer, modelStall, screenPer, screenStall, screenReveal;
     for (int round = 0; round < options.rounds; ++round) {
         const Burst engine = playOneQuestion(options, Shown::nothing, settings);
         const Burst alone = playOneQuestion(options, Shown::viewModel, settings);
@@ -187,6 +191,7 @@ int main(int argc, char** argv)
         modelStall.push_back(alone.longestStallMs);
         screenPer.push_back(shown.perAnswerUs);
         screenStall.push_back(shown.longestStallMs);
+        screenReveal.push_back(shown.revealMs);
     }
     std::printf("students: %d, answers within one second, median of %d rounds\n", options.students, options.rounds);
     std::printf("engine alone:              %8.1f µs per answer, longest stall %6.2f ms\n", bench::median(enginePer),
@@ -195,6 +200,7 @@ int main(int argc, char** argv)
                 bench::median(modelStall));
     std::printf("engine + screen offscreen: %8.1f µs per answer, longest stall %6.2f ms (goal: under %.1f ms)\n",
                 bench::median(screenPer), bench::median(screenStall), kFrameMs);
+    std::printf("  of which the last answer with the reveal: %6.2f ms\n", bench::median(screenReveal));
     setKeychainBackend(nullptr);
     return 0;
 }

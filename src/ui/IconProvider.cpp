@@ -1,6 +1,8 @@
 #include "ui/IconProvider.h"
 
+#include <QCache>
 #include <QFile>
+#include <QMutex>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QSvgRenderer>
@@ -9,26 +11,30 @@ namespace tallyhoop {
 
 namespace {
 
+constexpr int kDefaultSide = IconProvider::kDefaultSide;
+
 QString iconFile(const QString& name)
 {
     return QStringLiteral(":/tallyhoop/icons/") + name + QStringLiteral(".svg");
 }
 
-} // namespace
-
-IconProvider::IconProvider() : QQuickImageProvider(QQuickImageProvider::Image)
-{}
-
-bool IconProvider::hasIcon(const QString& name)
+// Every row of a long list draws one of a few icons in one of a few colours; parsing and drawing the SVG again for
+// each new row showed as stalls while a class answered. Kept per name, colour and size; the provider may draw from
+// an image-loading thread, hence the lock.
+struct RenderedIcons
 {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && QFile::exists(iconFile(name));
+    QMutex lock;
+    QCache<QString, QImage> images{256};
+};
+
+RenderedIcons& renderedIcons()
+{
+    static RenderedIcons icons;
+    return icons;
 }
 
-QImage IconProvider::render(const QString& name, const QColor& color, const QSize& requestedSize)
+QImage draw(const QString& name, const QColor& color, const QSize& requestedSize)
 {
-    if (!hasIcon(name)) {
-        return {};
-    }
     QSvgRenderer svg(iconFile(name));
     if (!svg.isValid()) {
         return {};
@@ -53,6 +59,40 @@ QImage IconProvider::render(const QString& name, const QColor& color, const QSiz
     }
     // A copy carries no paint engine: the image may outlive this thread's painting state in Qt's caches.
     return image.copy();
+}
+
+} // namespace
+
+IconProvider::IconProvider() : QQuickImageProvider(QQuickImageProvider::Image)
+{}
+
+bool IconProvider::hasIcon(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && QFile::exists(iconFile(name));
+}
+
+QImage IconProvider::render(const QString& name, const QColor& color, const QSize& requestedSize)
+{
+    if (!hasIcon(name)) {
+        return {};
+    }
+    const QString key = QStringLiteral("%1/%2/%3x%4")
+                            .arg(color.name(QColor::HexArgb), name)
+                            .arg(requestedSize.width())
+                            .arg(requestedSize.height());
+    RenderedIcons& icons = renderedIcons();
+    {
+        const QMutexLocker locked(&icons.lock);
+        if (const QImage* image = icons.images.object(key)) {
+            return *image;
+        }
+    }
+    QImage image = draw(name, color, requestedSize);
+    if (!image.isNull()) {
+        const QMutexLocker locked(&icons.lock);
+        icons.images.insert(key, new QImage(image));
+    }
+    return image;
 }
 
 QImage IconProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)

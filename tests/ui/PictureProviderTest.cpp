@@ -73,6 +73,12 @@ TEST(IconProvider, DrawsOurIconsInTheAskedColour)
     ASSERT_EQ(bell.size(), QSize(48, 48));
     EXPECT_EQ(bell.pixelColor(24, 24), QColor(Qt::yellow));
     EXPECT_EQ(bell.pixelColor(0, 0).alpha(), 0);
+    // Drawn icons are kept for reuse: asking again in another colour or size must not hand back the first drawing.
+    const QImage blue = IconProvider::render(QStringLiteral("bell.fill"), QColor(Qt::blue), QSize(48, 48));
+    EXPECT_EQ(blue.pixelColor(24, 24), QColor(Qt::blue));
+    EXPECT_EQ(IconProvider::render(QStringLiteral("bell.fill"), QColor(Qt::yellow), QSize(20, 20)).size(),
+              QSize(20, 20));
+    EXPECT_EQ(IconProvider::render(QStringLiteral("bell.fill"), QColor(Qt::yellow), QSize(48, 48)), bell);
     for (const char* name : {"desktopcomputer", "checkmark.circle.fill", "checkmark", "crown.fill", "cloud.rain",
                              "exclamationmark.triangle.fill"}) {
         EXPECT_TRUE(IconProvider::hasIcon(QString::fromUtf8(name))) << name;
