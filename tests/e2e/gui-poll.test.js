@@ -54,8 +54,10 @@ scenario("a three-option quick poll from the wizard to Poll Complete", async () 
   await app.shot("control", "51-poll-results");
   await app.shot("display", "52-poll-results-display");
 
-  // The poll's one question was the last: "Next →" ends it.
-  await app.click(LIVE.next);
+  // The teacher ends the poll from its one question's results.
+  await app.click(LIVE.endGame);
+  await app.until(LIVE.confirmEndGame, "visible", true);
+  await app.click(LIVE.confirmEndGame);
   await app.until(RESULTS.screen, "visible", true);
   const ended = await app.state();
   assert.equal(ended.state, "gameOver");
