@@ -16,10 +16,10 @@ scenario("cloud mode forced with nobody signed in keeps the classroom out", asyn
   await app.shot("display", "72-display-cloud-mode");
 
   const state = await app.state();
+  assert.equal(state.serverRunning, true, "the local server runs for the relay");
+  assert.notEqual(state.port, app.port, "the local server is not on the hosting port");
+  assert.equal(await listening("127.0.0.1", state.port), true, "the local server is there for the relay");
+  assert.equal(await listening(app.address, state.port), false, "the local server listens only on 127.0.0.1");
   assert.equal(await listening(app.address, app.port), false, "nothing listens on the hosting address");
-  if (state.port) {
-    assert.equal(await listening("127.0.0.1", state.port), true, "the local server is there for the relay");
-    assert.equal(await listening(app.address, state.port), false, "the local server listens only on 127.0.0.1");
-  }
   await app.quit();
 });

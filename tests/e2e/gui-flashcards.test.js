@@ -1,38 +1,68 @@
 "use strict";
 // A Flashcard Race runs to its end by itself: the questions advance on their own after each reveal, and the live
-// controls never offer "Next →".
-const { scenario, GuiHost, Classroom, assert } = require("./lib/harness");
-const { LOBBY, setUpGame, joinDetails, displaySettled } = require("./lib/teacher");
+// controls never offer "Next →". The deck comes in as a file opened from the file manager and reviewed into the
+// library.
+const path = require("node:path");
+const { scenario, GuiHost, Classroom, shot, DATA, assert } = require("./lib/harness");
+const { LOBBY, LIVE, RESULTS, setUpGame, joinDetails, displaySettled } = require("./lib/teacher");
+
+const DECK = path.join(DATA, "flashcards.tallyhoopdeck");
+const CARDS = 3;
+// Maya taps the right answer (A on every card), Leo a wrong one.
+const TAPS = { Maya: "A", Leo: "B" };
 
 scenario("a Flashcard Race advances by itself to the results", async () => {
   const app = await GuiHost.start([], "gui-flashcards");
   const classroom = await Classroom.open();
   await app.click("control:gameDisplayButton");
-  await setUpGame(app, { type: "Flashcard Race", seconds: null });
+  await app.until("display:gameDisplayRoot", "visible", true);
+
+  await app.open(DECK);
+  await app.until("control:review.accept", "visible", true);
+  await app.shot("control", "40-deck-review");
+  await app.click("control:review.accept");
+  await app.waitFor("the deck in the library", (s) => s.library.decks.length === 1);
+  // The type's own timing stands: a short timer, auto-advance and a review pause.
+  await setUpGame(app, { type: "Flashcard Race", seconds: null, deck: { library: 0 } });
   await joinDetails(app);
   const students = [];
-  for (const name of ["Maya", "Leo"]) students.push(await (await classroom.student(name)).join(app));
+  for (const name of Object.keys(TAPS)) students.push(await (await classroom.student(name)).join(app));
   await app.click(LOBBY.admitAll);
   await Promise.all(students.map((s) => s.waitForPage("game")));
   await app.click(LOBBY.start);
 
-  let shown = -1;
+  const shown = [];
   for (;;) {
-    const state = await app.waitFor("a question or the end",
-      (s) => (s.state === "questionActive" && s.questionIndex > shown) || s.state === "gameOver" ? s : null, 120000);
+    const state = await app.waitFor("the next card or the end",
+      (s) => ((s.state === "inQuestion" && s.questionIndex > (shown.at(-1) ?? -1)) || s.state === "gameOver") && s,
+      60000);
     if (state.state === "gameOver") break;
-    shown = state.questionIndex;
-    await app.until("control:live.next", "exists", false);
-    if (shown === 0) {
+    shown.push(state.questionIndex);
+    assert.equal(await app.read(LIVE.next, "visible"), false, "no \"Next →\" while a card is open");
+    if (shown.length === 1) {
       await app.shot("control", "41-flashcard");
       await displaySettled(app);
       await app.shot("display", "42-flashcard-display");
     }
-    await Promise.all(students.map((s) => s.page.click('.tile[data-letter="A"]').catch(() => {})));
+    await Promise.all(students.map((s) => s.page.click(`.tile[data-letter="${TAPS[s.name]}"]:not(:disabled)`)));
+    // The last tap reveals the card; the teacher has nothing to press until the next one opens.
+    await app.waitFor("the card revealed", (s) => s.state !== "inQuestion" || s.questionIndex !== state.questionIndex);
+    assert.equal(await app.read(LIVE.next, "visible"), false, "no \"Next →\" after a reveal");
+    if (shown.length === 1) await app.shot("control", "43-flashcard-revealed");
   }
-  await app.until("control:resultsScreen", "visible", true);
-  assert.ok(shown > 0, "more than one card was shown");
-  await app.shot("control", "43-results");
+  // The engine numbers its cards from 1.
+  assert.deepEqual(shown, Array.from({ length: CARDS }, (_, i) => i + 1), "every card opened in turn, none skipped");
+
+  await app.until(RESULTS.screen, "visible", true);
+  const ended = await app.state();
+  assert.equal(await app.read(RESULTS.title, "text"), "Game Over");
+  assert.equal(await app.read(RESULTS.rowName(0), "text"), ended.leaderboard[0].name);
+  assert.equal(ended.leaderboard[0].name, "Maya", "the right taps lead");
+  await Promise.all(students.map((s) => s.waitForPage("done")));
+  await shot(students[0].page, "44-done");
+  await app.shot("control", "45-results");
+  await displaySettled(app);
+  await app.shot("display", "46-game-over-display");
 
   classroom.assertNoPageErrors();
   await classroom.close();

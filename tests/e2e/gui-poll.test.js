@@ -1,40 +1,72 @@
 "use strict";
 // A Survey / Poll set up as a three-option quick poll in the wizard: the phones vote, "Show Results" shows the
 // counts, and the poll ends on "Poll Complete" with the counts the phones gave.
-const { scenario, GuiHost, Classroom, assert } = require("./lib/harness");
-const { LOBBY, setUpGame, joinDetails, displaySettled } = require("./lib/teacher");
+const { scenario, GuiHost, Classroom, shot, assert } = require("./lib/harness");
+const { LOBBY, LIVE, RESULTS, setUpGame, joinDetails, displaySettled } = require("./lib/teacher");
 
 const POLL = { question: "Which trip next?", options: ["Museum", "Zoo", "Planetarium"] };
-// Letters the phones pick: two for A, one for C, none for B.
-const VOTES = { Maya: "A", Leo: "A", Ava: "C" };
+// Letters the phones pick: two for A, none for B, one for C; Noah does not vote, so the poll stays open until the
+// teacher shows the results.
+const VOTES = { Maya: "A", Leo: "A", Ava: "C", Noah: null };
+const COUNTS = ["2 votes", "0 votes", "1 vote"];
+// The live screen's vote rows and the results' poll rows, with their "n votes" counts.
+const POLL_ROWS = { live: "control:voteRows", results: "control:pollChoices" };
+
+// The vote counts a list of rows shows, top to bottom.
+async function countsIn(app, rows) {
+  const counts = [];
+  for (let i = 0; i < COUNTS.length; i++) counts.push(await app.read(`${rows}/voteCount[${i}]`, "text"));
+  return counts;
+}
 
 scenario("a three-option quick poll from the wizard to Poll Complete", async () => {
   const app = await GuiHost.start([], "gui-poll");
   const classroom = await Classroom.open();
   await app.click("control:gameDisplayButton");
-  await setUpGame(app, { type: "Survey / Poll", seconds: null, poll: POLL });
+  await app.until("display:gameDisplayRoot", "visible", true);
+  await setUpGame(app, { type: "Survey / Poll", seconds: "none", poll: POLL });
   await joinDetails(app);
   const students = [];
   for (const name of Object.keys(VOTES)) students.push(await (await classroom.student(name)).join(app));
   await app.click(LOBBY.admitAll);
   await Promise.all(students.map((s) => s.waitForPage("game")));
   await app.click(LOBBY.start);
-  await app.waitForState("questionActive");
+  await app.waitForState("inQuestion");
 
-  await Promise.all(students.map((s) => s.page.click(`.tile[data-letter="${VOTES[s.name]}"]`)));
-  await app.waitFor("every vote", (s) => s.answers.length === students.length);
-  await app.key("Space"); // "Show Results"
+  // The phones show the typed poll: its question and exactly the three options.
+  const voters = students.filter((s) => VOTES[s.name]);
+  await Promise.all(students.map((s) => s.waitForText("#qText", /Which trip next\?/)));
+  assert.deepEqual(await students[0].page.$$eval(".tile", (tiles) => tiles.map((t) => t.dataset.letter)),
+    ["A", "B", "C"], "a blank fourth option shows no tile");
+  await Promise.all(voters.map((s) => s.page.click(`.tile[data-letter="${VOTES[s.name]}"]`)));
+  await Promise.all(voters.map((s) => s.waitForText("#banner", /Vote counted|Thanks for voting/)));
+  const voted = await app.waitFor("every vote", (s) => s.answers.length === voters.length && s);
+  assert.equal(voted.state, "inQuestion", "the poll stays open while a student has not voted");
+  assert.deepEqual(Object.fromEntries(voted.answers.map((a) => [a.studentId, a.value])),
+    Object.fromEntries(voters.map((s) => [s.id, VOTES[s.name]])));
+  await shot(voters[0].page, "50-voted");
+
+  assert.equal(await app.read(LIVE.reveal, "text"), "Show Results");
+  await app.click(LIVE.reveal);
   await app.waitForState("revealing");
+  assert.deepEqual(await countsIn(app, POLL_ROWS.live), COUNTS);
   await displaySettled(app);
   await app.shot("control", "51-poll-results");
   await app.shot("display", "52-poll-results-display");
 
-  await app.key("Right");
-  await app.until("control:resultsScreen", "visible", true);
-  assert.equal(await app.read("control:resultsTitle", "text"), "Poll Complete");
-  const counts = [];
-  for (let i = 0; i < POLL.options.length; i++) counts.push(await app.read(`control:voteCount[${i}]`, "text"));
-  assert.deepEqual(counts, ["2 votes", "0 votes", "1 vote"]);
+  // The teacher ends the poll from its one question's results.
+  await app.click(LIVE.endGame);
+  await app.until(LIVE.confirmEndGame, "visible", true);
+  await app.click(LIVE.confirmEndGame);
+  await app.until(RESULTS.screen, "visible", true);
+  const ended = await app.state();
+  assert.equal(ended.state, "gameOver");
+  assert.deepEqual(ended.scores, {}, "nobody scores in a poll");
+  assert.equal(await app.read(RESULTS.title, "text"), "Poll Complete");
+  assert.deepEqual(await countsIn(app, POLL_ROWS.results), COUNTS);
+  assert.match(await app.read("control:respondedLine", "text"), /^3 of 4 students responded\./);
+  assert.equal(await app.read(RESULTS.export, "visible"), false, "a poll offers no export");
+  await Promise.all(students.map((s) => s.waitForPage("done")));
   await app.shot("control", "53-poll-complete");
   await displaySettled(app);
   await app.shot("display", "54-poll-complete-display");

@@ -282,13 +282,20 @@ TH.game = (function () {
   function rankIn(list, score) { return TH.rankIn(list, score); }
 
   // ---- messages from the game ----
+  // A poll of two or three options comes padded with empty choices up to D: those are options the teacher left out,
+  // not blank tiles to tap.
+  function shownChoices(choices) {
+    var list = Array.isArray(choices) ? choices.map(str) : [];
+    while (list.length && !list[list.length - 1].trim()) list.pop();
+    return list;
+  }
   function onQuestion(s, p, now, polled) {
     var serial = typeof p.serial === "number" ? p.serial : null;
     if (serial !== null && (s.topSerial === null || serial > s.topSerial)) s.topSerial = serial;
     var same = s.q && serial !== null && s.q.serial === serial;
     var type = str(p.gameType);
     if (type && type !== s.gameType) { s.gameType = type; remember(s); }
-    s.q = { serial: serial, text: str(p.text), choices: Array.isArray(p.choices) ? p.choices.map(str) : [],
+    s.q = { serial: serial, text: str(p.text), choices: shownChoices(p.choices),
             points: int(p.pointValue), image: str(p.imageURL),
             catchUp: same ? s.q.catchUp : !polled && now - s.joinAt < CATCH_UP_MS };
     s.remaining = Math.max(0, int(p.timeLimit));

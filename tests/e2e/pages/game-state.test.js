@@ -298,6 +298,15 @@ table("the socket path keeps working", [
       banner: { text: "Thanks for voting! See the results on the big screen." } } },
     check(run) { assert.ok(!run.asked.some((e) => e.do === "askScores"), "a poll never asks for scores"); },
   },
+  {
+    name: "a poll's options left blank show no tiles, while a blank between filled ones stays tappable",
+    steps: [[0, up], [100, question(1, { gameType: "Survey / Poll", choices: ["Museum", "", "Zoo", " ", ""] })]],
+    screen: { question: { kind: "Poll" } },
+    check(run) {
+      assert.deepEqual(run.screen.question.tiles.map((t) => [t.letter, t.text, t.button]),
+        [["A", "Museum", true], ["B", "", true], ["C", "Zoo", true]]);
+    },
+  },
 ]);
 
 test("the join page's team colours are the views' team palette, in its order", () => {
