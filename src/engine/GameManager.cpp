@@ -510,6 +510,13 @@ void GameManager::openNextQuestion()
     m_clock.stop();
     m_reviewTask.cancel();
 
+    // A poll's results show its final question with the votes it got. Opening past it would empty both first, so the
+    // poll ends here with them kept, as its automatic advance ends it.
+    if (typeIs(GameType::survey) && m_state != GameState::lobby && isLastQuestion()) {
+        endGame();
+        return;
+    }
+
     if (m_currentQuestionIndex == 0 && m_timingRules.randomizeOrder && m_activeDeck) {
         const qint64 count = m_activeDeck->questions.size();
         QList<qint64> order;

@@ -129,6 +129,10 @@ TEST_F(WholeGameTest, SurveyPoll)
     game.reveal();
     game.openNextQuestion();
     EXPECT_EQ(game.state(), GameState::gameOver);
+    // The results read the final question and its votes: the teacher's last Next → must not empty them.
+    ASSERT_TRUE(game.currentQuestion().has_value());
+    EXPECT_EQ(game.currentQuestion()->text, QStringLiteral("Q2"));
+    EXPECT_EQ(game.answersThisQuestion().size(), 1);
     scheduler.runPending();
 
     EXPECT_THAT(students->takeMessages(),
