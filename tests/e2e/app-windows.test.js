@@ -4,7 +4,7 @@
 // the file manager opens one.
 const path = require("node:path");
 const { scenario, GuiHost, assert } = require("./lib/harness");
-const { displaySettled } = require("./lib/teacher");
+const { displaySettled, openGameDisplay } = require("./lib/teacher");
 
 const REPO = path.resolve(__dirname, "../..");
 const BOARD = path.join(REPO, "tests/data/import/board.tallyhoopboard");
@@ -18,8 +18,7 @@ scenario("the teacher opens the Game Display, the menus and a board file", async
   assert.deepEqual(launched.windows.map((w) => w.title), ["Control Panel"]);
   await app.shot("control", "01-control-panel");
 
-  await app.click("control:gameDisplayButton");
-  await app.until("display:gameDisplayRoot", "visible", true);
+  await openGameDisplay(app);
   await displaySettled(app);
   const withDisplay = await app.state();
   assert.deepEqual(withDisplay.windows.map((w) => [w.title, w.visible]),

@@ -2,12 +2,11 @@
 // The district forces cloud hosting and nobody is signed in: the lobby says so, the local server listens only on
 // 127.0.0.1 for the relay, and nothing listens on the hosting address where LAN students would come.
 const { scenario, GuiHost, assert } = require("./lib/harness");
-const { LOBBY, setUpRegularQuiz, listening } = require("./lib/teacher");
+const { LOBBY, setUpRegularQuiz, listening, openGameDisplay } = require("./lib/teacher");
 
 scenario("cloud mode forced with nobody signed in keeps the classroom out", async () => {
   const app = await GuiHost.start(["-district.requireCloudMode", "true"], "cloud-forced");
-  await app.click("control:gameDisplayButton");
-  await app.until("display:gameDisplayRoot", "visible", true);
+  await openGameDisplay(app);
   await setUpRegularQuiz(app);
 
   await app.until(LOBBY.serverFailedAlert, "visible", true);

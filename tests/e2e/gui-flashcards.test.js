@@ -4,7 +4,9 @@
 // library.
 const path = require("node:path");
 const { scenario, GuiHost, Classroom, shot, DATA, assert } = require("./lib/harness");
-const { LOBBY, LIVE, RESULTS, setUpGame, joinDetails, displaySettled } = require("./lib/teacher");
+const {
+  LOBBY, LIVE, RESULTS, setUpGame, joinDetails, displaySettled, openGameDisplay, addDeckFile
+} = require("./lib/teacher");
 
 const DECK = path.join(DATA, "flashcards.tallyhoopdeck");
 const CARDS = 3;
@@ -14,14 +16,9 @@ const TAPS = { Maya: "A", Leo: "B" };
 scenario("a Flashcard Race advances by itself to the results", async () => {
   const app = await GuiHost.start([], "gui-flashcards");
   const classroom = await Classroom.open();
-  await app.click("control:gameDisplayButton");
-  await app.until("display:gameDisplayRoot", "visible", true);
+  await openGameDisplay(app);
 
-  await app.open(DECK);
-  await app.until("control:review.accept", "visible", true);
-  await app.shot("control", "40-deck-review");
-  await app.click("control:review.accept");
-  await app.waitFor("the deck in the library", (s) => s.library.decks.length === 1);
+  await addDeckFile(app, DECK, "40-deck-review");
   // The type's own timing stands: a short timer, auto-advance and a review pause.
   await setUpGame(app, { type: "Flashcard Race", seconds: null, deck: { library: 0 } });
   await joinDetails(app);

@@ -4,15 +4,16 @@
 // come from the phones, judged and applied by clicks.
 const path = require("node:path");
 const { scenario, GuiHost, Classroom, shot, DATA, assert } = require("./lib/harness");
-const { LOBBY, RESULTS, JEOPARDY, setUpGame, typeOver, joinDetails, displaySettled } = require("./lib/teacher");
+const {
+  LOBBY, RESULTS, JEOPARDY, setUpGame, typeOver, joinDetails, displaySettled, openGameDisplay
+} = require("./lib/teacher");
 
 const BOARD = path.join(DATA, "final-round.tallyhoopboard");
 
 scenario("a Jeopardy board opened from a file, a Daily Double and a final round played from the phones", async () => {
   const app = await GuiHost.start([], "gui-jeopardy");
   const classroom = await Classroom.open();
-  await app.click("control:gameDisplayButton");
-  await app.until("display:gameDisplayRoot", "visible", true);
+  await openGameDisplay(app);
 
   await app.open(BOARD);
   await app.until("control:boardAddedAlert", "visible", true);

@@ -2,7 +2,7 @@
 // A Survey / Poll set up as a three-option quick poll in the wizard: the phones vote, "Show Results" shows the
 // counts, and the poll ends on "Poll Complete" with the counts the phones gave.
 const { scenario, GuiHost, Classroom, shot, assert } = require("./lib/harness");
-const { LOBBY, LIVE, RESULTS, setUpGame, joinDetails, displaySettled } = require("./lib/teacher");
+const { LOBBY, LIVE, RESULTS, setUpGame, joinDetails, displaySettled, openGameDisplay } = require("./lib/teacher");
 
 const POLL = { question: "Which trip next?", options: ["Museum", "Zoo", "Planetarium"] };
 // Letters the phones pick: two for A, none for B, one for C; Noah does not vote, so the poll stays open until the
@@ -22,8 +22,7 @@ async function countsIn(app, rows) {
 scenario("a three-option quick poll from the wizard to Poll Complete", async () => {
   const app = await GuiHost.start([], "gui-poll");
   const classroom = await Classroom.open();
-  await app.click("control:gameDisplayButton");
-  await app.until("display:gameDisplayRoot", "visible", true);
+  await openGameDisplay(app);
   await setUpGame(app, { type: "Survey / Poll", seconds: "none", poll: POLL });
   await joinDetails(app);
   const students = [];
@@ -54,10 +53,8 @@ scenario("a three-option quick poll from the wizard to Poll Complete", async () 
   await app.shot("control", "51-poll-results");
   await app.shot("display", "52-poll-results-display");
 
-  // The teacher ends the poll from its one question's results.
-  await app.click(LIVE.endGame);
-  await app.until(LIVE.confirmEndGame, "visible", true);
-  await app.click(LIVE.confirmEndGame);
+  // "Next →" past the poll's one question ends it; its results keep that question's votes.
+  await app.click(LIVE.next);
   await app.until(RESULTS.screen, "visible", true);
   const ended = await app.state();
   assert.equal(ended.state, "gameOver");

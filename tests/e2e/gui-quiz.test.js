@@ -6,7 +6,9 @@
 const fs = require("node:fs");
 const path = require("node:path");
 const { scenario, GuiHost, Classroom, shot, assert } = require("./lib/harness");
-const { LOBBY, SETUP, LIVE, RESULTS, setUpRegularQuiz, joinDetails, displaySettled } = require("./lib/teacher");
+const {
+  LOBBY, SETUP, LIVE, RESULTS, setUpRegularQuiz, joinDetails, displaySettled, openGameDisplay
+} = require("./lib/teacher");
 const { CLASS_WAIT, seatClass, answerAll, formatted, placeOf, ordinal, endGame } = require("./lib/quiz-steps");
 
 const CLASS = Array.from({ length: 30 }, (_, i) => `Student ${String(i + 1).padStart(2, "0")}`);
@@ -28,8 +30,7 @@ async function refusedJoin(app, student) {
 scenario("a Regular Quiz with thirty phones, run from the Control Panel", async () => {
   const app = await GuiHost.start([], "gui-quiz");
   const classroom = await Classroom.open({ ownAddresses: true });
-  await app.click("control:gameDisplayButton");
-  await app.until("display:gameDisplayRoot", "visible", true);
+  await openGameDisplay(app);
   await setUpRegularQuiz(app, { seconds: 10 });
   await joinDetails(app);
   await displaySettled(app);

@@ -4,7 +4,9 @@
 // wrong buzzers locked out, and the team scores on the results.
 const path = require("node:path");
 const { scenario, GuiHost, Classroom, shot, DATA, assert } = require("./lib/harness");
-const { LOBBY, RESULTS, TEAMS, setUpGame, joinDetails, displaySettled } = require("./lib/teacher");
+const {
+  LOBBY, RESULTS, TEAMS, setUpGame, joinDetails, displaySettled, openGameDisplay, addDeckFile
+} = require("./lib/teacher");
 
 const DECK = path.join(DATA, "buzzers.tallyhoopdeck");
 // Two of the wizard's four preset teams, by the names the draft gives them.
@@ -15,15 +17,10 @@ const CLASS = [["Maya", RED], ["Leo", BLUE], ["Ava", RED], ["Noah", BLUE]];
 scenario("a Team Quiz with preset teams placed in the lobby and a buzz race judged by keys", async () => {
   const app = await GuiHost.start([], "gui-team-quiz");
   const classroom = await Classroom.open();
-  await app.click("control:gameDisplayButton");
-  await app.until("display:gameDisplayRoot", "visible", true);
+  await openGameDisplay(app);
 
   // The deck arrives as a file the teacher opens; the import review adds it to the library.
-  await app.open(DECK);
-  await app.until("control:review.accept", "visible", true);
-  await app.shot("control", "20-deck-review");
-  await app.click("control:review.accept");
-  await app.waitFor("the deck in the library", (s) => s.library.decks.length === 1);
+  await addDeckFile(app, DECK, "20-deck-review");
 
   await setUpGame(app, { type: "Team Quiz", deck: { library: 0 }, teams: "Preset Teams", seconds: "none" });
   await joinDetails(app);

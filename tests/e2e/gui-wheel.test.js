@@ -2,7 +2,9 @@
 // Spin the Wheel after a short quiz in the same run: the quiz's class, loaded from the roster in the wizard, fills
 // the wheel; Space spins it, Elimination takes each winner off before "Spin Again", and no student joins the wheel.
 const { scenario, GuiHost, Classroom, assert } = require("./lib/harness");
-const { SETUP, LOBBY, WHEEL, RESULTS, setUpRegularQuiz, joinDetails, displaySettled } = require("./lib/teacher");
+const {
+  SETUP, LOBBY, WHEEL, RESULTS, setUpRegularQuiz, joinDetails, displaySettled, openGameDisplay
+} = require("./lib/teacher");
 const { seatClass, answerAll, endGame } = require("./lib/quiz-steps");
 
 const CLASS = ["Maya", "Leo", "Ava"];
@@ -26,8 +28,7 @@ async function spun(app, press) {
 scenario("Spin the Wheel with the class of the quiz before it", async () => {
   const app = await GuiHost.start([], "gui-wheel");
   const classroom = await Classroom.open();
-  await app.click("control:gameDisplayButton");
-  await app.until("display:gameDisplayRoot", "visible", true);
+  await openGameDisplay(app);
 
   // A one-question quiz with three phones, ended from its button.
   await setUpRegularQuiz(app, { seconds: 30 });

@@ -193,6 +193,21 @@ async function typeOver(app, item, text) {
   for (const character of text) await app.key(character);
 }
 
+// The Game Display opened as the teacher opens it: with the toolbar's button.
+async function openGameDisplay(app) {
+  await app.click("control:gameDisplayButton");
+  await app.until("display:gameDisplayRoot", "visible", true);
+}
+
+// A deck file opened the way the file manager opens one, and accepted from the import review into the library.
+async function addDeckFile(app, file, shotName) {
+  await app.open(file);
+  await app.until("control:review.accept", "visible", true);
+  await app.shot("control", shotName);
+  await app.click("control:review.accept");
+  await app.waitFor("the deck in the library", (s) => s.library.decks.length === 1);
+}
+
 // Where students join, as they learn it in the room: the address from the projector's QR code and the lobby's PIN.
 async function joinDetails(app) {
   await app.until("display:lobbyQRCode", "visible", true);
@@ -225,5 +240,5 @@ function listening(host, port) {
 
 module.exports = {
   SETUP, LOBBY, LIVE, WHEEL, RESULTS, setUpGame, setUpRegularQuiz, joinDetails, displaySettled, listening,
-  TEAMS, JEOPARDY, typeOver,
+  TEAMS, JEOPARDY, typeOver, openGameDisplay, addDeckFile,
 };
