@@ -47,6 +47,12 @@ ControlFixture::ControlFixture()
                       .shellSource = window,
                       .rootSource = content});
 
+    makeServices();
+    settle();
+}
+
+void ControlFixture::makeServices(KeyActionRegistry* keys)
+{
     services = std::make_unique<ControlServices>(
         ControlServices::Parts{.game = game,
                                .network = *network,
@@ -58,8 +64,8 @@ ControlFixture::ControlFixture()
                                .ratings = *ratings,
                                .windows = *windows,
                                .scheduler = scheduler,
-                               .reveal = [this](const QString& path) { revealed.append(path); }});
-    settle();
+                               .reveal = [this](const QString& path) { revealed.append(path); },
+                               .keys = keys});
 }
 
 ControlFixture::~ControlFixture()

@@ -52,6 +52,8 @@ protected:
     // Runs the main loop while virtual time moves on in 50 ms steps until `done` holds, for work that mixes real
     // sockets with the scheduler's timers (the capacity test's probes and pauses); false after a minute.
     bool driveUntil(const std::function<bool()>& done);
+    // (Re)makes `services` from the parts above; `keys` is the shortcut registry the live screens take keys from.
+    void makeServices(KeyActionRegistry* keys = nullptr);
 
     struct LibraryReset
     {

@@ -13,20 +13,7 @@ namespace tallyhoop::test {
 class KeyedViewFixture : public ControlViewFixture
 {
 protected:
-    KeyedViewFixture()
-    {
-        services = std::make_unique<ControlServices>(ControlServices::Parts{.game = game,
-                                                                            .network = *network,
-                                                                            .library = *library,
-                                                                            .preferences = preferences.get(),
-                                                                            .hosting = hosting,
-                                                                            .onboarding = *onboarding,
-                                                                            .inbox = inbox,
-                                                                            .ratings = *ratings,
-                                                                            .windows = *windows,
-                                                                            .scheduler = scheduler,
-                                                                            .keys = keys.get()});
-    }
+    KeyedViewFixture() { makeServices(keys.get()); }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         harness.window()->requestActivate();

@@ -13,19 +13,7 @@ using namespace std::chrono_literals;
 
 LiveFixture::LiveFixture()
 {
-    services = std::make_unique<ControlServices>(
-        ControlServices::Parts{.game = game,
-                               .network = *network,
-                               .library = *library,
-                               .preferences = preferences.get(),
-                               .hosting = hosting,
-                               .onboarding = *onboarding,
-                               .inbox = inbox,
-                               .ratings = *ratings,
-                               .windows = *windows,
-                               .scheduler = scheduler,
-                               .reveal = [this](const QString& path) { revealed.append(path); },
-                               .keys = &keys});
+    makeServices(&keys);
 }
 
 LiveFixture::~LiveFixture()

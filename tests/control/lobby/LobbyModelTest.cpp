@@ -22,17 +22,7 @@ class LobbyModelTest : public LobbyFixture
 TEST_F(LobbyModelTest, TheLockRefusesNewJoinsUntilUnlockedAndStartLocksAgain)
 {
     KeyActionRegistry keys;
-    services = std::make_unique<ControlServices>(ControlServices::Parts{.game = game,
-                                                                        .network = *network,
-                                                                        .library = *library,
-                                                                        .preferences = preferences.get(),
-                                                                        .hosting = hosting,
-                                                                        .onboarding = *onboarding,
-                                                                        .inbox = inbox,
-                                                                        .ratings = *ratings,
-                                                                        .windows = *windows,
-                                                                        .scheduler = scheduler,
-                                                                        .keys = &keys});
+    makeServices(&keys);
     ASSERT_NO_FATAL_FAILURE(showLobby());
     const std::string locked = R"({"error":"Game in progress — roster is locked."})";
 
