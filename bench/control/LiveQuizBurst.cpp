@@ -156,11 +156,7 @@ Burst playOneQuestion(const Options& options, Shown shown, Settings& settings)
         lastMs = ms;
     }
     // The last answer reveals the question; every answer must have been taken.
-    if (game.answersThisQuestion().size() != options.students) {
-        std::fprintf(stderr, "only %lld answers were taken\n",
-                     static_cast<long long>(game.answersThisQuestion().size()));
-        std::exit(1);
-    }
+    bench::requireEveryAnswer(game, options.students);
     screen.reset();
     window.reset();
     model.reset();

@@ -98,11 +98,7 @@ double playOneQuestion(const Options& options, bool withViews, Settings& setting
         scheduler.runPending();
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (game.answersThisQuestion().size() != options.students) {
-        std::fprintf(stderr, "only %lld answers were taken\n",
-                     static_cast<long long>(game.answersThisQuestion().size()));
-        std::exit(1);
-    }
+    bench::requireEveryAnswer(game, options.students);
     views.clear();
     return seconds;
 }

@@ -114,4 +114,14 @@ inline std::vector<QString> startQuizWithClass(GameManager& game, NetworkManager
     return ids;
 }
 
+// Ends the run when the engine did not take every answer of the question: its figures would measure less work.
+inline void requireEveryAnswer(const GameManager& game, qsizetype expected)
+{
+    if (game.answersThisQuestion().size() != expected) {
+        std::fprintf(stderr, "only %lld answers were taken\n",
+                     static_cast<long long>(game.answersThisQuestion().size()));
+        std::exit(1);
+    }
+}
+
 } // namespace tallyhoop::bench
