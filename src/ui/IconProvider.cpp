@@ -73,9 +73,7 @@ bool IconProvider::hasIcon(const QString& name)
 
 QImage IconProvider::render(const QString& name, const QColor& color, const QSize& requestedSize)
 {
-    if (!hasIcon(name)) {
-        return {};
-    }
+    // Only drawn icons are kept, and a kept name has passed `hasIcon`, so a hit needs no look at the files.
     const QString key = QStringLiteral("%1/%2/%3x%4")
                             .arg(color.name(QColor::HexArgb), name)
                             .arg(requestedSize.width())
@@ -86,6 +84,9 @@ QImage IconProvider::render(const QString& name, const QColor& color, const QSiz
         if (const QImage* image = icons.images.object(key)) {
             return *image;
         }
+    }
+    if (!hasIcon(name)) {
+        return {};
     }
     QImage image = draw(name, color, requestedSize);
     if (!image.isNull()) {
