@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <thread>
+
 using namespace tallyhoop;
 using namespace tallyhoop::test;
 using ::testing::ElementsAre;
@@ -167,6 +169,9 @@ TEST_F(StudentSessions, AFinalRoundGivesEachStudentItsOwnView)
     EXPECT_EQ(*wagered.first().find(QStringLiteral("acceptedWager")), JsonValue(60));
     EXPECT_THAT(bobSocket->settle(), IsEmpty());
 
+    // Ada's socket has spent 8 of its burst of 10 (each settle is two pings), and the answer and its settle need 3:
+    // the budget refills at 5 a second on the server's real clock, so wait for two more rather than race for them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     game.showFinalClue();
     adaSocket->sendText(finalAnswerText(ada, QStringLiteral("the Dead Sea")));
     const QList<JsonObject> clue = finalRound(adaSocket->settle());

@@ -219,8 +219,9 @@ TH.game = (function () {
   // Asking for the whole standings because this student is outside the top 20 of a "scores" message.
   var SCORES_SPACING_MS = 4000;
   // A Daily Double is opened and handed to its finder in one go, so its holder arrives right behind the clue. A real
-  // buzz race needs a buzz after the clue was seen plus the game's 150 ms window: no holder can arrive this soon.
-  var DAILY_DOUBLE_MS = 300;
+  // race is decided only when the game's 150 ms buzz window closes, which opens at a buzz sent after the clue went
+  // out: no race's holder can arrive this soon, not even one won by a student tapping BUZZ! the moment it lit up.
+  var DAILY_DOUBLE_MS = 120;
   // The clue and holder sent in reply to a (re)join also arrive together; such a holder may have won a race.
   var CATCH_UP_MS = 500;
 
@@ -361,7 +362,8 @@ TH.game = (function () {
     if (!s.buzz) return;
     var holder = p.locked === true ? str(p.winnerId) || "?" : "";
     var lockedOut = Array.isArray(p.lockedOutIds) ? p.lockedOutIds : [];
-    var withClue = !!holder && !!s.q && now - s.shownAt < DAILY_DOUBLE_MS;
+    // A page that buzzed on this clue was in a race, however fast it was decided.
+    var withClue = !!holder && !!s.q && now - s.shownAt < DAILY_DOUBLE_MS && !s.buzz.sentAt;
     setBuzz(s, { sent: false, holder: holder, holderName: str(p.winnerName) || "Someone",
                  lockedOut: lockedOut.indexOf(s.me) >= 0,
                  daily: withClue && !s.q.catchUp && !lockedOut.length, unsure: withClue && s.q.catchUp });

@@ -361,9 +361,14 @@ class Classroom {
   }
 
   // Every phone as it stands, for a failed test's output folder.
+  // Each phone's picture, and what it says in the log too: a run elsewhere may leave only its output behind.
   async capture() {
     await Promise.all(this.pages.map(({ label, page }) =>
       page.screenshot({ path: path.join(OUT, `failed-${label}.png`) }).catch(() => {})));
+    for (const { label, page } of this.pages) {
+      const seen = await page.evaluate(() => document.body.innerText).catch((error) => `(unreadable: ${error.message})`);
+      console.log(`# ${label} at ${page.url()}: ${seen.replace(/\s+/g, " ").trim().slice(0, 400)}`);
+    }
   }
 
   async student(name, options = {}) {

@@ -241,6 +241,17 @@ table("a Daily Double belongs to its finder", [
     screen: { question: { banner: { text: "Maya buzzed first." } } },
   },
   {
+    name: "a race won by a tap the moment the clue lit up, decided when the buzz window closed",
+    steps: [[0, up], [2000, clue(3)], [2160, holder("MAYA", "Maya")]],
+    session: { studentId: "LEO", name: "Leo" },
+    screen: { question: { banner: { text: "Maya buzzed first." } } },
+  },
+  {
+    name: "the winner of a fast race knows it buzzed",
+    steps: [[0, up], [2000, clue(3)], [2010, { type: "buzz" }], [2100, holder(ME, "Maya")]],
+    screen: { question: { banner: { text: "You're first! Say your answer out loud." }, buzz: { text: "You're first!" } } },
+  },
+  {
     name: "a holder sent with the clue on rejoining may have won a race",
     steps: [[0, up], [40, clue(3)], [45, holder("MAYA", "Maya")]],
     session: { studentId: "LEO", name: "Leo" },
