@@ -360,8 +360,8 @@ class Classroom {
     return page;
   }
 
-  // Every phone as it stands, for a failed test's output folder.
-  // Each phone's picture, and what it says in the log too: a run elsewhere may leave only its output behind.
+  // Every phone as it stands, for a failed test: its picture in the output folder, and what it says in the log too,
+  // since a run elsewhere may leave only its output behind.
   async capture() {
     await Promise.all(this.pages.map(({ label, page }) =>
       page.screenshot({ path: path.join(OUT, `failed-${label}.png`) }).catch(() => {})));
