@@ -86,13 +86,27 @@ void WebSocketConnection::send(WebSocketFrame::Opcode opcode, const QByteArray& 
     sendFrame(encodeFrame(opcode, payload));
 }
 
+void WebSocketConnection::sendAfterQueued(WebSocketFrame::Opcode opcode, const QByteArray& payload)
+{
+    if (isClosed()) {
+        return;
+    }
+    sendFrame(encodeFrame(opcode, payload), false);
+}
+
 void WebSocketConnection::sendFrame(const SharedFrame& frame)
+{
+    sendFrame(frame, true);
+}
+
+void WebSocketConnection::sendFrame(const SharedFrame& frame, bool allowInline)
 {
     if (!admitFrame(frame)) {
         return;
     }
     const bool reached = onOwner(
-        [frame, self = shared_from_this()](ServerConnection& owner) { self->queueOnOwner(owner, frame); }, true);
+        [frame, self = shared_from_this()](ServerConnection& owner) { self->queueOnOwner(owner, frame); },
+        allowInline);
     if (!reached) {
         releaseBacklog(static_cast<std::int64_t>(frame->size()));
     }

@@ -37,6 +37,11 @@ public:
     void send(WebSocketFrame::Opcode opcode, const QByteArray& payload);
     void sendText(const QString& text) { send(WebSocketFrame::Opcode::text, text.toUtf8()); }
     void sendFrame(const SharedFrame& frame);
+    // send, but queued behind the socket's pending work even when called on its own connection queue: the frame
+    // leaves after everything any thread handed this socket before the call. A reply to a page's ping goes this way,
+    // so its arrival tells the page that all sent before the ping has arrived too. A readiness wake-up queued before
+    // another thread's send can read newer bytes, and an inline reply to those would overtake that send.
+    void sendAfterQueued(WebSocketFrame::Opcode opcode, const QByteArray& payload);
 
     // sendFrame for many sockets at once, with one task per connection queue (each writing the frame to all of that
     // queue's sockets) instead of one per socket.
@@ -60,6 +65,7 @@ private:
     // Counts the frame into the backlog and gives true, or gives false when the socket is closed or past its cap
     // (then dropped).
     bool admitFrame(const SharedFrame& frame);
+    void sendFrame(const SharedFrame& frame, bool allowInline);
     void dropAtBacklogCap(std::int64_t backlog);
     // On the owner's strand: hands an admitted frame to the connection.
     void queueOnOwner(ServerConnection& owner, const SharedFrame& frame);

@@ -680,7 +680,8 @@ void NetworkManager::handleSocketText(const std::weak_ptr<NetworkManager>& weakS
         return;
     }
     if (std::holds_alternative<PingPayload>(*message)) {
-        socket->send(WebSocketFrame::Opcode::text, QByteArray(kPongText));
+        // Behind what this socket was already sent: a page's ping then also confirms those messages have arrived.
+        socket->sendAfterQueued(WebSocketFrame::Opcode::text, QByteArray(kPongText));
         return;
     }
     if (const auto* join = std::get_if<WsJoinRequest>(&*message)) {
