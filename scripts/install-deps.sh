@@ -14,7 +14,7 @@ packages=(
     libasio-dev libqrencode-dev zlib1g-dev libpoppler-qt6-dev libtesseract-dev tesseract-ocr-eng
     libfasttext-dev fasttext libheif-dev qt6-image-formats-plugins
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth imagemagick xdotool desktop-file-utils fonts-dejavu-core fonts-noto-color-emoji
+    xvfb xauth imagemagick xdotool gdb desktop-file-utils fonts-dejavu-core fonts-noto-color-emoji
     chromium wrk sox zbar-tools python3 python3-websockets nginx curl linux-perf
     clang libclang-rt-14-dev
 )

@@ -5,10 +5,15 @@ the Control Panel's "Show Game Display" and writes a screenshot of the Game Disp
 application through the desktop entry's Quit action (a second launch with --quit)."""
 import os
 import pathlib
+import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+
+# No X tool may hang the test: one that does raises, and the launch's session is ended on the way out.
+TOOL_SECONDS = 30
 
 
 def free_display() -> int:
@@ -29,7 +34,7 @@ def wait_for(predicate, seconds: float) -> bool:
 
 def window_id(display_env, title: str) -> str:
     found = subprocess.run(["xdotool", "search", "--name", f"^{title}$"], env=display_env, capture_output=True,
-                           text=True)
+                           text=True, timeout=TOOL_SECONDS)
     ids = found.stdout.split()
     return ids[0] if ids else ""
 
@@ -41,15 +46,15 @@ def open_game_display(display_env, screenshot: pathlib.Path) -> list:
     that is not one colour."""
     panel = window_id(display_env, "Control Panel")
     subprocess.run(["xdotool", "mousemove", "--window", panel, "1010", "40", "click", "1"], env=display_env,
-                   check=True)
+                   check=True, timeout=TOOL_SECONDS)
     if not wait_for(lambda: window_id(display_env, "Game Display") != "", 60):
         return ["the Control Panel's button opened no Game Display"]
 
     def drawn() -> bool:
         subprocess.run(["import", "-window", window_id(display_env, "Game Display"), str(screenshot)],
-                       env=display_env, check=True)
+                       env=display_env, check=True, timeout=TOOL_SECONDS)
         measured = subprocess.run(["convert", str(screenshot), "-format", "%[fx:mean] %[fx:standard_deviation]",
-                                   "info:"], capture_output=True, text=True, check=True)
+                                   "info:"], capture_output=True, text=True, check=True, timeout=TOOL_SECONDS)
         mean, spread = (float(value) for value in measured.stdout.split())
         return mean < 0.25 and spread > 0.005
 
@@ -88,12 +93,15 @@ def launch_once(executable: pathlib.Path, screenshot: pathlib.Path, number: int)
         for name in ("XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"):
             (home / name).mkdir(mode=0o700)
             env[name] = str(home / name)
+        # A session of its own, so that ending it ends the application and Xvfb too, not only the xvfb-run script.
         app = subprocess.Popen(["xvfb-run", "-n", str(number), "-s", "-screen 0 1920x1080x24 -ac", str(executable)],
-                               env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+                               env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                               start_new_session=True)
         display_env = dict(env, DISPLAY=f":{number}")
 
         def control_panel_mapped() -> bool:
-            tree = subprocess.run(["xwininfo", "-root", "-tree"], env=display_env, capture_output=True, text=True)
+            tree = subprocess.run(["xwininfo", "-root", "-tree"], env=display_env, capture_output=True, text=True,
+                                  timeout=TOOL_SECONDS)
             return '"Control Panel"' in tree.stdout
 
         problems = []
@@ -107,31 +115,61 @@ def launch_once(executable: pathlib.Path, screenshot: pathlib.Path, number: int)
                 screenshot.parent.mkdir(parents=True, exist_ok=True)
 
                 def content_drawn() -> bool:
-                    subprocess.run(["import", "-window", "root", str(screenshot)], env=display_env, check=True)
+                    subprocess.run(["import", "-window", "root", str(screenshot)], env=display_env, check=True,
+                                   timeout=TOOL_SECONDS)
                     spread = subprocess.run(["convert", str(screenshot), "-format", "%[fx:standard_deviation]",
-                                             "info:"], capture_output=True, text=True, check=True)
+                                             "info:"], capture_output=True, text=True, check=True,
+                                            timeout=TOOL_SECONDS)
                     return float(spread.stdout.strip() or 0) > 0.01
 
                 if not wait_for(content_drawn, 60):
                     problems.append("the Control Panel was mapped but never drew its content")
                 else:
                     problems.extend(open_game_display(display_env, screenshot.with_name("game-display-xvfb.png")))
-            quit_run = subprocess.run([str(executable), "--quit"], env=display_env, capture_output=True, text=True,
-                                      timeout=60)
-            if quit_run.returncode != 0:
-                problems.append(f"the Quit action failed: {quit_run.stdout}{quit_run.stderr}")
+            try:
+                quit_run = subprocess.run([str(executable), "--quit"], env=display_env, capture_output=True,
+                                          text=True, timeout=60)
+                if quit_run.returncode != 0:
+                    problems.append(f"the Quit action failed: {quit_run.stdout}{quit_run.stderr}")
+            except subprocess.TimeoutExpired:
+                problems.append("the Quit action did not finish in 60 s")
+                problems.append(thread_stacks(app))
             try:
                 output, _ = app.communicate(timeout=60)
             except subprocess.TimeoutExpired:
                 problems.append("the application did not end after Quit")
-                app.kill()
+                problems.append(thread_stacks(app))
+                end_session(app)
                 output, _ = app.communicate()
-            if app.returncode != 0:
+            if app.returncode != 0 or problems:
                 problems.append(f"the application ended with {app.returncode}:\n{output}")
         finally:
             if app.poll() is None:
-                app.kill()
+                end_session(app)
     return problems
+
+
+def thread_stacks(app: subprocess.Popen) -> str:
+    """What every thread of an application that stopped answering was doing, for the failure's report."""
+    pids = subprocess.run(["pgrep", "-s", str(app.pid), "-x", "tallyhoop"], capture_output=True, text=True,
+                          timeout=TOOL_SECONDS).stdout.split()
+    reports = []
+    for pid in pids:
+        try:
+            stacks = subprocess.run(["gdb", "-p", pid, "-batch", "-ex", "thread apply all bt 30"],
+                                    capture_output=True, text=True, timeout=120)
+            reports.append(f"threads of {pid}:\n{stacks.stdout}{stacks.stderr}")
+        except (OSError, subprocess.TimeoutExpired) as error:
+            reports.append(f"no stacks of {pid}: {error}")
+    return "\n".join(reports) or "no application process left to inspect"
+
+
+def end_session(app: subprocess.Popen) -> None:
+    try:
+        os.killpg(app.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    app.wait()
 
 
 if __name__ == "__main__":
