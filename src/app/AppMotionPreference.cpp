@@ -1,5 +1,6 @@
 #include "app/AppMotionPreference.h"
 
+#include "support/SessionBus.h"
 #include "support/Settings.h"
 
 #include <QDBusConnection>
@@ -68,10 +69,11 @@ void AppMotionPreference::publishIfChanged(bool before)
 
 void AppMotionPreference::followDesktop()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
+    const std::optional<QDBusConnection> running = runningSessionBus();
+    if (!running) {
         return;
     }
+    QDBusConnection bus = *running;
     bus.connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
                 SLOT(onPortalSettingChanged(QString, QString, QDBusVariant)));
     QDBusMessage read =

@@ -8,6 +8,7 @@
 #include "support/Log.h"
 #include "support/QtMainScheduler.h"
 #include "support/RandomSource.h"
+#include "support/SessionBus.h"
 #include "support/Settings.h"
 
 #include <QDir>
@@ -33,6 +34,7 @@ QString makeUITestingFolder()
 
 int main(int argc, char** argv)
 {
+    tallyhoop::keepSessionBusFromAutolaunching();
     QGuiApplication app(argc, argv);
     tallyhoop::configureApplication();
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/com.mossgrove.Tallyhoop.svg")));

@@ -1,6 +1,7 @@
 #include "control/FolderReveal.h"
 
 #include "support/Log.h"
+#include "support/SessionBus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -22,8 +23,8 @@ void openFolder(const QString& path)
 
 void revealInFileManager(const QString& path)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
+    const std::optional<QDBusConnection> bus = runningSessionBus();
+    if (!bus) {
         openFolder(path);
         return;
     }
@@ -32,7 +33,7 @@ void revealInFileManager(const QString& path)
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
     // Answered later, so a slow or missing file manager never holds the main thread.
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
+    auto* watcher = new QDBusPendingCallWatcher(bus->asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [path](QDBusPendingCallWatcher* done) {
         if (done->isError()) {
             qCInfo(Log::app, "file manager did not show the file — %s", qUtf8Printable(done->error().name()));

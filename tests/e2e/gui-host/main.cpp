@@ -14,6 +14,7 @@
 #include "support/Log.h"
 #include "support/QtMainScheduler.h"
 #include "support/RandomSource.h"
+#include "support/SessionBus.h"
 #include "support/Settings.h"
 
 #include <QCoreApplication>
@@ -108,6 +109,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    tallyhoop::keepSessionBusFromAutolaunching();
     QGuiApplication app(argc, argv);
     tallyhoop::configureApplication();
     tallyhoop::installLogHandler();
