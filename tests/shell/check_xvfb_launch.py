@@ -133,7 +133,6 @@ def launch_once(executable: pathlib.Path, screenshot: pathlib.Path, number: int)
                     problems.append(f"the Quit action failed: {quit_run.stdout}{quit_run.stderr}")
             except subprocess.TimeoutExpired:
                 problems.append("the Quit action did not finish in 60 s")
-                problems.append(thread_stacks(app))
             try:
                 output, _ = app.communicate(timeout=60)
             except subprocess.TimeoutExpired:
