@@ -1,9 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 
-// A push button whose label is never read as markup.
+// A push button whose label is never read as markup. Tab reaches it and Return or Enter presses it, so every action
+// works without the mouse; a click does not take the focus, so the bare game keys keep working after one.
 Button {
     id: control
+
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: control.click()
+    Keys.onEnterPressed: control.click()
 
     contentItem: Text {
         text: control.text
