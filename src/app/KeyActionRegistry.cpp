@@ -4,6 +4,8 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QShortcut>
 
 #include <algorithm>
@@ -12,7 +14,11 @@ namespace tallyhoop {
 
 KeyActionRegistry::KeyActionRegistry(QObject* parent) : QObject(parent)
 {
-    connect(qGuiApp, &QGuiApplication::focusObjectChanged, this, &KeyActionRegistry::refreshBareKeys);
+    // A popup moves the focus while it is still on its way in or out: the state is checked again once it is done.
+    connect(qGuiApp, &QGuiApplication::focusObjectChanged, this, [this] {
+        refreshForFocus();
+        checkModalLater();
+    });
 }
 
 KeyActionRegistry::~KeyActionRegistry()
@@ -108,10 +114,25 @@ void KeyActionRegistry::giveBack(const QString& key, QObject* owner)
     }
 }
 
+void KeyActionRegistry::keepLiveBehindModal(const QString& key)
+{
+    const QString name = normalized(key);
+    if (name.isEmpty() || m_liveBehindModal.contains(name)) {
+        return;
+    }
+    m_liveBehindModal.insert(name);
+    refresh(name);
+}
+
+bool KeyActionRegistry::heldBackByModal(const QString& key) const
+{
+    return m_modalOpen && !m_liveBehindModal.contains(key);
+}
+
 bool KeyActionRegistry::isEnabled(const QString& key) const
 {
     const KeyAction* action = find(key);
-    return action && !action->claims.empty() && action->claims.back().enabled;
+    return action && !action->claims.empty() && action->claims.back().enabled && !heldBackByModal(normalized(key));
 }
 
 QObject* KeyActionRegistry::ownerOf(const QString& key) const
@@ -123,7 +144,7 @@ QObject* KeyActionRegistry::ownerOf(const QString& key) const
 bool KeyActionRegistry::trigger(const QString& key)
 {
     KeyAction* action = find(key);
-    if (!action || action->claims.empty() || !action->claims.back().enabled) {
+    if (!action || action->claims.empty() || !action->claims.back().enabled || heldBackByModal(normalized(key))) {
         return false;
     }
     // A copy: the trigger may give the key back or take another over.
@@ -182,17 +203,35 @@ void KeyActionRegistry::refresh(const QString& key)
         Q_EMIT actionChanged(key);
         return;
     }
-    action.shortcut->setEnabled(action.claims.back().enabled && !(action.bare && textInputHasFocus()));
+    action.shortcut->setEnabled(shortcutEnabled(key, action));
     Q_EMIT actionChanged(key);
 }
 
-void KeyActionRegistry::refreshBareKeys()
+bool KeyActionRegistry::shortcutEnabled(const QString& key, const KeyAction& action) const
+{
+    if (action.claims.empty() || !action.claims.back().enabled || heldBackByModal(key)) {
+        return false;
+    }
+    return !(action.bare && (textInputHasFocus() || m_focusInPopup));
+}
+
+void KeyActionRegistry::refreshForFocus()
 {
     watchReadOnlyFocus();
-    const bool typing = textInputHasFocus();
-    for (KeyAction& action : m_actions) {
-        if (action.bare && !action.claims.empty()) {
-            action.shortcut->setEnabled(action.claims.back().enabled && !typing);
+    m_focusInPopup = focusInPopup();
+    const bool modal = modalPopupOpen();
+    const bool modalChanged = modal != m_modalOpen;
+    m_modalOpen = modal;
+    // Keys announce a change only when the modal state moved: the menu items follow it, not the typing.
+    const QStringList keys = m_actions.keys();
+    for (const QString& key : keys) {
+        const auto found = m_actions.constFind(key);
+        if (found == m_actions.cend() || found->claims.empty()) {
+            continue;
+        }
+        found->shortcut->setEnabled(shortcutEnabled(key, *found));
+        if (modalChanged) {
+            Q_EMIT actionChanged(key);
         }
     }
 }
@@ -208,6 +247,77 @@ bool KeyActionRegistry::textInputHasFocus()
     // keys stay live there.
     const QObject* focus = QGuiApplication::focusObject();
     return isTextInput(focus) && !focus->property("readOnly").toBool();
+}
+
+namespace {
+
+// The popup whose window-level item holds `item`, or null. A popup's item is owned by the popup itself.
+QObject* popupHolding(QQuickItem* item)
+{
+    for (; item; item = item->parentItem()) {
+        if (item->inherits("QQuickPopupItem")) {
+            return item->parent();
+        }
+    }
+    return nullptr;
+}
+
+bool isOpenModalPopup(const QObject* popup)
+{
+    return popup && popup->inherits("QQuickPopup") && popup->property("modal").toBool() &&
+           popup->property("visible").toBool();
+}
+
+} // namespace
+
+bool KeyActionRegistry::focusInPopup()
+{
+    return popupHolding(qobject_cast<QQuickItem*>(QGuiApplication::focusObject())) != nullptr;
+}
+
+bool KeyActionRegistry::modalPopupOpen()
+{
+    bool open = isOpenModalPopup(popupHolding(qobject_cast<QQuickItem*>(QGuiApplication::focusObject())));
+    // Open popups sit in their window's overlay, an item right under the content item.
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        auto* quick = qobject_cast<QQuickWindow*>(window);
+        if (!quick || !quick->isVisible()) {
+            continue;
+        }
+        QQuickItem* content = quick->contentItem();
+        connect(content, &QQuickItem::childrenChanged, this, &KeyActionRegistry::checkModalLater, Qt::UniqueConnection);
+        for (QQuickItem* layer : content->childItems()) {
+            if (!layer->inherits("QQuickOverlay")) {
+                continue;
+            }
+            connect(layer, &QQuickItem::childrenChanged, this, &KeyActionRegistry::checkModalLater,
+                    Qt::UniqueConnection);
+            for (QQuickItem* item : layer->childItems()) {
+                if (!item->inherits("QQuickPopupItem")) {
+                    continue;
+                }
+                connect(item, &QQuickItem::visibleChanged, this, &KeyActionRegistry::checkModalLater,
+                        Qt::UniqueConnection);
+                open = open || (item->isVisible() && isOpenModalPopup(item->parent()));
+            }
+        }
+    }
+    return open;
+}
+
+void KeyActionRegistry::checkModalLater()
+{
+    if (m_modalCheckPending) {
+        return;
+    }
+    m_modalCheckPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_modalCheckPending = false;
+            refreshForFocus();
+        },
+        Qt::QueuedConnection);
 }
 
 void KeyActionRegistry::watchReadOnlyFocus()
@@ -233,7 +343,7 @@ bool KeyActionRegistry::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const KeyAction* action = find(QKeySequence(key->keyCombination()).toString(QKeySequence::PortableText));
-        if (action && action->bare && !action->claims.empty() && action->claims.back().enabled) {
+        if (action && action->bare && action->shortcut->isEnabled()) {
             event->ignore();
             return true;
         }

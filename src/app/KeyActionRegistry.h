@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -19,8 +20,13 @@ namespace tallyhoop {
 // active window). The menus bind their keys first; a screen whose own controls use a key takes it over while it is
 // shown, with its own enabled rule and trigger, and gives it back when it goes; the menu item then shows and runs the
 // screen's action. Keys only a screen uses (W) are taken the same way. Bare keys (Space, →, P, W) do nothing while an
-// editable text input has focus, so typing never reveals an answer or pauses the timer. A disabled binding does
-// nothing.
+// editable text input has focus, so typing never reveals an answer or pauses the timer, nor while the focus is in a
+// popup (a menu, a list, a dialog), whose own keys they are there. A disabled binding does nothing.
+//
+// While a modal dialog or sheet is open in any of the application's windows, every key and the menu item over it
+// does nothing, except the few kept live (Quit, placing the Game Display): a key pressed at a dialog belongs to the
+// dialog. Modal popups count when they hold the focus or sit in a window's overlay, so every dialog gets this
+// without telling anyone it opened.
 //
 // From QML (the singleton `KeyActions` of "Tallyhoop.App"), with `owner` the screen itself:
 //     Component.onCompleted: KeyActions.takeOver("Space", root, canReveal, () => reveal())
@@ -47,7 +53,13 @@ public:
     // Removes `owner`'s binding of `key`; the binding below it is in force again.
     Q_INVOKABLE void giveBack(const QString& key, QObject* owner);
 
-    // Whether the binding in force is enabled (false with none). Menu items follow it.
+    // Lets `key` work while a modal dialog is open; for window commands that neither play nor change the game.
+    void keepLiveBehindModal(const QString& key);
+    // Whether a modal dialog or sheet is open, as of the last change of the focus.
+    bool modalOpen() const { return m_modalOpen; }
+
+    // Whether the binding in force is enabled and not held back by an open modal dialog (false with none). Menu
+    // items follow it.
     Q_INVOKABLE bool isEnabled(const QString& key) const;
     // Runs the binding in force when it is enabled, as choosing its menu item does; true when it ran.
     Q_INVOKABLE bool trigger(const QString& key);
@@ -83,14 +95,27 @@ private:
     void watch(QObject* owner);
     void forget(const QObject* owner);
     void refresh(const QString& key);
-    void refreshBareKeys();
+    // Follows the focus: typing, a popup with the focus, a modal dialog opening or closing.
+    void refreshForFocus();
+    bool heldBackByModal(const QString& key) const;
+    bool shortcutEnabled(const QString& key, const KeyAction& action) const;
     static bool isTextInput(const QObject* object);
     static bool textInputHasFocus();
+    // The focus is in a popup (a menu, a list, a dialog).
+    static bool focusInPopup();
+    // A modal popup is open in a visible window. The windows' overlays and the popups in them are watched, so that
+    // the state is checked again once a popup has finished opening or closing.
+    bool modalPopupOpen();
+    void checkModalLater();
     // Read-only text with the focus is watched so that it lets the bare keys through.
     void watchReadOnlyFocus();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QHash<QString, KeyAction> m_actions;
+    QSet<QString> m_liveBehindModal;
+    bool m_modalOpen = false;
+    bool m_focusInPopup = false;
+    bool m_modalCheckPending = false;
     QHash<const QObject*, QMetaObject::Connection> m_watched;
     QPointer<QObject> m_readOnlyFocus;
 };

@@ -119,6 +119,11 @@ void TallyhoopCommands::declareItems()
         [&screens] { screens.moveGameDisplayToProjector(); });
     add(QStringLiteral("resetGameDisplaySize"), QString(), text("Reset Game Display Size"), always, {},
         [this] { resetGameDisplaySize(); });
+    // Quitting and placing the Game Display change nothing in the game: their keys still work while a dialog asks
+    // something. Every other key waits for the dialog to close.
+    for (const char* name : {"quit", "showGameDisplay", "fullScreenGameDisplay", "moveToProjector"}) {
+        m_services.keys.keepLiveBehindModal(command(QLatin1String(name))->key());
+    }
 
     add(
         QStringLiteral("nextQuestion"), QStringLiteral("Right"), text("Next Question"),

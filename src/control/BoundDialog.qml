@@ -1,17 +1,16 @@
 import QtQuick
 import QtQuick.Controls
+import Tallyhoop.Ui
 
 // A dialog shown while `shown` is true. Every way it closes (a button, Escape) reports `dismissed`, for the view
 // model to clear the field it shows; the field, not the dialog, stays the one owner of whether it is up.
-Dialog {
+ModalDialog {
     id: dialog
 
     property bool shown: false
     signal dismissed()
 
-    modal: true
     anchors.centerIn: parent
-    closePolicy: Popup.CloseOnEscape
     // Deferred a turn: a popup made with its parent before the parent is in a window learns of the window late.
     function sync() {
         if (shown && !visible)

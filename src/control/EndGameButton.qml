@@ -27,6 +27,7 @@ PlainButton {
         title: "End the game?"
         width: 420
         shown: button.confirmShown
+        defaultButton: confirmButton
         onDismissed: button.confirmClosed()
         contentItem: UiText {
             text: "This ends the game for everyone and disconnects all students."
@@ -35,6 +36,7 @@ PlainButton {
         }
         footer: DialogButtonBox {
             PlainButton {
+                id: confirmButton
                 objectName: "endGameConfirmButton"
                 text: "End Game"
                 palette.buttonText: Theme.red

@@ -423,6 +423,7 @@ Item {
         title: "Results exported!"
         width: 420
         shown: results.showExportSuccess
+        defaultButton: exportSuccessOk
         onDismissed: results.closeExportSuccess()
         contentItem: UiText {
             text: results.exportFileName
@@ -437,6 +438,7 @@ Item {
                 onClicked: results.showInFolder()
             }
             PlainButton {
+                id: exportSuccessOk
                 objectName: "exportSuccessOkButton"
                 text: "OK"
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
@@ -449,6 +451,7 @@ Item {
         title: "Couldn't save results"
         width: 420
         shown: results.showsExportError
+        defaultButton: exportErrorOk
         onDismissed: results.closeExportError()
         contentItem: UiText {
             objectName: "exportErrorText"
@@ -458,6 +461,7 @@ Item {
         }
         footer: DialogButtonBox {
             PlainButton {
+                id: exportErrorOk
                 objectName: "exportErrorOkButton"
                 text: "OK"
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole

@@ -15,6 +15,8 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(480, parent ? parent.width - 40 : 480)
     modal: true
+    // With the focus the dialog takes the keys: Escape closes it, Return presses the first button shown.
+    focus: true
     closePolicy: Popup.CloseOnEscape
     title: UpdateDialog.title
 
@@ -26,6 +28,12 @@ Dialog {
     }
     onClosed: UpdateDialog.dismiss()
 
+    property Shortcut defaultKey: Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: dialog.opened
+        onActivated: (downloadButton.visible ? downloadButton : laterButton).clicked()
+    }
+
     Label {
         objectName: "updateMessage"
         width: dialog.availableWidth
@@ -36,12 +44,14 @@ Dialog {
 
     footer: DialogButtonBox {
         Button {
+            id: downloadButton
             objectName: "downloadPageButton"
             text: "Open Download Page"
             visible: UpdateDialog.offersDownload
             onClicked: UpdateDialog.openDownloadPage()
         }
         Button {
+            id: laterButton
             objectName: "laterButton"
             text: UpdateDialog.offersDownload ? "Later" : "OK"
             onClicked: UpdateDialog.dismiss()

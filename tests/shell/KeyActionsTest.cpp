@@ -169,5 +169,74 @@ TEST_F(KeyActionsTest, AScreenThatGoesAwayGivesItsKeysBack)
     EXPECT_EQ(game().state(), GameState::revealing);
 }
 
+// With a modal dialog up in the Control Panel every game key and the menu item over it does nothing, wherever the
+// key is pressed; quitting and placing the Game Display still work. Closing the dialog gives the keys back.
+TEST_F(KeyActionsTest, AModalDialogHoldsBackEveryGameKeyAndItsMenuItem)
+{
+    openLobby();
+    game().openNextQuestion();
+    ASSERT_TRUE(game().canReveal());
+    const auto snapshot = [this] {
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(static_cast<int>(game().state()))
+            .arg(game().timerPaused())
+            .arg(game().rosterLocked())
+            .arg(game().showScoreOverride())
+            .arg(app().students().isMuted());
+    };
+    const QString before = snapshot();
+
+    app().commands().command(QStringLiteral("about"))->trigger();
+    settle();
+    QObject* about = controlPanel()->findChild<QObject*>(QStringLiteral("aboutDialog"));
+    ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(about->property("visible").toBool());
+    EXPECT_TRUE(keys().modalOpen());
+
+    struct Held
+    {
+        const char* item;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Held held[] = {
+        {"revealAnswer", Qt::Key_Space, Qt::NoModifier},
+        {"nextQuestion", Qt::Key_Right, Qt::NoModifier},
+        {"pauseTimer", Qt::Key_P, Qt::NoModifier},
+        {"rosterLock", Qt::Key_L, Qt::ControlModifier},
+        {"editQuestionScore", Qt::Key_E, Qt::ControlModifier},
+        {"muteSound", Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier},
+        {"openDeck", Qt::Key_O, Qt::ControlModifier},
+    };
+    QWindow* display = app().windows().showWindow(QStringLiteral("game-display"));
+    settle();
+    for (const Held& h : held) {
+        SCOPED_TRACE(h.item);
+        MenuCommand* item = app().commands().command(QLatin1String(h.item));
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->enabled()) << "its menu item reads disabled";
+        item->trigger();
+        press(display, h.key, h.modifiers);
+        press(controlPanel(), h.key, h.modifiers);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(controlPanel()->property("openedDeckPanel").value<QObject*>(), nullptr);
+    }
+
+    for (const char* live : {"quit", "showGameDisplay", "fullScreenGameDisplay"}) {
+        MenuCommand* item = app().commands().command(QLatin1String(live));
+        EXPECT_TRUE(item->enabled()) << live << " is kept live";
+        EXPECT_TRUE(keys().isEnabled(item->key())) << live;
+    }
+
+    controlPanel()->requestActivate();
+    settle();
+    press(controlPanel(), Qt::Key_Escape);
+    EXPECT_FALSE(about->property("visible").toBool());
+    EXPECT_FALSE(keys().modalOpen());
+    EXPECT_TRUE(app().commands().command(QStringLiteral("revealAnswer"))->enabled());
+    press(controlPanel(), Qt::Key_Space);
+    EXPECT_EQ(game().state(), GameState::revealing) << "the keys are back";
+}
+
 } // namespace
 } // namespace tallyhoop::test

@@ -21,7 +21,7 @@ Item {
         id: system
     }
 
-    component IntakeAlert: Dialog {
+    component IntakeAlert: ModalDialog {
         id: alert
 
         property string message
@@ -31,10 +31,9 @@ Item {
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: Math.min(420, parent ? parent.width - 40 : 420)
-        modal: true
         visible: shown
-        // Escape is the alert's one button.
-        closePolicy: Popup.CloseOnEscape
+        // Escape and Return are the alert's one button.
+        defaultButton: okButton
         onClosed: dismissed()
         // The style's title label reads markup; titles are never markup here.
         Component.onCompleted: if (header && header.textFormat !== undefined) header.textFormat = Text.PlainText
@@ -49,6 +48,7 @@ Item {
 
         footer: DialogButtonBox {
             PlainButton {
+                id: okButton
                 objectName: alert.objectName + ".ok"
                 text: "OK"
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole

@@ -5,7 +5,7 @@ import Tallyhoop.Control
 import Tallyhoop.Ui
 
 // The "Edit Score" sheet, up while the engine's score-override flag is set; every way it closes clears the flag.
-// Escape is Cancel; Return in the field is Apply when Apply is enabled. Picker rows carry student names: plain text.
+// Escape is Cancel; Return is Apply while Apply is enabled. Picker rows carry student names: plain text.
 BoundDialog {
     id: dialog
 
@@ -17,6 +17,7 @@ BoundDialog {
     width: 360
     padding: 24
     shown: live.showScoreOverride
+    defaultButton: applyButton
     onDismissed: live.closeScoreSheet()
     onAboutToShow: sheet.present()
     onOpened: field.forceActiveFocus()
@@ -152,7 +153,6 @@ BoundDialog {
             Layout.fillWidth: true
             PlainButton {
                 objectName: "scoreSheetCancel"
-                focusPolicy: Qt.NoFocus
                 text: "Cancel"
                 onClicked: sheet.cancel()
             }
@@ -160,8 +160,8 @@ BoundDialog {
                 Layout.fillWidth: true
             }
             PlainButton {
+                id: applyButton
                 objectName: "scoreSheetApply"
-                focusPolicy: Qt.NoFocus
                 enabled: sheet.canApply
                 text: "Apply"
                 palette.button: Theme.accent

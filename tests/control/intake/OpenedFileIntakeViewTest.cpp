@@ -104,6 +104,15 @@ TEST_F(OpenedFileIntakeViewTest, CouldNotOpenFileAlertClosesWithOKAndWithEscape)
     QTest::keyClick(harness.window(), Qt::Key_Escape);
     ASSERT_TRUE(waitGone("couldNotOpenFileAlert"));
     EXPECT_FALSE(intake->showsError()) << "Escape is the alert's button too";
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        open({write(QStringLiteral("empty-%1.csv").arg(key), "")});
+        ASSERT_TRUE(waitOpened("couldNotOpenFileAlert"));
+        harness.window()->requestActivate();
+        QTest::keyClick(harness.window(), key);
+        ASSERT_TRUE(waitGone("couldNotOpenFileAlert")) << key;
+        EXPECT_FALSE(intake->showsError()) << "Return and Enter press OK";
+    }
 }
 
 // A board read from a pipe is read only once the test writes it, so the badge can be seen while it is read, and a

@@ -1,0 +1,226 @@
+#include "GameSetupSteps.h"
+#include "LiveJeopardyFixture.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <functional>
+#include <ostream>
+
+Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_SetupPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_ControlPlugin)
+
+namespace tallyhoop::test {
+namespace {
+
+// Every modal the live screens open, over a game in which the bare game keys would act: while it is up those keys
+// do nothing, Tab and Space press its buttons, Escape cancels it, Return presses its default button, and once it
+// is gone the keys act again. Keys are pressed on the real window with the application's key registry.
+class ModalKeysViewTest : public LiveJeopardyFixture
+{
+public:
+    // A regular quiz with a time limit, question 1 open and two answers in: Space reveals, P pauses, → is off.
+    void quizWithAnOpenQuestion()
+    {
+        ASSERT_NE(loadRoot(), nullptr);
+        TimingRules timing;
+        timing.secondsPerQuestion = 30;
+        walkSetupAndStart(game, GameType::regularQuiz, deckOf(3), timing);
+        settle();
+        const QString ann = admit(QStringLiteral("Ann"));
+        admit(QStringLiteral("Bo"));
+        startQuestions();
+        answer(ann, QStringLiteral("B"));
+        activate();
+    }
+    // A Jeopardy clue whose buzzer Ann holds: Space judges her right, W wrong.
+    void jeopardyWithAHeldBuzzer()
+    {
+        ids = startJeopardy(raggedBoard(), {QStringLiteral("Ann"), QStringLiteral("Bob")});
+        ASSERT_NE(loadRoot(), nullptr);
+        activate();
+        harness.click(harness.find(QStringLiteral("clueTile_0_0")));
+        buzz(ids[0]);
+        closeBuzzWindow();
+        harness.settle();
+        ASSERT_EQ(game.activeBuzzerId(), ids[0]);
+    }
+    // The wheel with three entries: Space spins it.
+    void wheelReadyToSpin()
+    {
+        ASSERT_NE(loadRoot(), nullptr);
+        openLobby(GameType::spinTheWheel, deckOf(1));
+        game.setSpinEntries({QStringLiteral("Ann"), QStringLiteral("Bo"), QStringLiteral("Cy")});
+        activate();
+    }
+
+    void activate()
+    {
+        harness.window()->requestActivate();
+        harness.settle();
+    }
+    void clickNamed(const char* name)
+    {
+        QQuickItem* item = harness.find(QLatin1String(name));
+        ASSERT_NE(item, nullptr) << name;
+        harness.click(item);
+        harness.settle();
+    }
+    // Presses Tab until `name` has the focus; false when it never comes.
+    bool tabTo(const QString& name)
+    {
+        for (int presses = 0; presses < 30; ++presses) {
+            press(Qt::Key_Tab);
+            const QQuickItem* focused = harness.window()->activeFocusItem();
+            if (focused && focused->objectName() == name) {
+                return true;
+            }
+        }
+        return false;
+    }
+    GameState gameState() const { return game.state(); }
+    qint64 scoreTotal() const
+    {
+        qint64 total = 0;
+        for (const qint64 score : game.scores()) {
+            total += score;
+        }
+        return total;
+    }
+    // What the game keys could change.
+    QString gameSnapshot() const
+    {
+        QStringList scores;
+        for (auto it = game.scores().cbegin(); it != game.scores().cend(); ++it) {
+            scores.append(QStringLiteral("%1=%2").arg(it.key()).arg(it.value()));
+        }
+        return QStringLiteral("state %1, question %2, paused %3, buzzer %4, spinning %5, scores %6")
+            .arg(static_cast<int>(game.state()))
+            .arg(game.currentQuestionIndex())
+            .arg(game.timerPaused())
+            .arg(game.activeBuzzerId().value_or(QStringLiteral("-")))
+            .arg(game.isSpinning())
+            .arg(scores.join(u' '));
+    }
+
+    QStringList ids;
+    qint64 scoreTotalBeforeReturn = 0;
+};
+
+struct ModalCase
+{
+    const char* name;
+    void (ModalKeysViewTest::*arrange)();
+    // The button that opens the dialog, or none for Ctrl+E.
+    const char* opener;
+    const char* dialog;
+    // The button Tab reaches and Space presses; it closes the dialog without acting.
+    const char* cancel;
+    // Typing the dialog needs before Return acts, if any.
+    QString typedBeforeReturn;
+    // What Return did, through the dialog's default button.
+    std::function<bool(const ModalKeysViewTest&)> defaultRan;
+};
+
+// Names the case in test listings.
+void PrintTo(const ModalCase& modal, std::ostream* out)
+{
+    *out << modal.name;
+}
+
+class ModalKeysTable : public ModalKeysViewTest, public ::testing::WithParamInterface<ModalCase>
+{
+protected:
+    void openDialog()
+    {
+        const ModalCase& modal = GetParam();
+        if (modal.opener) {
+            clickNamed(modal.opener);
+        } else {
+            press(Qt::Key_E, Qt::ControlModifier);
+        }
+        waitForDialog(QLatin1String(modal.dialog), true);
+    }
+};
+
+TEST_P(ModalKeysTable, TheGameKeysWaitWhileTheDialogTakesItsOwnKeys)
+{
+    const ModalCase& modal = GetParam();
+    ASSERT_NO_FATAL_FAILURE((this->*modal.arrange)());
+    const QString before = gameSnapshot();
+
+    openDialog();
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Right, Qt::Key_P, Qt::Key_W}) {
+        press(key);
+    }
+    press(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(gameSnapshot(), before) << "no game key acts behind the dialog";
+    EXPECT_TRUE(dialogShown(QLatin1String(modal.dialog)));
+    EXPECT_TRUE(keys->modalOpen());
+
+    ASSERT_TRUE(tabTo(QLatin1String(modal.cancel))) << "Tab reaches " << modal.cancel;
+    EXPECT_TRUE(harness.window()->activeFocusItem()->property("visualFocus").toBool()) << "with a focus ring";
+    harness.screenshot(QStringLiteral("modal-keys-%1-focused").arg(QLatin1String(modal.name)));
+    press(Qt::Key_Space);
+    waitForDialog(QLatin1String(modal.dialog), false);
+    EXPECT_EQ(gameSnapshot(), before) << "Space pressed the focused button, and only that";
+    EXPECT_FALSE(keys->modalOpen());
+
+    openDialog();
+    press(Qt::Key_Escape);
+    waitForDialog(QLatin1String(modal.dialog), false);
+    EXPECT_EQ(gameSnapshot(), before) << "Escape cancels";
+
+    press(Qt::Key_Space);
+    EXPECT_NE(gameSnapshot(), before) << "with the dialog gone, Space acts on the game again";
+    scheduler.advance(GameManager::kSpinSettleDelay);
+    harness.settle();
+
+    const QString beforeReturn = gameSnapshot();
+    scoreTotalBeforeReturn = scoreTotal();
+    openDialog();
+    if (!modal.typedBeforeReturn.isEmpty()) {
+        typeText(modal.typedBeforeReturn);
+    }
+    press(Qt::Key_Return);
+    waitForDialog(QLatin1String(modal.dialog), false);
+    EXPECT_TRUE(modal.defaultRan(*this)) << "Return pressed the default button; before: " << beforeReturn.toStdString()
+                                         << ", after: " << gameSnapshot().toStdString();
+}
+
+const auto endedTheGame = [](const ModalKeysViewTest& test) { return test.gameState() == GameState::gameOver; };
+
+INSTANTIATE_TEST_SUITE_P(EveryLiveModal, ModalKeysTable,
+                         ::testing::Values(ModalCase{"quizEndGame",
+                                                     &ModalKeysViewTest::quizWithAnOpenQuestion,
+                                                     "endGameButton",
+                                                     "endGameConfirmation",
+                                                     "endGameCancelButton",
+                                                     {},
+                                                     endedTheGame},
+                                           ModalCase{"quizScoreSheet", &ModalKeysViewTest::quizWithAnOpenQuestion,
+                                                     nullptr, "scoreSheet", "scoreSheetCancel", QStringLiteral("-25"),
+                                                     [](const ModalKeysViewTest& test) {
+                                                         return test.scoreTotal() == test.scoreTotalBeforeReturn - 25;
+                                                     }},
+                                           ModalCase{"jeopardyEndGame",
+                                                     &ModalKeysViewTest::jeopardyWithAHeldBuzzer,
+                                                     "endGameButton",
+                                                     "endGameConfirmation",
+                                                     "endGameCancelButton",
+                                                     {},
+                                                     endedTheGame},
+                                           ModalCase{"wheelEndGame",
+                                                     &ModalKeysViewTest::wheelReadyToSpin,
+                                                     "endGameButton",
+                                                     "endGameConfirmation",
+                                                     "endGameCancelButton",
+                                                     {},
+                                                     endedTheGame}),
+                         [](const ::testing::TestParamInfo<ModalCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tallyhoop::test

@@ -1,0 +1,14 @@
+# The Control Panel worked by keys alone: the modals of the live screens over the game keys, and the lobby; offscreen
+# with the application's key registry, students on real sockets of the service's own server.
+set(keyboard_tests ${CMAKE_SOURCE_DIR}/tests/control/keyboard)
+tallyhoop_add_test(control_keyboard_view_tests
+    SOURCES
+        ${CMAKE_SOURCE_DIR}/tests/control/ControlFixture.cpp
+        ${CMAKE_SOURCE_DIR}/tests/library/LibraryTestSupport.cpp
+        ${keyboard_tests}/ModalKeysViewTest.cpp
+    LIBS tallyhoop_control tallyhoop_controlplugin tallyhoop_setupplugin tallyhoop_editorplugin tallyhoop_uiplugin
+         tallyhoop_cloud tallyhoop_qmltest tallyhoop_teststudent Qt6::Test
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/control/style-images-lsan.supp:print_suppressions=0")
+target_include_directories(control_keyboard_view_tests
+    PRIVATE ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/tests/library ${CMAKE_SOURCE_DIR}/tests/control
+            ${CMAKE_SOURCE_DIR}/tests/control/jeopardy)
