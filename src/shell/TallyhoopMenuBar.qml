@@ -3,10 +3,70 @@ import QtQuick.Controls
 import Tallyhoop.App
 
 // The menu bar of the Control Panel. The Help menu also carries "Check for Updates…" and "About Tallyhoop".
+// Alt and a menu's first letter opens that menu, F10 the first; Up and Down move through a menu, Return, Enter or
+// Space chooses, Left and Right go to the menu beside it, and Escape closes it as a click on its title does.
 MenuBar {
+    id: root
     objectName: "menuBar"
 
+    // Opens the menu at `index` as a click on its title does, with its first item that can be chosen current.
+    function openByKey(index) {
+        const title = root.itemAt(index);
+        if (!title || !title.menu)
+            return;
+        // The bar toggles a title it still takes for open; a second trigger then opens it.
+        if (!title.menu.opened)
+            title.triggered();
+        if (!title.menu.opened)
+            title.triggered();
+        root.selectFirst(title.menu);
+    }
+    function selectFirst(menu) {
+        for (let i = 0; i < menu.count; ++i) {
+            const item = menu.itemAt(i);
+            if (item && item.enabled && item.text !== undefined && item.text !== "") {
+                menu.currentIndex = i;
+                return;
+            }
+        }
+    }
+    // Closes `menu` the way a click on its title does, so the next click on any title opens its menu.
+    function closeByKey(menu) {
+        for (let i = 0; i < root.count; ++i) {
+            const title = root.itemAt(i);
+            if (title && title.menu === menu && menu.opened)
+                title.triggered();
+        }
+    }
+    // Opens the menu `step` places away from `menu`; the bar closes `menu` as it does when the pointer moves on.
+    function moveFrom(menu, step) {
+        for (let i = 0; i < root.count; ++i) {
+            if (root.menuAt(i) === menu) {
+                openByKey((i + step + root.count) % root.count);
+                return;
+            }
+        }
+    }
+
+    Shortcut {
+        sequences: ["Alt+F", "F10"]
+        onActivated: root.openByKey(0)
+    }
+    Shortcut {
+        sequence: "Alt+D"
+        onActivated: root.openByKey(1)
+    }
+    Shortcut {
+        sequence: "Alt+G"
+        onActivated: root.openByKey(2)
+    }
+    Shortcut {
+        sequence: "Alt+H"
+        onActivated: root.openByKey(3)
+    }
+
     FittedMenu {
+        owner: root
         objectName: "fileMenu"
         title: "File"
         CommandMenuItem { command: Commands.command("openDeck") }
@@ -15,6 +75,7 @@ MenuBar {
         CommandMenuItem { command: Commands.command("quit") }
     }
     FittedMenu {
+        owner: root
         objectName: "displayMenu"
         title: "Display"
         CommandMenuItem { command: Commands.command("showGameDisplay") }
@@ -24,6 +85,7 @@ MenuBar {
         CommandMenuItem { command: Commands.command("resetGameDisplaySize") }
     }
     FittedMenu {
+        owner: root
         objectName: "gameMenu"
         title: "Game"
         CommandMenuItem { command: Commands.command("nextQuestion") }
@@ -38,6 +100,7 @@ MenuBar {
         CommandMenuItem { command: Commands.command("endGame") }
     }
     FittedMenu {
+        owner: root
         objectName: "helpMenu"
         title: "Help"
         CommandMenuItem { command: Commands.command("welcome") }

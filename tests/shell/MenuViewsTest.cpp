@@ -6,6 +6,7 @@
 #include "app/FileOpenInbox.h"
 #include "app/MenuCommand.h"
 #include "app/TallyhoopCommands.h"
+#include "engine/GameManager.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -165,6 +166,94 @@ TEST_F(MenuViewsTest, AboutShowsTheNameAndVersion)
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->property("text").toString(), QStringLiteral("Version ") + app().commands().version());
     screenshot(controlPanel(), QStringLiteral("about"));
+}
+
+// The menus by keyboard: each way in opens the menu with its first item current, the arrows move through the items
+// and the menus, and Return, Enter or Space chooses.
+TEST_F(MenuViewsTest, EveryMenuOpensByKeyAndItsItemsAnswerTheKeys)
+{
+    struct Case
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* opens;
+        // The first item that can be chosen.
+        int current;
+    };
+    const Case cases[] = {
+        {"Alt+F", Qt::Key_F, Qt::AltModifier, "fileMenu", 0},
+        {"F10", Qt::Key_F10, Qt::NoModifier, "fileMenu", 0},
+        {"Alt+D", Qt::Key_D, Qt::AltModifier, "displayMenu", 0},
+        // Before a game, Mute Sound: the items above it wait for a question.
+        {"Alt+G", Qt::Key_G, Qt::AltModifier, "gameMenu", 4},
+        {"Alt+H", Qt::Key_H, Qt::AltModifier, "helpMenu", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::keyClick(controlPanel(), c.key, c.modifiers);
+        settle();
+        EXPECT_TRUE(menu(c.opens)->property("opened").toBool());
+        EXPECT_EQ(menu(c.opens)->property("currentIndex").toInt(), c.current) << "its first live item is current";
+        QTest::keyClick(controlPanel(), Qt::Key_Escape);
+        settle();
+        EXPECT_FALSE(menu(c.opens)->property("opened").toBool()) << "Escape closes it";
+    }
+
+    // Right and Left go round the bar; Down moves to the next item.
+    QTest::keyClick(controlPanel(), Qt::Key_F, Qt::AltModifier);
+    settle();
+    const std::pair<Qt::Key, const char*> moves[] = {
+        {Qt::Key_Right, "displayMenu"}, {Qt::Key_Right, "gameMenu"}, {Qt::Key_Right, "helpMenu"},
+        {Qt::Key_Right, "fileMenu"},    {Qt::Key_Left, "helpMenu"},
+    };
+    for (const auto& [key, opened] : moves) {
+        QTest::keyClick(controlPanel(), key);
+        settle();
+        EXPECT_TRUE(menu(opened)->property("opened").toBool()) << opened;
+        for (const char* other : {"fileMenu", "displayMenu", "gameMenu", "helpMenu"}) {
+            if (qstrcmp(other, opened) != 0) {
+                EXPECT_FALSE(menu(other)->property("opened").toBool()) << other << " beside " << opened;
+            }
+        }
+    }
+    EXPECT_EQ(app().game().state(), GameState::setup) << "the arrows in a menu are the menu's";
+
+    // Help ▸ About: the last item, reached with Down, chosen with Return.
+    const auto current = [this] {
+        QObject* help = menu("helpMenu");
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(help, "itemAt", Q_RETURN_ARG(QQuickItem*, item),
+                                  Q_ARG(int, help->property("currentIndex").toInt()));
+        return item ? item->objectName() : QString();
+    };
+    for (int presses = 0; presses < 12 && current() != QStringLiteral("aboutItem"); ++presses) {
+        QTest::keyClick(controlPanel(), Qt::Key_Down);
+        settle();
+    }
+    ASSERT_EQ(current(), QStringLiteral("aboutItem"));
+    screenshot(controlPanel(), QStringLiteral("helpMenu-by-keys"));
+    QTest::keyClick(controlPanel(), Qt::Key_Return);
+    settle();
+    QObject* about = controlPanel()->findChild<QObject*>(QStringLiteral("aboutDialog"));
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->property("opened").toBool() || about->property("visible").toBool());
+    EXPECT_FALSE(menu("helpMenu")->property("opened").toBool());
+    QTest::keyClick(controlPanel(), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(about->property("visible").toBool()) << "Return is the About dialog's OK";
+}
+
+TEST_F(MenuViewsTest, AMenuClosedWithEscapeOpensAgainOnTheNextClickOnItsTitle)
+{
+    for (const char* name : {"fileMenu", "gameMenu", "helpMenu"}) {
+        open(name);
+        QTest::keyClick(controlPanel(), Qt::Key_Escape);
+        settle();
+        ASSERT_FALSE(menu(name)->property("opened").toBool()) << name;
+        open(name);
+        close(name);
+    }
 }
 
 } // namespace
