@@ -5,7 +5,7 @@ import Tallyhoop.Control
 import Tallyhoop.Ui
 
 // The "Capacity Test" sheet over the lobby's capacity test: the expected class size, the run, its progress and its
-// outcome. Buttons take no keyboard focus; Return in the count field runs the test.
+// outcome. Tab reaches every button and Space or Return presses it; Return in the count field runs the test.
 BoundDialog {
     id: sheet
 
@@ -81,7 +81,6 @@ BoundDialog {
                 objectName: "capacityCloseButton"
                 text: "✕"
                 flat: true
-                focusPolicy: Qt.NoFocus
                 Accessible.name: "Close"
                 onClicked: sheet.close()
             }
@@ -127,7 +126,6 @@ BoundDialog {
                     PlainButton {
                         objectName: "runButton"
                         text: sheet.capacity.runLabel
-                        focusPolicy: Qt.NoFocus
                         highlighted: !sheet.capacity.isRunning
                         palette.buttonText: sheet.capacity.isRunning ? Theme.red : palette.buttonText
                         enabled: sheet.capacity.isRunning || sheet.capacity.canRun
@@ -313,7 +311,6 @@ BoundDialog {
                     PlainButton {
                         objectName: "retryTestButton"
                         text: "Retry"
-                        focusPolicy: Qt.NoFocus
                         enabled: sheet.capacity.canRetry
                         onClicked: sheet.capacity.run()
                     }

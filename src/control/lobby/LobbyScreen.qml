@@ -6,7 +6,8 @@ import Tallyhoop.Ui
 
 // The teacher's lobby: the header with the PIN, the counts, the roster lock, "Admit All" and "Start Game →"; the
 // waiting students beside the admitted ones; and the alerts. Names come from students, so every text is plain.
-// Buttons take no keyboard focus, so Space and Return never press the last one clicked.
+// Tab reaches every control, drawn with a focus ring, and Space or Return presses it; a click takes no focus, so
+// Return after a click still starts the game.
 Item {
     id: screen
 
@@ -45,10 +46,9 @@ Item {
         }
     }
 
-    component FocuslessButton: PlainButton {
+    component TipButton: PlainButton {
         id: button
         property string tip: ""
-        focusPolicy: Qt.NoFocus
         PlainToolTip {
             visible: button.hovered && button.tip !== ""
             text: button.tip
@@ -64,8 +64,14 @@ Item {
         property string tip: ""
         implicitWidth: 44
         implicitHeight: 44
-        focusPolicy: Qt.NoFocus
+        focusPolicy: Qt.TabFocus
         Accessible.name: tip
+        Keys.onReturnPressed: symbol.clicked()
+        Keys.onEnterPressed: symbol.clicked()
+        Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+        background: FocusRing {
+            shown: symbol.visualFocus
+        }
         contentItem: UiText {
             text: symbol.glyph
             color: symbol.tint
@@ -77,6 +83,14 @@ Item {
             visible: symbol.hovered
             text: symbol.tip
         }
+    }
+
+    component FocusRing: Rectangle {
+        property bool shown: false
+        radius: 8
+        color: "transparent"
+        border.width: shown ? 2 : 0
+        border.color: Theme.accent
     }
 
     component Avatar: Rectangle {
@@ -195,7 +209,7 @@ Item {
                 anchors.rightMargin: 20
                 spacing: 16
 
-                FocuslessButton {
+                TipButton {
                     objectName: "setupButton"
                     text: "‹ Setup"
                     tip: "Return to game setup"
@@ -250,7 +264,11 @@ Item {
                     id: capacityButton
                     objectName: "capacityButton"
                     visible: lobby.showsCapacityButton
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
+                    Keys.onReturnPressed: capacityButton.clicked()
+                    Keys.onEnterPressed: capacityButton.clicked()
+                    Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
+                                                                       || event.key === Qt.Key_Enter
                     leftPadding: 10
                     rightPadding: 10
                     topPadding: 5
@@ -260,6 +278,8 @@ Item {
                         radius: height / 2
                         color: lobby.capacity.buttonHasResult ? Theme.alpha(lobby.capacity.buttonColor, 0.12)
                                                               : palette.base
+                        border.width: capacityButton.visualFocus ? 2 : 0
+                        border.color: Theme.accent
                     }
                     contentItem: RowLayout {
                         spacing: 5
@@ -296,19 +316,19 @@ Item {
                 Item {
                     Layout.fillWidth: true
                 }
-                FocuslessButton {
+                TipButton {
                     objectName: "lockButton"
                     text: (lobby.rosterLocked ? "🔒 " : "🔓 ") + lobby.lockLabel
                     palette.buttonText: lobby.rosterLocked ? Theme.orange : screen.secondary
                     onClicked: lobby.toggleLock()
                 }
-                FocuslessButton {
+                TipButton {
                     objectName: "admitAllButton"
                     text: "Admit All"
                     enabled: lobby.canAdmitAll
                     onClicked: lobby.admitAll()
                 }
-                FocuslessButton {
+                TipButton {
                     objectName: "startButton"
                     text: "Start Game →"
                     highlighted: true
@@ -479,7 +499,7 @@ Item {
                         objectName: "teamPicker"
                         visible: lobby.showsTeamPicker
                         implicitWidth: 110
-                        focusPolicy: Qt.NoFocus
+                        focusPolicy: Qt.TabFocus
                         model: lobby.teamNames
                         currentIndex: admitted.pickerIndex
                         Accessible.name: "Team"
@@ -531,6 +551,7 @@ Item {
         title: "Kick Student?"
         width: 380
         shown: lobby.kickAlertShown
+        defaultButton: kickConfirm
         onDismissed: lobby.cancelKick()
         contentItem: UiText {
             objectName: "kickAlertText"
@@ -542,13 +563,12 @@ Item {
             PlainButton {
                 objectName: "kickCancelButton"
                 text: "Cancel"
-                focusPolicy: Qt.NoFocus
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             PlainButton {
+                id: kickConfirm
                 objectName: "kickConfirmButton"
                 text: "Kick"
-                focusPolicy: Qt.NoFocus
                 palette.buttonText: Theme.red
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: lobby.confirmKick()
@@ -561,6 +581,7 @@ Item {
         title: "Return to Setup?"
         width: 420
         shown: lobby.returnAlertShown
+        defaultButton: returnConfirm
         onDismissed: lobby.cancelReturn()
         contentItem: UiText {
             objectName: "returnAlertText"
@@ -572,13 +593,12 @@ Item {
             PlainButton {
                 objectName: "stayButton"
                 text: "Stay in Lobby"
-                focusPolicy: Qt.NoFocus
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             PlainButton {
+                id: returnConfirm
                 objectName: "returnConfirmButton"
                 text: "Return to Setup"
-                focusPolicy: Qt.NoFocus
                 palette.buttonText: Theme.red
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: lobby.confirmReturn()
@@ -594,6 +614,7 @@ Item {
         title: "Server Failed to Start"
         width: 440
         shown: lobby.serverAlertShown
+        defaultButton: retryButton
         onDismissed: {
             if (!retrying)
                 lobby.dismissServerError();
@@ -607,9 +628,9 @@ Item {
         }
         footer: DialogButtonBox {
             PlainButton {
+                id: retryButton
                 objectName: "retryButton"
                 text: "Retry"
-                focusPolicy: Qt.NoFocus
                 DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
                 onClicked: {
                     serverAlert.retrying = true;
@@ -619,13 +640,11 @@ Item {
             PlainButton {
                 objectName: "dismissButton"
                 text: "Dismiss"
-                focusPolicy: Qt.NoFocus
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             PlainButton {
                 objectName: "serverReturnButton"
                 text: "Return to Setup"
-                focusPolicy: Qt.NoFocus
                 palette.buttonText: Theme.red
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: lobby.returnFromServerError()

@@ -1,0 +1,194 @@
+#include "KeyedViewFixture.h"
+#include "StudentSocket.h"
+
+#include "support/Settings.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <functional>
+
+namespace tallyhoop::test {
+namespace {
+
+// The lobby worked with the keyboard alone: Tab to a control, Space or Return to press it, Escape and Return in its
+// alerts. Students join the real server and hold their pages' sockets.
+class LobbyKeysViewTest : public KeyedViewFixture
+{
+protected:
+    LobbyKeysViewTest()
+    {
+        Settings::setShared(std::make_shared<Settings>(home.path() + QStringLiteral("/shared.json"), QStringList(),
+                                                       home.path() + QStringLiteral("/managed-shared.json")));
+    }
+    ~LobbyKeysViewTest() override { Settings::setShared(nullptr); }
+
+    void showLobby()
+    {
+        ASSERT_NE(loadRoot(), nullptr);
+        openLobby(GameType::regularQuiz, deckOf(2));
+        harness.settle();
+        ASSERT_EQ(screenItem()->objectName(), QStringLiteral("lobbyScreen"));
+        ASSERT_TRUE(settleUntil([this] { return network->serverRunning(); }));
+        harness.window()->requestActivate();
+        harness.settle();
+    }
+    NetworkManager::JoinOutcome waitingStudent(const QString& name)
+    {
+        const auto outcome =
+            network->decideJoin(name, network->currentPIN(), std::nullopt, false, QStringLiteral("127.0.0.9"));
+        EXPECT_EQ(outcome.kind, NetworkManager::JoinOutcome::Kind::ok);
+        harness.settle();
+        return outcome;
+    }
+    void walk(QQuickItem* item, const std::function<void(QQuickItem*)>& visit) const
+    {
+        visit(item);
+        for (QQuickItem* child : item->childItems()) {
+            walk(child, visit);
+        }
+    }
+    // The control `button` in the row named `row` whose `label` reads `name`.
+    QQuickItem* rowControl(const QString& row, const QString& label, const QString& name, const QString& button) const
+    {
+        QQuickItem* found = nullptr;
+        walk(harness.root(), [&](QQuickItem* item) {
+            if (item->objectName() != row || !item->isVisible()) {
+                return;
+            }
+            bool named = false;
+            QQuickItem* control = nullptr;
+            walk(item, [&](QQuickItem* inner) {
+                named = named || (inner->objectName() == label && inner->property("text").toString() == name);
+                if (inner->objectName() == button) {
+                    control = inner;
+                }
+            });
+            if (named) {
+                found = control;
+            }
+        });
+        return found;
+    }
+    QQuickItem* waitingControl(const QString& name, const char* button) const
+    {
+        return rowControl(QStringLiteral("waitingRow"), QStringLiteral("waitingName"), name, QLatin1String(button));
+    }
+    // Presses Tab until `target` has the focus; false when it never comes round.
+    bool tabTo(const QQuickItem* target)
+    {
+        if (!target) {
+            return false;
+        }
+        for (int presses = 0; presses < 40; ++presses) {
+            press(Qt::Key_Tab);
+            if (harness.window()->activeFocusItem() == target) {
+                return target->property("visualFocus").toBool();
+            }
+        }
+        return false;
+    }
+    bool tabTo(const char* name) { return tabTo(harness.find(QLatin1String(name))); }
+    QStringList names(const QList<Student>& students) const
+    {
+        QStringList list;
+        for (const Student& student : students) {
+            list.append(student.name);
+        }
+        return list;
+    }
+};
+
+TEST_F(LobbyKeysViewTest, AdmitRejectRemoveLockAndStartWithTheKeyboardAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(showLobby());
+    const auto ann = waitingStudent(QStringLiteral("Ann"));
+    waitingStudent(QStringLiteral("Bo"));
+    const auto cy = waitingStudent(QStringLiteral("Cy"));
+    ASSERT_TRUE(waitUntil([this] { return waitingControl(QStringLiteral("Cy"), "admitButton") != nullptr; }));
+
+    ASSERT_TRUE(tabTo(waitingControl(QStringLiteral("Bo"), "rejectButton")));
+    harness.screenshot(QStringLiteral("lobby-keys-reject-focused"));
+    press(Qt::Key_Space);
+    EXPECT_EQ(names(network->pendingStudents()), QStringList({"Ann", "Cy"})) << "Space rejected Bo";
+
+    ASSERT_TRUE(tabTo(waitingControl(QStringLiteral("Ann"), "admitButton")));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return waitingControl(QStringLiteral("Cy"), "admitButton") != nullptr; }));
+    ASSERT_TRUE(tabTo(waitingControl(QStringLiteral("Cy"), "admitButton")));
+    press(Qt::Key_Space);
+    EXPECT_EQ(names(network->approvedStudentRecords()), QStringList({"Ann", "Cy"})) << "Return and Space admitted";
+    EXPECT_TRUE(network->pendingStudents().isEmpty());
+
+    auto annPage =
+        StudentSocket::openJoined(network->serverPort().value_or(0), scheduler, ann.studentId, ann.sessionToken);
+    auto cyPage =
+        StudentSocket::openJoined(network->serverPort().value_or(0), scheduler, cy.studentId, cy.sessionToken);
+    ASSERT_NE(annPage, nullptr);
+    ASSERT_NE(cyPage, nullptr);
+
+    // Remove Cy: the confirmation takes Escape, then Return presses its "Kick".
+    QQuickItem* removeCy = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        removeCy = rowControl(QStringLiteral("admittedRow"), QStringLiteral("admittedName"), QStringLiteral("Cy"),
+                              QStringLiteral("removeButton"));
+        return removeCy != nullptr;
+    }));
+    ASSERT_TRUE(tabTo(removeCy));
+    press(Qt::Key_Space);
+    waitForDialog(QStringLiteral("kickAlert"), true);
+    press(Qt::Key_Escape);
+    waitForDialog(QStringLiteral("kickAlert"), false);
+    EXPECT_EQ(network->approvedStudentRecords().size(), 2) << "Escape cancels";
+    ASSERT_TRUE(tabTo(removeCy));
+    press(Qt::Key_Return);
+    waitForDialog(QStringLiteral("kickAlert"), true);
+    harness.screenshot(QStringLiteral("lobby-keys-kick-alert"));
+    press(Qt::Key_Return);
+    waitForDialog(QStringLiteral("kickAlert"), false);
+    EXPECT_EQ(names(network->approvedStudentRecords()), QStringList({"Ann"})) << "Return kicked Cy";
+    EXPECT_TRUE(typesWithoutTicks(cyPage->settle()).contains(QStringLiteral("kicked")));
+
+    // "‹ Setup" asks first; Tab and Space choose "Stay in Lobby".
+    ASSERT_TRUE(tabTo("setupButton"));
+    press(Qt::Key_Space);
+    waitForDialog(QStringLiteral("returnAlert"), true);
+    ASSERT_TRUE(tabTo("stayButton"));
+    harness.screenshot(QStringLiteral("lobby-keys-return-alert"));
+    press(Qt::Key_Space);
+    waitForDialog(QStringLiteral("returnAlert"), false);
+    EXPECT_EQ(game.state(), GameState::lobby);
+
+    // The server alert: Return is its Retry.
+    network->setServerError(QStringLiteral("Server failed to start: Address already in use"));
+    waitForDialog(QStringLiteral("serverAlert"), true);
+    press(Qt::Key_Return);
+    waitForDialog(QStringLiteral("serverAlert"), false);
+    EXPECT_FALSE(network->serverError());
+
+    // The capacity sheet opens from its button and closes with Escape; its buttons take the focus.
+    ASSERT_TRUE(tabTo("capacityButton"));
+    press(Qt::Key_Return);
+    waitForDialog(QStringLiteral("capacitySheet"), true);
+    ASSERT_TRUE(tabTo("runButton"));
+    harness.screenshot(QStringLiteral("lobby-keys-capacity-sheet"));
+    press(Qt::Key_Escape);
+    waitForDialog(QStringLiteral("capacitySheet"), false);
+
+    ASSERT_TRUE(tabTo("lockButton"));
+    press(Qt::Key_Space);
+    EXPECT_TRUE(network->rosterLocked()) << "Space locked the roster";
+    harness.screenshot(QStringLiteral("lobby-keys-locked"));
+
+    ASSERT_TRUE(tabTo("startButton"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(settleUntil([this] {
+        harness.settle();
+        return screenItem() && screenItem()->objectName() == QStringLiteral("liveQuizScreen");
+    }));
+    EXPECT_EQ(game.state(), GameState::inQuestion);
+    EXPECT_TRUE(typesWithoutTicks(annPage->settle()).contains(QStringLiteral("question")));
+}
+
+} // namespace
+} // namespace tallyhoop::test
