@@ -151,6 +151,8 @@ FocusScope {
                         width: issuesPanel.implicitWidth
                         height: issuesPanel.implicitHeight
                         padding: 0
+                        // With the focus Escape reaches it, and Tab the list's controls.
+                        focus: true
                         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
                         onClosed: wizardModel.showingContentIssues = false
 

@@ -253,6 +253,34 @@ TEST_F(WizardViewTest, HealthPopoverOpensOnABlockedStartAndLeadsToTheDeck)
     expectPlainTexts();
 }
 
+TEST_F(WizardViewTest, EscapeClosesTheHealthPopoverAndReturnOpensItAgain)
+{
+    Deck deck = deckOf(3);
+    deck.questions[0].text.clear();
+    game.setSelectedGameType(GameType::regularQuiz);
+    game.setActiveDeck(deck);
+    game.setStepGameTypeConfirmed(true);
+    game.setStepDeckConfirmed(true);
+    game.setStepTeamsConfirmed(true);
+    ASSERT_NE(load(), nullptr);
+    QObject* popover = harness.findObject("contentIssuesPopup");
+    ASSERT_NE(popover, nullptr);
+    const auto opened = [&] {
+        harness.settle();
+        return popover->property("opened").toBool();
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        key(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil(opened)) << "round " << round;
+        key(Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return !opened() && !popover->property("visible").toBool(); }))
+            << "Escape closes it, round " << round;
+        EXPECT_FALSE(wizard()->showingContentIssues());
+    }
+    EXPECT_EQ(game.state(), GameState::setup);
+}
+
 TEST_F(WizardViewTest, ReturnStartsACompleteSetupAndTheUpdateRowGoesOnLater)
 {
     game.setSelectedGameType(GameType::regularQuiz);
