@@ -15,10 +15,19 @@ Dialog {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
+    // The item that had the focus before the dialog took it, to be given it back.
+    property Item focusBefore: null
+
     // The dialog would give the focus back to the button that last had it; every opening starts with none.
     onAboutToShow: {
+        focusBefore = parent && parent.Window ? parent.Window.activeFocusItem : null;
         if (contentItem)
             contentItem.focus = true;
+    }
+    onClosed: {
+        if (focusBefore && focusBefore.visible)
+            focusBefore.forceActiveFocus();
+        focusBefore = null;
     }
 
     // Held as a property so that it belongs to the popup: Qt lets it fire only while no popup is open above it.

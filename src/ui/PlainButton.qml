@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tallyhoop.Ui
 
 // A push button whose label is never read as markup. Tab reaches it and Return, Enter or Space presses it, so every
 // action works without the mouse; a click does not take the focus, so the bare game keys keep working after one.
@@ -11,6 +12,18 @@ Button {
     Keys.onEnterPressed: control.clicked()
     // With the focus, Return is this button's, ahead of the default action of the dialog or screen around it.
     Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+
+    // The style's own focus outline is faint; this ring shows from across the room which button a key will press.
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: 5
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.accent
+        visible: control.visualFocus
+    }
 
     contentItem: Text {
         text: control.text

@@ -154,7 +154,11 @@ FocusScope {
                         // With the focus Escape reaches it, and Tab the list's controls.
                         focus: true
                         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-                        onClosed: wizardModel.showingContentIssues = false
+                        // The popover took the focus; the wizard's keys need it back.
+                        onClosed: {
+                            wizardModel.showingContentIssues = false;
+                            wizard.forceActiveFocus();
+                        }
 
                         contentItem: DeckHealthPanel {
                             id: issuesPanel
