@@ -14,7 +14,7 @@ Item {
     readonly property real fontScale: theme.fontScale
     property bool entered: false
     // The root's join strip stands just above the standings card, in a band of this height.
-    property real joinStripRoom: 0
+    readonly property real joinStripRoom: parent && parent.joinStripRoom !== undefined ? parent.joinStripRoom : 0
     readonly property real scoreboardInset: card.height
 
     objectName: "betweenQuestionsScreen"

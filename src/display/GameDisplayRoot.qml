@@ -49,13 +49,8 @@ Item {
         anchors.fill: parent
         opacity: 0
 
-        // Screens that draw near the bottom edge declare `joinStripRoom` and keep clear of the join strip.
-        Binding {
-            target: slot.item
-            property: "joinStripRoom"
-            value: root.joinStripRoom
-            when: slot.item !== null && "joinStripRoom" in slot.item
-        }
+        // Read by the screen it holds (its parent), which keeps its texts, tiles and chips out of this band.
+        readonly property real joinStripRoom: root.joinStripRoom
 
         NumberAnimation {
             id: fadeAnimation

@@ -16,7 +16,7 @@ Item {
         : dailyDoubleStrip.visible ? dailyDoubleStrip.height
         : finalStrip.visible ? finalStrip.height : 0
     // The band the root's join strip takes: above the standings, or at the bottom of the board.
-    property real joinStripRoom: 0
+    readonly property real joinStripRoom: parent && parent.joinStripRoom !== undefined ? parent.joinStripRoom : 0
 
     objectName: "jeopardyScreen"
 

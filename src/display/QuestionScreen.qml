@@ -16,7 +16,7 @@ Item {
     // How much of the bottom edge the standings cover, so the root keeps its join strip clear of them.
     readonly property real scoreboardInset: standingsStrip.visible ? standingsStrip.height : 0
     // The band above the standings that the root's join strip takes; nothing else is drawn in it.
-    property real joinStripRoom: 0
+    readonly property real joinStripRoom: parent && parent.joinStripRoom !== undefined ? parent.joinStripRoom : 0
 
     objectName: "questionScreen"
 

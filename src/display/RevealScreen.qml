@@ -17,7 +17,7 @@ Item {
     // How much of the bottom edge the standings cover, so the root keeps its join strip clear of them.
     readonly property real scoreboardInset: strip.visible ? strip.height : 0
     // The band above the standings that the root's join strip takes: the chips and the tiles stand above it.
-    property real joinStripRoom: 0
+    readonly property real joinStripRoom: parent && parent.joinStripRoom !== undefined ? parent.joinStripRoom : 0
 
     objectName: "revealScreen"
 

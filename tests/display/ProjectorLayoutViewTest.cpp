@@ -133,7 +133,8 @@ TEST_F(ProjectorLayoutTest, NothingIsDrawnUnderTheJoinStripOnAQuizAndItsReveal)
         makeJoinAddressReady();
         const QStringList ids = admitClass(24);
         startQuestions();
-        for (int i = 0; i < ids.size(); ++i) {
+        // Two stay silent, so the question stays open.
+        for (int i = 0; i < ids.size() - 2; ++i) {
             answer(ids.at(i), i % 3 == 0 ? "A" : "B");
         }
         settle();

@@ -123,6 +123,7 @@ TEST_F(ScoreboardStripModelTest, ARegularQuizShowsTheScoresOfTheQuestionsOpening
     const QString ann = admit("Ann");
     const QString bob = admit("Bob");
     const QString cid = admit("Cid");
+    admit("Dee"); // never answers, so the question stays open until the teacher reveals it
     ScoreboardStripModel strip;
     strip.setServices(services.get());
     startQuestions();
@@ -132,15 +133,15 @@ TEST_F(ScoreboardStripModelTest, ARegularQuizShowsTheScoresOfTheQuestionsOpening
     answer(ann, "C");
     settle();
     EXPECT_GT(game.scores().value(cid), 0); // the engine and the Control Panel have them at once
-    EXPECT_EQ(idsOf(strip.entryList()), QStringList({ann, bob, cid}));
-    EXPECT_EQ(scoresOf(strip.entryList()), QList<qint64>({0, 0, 0}));
+    EXPECT_EQ(idsOf(strip.entryList()).mid(0, 3), QStringList({ann, bob, cid}));
+    EXPECT_EQ(scoresOf(strip.entryList()), QList<qint64>({0, 0, 0, 0}));
 
     game.reveal();
     settle();
     const qint64 cidAfterFirst = game.scores().value(cid);
     const qint64 bobAfterFirst = game.scores().value(bob);
-    EXPECT_EQ(idsOf(strip.entryList()), QStringList({cid, bob, ann}));
-    EXPECT_EQ(scoresOf(strip.entryList()), QList<qint64>({cidAfterFirst, bobAfterFirst, 0}));
+    EXPECT_EQ(idsOf(strip.entryList()).mid(0, 3), QStringList({cid, bob, ann}));
+    EXPECT_EQ(scoresOf(strip.entryList()), QList<qint64>({cidAfterFirst, bobAfterFirst, 0, 0}));
 
     // The second question opens on the first one's scores; Ann's right answer stays unseen until its reveal.
     game.openNextQuestion();
@@ -148,8 +149,8 @@ TEST_F(ScoreboardStripModelTest, ARegularQuizShowsTheScoresOfTheQuestionsOpening
     answer(ann, "B");
     answer(cid, "A");
     settle();
-    EXPECT_EQ(idsOf(strip.entryList()), QStringList({cid, bob, ann}));
-    EXPECT_EQ(scoresOf(strip.entryList()), QList<qint64>({cidAfterFirst, bobAfterFirst, 0}));
+    EXPECT_EQ(idsOf(strip.entryList()).mid(0, 3), QStringList({cid, bob, ann}));
+    EXPECT_EQ(scoresOf(strip.entryList()), QList<qint64>({cidAfterFirst, bobAfterFirst, 0, 0}));
     game.reveal();
     settle();
     EXPECT_EQ(strip.entryList().at(2).score, game.scores().value(strip.entryList().at(2).id));
@@ -164,6 +165,7 @@ TEST_F(ScoreboardStripModelTest, TeamScoresAreHeldLikeStudentScores)
     openLobby(GameType::regularQuiz, deckOf(2));
     const QString ann = admit("Ann", QStringLiteral("Reds"));
     const QString bob = admit("Bob", QStringLiteral("Blues"));
+    admit("Cid", QStringLiteral("Reds")); // never answers
     ScoreboardStripModel strip;
     strip.setServices(services.get());
     startQuestions();
@@ -201,6 +203,10 @@ TEST_F(ScoreboardStripModelTest, WhichGameTypesHoldTheirScoresWhileAQuestionIsOp
     for (const OpenQuestionCase& c : cases) {
         SCOPED_TRACE(c.name);
         game.resetForNewGame();
+        const QList<Student> earlier = network->approvedStudentRecords();
+        for (const Student& student : earlier) {
+            network->kickStudent(student, QStringLiteral("Removed by teacher."));
+        }
         settle();
         if (c.type == GameType::jeopardy) {
             openJeopardyLobby(boardOf(2, 2));
