@@ -13,6 +13,9 @@ Item {
     readonly property var theme: services.theme
     readonly property real fontScale: theme.fontScale
     property bool entered: false
+    // The root's join strip stands just above the standings card, in a band of this height.
+    readonly property real joinStripRoom: parent && parent.joinStripRoom !== undefined ? parent.joinStripRoom : 0
+    readonly property real scoreboardInset: card.height
 
     objectName: "betweenQuestionsScreen"
 
@@ -67,8 +70,8 @@ Item {
         }
 
         Item { Layout.fillHeight: true }
-        // The card's room, so the centre column centres above it.
-        Item { Layout.preferredHeight: card.height }
+        // The card's room and the join strip's above it, so the centre column centres above both.
+        Item { Layout.preferredHeight: card.height + screen.joinStripRoom }
     }
 
     ExpandedScoreboard {

@@ -3,6 +3,7 @@
 #include "app/AppMotionPreference.h"
 #include "app/DisplayPreferences.h"
 #include "display/JoinAddress.h"
+#include "display/ProjectorScores.h"
 #include "engine/GameManager.h"
 #include "server/HostingAddress.h"
 #include "student/NetworkManager.h"
@@ -42,6 +43,8 @@ public:
     AppMotionPreference& motion() const { return m_motion; }
     RandomSource& random() const { return m_random; }
     ProjectorTheme* theme() const { return m_theme; }
+    // The scores the projector's standings show: held while a question whose answers are private is open.
+    ProjectorScores& scores() const { return *m_scores; }
 
     // The LAN address and port of the join address: the system's, unless the window gives hosting's own provider.
     const HostingAddress& hostingAddress() const { return m_hostingAddress; }
@@ -58,6 +61,7 @@ private:
     AppMotionPreference& m_motion;
     RandomSource& m_random;
     ProjectorTheme* m_theme;
+    ProjectorScores* m_scores;
     HostingAddress m_hostingAddress = HostingAddress::system();
     QRRenderer m_qrRenderer;
 };

@@ -26,6 +26,10 @@ Item {
         }
     }
     readonly property alias stateText: display.stateText
+    // The band the join strip takes above the bottom standings, its padding included; 0 while it shows nothing.
+    // Each playing screen keeps its own texts, tiles and chips out of this band.
+    readonly property real joinStripRoom: joinStripLayer.item && joinStripLayer.item.visible
+                                          ? joinStripLayer.item.height + 2 * joinStripLayer.padding : 0
 
     objectName: "gameDisplayRoot"
     Accessible.role: Accessible.Pane
@@ -44,6 +48,9 @@ Item {
 
         anchors.fill: parent
         opacity: 0
+
+        // Read by the screen it holds (its parent), which keeps its texts, tiles and chips out of this band.
+        readonly property real joinStripRoom: root.joinStripRoom
 
         NumberAnimation {
             id: fadeAnimation
@@ -124,13 +131,17 @@ Item {
     }
 
     Loader {
+        id: joinStripLayer
+
+        readonly property real padding: 12
+
         objectName: "joinStripLayer"
         anchors.left: parent.left
         anchors.bottom: parent.bottom
-        anchors.margins: 12
+        anchors.margins: padding
         // Above the standings where the screen shows them, so the strip never hides the leader's name.
-        anchors.bottomMargin: 12 + (router.current && router.current.item && router.current.item.scoreboardInset
-                                    ? router.current.item.scoreboardInset : 0)
+        anchors.bottomMargin: padding + (router.current && router.current.item && router.current.item.scoreboardInset
+                                         ? router.current.item.scoreboardInset : 0)
         enabled: false
         active: display.showsJoinStrip && root.joinStrip !== null
         sourceComponent: root.joinStrip

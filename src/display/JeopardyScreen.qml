@@ -15,6 +15,8 @@ Item {
     readonly property real scoreboardInset: clueStrip.visible ? clueStrip.height
         : dailyDoubleStrip.visible ? dailyDoubleStrip.height
         : finalStrip.visible ? finalStrip.height : 0
+    // The band the root's join strip takes: above the standings, or at the bottom of the board.
+    readonly property real joinStripRoom: parent && parent.joinStripRoom !== undefined ? parent.joinStripRoom : 0
 
     objectName: "jeopardyScreen"
 
@@ -24,6 +26,7 @@ Item {
         services: screen.services
         viewWidth: screen.width
         viewHeight: screen.height
+        bottomReserve: screen.joinStripRoom
     }
 
     // The open clock: white while there is time, red for the last seconds.
@@ -113,6 +116,8 @@ Item {
                     required property string name
                     required property color tint
 
+                    objectName: "jeopardyHeaderCell"
+
                     width: jeopardy.columnWidth
                     height: jeopardy.headerHeight
                     radius: 8
@@ -145,6 +150,8 @@ Item {
                 delegate: Rectangle {
                     required property string kind
                     required property string points
+
+                    objectName: "jeopardyCell"
 
                     width: jeopardy.columnWidth
                     height: jeopardy.cellHeight
@@ -237,7 +244,8 @@ Item {
             }
         }
 
-        Item { Layout.fillHeight: true }
+        // Keeps the root's join strip, above the standings, clear of the content.
+        Item { Layout.fillHeight: true; Layout.minimumHeight: screen.joinStripRoom }
 
         ScoreboardStrip {
             id: clueStrip
@@ -291,7 +299,8 @@ Item {
             font.weight: Font.DemiBold
         }
 
-        Item { Layout.fillHeight: true }
+        // Keeps the root's join strip, above the standings, clear of the content.
+        Item { Layout.fillHeight: true; Layout.minimumHeight: screen.joinStripRoom }
 
         ScoreboardStrip {
             id: dailyDoubleStrip
@@ -394,7 +403,8 @@ Item {
             font.bold: true
         }
 
-        Item { Layout.fillHeight: true }
+        // Keeps the root's join strip, above the standings, clear of the content.
+        Item { Layout.fillHeight: true; Layout.minimumHeight: screen.joinStripRoom }
 
         ScoreboardStrip {
             id: finalStrip

@@ -64,7 +64,7 @@ QString JeopardyScreenModel::screenNameFor(Screen screen)
     return {};
 }
 
-JeopardyScreenModel::Grid JeopardyScreenModel::gridFor(QSizeF window, int columns, int rows)
+JeopardyScreenModel::Grid JeopardyScreenModel::gridFor(QSizeF window, int columns, int rows, double bottomReserve)
 {
     Grid grid;
     if (columns < 1 || rows < 1) {
@@ -72,7 +72,8 @@ JeopardyScreenModel::Grid JeopardyScreenModel::gridFor(QSizeF window, int column
     }
     grid.columnWidth = std::max(0.0, (window.width() - kGap * (columns + 1)) / columns);
     grid.headerHeight = kHeaderFraction * window.height();
-    grid.cellHeight = std::max(0.0, (window.height() - grid.headerHeight - kGap * (rows + 2)) / rows);
+    grid.cellHeight =
+        std::max(0.0, (window.height() - grid.headerHeight - kGap * (rows + 2) - std::max(0.0, bottomReserve)) / rows);
     grid.headerTextSize = std::min(kHeaderTextCap, kHeaderTextPerColumn * grid.columnWidth);
     grid.valueTextSize = std::min(kValueTextCap, kValueTextPerRow * grid.cellHeight);
     return grid;
@@ -123,6 +124,14 @@ void JeopardyScreenModel::setViewHeight(double height)
         updateGeometry();
         Q_EMIT clueChanged();
         Q_EMIT finalRoundChanged();
+    }
+}
+
+void JeopardyScreenModel::setBottomReserve(double reserve)
+{
+    if (reserve != m_bottomReserve) {
+        m_bottomReserve = reserve;
+        updateGeometry();
     }
 }
 
@@ -202,7 +211,7 @@ void JeopardyScreenModel::updateBoard()
 
 void JeopardyScreenModel::updateGeometry()
 {
-    m_grid = gridFor(m_viewSize, m_columnCount, m_rowCount);
+    m_grid = gridFor(m_viewSize, m_columnCount, m_rowCount, m_bottomReserve);
     Q_EMIT geometryChanged();
 }
 

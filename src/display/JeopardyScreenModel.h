@@ -20,6 +20,8 @@ class JeopardyScreenModel : public DisplayViewModel
 
     Q_PROPERTY(double viewWidth READ viewWidth WRITE setViewWidth NOTIFY geometryChanged)
     Q_PROPERTY(double viewHeight READ viewHeight WRITE setViewHeight NOTIFY geometryChanged)
+    // Height kept free below the board, where the join strip stands.
+    Q_PROPERTY(double bottomReserve READ bottomReserve WRITE setBottomReserve NOTIFY geometryChanged)
     // "board", "clue", "dailyDouble", "finalRound", "noBoard" or "noCategories".
     Q_PROPERTY(QString screenName READ screenName NOTIFY screenChanged)
 
@@ -94,8 +96,9 @@ public:
     static Screen screenFor(bool dailyDoublePending, bool finalRound, bool clueOpen,
                             const std::optional<JeopardyBoard>& board);
     static QString screenNameFor(Screen screen);
-    // The grid that fills a window of `window` with `columns` categories and `rows` rows.
-    static Grid gridFor(QSizeF window, int columns, int rows);
+    // The grid that fills a window of `window` with `columns` categories and `rows` rows, less `bottomReserve` at
+    // the bottom, which the value rows give up.
+    static Grid gridFor(QSizeF window, int columns, int rows, double bottomReserve = 0);
     static CellKind cellKind(const std::optional<JeopardyClue>& clue);
     // A clue's text size as a fraction of the window's height, by its length in user-perceived characters.
     static double clueTextFraction(const QString& text);
@@ -107,6 +110,8 @@ public:
     void setViewWidth(double width);
     double viewHeight() const { return m_viewSize.height(); }
     void setViewHeight(double height);
+    double bottomReserve() const { return m_bottomReserve; }
+    void setBottomReserve(double reserve);
     Screen screen() const { return m_screen; }
     QString screenName() const { return screenNameFor(m_screen); }
 
@@ -165,6 +170,7 @@ private:
     void updateFinalRound();
 
     QSizeF m_viewSize;
+    double m_bottomReserve = 0;
     Screen m_screen = Screen::noBoard;
     int m_columnCount = 0;
     int m_rowCount = 1;

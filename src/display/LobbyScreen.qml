@@ -15,6 +15,11 @@ Item {
     readonly property var theme: services.theme
     readonly property real fontScale: theme.fontScale
     readonly property real qrSide: Math.max(1, Math.min(0.38 * screenW, 0.52 * screenH))
+    // The two columns split what the divider leaves in equal halves, whatever their texts ask for; each is padded
+    // 40 on both sides within its half.
+    readonly property real columnPadding: 40
+    readonly property real halfWidth: Math.max(0, (screenW - 1) / 2)
+    readonly property real columnContentWidth: Math.max(0, halfWidth - 2 * columnPadding)
 
     objectName: "lobbyScreen"
 
@@ -25,10 +30,12 @@ Item {
         devicePixelRatio: Screen.devicePixelRatio
     }
 
+    // Fusion draws the spinner in the palette's text colour: the primary text colour of the theme, so it shows on
+    // the dark box in Dark and High Contrast.
     component Spinner: BusyIndicator {
         running: visible
         scale: 1.4
-        palette.dark: screen.theme.primaryText
+        palette.text: screen.theme.primaryText
     }
 
     component BoxFrame: Rectangle {
@@ -44,11 +51,13 @@ Item {
         spacing: 0
 
         ColumnLayout {
-            Layout.fillWidth: true
+            objectName: "lobbyLeftColumn"
             Layout.fillHeight: true
-            Layout.preferredWidth: 1
-            Layout.leftMargin: 40
-            Layout.rightMargin: 40
+            Layout.minimumWidth: screen.columnContentWidth
+            Layout.preferredWidth: screen.columnContentWidth
+            Layout.maximumWidth: screen.columnContentWidth
+            Layout.leftMargin: screen.columnPadding
+            Layout.rightMargin: screen.columnPadding
             spacing: 28
 
             Item { Layout.fillHeight: true }
@@ -80,6 +89,7 @@ Item {
                         spacing: 14
 
                         Spinner {
+                            objectName: "lobbyWaitingSpinner"
                             anchors.horizontalCenter: parent.horizontalCenter
                         }
                         UiText {
@@ -247,11 +257,13 @@ Item {
 
         ColumnLayout {
             id: rightColumn
-            Layout.fillWidth: true
+            objectName: "lobbyRightColumn"
             Layout.fillHeight: true
-            Layout.preferredWidth: 1
-            Layout.leftMargin: 40
-            Layout.rightMargin: 40
+            Layout.minimumWidth: screen.columnContentWidth
+            Layout.preferredWidth: screen.columnContentWidth
+            Layout.maximumWidth: screen.columnContentWidth
+            Layout.leftMargin: screen.columnPadding
+            Layout.rightMargin: screen.columnPadding
             spacing: 32
 
             Item { Layout.fillHeight: true }

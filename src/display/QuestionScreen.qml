@@ -15,6 +15,8 @@ Item {
 
     // How much of the bottom edge the standings cover, so the root keeps its join strip clear of them.
     readonly property real scoreboardInset: standingsStrip.visible ? standingsStrip.height : 0
+    // The band above the standings that the root's join strip takes; nothing else is drawn in it.
+    readonly property real joinStripRoom: parent && parent.joinStripRoom !== undefined ? parent.joinStripRoom : 0
 
     objectName: "questionScreen"
 
@@ -46,7 +48,8 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: question.bottomPaddingFraction * screen.screenH
+        anchors.bottomMargin: Math.max(question.bottomPaddingFraction * screen.screenH,
+                                       screen.scoreboardInset + screen.joinStripRoom)
         spacing: 28
 
         Row {

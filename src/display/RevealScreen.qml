@@ -16,6 +16,8 @@ Item {
 
     // How much of the bottom edge the standings cover, so the root keeps its join strip clear of them.
     readonly property real scoreboardInset: strip.visible ? strip.height : 0
+    // The band above the standings that the root's join strip takes: the chips and the tiles stand above it.
+    readonly property real joinStripRoom: parent && parent.joinStripRoom !== undefined ? parent.joinStripRoom : 0
 
     objectName: "revealScreen"
 
@@ -23,11 +25,13 @@ Item {
         id: reveal
         objectName: "revealScreenModel"
         services: screen.services
+        chipRowWidth: screen.screenW
     }
 
     ColumnLayout {
         objectName: "revealSurvey"
         anchors.fill: parent
+        anchors.bottomMargin: screen.joinStripRoom
         visible: reveal.isSurvey
         spacing: 24
 
@@ -137,7 +141,7 @@ Item {
                 Layout.leftMargin: 40
                 Layout.rightMargin: 40
                 // The chips and the standings stand over the bottom of the screen; the tiles stay clear of both.
-                Layout.bottomMargin: strip.height + chips.implicitHeight + 8
+                Layout.bottomMargin: strip.height + screen.joinStripRoom + chips.implicitHeight + 8
                 visible: reveal.hasQuestion
                 alwaysRevealed: true
                 services: screen.services
@@ -167,7 +171,14 @@ Item {
             }
             Behavior on opacity { NumberAnimation { duration: 350 } }
             model: reveal.chips
+            moreText: reveal.moreChipText
+            moreWidth: reveal.moreChipWidth
             services: screen.services
+        }
+        Item {
+            objectName: "revealJoinStripRoom"
+            width: parent.width
+            height: screen.joinStripRoom
         }
         ScoreboardStrip {
             id: strip

@@ -1,8 +1,13 @@
 #include "display/RevealScreenModel.h"
 
 #include "display/RowListModel.h"
+#include "ui/Theme.h"
+
+#include <QFont>
+#include <QFontMetricsF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tallyhoop {
 
@@ -21,8 +26,62 @@ QList<RevealScreenModel::Chip> RevealScreenModel::chipsFor(const QList<StudentAn
     return chips;
 }
 
+namespace {
+
+QFont chipFont(bool points)
+{
+    const Theme theme;
+    QFont font(points ? theme.monoFamily() : theme.fontFamily());
+    font.setPixelSize(points ? 16 : 13);
+    font.setWeight(points ? QFont::Black : QFont::DemiBold);
+    return font;
+}
+
+double textWidth(const QString& text, bool points)
+{
+    // Built per call rather than kept: a font kept past the application's end outlives its font database.
+    const QFontMetricsF metrics(chipFont(points));
+    // Whole pixels and one spare, so the view's own layout of the text never finds it a hair too wide.
+    return std::ceil(metrics.horizontalAdvance(text)) + 1;
+}
+
+} // namespace
+
+double RevealScreenModel::chipWidth(const Chip& chip)
+{
+    const double name = std::min(kMaxNameWidth, textWidth(chip.name, false));
+    return std::max(name, textWidth(pointsText(chip.points), true)) + 2 * kChipPadding;
+}
+
+double RevealScreenModel::moreChipWidthFor(qsizetype hidden)
+{
+    return textWidth(moreText(hidden), false) + 2 * kChipPadding;
+}
+
+qsizetype RevealScreenModel::chipsThatFit(const QList<double>& widths, double rowWidth,
+                                          const std::function<double(qsizetype)>& moreWidth)
+{
+    const double room = rowWidth - 2 * kRowPadding;
+    // used[k]: the width of the first k chips with the spaces between them.
+    QList<double> used{0};
+    for (const double width : widths) {
+        used.append(used.last() + (used.size() > 1 ? kChipSpacing : 0) + width);
+    }
+    const qsizetype count = widths.size();
+    if (used.last() <= room) {
+        return count;
+    }
+    for (qsizetype shown = count - 1; shown >= 0; --shown) {
+        const double withMore = used.at(shown) + (shown > 0 ? kChipSpacing : 0) + moreWidth(count - shown);
+        if (withMore <= room) {
+            return shown;
+        }
+    }
+    return 0;
+}
+
 RevealScreenModel::RevealScreenModel(QObject* parent)
-    : DisplayViewModel(parent), m_chipRows(new RowListModel({"name", "pointsText"}, this))
+    : DisplayViewModel(parent), m_chipRows(new RowListModel({"name", "pointsText", "chipWidth"}, this))
 {}
 
 RevealScreenModel::~RevealScreenModel()
@@ -79,12 +138,44 @@ void RevealScreenModel::updateAnswers()
         Q_EMIT responsesTextChanged();
     }
     m_chips = chipsFor(game.answersThisQuestion(), services()->network().approvedStudentRecords());
-    QList<QVariantList> rows;
-    rows.reserve(m_chips.size());
+    m_chipWidths.clear();
+    m_chipWidths.reserve(m_chips.size());
     for (const Chip& chip : std::as_const(m_chips)) {
-        rows.append({chip.name, pointsText(chip.points)});
+        m_chipWidths.append(chipWidth(chip));
+    }
+    layOutChips();
+}
+
+void RevealScreenModel::setChipRowWidth(double width)
+{
+    if (width == m_chipRowWidth) {
+        return;
+    }
+    m_chipRowWidth = width;
+    Q_EMIT chipRowWidthChanged();
+    if (services()) {
+        layOutChips();
+    }
+}
+
+void RevealScreenModel::layOutChips()
+{
+    m_shownChips = chipsThatFit(m_chipWidths, m_chipRowWidth, moreChipWidthFor);
+    QList<QVariantList> rows;
+    rows.reserve(m_shownChips);
+    for (qsizetype i = 0; i < m_shownChips; ++i) {
+        const Chip& chip = m_chips.at(i);
+        rows.append({chip.name, pointsText(chip.points), m_chipWidths.at(i)});
     }
     m_chipRows->setRows(std::move(rows));
+    const qsizetype hidden = m_chips.size() - m_shownChips;
+    QString more = hidden > 0 ? moreText(hidden) : QString();
+    const double moreWidth = hidden > 0 ? moreChipWidthFor(hidden) : 0;
+    if (more != m_moreChipText || moreWidth != m_moreChipWidth) {
+        m_moreChipText = std::move(more);
+        m_moreChipWidth = moreWidth;
+        Q_EMIT moreChipChanged();
+    }
 }
 
 } // namespace tallyhoop

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 
 namespace tallyhoop {
 
@@ -29,8 +30,13 @@ class RevealScreenModel : public DisplayViewModel
     Q_PROPERTY(QString pictureKey READ pictureKey NOTIFY questionChanged)
     Q_PROPERTY(QString responsesText READ responsesText NOTIFY responsesTextChanged)
     Q_PROPERTY(bool showScoreDeltas READ showScoreDeltas NOTIFY showScoreDeltasChanged)
-    // Rows of `name` and `pointsText`.
+    // Rows of `name`, `pointsText` and `chipWidth`: the chips that fit the row whole, in the engine's order.
     Q_PROPERTY(QAbstractListModel* chips READ chips CONSTANT)
+    // The width the row of chips is given (the screen's).
+    Q_PROPERTY(double chipRowWidth READ chipRowWidth WRITE setChipRowWidth NOTIFY chipRowWidthChanged)
+    // "+N more" for the chips left out, empty when all fit; and that chip's width.
+    Q_PROPERTY(QString moreChipText READ moreChipText NOTIFY moreChipChanged)
+    Q_PROPERTY(double moreChipWidth READ moreChipWidth NOTIFY moreChipChanged)
 
 public:
     struct Chip
@@ -48,6 +54,22 @@ public:
     // student with its id, or by the raw id when nobody matches.
     static QList<Chip> chipsFor(const QList<StudentAnswer>& answers, const QList<Student>& students);
     static QString pointsText(qint64 points) { return QStringLiteral("+") + QString::number(points); }
+    static QString moreText(qsizetype hidden) { return QStringLiteral("+%1 more").arg(hidden); }
+
+    // The row's fixed measures: its padding at each end, the space between chips, a chip's padding on each side of
+    // its text, and the widest a name may stand before it is cut short.
+    static constexpr double kRowPadding = 40;
+    static constexpr double kChipSpacing = 10;
+    static constexpr double kChipPadding = 12;
+    static constexpr double kMaxNameWidth = 240;
+    // A chip's width: its name (13 px semibold, at most kMaxNameWidth) or its points (16 px monospaced black),
+    // whichever is wider, and its padding.
+    static double chipWidth(const Chip& chip);
+    static double moreChipWidthFor(qsizetype hidden);
+    // How many of the chips, from the first, fit whole in a row `rowWidth` wide; when some are left out, the
+    // "+N more" chip (`moreWidth` of the number left out) must fit after them as well.
+    static qsizetype chipsThatFit(const QList<double>& widths, double rowWidth,
+                                  const std::function<double(qsizetype)>& moreWidth);
 
     explicit RevealScreenModel(QObject* parent = nullptr);
     ~RevealScreenModel() override;
@@ -60,11 +82,19 @@ public:
     bool showScoreDeltas() const { return m_showScoreDeltas; }
     QAbstractListModel* chips() const;
     const QList<Chip>& chipList() const { return m_chips; }
+    // How many chips the row shows.
+    qsizetype shownChipCount() const { return m_shownChips; }
+    double chipRowWidth() const { return m_chipRowWidth; }
+    void setChipRowWidth(double width);
+    QString moreChipText() const { return m_moreChipText; }
+    double moreChipWidth() const { return m_moreChipWidth; }
 
 Q_SIGNALS:
     void questionChanged();
     void responsesTextChanged();
     void showScoreDeltasChanged();
+    void chipRowWidthChanged();
+    void moreChipChanged();
 
 protected:
     void attach() override;
@@ -72,6 +102,7 @@ protected:
 private:
     void updateQuestion();
     void updateAnswers();
+    void layOutChips();
 
     bool m_isSurvey = false;
     bool m_hasQuestion = false;
@@ -80,6 +111,11 @@ private:
     QString m_responsesText;
     bool m_showScoreDeltas = false;
     QList<Chip> m_chips;
+    QList<double> m_chipWidths;
+    qsizetype m_shownChips = 0;
+    double m_chipRowWidth = 0;
+    QString m_moreChipText;
+    double m_moreChipWidth = 0;
     RowListModel* m_chipRows;
     TaskHandle m_chipsTimer;
 };

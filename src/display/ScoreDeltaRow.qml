@@ -2,71 +2,115 @@ import QtQuick
 import Tallyhoop.Display
 import Tallyhoop.Ui
 
-// The students who earned points on the question just revealed, one chip each with the points, in a row that
-// scrolls sideways when it is wider than the screen. Fixed sizes: the font-size preference does not apply.
+// The students who earned points on the question just revealed, one chip each with the points. The view model
+// keeps only the chips that fit the width whole and counts the rest on a last "+N more" chip. Fixed sizes: the
+// font-size preference does not apply.
 Item {
     id: row
 
     required property DisplayServices services
     property alias model: repeater.model
+    // "+N more", or empty when every chip fits.
+    property string moreText
+    property real moreWidth
+
+    // Every chip is this high, the "+N more" one too.
+    readonly property real chipHeight: Math.ceil(nameMetrics.height) + 2 + Math.ceil(pointsMetrics.height) + 16
 
     objectName: "scoreDeltaRow"
-    implicitHeight: chipsRow.implicitHeight + 8
+    implicitHeight: chipHeight + 8
+    clip: true
 
-    Flickable {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        height: chipsRow.implicitHeight
-        contentWidth: chipsRow.implicitWidth + 80
-        contentHeight: chipsRow.implicitHeight
-        flickableDirection: Flickable.HorizontalFlick
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
+    FontMetrics {
+        id: nameMetrics
+        font.family: Theme.fontFamily
+        font.pixelSize: 13
+        font.weight: Font.DemiBold
+    }
+    FontMetrics {
+        id: pointsMetrics
+        font.family: Theme.monoFamily
+        font.pixelSize: 16
+        font.weight: Font.Black
+    }
 
-        Row {
-            id: chipsRow
-            x: 40
-            spacing: 10
+    // One chip's shape: the name over the points on a faint green.
+    component Chip: Rectangle {
+        id: chip
 
-            Repeater {
-                id: repeater
+        property string name
+        property string pointsText
+        property color nameColor
 
-                Rectangle {
-                    id: chip
+        height: row.chipHeight
+        radius: 10
+        color: Theme.alpha(Theme.green, 0.12)
 
-                    required property string name
-                    required property string pointsText
+        Column {
+            id: chipColumn
+            anchors.centerIn: parent
+            width: parent.width - 24
+            spacing: 2
 
-                    objectName: "scoreDeltaChip"
-                    implicitWidth: chipColumn.implicitWidth + 24
-                    implicitHeight: chipColumn.implicitHeight + 16
-                    radius: 10
-                    color: Theme.alpha(Theme.green, 0.12)
+            UiText {
+                objectName: "scoreDeltaName"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: chip.name
+                color: chip.nameColor
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            UiText {
+                objectName: "scoreDeltaPoints"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: chip.pointsText
+                color: Theme.green
+                font.family: Theme.monoFamily
+                font.pixelSize: 16
+                font.weight: Font.Black
+            }
+        }
+    }
 
-                    Column {
-                        id: chipColumn
-                        anchors.centerIn: parent
-                        spacing: 2
+    Row {
+        id: chipsRow
+        x: 40
+        spacing: 10
 
-                        UiText {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            text: chip.name
-                            color: row.services.theme.primaryText
-                            font.pixelSize: 13
-                            font.weight: Font.DemiBold
-                            maximumLineCount: 1
-                        }
-                        UiText {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            text: chip.pointsText
-                            color: Theme.green
-                            font.family: Theme.monoFamily
-                            font.pixelSize: 16
-                            font.weight: Font.Black
-                        }
-                    }
-                }
+        Repeater {
+            id: repeater
+
+            Chip {
+                required name
+                required pointsText
+                required property real chipWidth
+
+                objectName: "scoreDeltaChip"
+                width: chipWidth
+                nameColor: row.services.theme.primaryText
+            }
+        }
+
+        Rectangle {
+            objectName: "scoreDeltaMore"
+            visible: row.moreText !== ""
+            width: row.moreWidth
+            height: row.chipHeight
+            radius: 10
+            color: row.services.theme.subtleFill
+
+            UiText {
+                id: moreLabel
+                objectName: "scoreDeltaMoreText"
+                anchors.centerIn: parent
+                text: row.moreText
+                color: row.services.theme.primaryText
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
             }
         }
     }

@@ -59,6 +59,7 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: 1
                         UiText {
+                            objectName: "stripName"
                             width: parent.width
                             text: entry.name
                             color: strip.nameColor
@@ -68,6 +69,7 @@ Rectangle {
                             maximumLineCount: 1
                         }
                         RollingNumber {
+                            objectName: "stripScore"
                             text: entry.scoreText
                             color: Theme.accent
                             horizontalAlignment: Text.AlignLeft

@@ -170,9 +170,9 @@ void ScoreboardStripModel::attach()
     NetworkManager& network = services()->network();
     const auto queue = [this] { scheduleRecompute(); };
     track(connect(&game, &GameManager::teamModeChanged, this, queue));
-    track(connect(&game, &GameManager::scoresChanged, this, queue));
+    track(connect(&services()->scores(), &ProjectorScores::scoresChanged, this, queue));
     track(connect(&game, &GameManager::teamsChanged, this, queue));
-    track(connect(&game, &GameManager::teamScoresChanged, this, queue));
+    track(connect(&services()->scores(), &ProjectorScores::teamScoresChanged, this, queue));
     track(connect(&network, &NetworkManager::approvedStudentsChanged, this, queue));
     recompute();
 }
@@ -198,8 +198,9 @@ void ScoreboardStripModel::recompute()
     }
     const GameManager& game = services()->game();
     const bool teams = game.teamMode() != TeamMode::individual;
-    QList<Entry> entries = teams ? teamEntries(game.teams(), game.teamScores())
-                                 : studentEntries(services()->network().approvedStudentRecords(), game.scores());
+    const ProjectorScores& shown = services()->scores();
+    QList<Entry> entries = teams ? teamEntries(game.teams(), shown.teamScores())
+                                 : studentEntries(services()->network().approvedStudentRecords(), shown.scores());
     if (teams != m_showsTeams) {
         m_showsTeams = teams;
         Q_EMIT showsTeamsChanged();

@@ -17,7 +17,8 @@ namespace tallyhoop {
 // The live standings along the bottom of the projector: the six leading students in individual play, every team
 // otherwise, highest score first by a stable sort (equal scores keep admission or team order). While answers pour
 // in the engine announces a change per answer; the entries are worked out once per batch, on a later turn of the
-// main loop, not once per announcement.
+// main loop, not once per announcement. The scores are the projector's (ProjectorScores): held while a question
+// whose answers are private is open.
 class ScoreboardStripModel : public DisplayViewModel
 {
     Q_OBJECT

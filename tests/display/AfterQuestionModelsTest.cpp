@@ -92,6 +92,7 @@ TEST_F(AfterQuestionTest, ChipsSlideInThreeTenthsAfterTheRevealComesUp)
 
     RevealScreenModel reveal;
     reveal.setServices(services.get());
+    reveal.setChipRowWidth(1280);
     EXPECT_FALSE(reveal.isSurvey());
     EXPECT_EQ(reveal.questionText(), "Q1");
     EXPECT_FALSE(reveal.showScoreDeltas());
@@ -109,6 +110,90 @@ TEST_F(AfterQuestionTest, ChipsSlideInThreeTenthsAfterTheRevealComesUp)
     // Bob leaves: his chip keeps its place under his id.
     network->kickStudent(network->approvedStudentRecords().at(1), QStringLiteral("Removed by teacher."));
     EXPECT_EQ(reveal.chipList().at(0).name, bob);
+}
+
+struct ChipFitCase
+{
+    const char* name;
+    QList<double> widths;
+    double rowWidth;
+    // The width of the "+N more" chip for N left out.
+    double moreWidth;
+    qsizetype shown;
+};
+
+// Room in a row: the row's width less 40 at each end; 10 between chips, and before the "+N more" chip.
+TEST(RevealChips, AsManyWholeChipsAsFitWithRoomForTheRest)
+{
+    const ChipFitCase cases[] = {
+        {"no chips", {}, 1000, 50, 0},
+        {"all fit exactly: 80 + 3 × 100 + 2 × 10", {100, 100, 100}, 400, 50, 3},
+        {"one pixel short of the last: the more chip replaces it", {100, 100, 100}, 399, 50, 2},
+        {"the more chip itself must fit whole", {100, 100, 100}, 339, 50, 1},
+        {"not even one chip beside the more chip", {100, 100, 100}, 230, 50, 0},
+        {"a narrow row shows only the more chip", {300}, 200, 50, 0},
+        {"a wide chip late in the row stops the row there", {60, 60, 600, 60}, 500, 50, 2},
+        {"no room at all", {100}, 0, 50, 0},
+    };
+    for (const ChipFitCase& c : cases) {
+        EXPECT_EQ(RevealScreenModel::chipsThatFit(c.widths, c.rowWidth, [&](qsizetype) { return c.moreWidth; }),
+                  c.shown)
+            << c.name;
+    }
+    // The more chip's width follows its count: fewer left out can mean a narrower chip and one more shown.
+    const auto byDigits = [](qsizetype hidden) { return hidden >= 10 ? 90.0 : 60.0; };
+    EXPECT_EQ(RevealScreenModel::chipsThatFit(QList<double>(10, 100), 80 + 100 + 10 + 60, byDigits), 1);
+    EXPECT_EQ(RevealScreenModel::chipsThatFit(QList<double>(10, 100), 80 + 90, byDigits), 0);
+}
+
+TEST(RevealChips, ChipsAreAsWideAsTheirNameOrPointsWithALongNameCutShort)
+{
+    const double shortName = RevealScreenModel::chipWidth({QStringLiteral("Al"), 1000});
+    const double longPoints = RevealScreenModel::chipWidth({QStringLiteral("Al"), 1'000'000'000'000});
+    const double longName = RevealScreenModel::chipWidth({QString(200, u'W'), 5});
+    EXPECT_GT(longPoints, shortName); // the points are the wider line
+    EXPECT_EQ(longName, RevealScreenModel::kMaxNameWidth + 2 * RevealScreenModel::kChipPadding);
+    EXPECT_GT(RevealScreenModel::moreChipWidthFor(150), RevealScreenModel::moreChipWidthFor(5));
+}
+
+TEST_F(AfterQuestionTest, TwoHundredRightAnswersShowTheChipsThatFitAndCountTheRest)
+{
+    openLobby(GameType::regularQuiz, deckOf(2));
+    QStringList ids;
+    for (int i = 0; i < 200; ++i) {
+        ids.append(admit(QStringLiteral("Student %1").arg(i + 1, 3, 10, QLatin1Char('0'))));
+    }
+    startQuestions();
+    for (const QString& id : std::as_const(ids)) {
+        answer(id, "B");
+    }
+    game.reveal();
+    settle();
+    RevealScreenModel reveal;
+    reveal.setServices(services.get());
+    for (const double width : {1920.0, 1280.0}) {
+        SCOPED_TRACE(width);
+        reveal.setChipRowWidth(width);
+        ASSERT_EQ(reveal.chipList().size(), 200);
+        const qsizetype shown = reveal.shownChipCount();
+        ASSERT_GT(shown, 0);
+        ASSERT_LT(shown, 200);
+        EXPECT_EQ(reveal.chips()->rowCount(), shown);
+        EXPECT_EQ(reveal.moreChipText(), QStringLiteral("+%1 more").arg(200 - shown));
+        // The shown chips and the more chip fit the row whole; one chip more would not have.
+        double used = 2 * RevealScreenModel::kRowPadding;
+        for (qsizetype i = 0; i < shown; ++i) {
+            used += RevealScreenModel::chipWidth(reveal.chipList().at(i)) + RevealScreenModel::kChipSpacing;
+        }
+        EXPECT_LE(used + reveal.moreChipWidth(), width);
+        EXPECT_GT(used + RevealScreenModel::chipWidth(reveal.chipList().at(shown)) + RevealScreenModel::kChipSpacing +
+                      RevealScreenModel::moreChipWidthFor(200 - shown - 1),
+                  width);
+    }
+    // Wide enough for everybody: no more chip.
+    reveal.setChipRowWidth(100'000);
+    EXPECT_EQ(reveal.shownChipCount(), 200);
+    EXPECT_EQ(reveal.moreChipText(), "");
 }
 
 TEST_F(AfterQuestionTest, SurveyCountsEveryResponseWhateverItsValue)

@@ -33,9 +33,10 @@ protected:
         return properties;
     }
 
-    QQuickItem* loadRoot(QVariantMap properties = {})
+    QQuickItem* loadRoot(QVariantMap properties = {}, QSize size = QSize(1280, 800))
     {
-        QQuickItem* root = harness.load(kDisplayModule, QStringLiteral("GameDisplayRoot"), withServices(properties));
+        QQuickItem* root =
+            harness.load(kDisplayModule, QStringLiteral("GameDisplayRoot"), withServices(properties), size);
         if (root) {
             waitForScreen();
         }

@@ -50,6 +50,12 @@ TEST(JeopardyScreen, GridFillsTheWindow)
     EXPECT_NEAR(crowded.valueTextSize, 0.4 * crowded.cellHeight, 1e-9);
     EXPECT_NEAR(6 * 13 + 12 * crowded.columnWidth, 1024, 1e-9);
     EXPECT_NEAR(crowded.headerHeight + 10 * crowded.cellHeight + 6 * 12, 640, 1e-9);
+
+    // Room kept at the bottom for the join strip comes out of the value rows alone.
+    const auto reserved = JeopardyScreenModel::gridFor(QSizeF(1280, 800), 6, 5, 50);
+    EXPECT_DOUBLE_EQ(reserved.headerHeight, 96);
+    EXPECT_DOUBLE_EQ(reserved.cellHeight, 122.4);
+    EXPECT_NEAR(reserved.headerHeight + 5 * reserved.cellHeight + 6 * 7 + 50, 800, 1e-9);
 }
 
 TEST(JeopardyScreen, ClueTextSizeByCharacters)

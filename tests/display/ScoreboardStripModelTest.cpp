@@ -95,11 +95,141 @@ TEST_F(ScoreboardStripModelTest, ScoresOfABatchOfAnswersAreSortedOnceOnTheNextTu
     answer(ids[3], "B");
     answer(ids[2], "B");
     answer(ids[0], "A");
-    EXPECT_EQ(idsOf(strip.entryList()), ids); // not yet: the batch is still arriving
+    settle();
+    EXPECT_EQ(idsOf(strip.entryList()), ids); // held while the question is open
+    EXPECT_EQ(resets.count(), 0);
+    game.reveal();
+    EXPECT_EQ(idsOf(strip.entryList()), ids); // not yet: on the next turn
     settle();
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(idsOf(strip.entryList()).mid(0, 2), QStringList({ids[3], ids[2]}));
     EXPECT_GT(strip.entryList().at(0).score, 0);
+}
+
+QList<qint64> scoresOf(const QList<Entry>& entries)
+{
+    QList<qint64> scores;
+    for (const Entry& entry : entries) {
+        scores.append(entry.score);
+    }
+    return scores;
+}
+
+// The class reads the standings on the projector while it answers: they must not tell who answered right until the
+// answer is revealed, on every question, while the teacher's own view keeps the live scores.
+TEST_F(ScoreboardStripModelTest, ARegularQuizShowsTheScoresOfTheQuestionsOpeningUntilTheReveal)
+{
+    openLobby(GameType::regularQuiz, deckOf(3));
+    const QString ann = admit("Ann");
+    const QString bob = admit("Bob");
+    const QString cid = admit("Cid");
+    admit("Dee"); // never answers, so the question stays open until the teacher reveals it
+    ScoreboardStripModel strip;
+    strip.setServices(services.get());
+    startQuestions();
+
+    answer(cid, "B");
+    answer(bob, "B");
+    answer(ann, "C");
+    settle();
+    EXPECT_GT(game.scores().value(cid), 0); // the engine and the Control Panel have them at once
+    EXPECT_EQ(idsOf(strip.entryList()).mid(0, 3), QStringList({ann, bob, cid}));
+    EXPECT_EQ(scoresOf(strip.entryList()), QList<qint64>({0, 0, 0, 0}));
+
+    game.reveal();
+    settle();
+    const qint64 cidAfterFirst = game.scores().value(cid);
+    const qint64 bobAfterFirst = game.scores().value(bob);
+    EXPECT_EQ(idsOf(strip.entryList()).mid(0, 3), QStringList({cid, bob, ann}));
+    EXPECT_EQ(scoresOf(strip.entryList()), QList<qint64>({cidAfterFirst, bobAfterFirst, 0, 0}));
+
+    // The second question opens on the first one's scores; Ann's right answer stays unseen until its reveal.
+    game.openNextQuestion();
+    settle();
+    answer(ann, "B");
+    answer(cid, "A");
+    settle();
+    EXPECT_EQ(idsOf(strip.entryList()).mid(0, 3), QStringList({cid, bob, ann}));
+    EXPECT_EQ(scoresOf(strip.entryList()), QList<qint64>({cidAfterFirst, bobAfterFirst, 0, 0}));
+    game.reveal();
+    settle();
+    EXPECT_EQ(strip.entryList().at(2).score, game.scores().value(strip.entryList().at(2).id));
+    EXPECT_GT(game.scores().value(ann), 0);
+    EXPECT_TRUE(idsOf(strip.entryList()).indexOf(ann) < 2);
+}
+
+TEST_F(ScoreboardStripModelTest, TeamScoresAreHeldLikeStudentScores)
+{
+    game.setTeamMode(TeamMode::presetTeams);
+    game.setTeams({team("Reds", 0), team("Blues", 1)});
+    openLobby(GameType::regularQuiz, deckOf(2));
+    const QString ann = admit("Ann", QStringLiteral("Reds"));
+    const QString bob = admit("Bob", QStringLiteral("Blues"));
+    admit("Cid", QStringLiteral("Reds")); // never answers
+    ScoreboardStripModel strip;
+    strip.setServices(services.get());
+    startQuestions();
+    answer(bob, "B");
+    answer(ann, "A");
+    settle();
+    ASSERT_GT(game.teamScores().value("Blues"), 0);
+    ASSERT_EQ(strip.entryList().size(), 2);
+    EXPECT_EQ(strip.entryList().at(0).name, "Reds");
+    EXPECT_EQ(scoresOf(strip.entryList()), QList<qint64>({0, 0}));
+    game.reveal();
+    settle();
+    EXPECT_EQ(strip.entryList().at(0).name, "Blues");
+    EXPECT_EQ(strip.entryList().at(0).score, game.teamScores().value("Blues"));
+}
+
+struct OpenQuestionCase
+{
+    const char* name;
+    GameType type;
+    // Whether the projector holds the scores while the question is open.
+    bool held;
+};
+
+// Where answers are public as they happen (a buzz judged aloud), the standings follow at once; where they arrive
+// unseen on the phones, a change waits for the reveal.
+TEST_F(ScoreboardStripModelTest, WhichGameTypesHoldTheirScoresWhileAQuestionIsOpen)
+{
+    const OpenQuestionCase cases[] = {
+        {"a Regular Quiz's answers are private", GameType::regularQuiz, true},
+        {"a Flashcard Race's taps are private", GameType::flashcardRace, true},
+        {"a Team Quiz's buzz is judged aloud", GameType::teamQuiz, false},
+        {"a Jeopardy buzz is judged aloud", GameType::jeopardy, false},
+    };
+    for (const OpenQuestionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.resetForNewGame();
+        const QList<Student> earlier = network->approvedStudentRecords();
+        for (const Student& student : earlier) {
+            network->kickStudent(student, QStringLiteral("Removed by teacher."));
+        }
+        settle();
+        if (c.type == GameType::jeopardy) {
+            openJeopardyLobby(boardOf(2, 2));
+        } else {
+            openLobby(c.type, deckOf(2));
+        }
+        const QString ann = admit("Ann");
+        const QString bob = admit("Bob");
+        ScoreboardStripModel strip;
+        strip.setServices(services.get());
+        game.startFromLobby();
+        if (c.type == GameType::jeopardy) {
+            game.pickClue(0, 0);
+        }
+        settle();
+        ASSERT_EQ(game.state(), GameState::inQuestion);
+        EXPECT_EQ(services->scores().isHeld(), c.held);
+
+        game.adjustScore(bob, 500);
+        settle();
+        EXPECT_EQ(strip.entryList().at(0).id, c.held ? ann : bob);
+        EXPECT_EQ(strip.entryList().at(0).score, c.held ? 0 : 500);
+    }
 }
 
 TEST_F(ScoreboardStripModelTest, TeamPlayShowsTeamsEvenWithStudentScores)

@@ -19,6 +19,23 @@ function joinStatus(student) {
   return student.page.waitForResponse((r) => r.url().endsWith("/api/join")).then((r) => r.status());
 }
 
+// The standings the Game Display's scoreboard strip shows, leader first: each entry's name and score.
+async function projectedStandings(app, count) {
+  const entries = [];
+  for (let i = 0; i < count; i++) {
+    entries.push({
+      name: await app.read(`display:scoreboardStrip/stripName[${i}]`, "text"),
+      score: Number(await app.read(`display:scoreboardStrip/stripScore[${i}]`, "text")),
+    });
+  }
+  return entries;
+}
+
+// The six best scores of the engine, highest first.
+function topScores(state, count) {
+  return state.approved.map((a) => state.scores[a.id] || 0).sort((a, b) => b - a).slice(0, count);
+}
+
 // A student who tries to join while the roster is locked: turned away on the join page with a 403.
 async function refusedJoin(app, student) {
   const status = joinStatus(student);
@@ -74,11 +91,18 @@ scenario("a Regular Quiz with thirty phones, run from the Control Panel", async 
   await app.click(LOBBY.start);
   await app.waitFor("the first question", (s) => s.state === "inQuestion" && s.rosterLocked);
 
-  // Question 1: paused with P while most of the class answers, resumed, revealed with Space.
+  // Question 1: paused with P while most of the class answers, resumed, revealed with Space. The projector's
+  // standings stay as they were when the question opened until the reveal, so the class can't read off who
+  // answered right; the engine (and the Control Panel) have the new scores at once.
+  await displaySettled(app);
+  const opening = await projectedStandings(app, 6);
+  assert.deepEqual(opening.map((e) => e.score), [0, 0, 0, 0, 0, 0]);
   await app.key("P");
   await app.until(LIVE.pausedText, "visible", true);
   const first = await answerAll(app, students, 0, { skip: 1 });
+  assert.ok(topScores(first, 1)[0] > 0, "some phones answered right before the reveal");
   await displaySettled(app);
+  assert.deepEqual(await projectedStandings(app, 6), opening, "the standings held while the question is open");
   await app.shot("control", "20-question-paused");
   await app.shot("display", "21-question-display");
   await app.key("P");
@@ -89,6 +113,14 @@ scenario("a Regular Quiz with thirty phones, run from the Control Panel", async 
   assert.equal(revealed.answers.length, students.length - 1, "Space revealed before the last answer");
   await Promise.all(students.slice(0, -1).map((s) => s.waitForText("#banner", /Correct|Not quite/, CLASS_WAIT)));
   await displaySettled(app);
+  // At the reveal the standings move to the engine's scores.
+  const revealedStandings = await projectedStandings(app, 6);
+  assert.deepEqual(revealedStandings.map((e) => e.score), topScores(revealed, 6));
+  for (const entry of revealedStandings) {
+    const id = revealed.approved.find((a) => a.name === entry.name).id;
+    assert.equal(entry.score, revealed.scores[id] || 0, `${entry.name}'s score on the projector`);
+  }
+  assert.notDeepEqual(revealedStandings, opening);
   await app.shot("control", "22-revealed");
   await app.shot("display", "23-revealed-display");
 
