@@ -8,7 +8,8 @@ DisplayServices::DisplayServices(GameManager& game, NetworkManager& network, Dis
                                  MainScheduler& scheduler, AppMotionPreference& motion, RandomSource& random,
                                  QObject* parent)
     : QObject(parent), m_game(game), m_network(network), m_preferences(preferences), m_scheduler(scheduler),
-      m_motion(motion), m_random(random), m_theme(new ProjectorTheme(preferences, this)), m_qrRenderer(makeQRImage)
+      m_motion(motion), m_random(random), m_theme(new ProjectorTheme(preferences, this)),
+      m_blackTheme(new ProjectorTheme(preferences, ProjectorTheme::Ground::black, this)), m_qrRenderer(makeQRImage)
 {}
 
 void DisplayViewModel::setServices(DisplayServices* services)

@@ -25,6 +25,8 @@ class DisplayServices : public QObject
     QML_UNCREATABLE("made by the window controller")
 
     Q_PROPERTY(tallyhoop::ProjectorTheme* theme READ theme CONSTANT)
+    // The theme on the screens that always draw on black (Jeopardy, the wheel): Light draws as Dark there.
+    Q_PROPERTY(tallyhoop::ProjectorTheme* blackTheme READ blackTheme CONSTANT)
     Q_PROPERTY(tallyhoop::NetworkManager* network READ networkPointer CONSTANT)
 
 public:
@@ -42,6 +44,7 @@ public:
     AppMotionPreference& motion() const { return m_motion; }
     RandomSource& random() const { return m_random; }
     ProjectorTheme* theme() const { return m_theme; }
+    ProjectorTheme* blackTheme() const { return m_blackTheme; }
 
     // The LAN address and port of the join address: the system's, unless the window gives hosting's own provider.
     const HostingAddress& hostingAddress() const { return m_hostingAddress; }
@@ -58,6 +61,7 @@ private:
     AppMotionPreference& m_motion;
     RandomSource& m_random;
     ProjectorTheme* m_theme;
+    ProjectorTheme* m_blackTheme;
     HostingAddress m_hostingAddress = HostingAddress::system();
     QRRenderer m_qrRenderer;
 };

@@ -10,6 +10,8 @@ Item {
 
     required property DisplayServices services
     readonly property real screenH: height
+    // Always on black: Light draws as Dark here, High Contrast keeps its stronger contrast.
+    readonly property ProjectorTheme theme: services.blackTheme
 
     // How much of the bottom edge the standings cover, so the root keeps its join strip clear of them.
     readonly property real scoreboardInset: clueStrip.visible ? clueStrip.height
@@ -26,12 +28,14 @@ Item {
         viewHeight: screen.height
     }
 
-    // The open clock: white while there is time, red for the last seconds.
+    // The open clock: white while there is time, red for the last seconds (the shade of red that reads on black at the
+    // theme's contrast).
     component Countdown: UiText {
         property real size
         property bool urgent
+        property color urgentColor: Theme.red
 
-        color: urgent ? Theme.red : Theme.alpha("white", 0.8)
+        color: urgent ? urgentColor : Theme.alpha("white", 0.8)
         font.family: Theme.monoFamily
         font.pixelSize: Math.max(1, size)
         font.bold: true
@@ -116,7 +120,8 @@ Item {
                     width: jeopardy.columnWidth
                     height: jeopardy.headerHeight
                     radius: 8
-                    color: Theme.alpha(tint, 0.8)
+                    // The category's colour, as deep as the theme's contrast needs under white names.
+                    color: screen.theme.fillUnderWhite(tint, screen.theme.readableContrast)
 
                     UiText {
                         objectName: "jeopardyCategoryName"
@@ -191,6 +196,7 @@ Item {
                 visible: jeopardy.showsCountdown
                 text: jeopardy.countdownText
                 urgent: jeopardy.countdownUrgent
+                urgentColor: screen.theme.textIn(Theme.red, screen.theme.readableContrast)
                 size: 0.035 * screen.screenH
             }
         }
@@ -231,7 +237,7 @@ Item {
             UiText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "buzzed in!"
-                color: Theme.alpha("white", 0.6)
+                color: Theme.alpha("white", 0.75)
                 font.pixelSize: Math.max(1, 0.03 * screen.screenH)
                 font.weight: Font.Medium
             }
@@ -244,6 +250,7 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
             services: screen.services
+            theme: screen.theme
         }
     }
 
@@ -298,6 +305,7 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
             services: screen.services
+            theme: screen.theme
         }
     }
 
@@ -356,7 +364,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             visible: parent.stage === "wagering"
             text: "You can risk up to everything you have."
-            color: Theme.alpha("white", 0.5)
+            color: Theme.alpha("white", 0.75)
             font.pixelSize: Math.max(1, 0.028 * screen.screenH)
         }
 
@@ -378,6 +386,7 @@ Item {
             visible: parent.stage === "clue" && jeopardy.showsCountdown
             text: jeopardy.countdownText
             urgent: jeopardy.countdownUrgent
+            urgentColor: screen.theme.textIn(Theme.red, screen.theme.readableContrast)
             size: 0.05 * screen.screenH
         }
         UiText {
@@ -401,6 +410,7 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
             services: screen.services
+            theme: screen.theme
         }
     }
 }

@@ -66,7 +66,7 @@ Item {
             objectName: "revealResponses"
             Layout.alignment: Qt.AlignHCenter
             text: reveal.responsesText
-            color: Theme.alpha(screen.theme.secondaryText, 0.7)
+            color: screen.theme.secondaryText
             font.pixelSize: Math.max(1, 0.025 * screen.screenH)
             font.weight: Font.Medium
         }
@@ -119,6 +119,8 @@ Item {
             UiText {
                 objectName: "revealQuestionText"
                 Layout.fillWidth: true
+                // Its lines come before the tiles' spare height: a long question wraps instead of being cut to one.
+                Layout.minimumHeight: implicitHeight
                 Layout.leftMargin: 60
                 Layout.rightMargin: 60
                 visible: reveal.hasQuestion
@@ -128,7 +130,8 @@ Item {
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
                 elide: Text.ElideRight
-                font.pixelSize: 24 * screen.fontScale
+                // Read from the back of the room: capitals of at least 3 % of the screen's height.
+                font.pixelSize: Theme.legibleSize(screen.screenH, true) * screen.fontScale
                 font.weight: Font.DemiBold
             }
             AnswerGrid {

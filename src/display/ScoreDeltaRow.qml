@@ -42,7 +42,7 @@ Item {
                     implicitWidth: chipColumn.implicitWidth + 24
                     implicitHeight: chipColumn.implicitHeight + 16
                     radius: 10
-                    color: Theme.alpha(Theme.green, 0.12)
+                    color: Theme.alpha(row.services.theme.positiveText, 0.12)
 
                     Column {
                         id: chipColumn
@@ -60,7 +60,7 @@ Item {
                         UiText {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: chip.pointsText
-                            color: Theme.green
+                            color: row.services.theme.positiveText
                             font.family: Theme.monoFamily
                             font.pixelSize: 16
                             font.weight: Font.Black
