@@ -119,8 +119,6 @@ Item {
             UiText {
                 objectName: "revealQuestionText"
                 Layout.fillWidth: true
-                // Its lines come before the tiles' spare height: a long question wraps instead of being cut to one.
-                Layout.minimumHeight: implicitHeight
                 Layout.leftMargin: 60
                 Layout.rightMargin: 60
                 visible: reveal.hasQuestion

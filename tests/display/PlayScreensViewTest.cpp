@@ -102,8 +102,8 @@ TEST_F(PlayScreensViewTest, JeopardyBoardClueDailyDoubleAndFinalRound)
     EXPECT_FALSE(shown("jeopardyBoard"));
     EXPECT_EQ(item("jeopardyClueHeader")->property("text").toString(), "World Capitals — 200");
     EXPECT_TRUE(waitUntil([&] {
-        return item("jeopardyCountdown")->property("color").value<QColor>() ==
-               projectorTextIn(AppTheme::dark, NamedColor::red());
+        return item("jeopardyCountdown")->property("color").value<QColor>().name() ==
+               projectorTextIn(AppTheme::dark, NamedColor::red()).name();
     }));
     EXPECT_TRUE(waitUntil([&] { return shown("jeopardyCluePicture"); }));
     EXPECT_TRUE(shown("jeopardyBuzzBanner"));

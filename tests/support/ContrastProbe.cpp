@@ -167,8 +167,8 @@ QList<TextContrast> ContrastProbe::measure(QQuickWindow* window, QQuickItem* roo
                 const QColor background = QColor::fromRgb(behind[x]);
                 const double here = ratio(over(color, background), background);
                 if (here > 1.0) {
-                    shownShare = std::max(shownShare,
-                                          (ratio(QColor::fromRgb(withText[x]), background) - 1.0) / (here - 1.0));
+                    shownShare =
+                        std::max(shownShare, (ratio(QColor::fromRgb(withText[x]), background) - 1.0) / (here - 1.0));
                 }
                 if (here < result.ratio) {
                     result.ratio = here;
