@@ -155,13 +155,22 @@ NetworkMode DisplayPreferences::networkMode() const
     return districtRequiresCloudMode(m_settings) ? NetworkMode::cloud : m_storedNetworkMode;
 }
 
+namespace {
+
+// Secondary text reads 4.5:1 from the back of a room even where it stands on the subtle fill: white at 45 % on
+// black, or grey 0.08 at 50 % on grey 0.94, reach only 4.4:1 and 3.4:1.
+constexpr float kDarkSecondaryOpacity = 0.62F;
+constexpr float kLightSecondaryOpacity = 0.72F;
+
+} // namespace
+
 QColor DisplayPreferences::secondaryTextColor() const
 {
     switch (m_theme) {
     case AppTheme::dark:
-        return QColor::fromRgbF(1.0F, 1.0F, 1.0F, 0.45F);
+        return QColor::fromRgbF(1.0F, 1.0F, 1.0F, kDarkSecondaryOpacity);
     case AppTheme::light:
-        return QColor::fromRgbF(0.08F, 0.08F, 0.08F, 0.5F);
+        return QColor::fromRgbF(0.08F, 0.08F, 0.08F, kLightSecondaryOpacity);
     case AppTheme::highContrast:
         break;
     }

@@ -7,6 +7,7 @@
 #include "support/BuildInfo.h"
 #include "support/MainScheduler.h"
 #include "support/RandomSource.h"
+#include "ui/Theme.h"
 
 #include <QGuiApplication>
 #include <QQuickStyle>
@@ -29,6 +30,7 @@ void configureApplication()
     // On Wayland this is the app id, which gives the taskbar the desktop entry's icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.mossgrove.Tallyhoop"));
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    applyReadablePalette();
 }
 
 void installViewRoots(TallyhoopApp& tallyhoop, MainScheduler& scheduler)

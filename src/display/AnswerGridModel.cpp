@@ -9,6 +9,11 @@ namespace {
 const std::array<QString, AnswerGridModel::kCellCount> kLabels{QStringLiteral("A"), QStringLiteral("B"),
                                                                QStringLiteral("C"), QStringLiteral("D")};
 
+// How far a revealed wrong tile's text fades: as far as it can while it still reads 4.5:1 (7:1 in High Contrast).
+constexpr double kDarkWrongTextOpacity = 0.5;
+constexpr double kLightWrongTextOpacity = 0.62;
+constexpr double kHighContrastWrongTextLevel = 0.7;
+
 } // namespace
 
 class AnswerGridModel::CellList : public QAbstractListModel
@@ -98,21 +103,25 @@ AnswerGridModel::TileColors AnswerGridModel::tileColors(AppTheme theme, Look loo
     const QColor clear(Qt::transparent);
     const bool correct = look == Look::revealedCorrect;
     const bool wrong = look == Look::revealedWrong;
-    const QColor badge = look == Look::open ? c : correct ? green : greyLevel(theme == AppTheme::light ? 0.6 : 0.35);
+    // The letters are white: the badge is the nearest shade of its colour that white reads on in the theme.
+    const QColor badge = projectorFillUnderWhite(theme, look == Look::open ? c
+                                                        : correct          ? green
+                                                                  : greyLevel(theme == AppTheme::light ? 0.6 : 0.35));
+    // A revealed wrong tile steps back, but its text stays readable: dimmer than the others, never below the rule.
     switch (theme) {
     case AppTheme::dark:
         return {correct ? faded(green, 0.18) : faded(white, wrong ? 0.04 : 0.09), correct ? green : clear,
-                correct ? 2.0 : 0.0, wrong ? faded(white, 0.35) : white, badge};
+                correct ? 2.0 : 0.0, wrong ? faded(white, kDarkWrongTextOpacity) : white, badge};
     case AppTheme::light:
         return {correct ? faded(green, 0.25)
                 : wrong ? faded(black, 0.06)
                         : faded(c, 0.18),
-                correct ? green : faded(c, 0.40), 1.5, wrong ? faded(black, 0.30) : greyLevel(0.08), badge};
+                correct ? green : faded(c, 0.40), 1.5, wrong ? faded(black, kLightWrongTextOpacity) : greyLevel(0.08),
+                badge};
     case AppTheme::highContrast:
-        return {correct ? green
-                : wrong ? greyLevel(0.12)
-                        : faded(c, 0.85),
-                wrong ? greyLevel(0.3) : white, 2.5, wrong ? greyLevel(0.5) : white, badge};
+        // White text on a choice colour needs a deep shade of it, drawn solid, to reach the theme's 7:1.
+        return {wrong ? greyLevel(0.12) : projectorFillUnderWhite(theme, correct ? green : c),
+                wrong ? greyLevel(0.3) : white, 2.5, wrong ? greyLevel(kHighContrastWrongTextLevel) : white, badge};
     }
     return {};
 }

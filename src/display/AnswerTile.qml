@@ -58,7 +58,7 @@ Item {
             implicitWidth: 0.055 * tile.w
             implicitHeight: 0.055 * tile.w
             radius: 0.055 * tile.w * 0.18
-            color: Theme.alpha(tile.badge, 0.9)
+            color: tile.badge
             Behavior on color { enabled: recolouring.running; ColorAnimation { duration: 350 } }
 
             UiText {
@@ -96,13 +96,17 @@ Item {
             implicitWidth: count.implicitWidth + 2 * 0.015 * tile.w
             implicitHeight: count.implicitHeight + 6
             radius: height / 2
-            color: Theme.alpha("white", 0.15)
+            // Outlined in the tile's own text colour: a filled capsule would lighten a dark tile, or darken a pale
+            // one, under the count.
+            color: "transparent"
+            border.color: Theme.alpha(tile.textColor, 0.5)
+            border.width: 1.5
 
             RollingNumber {
                 id: count
                 anchors.centerIn: parent
                 text: tile.countText
-                color: Theme.alpha("white", 0.7)
+                color: tile.textColor
                 font.family: Theme.fontFamily
                 font.pixelSize: Math.max(1, 0.018 * tile.w * tile.fontScale)
                 font.bold: true

@@ -60,7 +60,7 @@ Item {
         UiText {
             Layout.alignment: Qt.AlignHCenter
             text: "Next question coming up…"
-            color: Theme.alpha(screen.theme.secondaryText, 0.6)
+            color: screen.theme.secondaryText
             font.pixelSize: Math.max(1, 0.026 * screen.screenH * screen.fontScale)
             opacity: screen.entered ? 1 : 0
             Behavior on opacity { SequentialAnimation {

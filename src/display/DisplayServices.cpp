@@ -9,6 +9,7 @@ DisplayServices::DisplayServices(GameManager& game, NetworkManager& network, Dis
                                  QObject* parent)
     : QObject(parent), m_game(game), m_network(network), m_preferences(preferences), m_scheduler(scheduler),
       m_motion(motion), m_random(random), m_theme(new ProjectorTheme(preferences, this)),
+      m_blackTheme(new ProjectorTheme(preferences, ProjectorTheme::Ground::black, this)),
       m_scores(new ProjectorScores(game, this)), m_qrRenderer(makeQRImage)
 {}
 

@@ -26,6 +26,8 @@ class DisplayServices : public QObject
     QML_UNCREATABLE("made by the window controller")
 
     Q_PROPERTY(tallyhoop::ProjectorTheme* theme READ theme CONSTANT)
+    // The theme on the screens that always draw on black (Jeopardy, the wheel): Light draws as Dark there.
+    Q_PROPERTY(tallyhoop::ProjectorTheme* blackTheme READ blackTheme CONSTANT)
     Q_PROPERTY(tallyhoop::NetworkManager* network READ networkPointer CONSTANT)
 
 public:
@@ -43,6 +45,7 @@ public:
     AppMotionPreference& motion() const { return m_motion; }
     RandomSource& random() const { return m_random; }
     ProjectorTheme* theme() const { return m_theme; }
+    ProjectorTheme* blackTheme() const { return m_blackTheme; }
     // The scores the projector's standings show: held while a question whose answers are private is open.
     ProjectorScores& scores() const { return *m_scores; }
 
@@ -61,6 +64,7 @@ private:
     AppMotionPreference& m_motion;
     RandomSource& m_random;
     ProjectorTheme* m_theme;
+    ProjectorTheme* m_blackTheme;
     ProjectorScores* m_scores;
     HostingAddress m_hostingAddress = HostingAddress::system();
     QRRenderer m_qrRenderer;

@@ -69,12 +69,12 @@ Rectangle {
                             width: 36
                             height: 36
                             radius: 18
-                            color: entry.isLeader ? Theme.alpha(Theme.yellow, 0.2) : card.theme.subtleFill
+                            color: entry.isLeader ? Theme.alpha(card.theme.highlightText, 0.12) : card.theme.subtleFill
                             UiText {
                                 objectName: "standingsInitial"
                                 anchors.centerIn: parent
                                 text: entry.initial
-                                color: entry.isLeader ? Theme.yellow : card.theme.primaryText
+                                color: entry.isLeader ? card.theme.highlightText : card.theme.primaryText
                                 font.pixelSize: 15
                                 font.bold: true
                             }
@@ -91,7 +91,7 @@ Rectangle {
                         RollingNumber {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: entry.scoreText
-                            color: entry.isLeader ? Theme.yellow : Theme.accent
+                            color: entry.isLeader ? card.theme.highlightText : card.theme.accentText
                             font.family: Theme.monoFamily
                             font.pixelSize: 14
                             font.weight: Font.Black

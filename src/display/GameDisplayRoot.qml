@@ -127,6 +127,8 @@ Item {
             width: parent.width
             network: root.services.network
             forProjector: true
+            backdrop: root.services.theme.background
+            contrast: root.services.theme.readableContrast + 0.3
         }
     }
 

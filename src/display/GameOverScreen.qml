@@ -74,7 +74,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: finale.winnerLine !== ""
                 text: finale.winnerLine
-                color: Theme.alpha(Theme.yellow, 0.85)
+                color: screen.theme.highlightText
                 font.pixelSize: Math.max(1, 0.034 * screen.screenH * screen.textScale)
                 font.weight: Font.DemiBold
                 opacity: finale.showLeaderboard ? 1 : 0
@@ -114,7 +114,7 @@ Item {
                     Layout.preferredWidth: (standings.width - standings.columnSpacing) / 2
                     implicitHeight: line.implicitHeight + 2 * 0.014 * screen.screenH
                     radius: 10
-                    color: isFirst ? Theme.alpha(Theme.yellow, 0.14) : screen.theme.subtleFill
+                    color: isFirst ? Theme.alpha(screen.theme.highlightText, 0.14) : screen.theme.subtleFill
                     opacity: finale.showLeaderboard ? 1 : 0
                     Behavior on opacity { DelayedFade { delay: 500 + 70 * cell.index; fade: 300 } }
 
@@ -146,7 +146,7 @@ Item {
                         UiText {
                             objectName: "gameOverScore" + cell.index
                             text: cell.scoreText
-                            color: Theme.accent
+                            color: screen.theme.accentText
                             font.family: Theme.monoFamily
                             font.pixelSize: Math.max(1, 0.032 * screen.screenH * screen.textScale)
                             font.weight: Font.Black

@@ -25,7 +25,7 @@ Item {
             text: "Tallyhoop"
             font.pixelSize: 36
             font.bold: true
-            color: Theme.alpha(screen.services.theme.primaryText, 0.4)
+            color: screen.services.theme.secondaryText
         }
     }
 }

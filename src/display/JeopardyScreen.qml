@@ -10,6 +10,8 @@ Item {
 
     required property DisplayServices services
     readonly property real screenH: height
+    // Always on black: Light draws as Dark here, High Contrast keeps its stronger contrast.
+    readonly property ProjectorTheme theme: services.blackTheme
 
     // How much of the bottom edge the standings cover, so the root keeps its join strip clear of them.
     readonly property real scoreboardInset: clueStrip.visible ? clueStrip.height
@@ -29,12 +31,14 @@ Item {
         bottomReserve: screen.joinStripRoom
     }
 
-    // The open clock: white while there is time, red for the last seconds.
+    // The open clock: white while there is time, red for the last seconds (the shade of red that reads on black at the
+    // theme's contrast).
     component Countdown: UiText {
         property real size
         property bool urgent
+        property color urgentColor: Theme.red
 
-        color: urgent ? Theme.red : Theme.alpha("white", 0.8)
+        color: urgent ? urgentColor : Theme.alpha("white", 0.8)
         font.family: Theme.monoFamily
         font.pixelSize: Math.max(1, size)
         font.bold: true
@@ -121,7 +125,8 @@ Item {
                     width: jeopardy.columnWidth
                     height: jeopardy.headerHeight
                     radius: 8
-                    color: Theme.alpha(tint, 0.8)
+                    // The category's colour, as deep as the theme's contrast needs under white names.
+                    color: screen.theme.fillUnderWhite(tint, screen.theme.readableContrast)
 
                     UiText {
                         objectName: "jeopardyCategoryName"
@@ -198,6 +203,7 @@ Item {
                 visible: jeopardy.showsCountdown
                 text: jeopardy.countdownText
                 urgent: jeopardy.countdownUrgent
+                urgentColor: screen.theme.textIn(Theme.red, screen.theme.readableContrast)
                 size: 0.035 * screen.screenH
             }
         }
@@ -238,7 +244,7 @@ Item {
             UiText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "buzzed in!"
-                color: Theme.alpha("white", 0.6)
+                color: Theme.alpha("white", 0.75)
                 font.pixelSize: Math.max(1, 0.03 * screen.screenH)
                 font.weight: Font.Medium
             }
@@ -252,6 +258,7 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
             services: screen.services
+            theme: screen.theme
         }
     }
 
@@ -307,6 +314,7 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
             services: screen.services
+            theme: screen.theme
         }
     }
 
@@ -365,7 +373,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             visible: parent.stage === "wagering"
             text: "You can risk up to everything you have."
-            color: Theme.alpha("white", 0.5)
+            color: Theme.alpha("white", 0.75)
             font.pixelSize: Math.max(1, 0.028 * screen.screenH)
         }
 
@@ -387,6 +395,7 @@ Item {
             visible: parent.stage === "clue" && jeopardy.showsCountdown
             text: jeopardy.countdownText
             urgent: jeopardy.countdownUrgent
+            urgentColor: screen.theme.textIn(Theme.red, screen.theme.readableContrast)
             size: 0.05 * screen.screenH
         }
         UiText {
@@ -411,6 +420,7 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
             services: screen.services
+            theme: screen.theme
         }
     }
 }

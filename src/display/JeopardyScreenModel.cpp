@@ -2,6 +2,7 @@
 
 #include "app/TeamColors.h"
 #include "model/TextRules.h"
+#include "ui/Theme.h"
 
 #include <algorithm>
 
@@ -94,6 +95,19 @@ double JeopardyScreenModel::clueTextFraction(const QString& text)
         return 0.07;
     }
     return characters <= 150 ? 0.056 : 0.044;
+}
+
+// A long clue shrinks by its length, but never below the size that still reads from the back of the room: it wraps
+// onto more lines instead, and the screen has the room for them.
+double JeopardyScreenModel::clueTextSize() const
+{
+    return std::max(clueTextFraction(m_clueText) * viewHeight(), legiblePixelSize(viewHeight(), true));
+}
+
+double JeopardyScreenModel::finalClueTextSize() const
+{
+    return std::max(clueTextFraction(m_finalClue) * kFinalClueFactor * viewHeight(),
+                    legiblePixelSize(viewHeight(), true));
 }
 
 std::optional<qint64> JeopardyScreenModel::countdownSeconds(const std::optional<int>& limit, qint64 remaining)

@@ -129,7 +129,7 @@ public:
 
     QString clueHeader() const { return m_clueHeader; }
     QString clueText() const { return m_clueText; }
-    double clueTextSize() const { return clueTextFraction(m_clueText) * viewHeight(); }
+    double clueTextSize() const;
     QString cluePictureKey() const { return m_cluePictureKey; }
     QString buzzerName() const { return m_buzzerName; }
 
@@ -142,7 +142,7 @@ public:
     QString finalStage() const { return m_finalStage; }
     QString finalCategory() const { return m_finalCategory; }
     QString finalClue() const { return m_finalClue; }
-    double finalClueTextSize() const { return clueTextFraction(m_finalClue) * kFinalClueFactor * viewHeight(); }
+    double finalClueTextSize() const;
     QString finalAnswer() const { return m_finalAnswer; }
     QString finalPictureKey() const { return m_finalPictureKey; }
 

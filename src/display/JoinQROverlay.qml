@@ -11,7 +11,9 @@ Item {
     required property DisplayServices services
     readonly property bool light: services.theme.isLight
     readonly property color primary: light ? Qt.rgba(0, 0, 0, 0.88) : "white"
-    readonly property color secondary: light ? Qt.rgba(0, 0, 0, 0.5) : Qt.rgba(1, 1, 1, 0.55)
+    // Faint enough to rank below the address, strong enough to read on the card from the back of the room.
+    readonly property color secondary: services.theme.isHighContrast ? "white"
+                                       : light ? Qt.rgba(0, 0, 0, 0.7) : Qt.rgba(1, 1, 1, 0.72)
 
     objectName: "joinQROverlay"
 

@@ -8,7 +8,7 @@ Item {
     id: strip
 
     required property DisplayServices services
-    readonly property color foreground: Theme.alpha(strip.services.theme.secondaryText, 0.85)
+    readonly property color foreground: strip.services.theme.secondaryText
 
     objectName: "joinStrip"
     visible: join.shown
@@ -29,7 +29,8 @@ Item {
         width: row.implicitWidth + 20
         height: row.implicitHeight + 8
         radius: height / 2
-        color: Theme.alpha("black", 0.25)
+        // The theme's own background, nearly solid, so the address reads over whatever it stands on.
+        color: Theme.alpha(strip.services.theme.background, 0.9)
 
         Row {
             id: row

@@ -169,7 +169,7 @@ Item {
                             text: "Retry"
                             contentItem: UiText {
                                 text: "Retry"
-                                color: Theme.accent
+                                color: screen.theme.accentText
                                 font.pixelSize: Theme.callout
                                 horizontalAlignment: Text.AlignHCenter
                             }
@@ -280,8 +280,8 @@ Item {
                 id: capsule
                 objectName: "lobbyStatus"
 
-                readonly property color tint: lobby.statusConnecting ? Theme.orange
-                                              : lobby.statusFailed ? Theme.red
+                readonly property color tint: lobby.statusConnecting ? screen.theme.warningText
+                                              : lobby.statusFailed ? screen.theme.textIn(Theme.red, screen.theme.readableContrast)
                                               : screen.theme.secondaryText
 
                 Layout.alignment: Qt.AlignHCenter
@@ -359,7 +359,7 @@ Item {
                         anchors.horizontalCenter: parent.horizontalCenter
                         visible: lobby.ready
                         text: "(or scan the QR code — PIN auto-fills)"
-                        color: Theme.alpha(screen.theme.secondaryText, 0.6)
+                        color: screen.theme.secondaryText
                         font.pixelSize: Math.max(1, 0.018 * screen.screenH)
                     }
                 }
@@ -373,7 +373,7 @@ Item {
                     objectName: "lobbyAdmittedCount"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: lobby.admittedText
-                    color: Theme.green
+                    color: screen.theme.positiveText
                     font.family: Theme.monoFamily
                     font.pixelSize: Math.max(1, 0.09 * screen.screenH)
                     font.weight: Font.Black
@@ -391,7 +391,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: lobby.showsWaitingCount
                     text: lobby.waitingCountText
-                    color: Theme.alpha(Theme.orange, 0.8)
+                    color: screen.theme.warningText
                     font.pixelSize: Math.max(1, 0.018 * screen.screenH)
                 }
             }

@@ -17,6 +17,6 @@ Item {
         text: screen.title
         font.pixelSize: 48
         font.bold: true
-        color: Theme.alpha(screen.services.theme.primaryText, 0.5)
+        color: screen.services.theme.secondaryText
     }
 }

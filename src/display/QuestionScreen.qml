@@ -67,7 +67,7 @@ Item {
                 objectName: "answeredCount"
                 visible: question.answeredText !== ""
                 text: question.answeredText
-                color: Theme.alpha(screen.theme.secondaryText, 0.7)
+                color: screen.theme.secondaryText
                 font.family: Theme.fontFamily
                 font.pixelSize: Math.max(1, 0.024 * screen.screenH)
                 font.weight: Font.Medium
@@ -112,7 +112,8 @@ Item {
             color: screen.theme.primaryText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: Math.max(1, question.questionTextScale * screen.screenH)
+            // A long question shrinks by its length, but wraps rather than go below what reads from the back.
+            font.pixelSize: Math.max(Theme.legibleSize(screen.screenH, true), question.questionTextScale * screen.screenH)
             font.bold: true
         }
 
@@ -120,6 +121,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             visible: question.showsRing
             size: 0.13 * screen.screenH
+            theme: screen.theme
             remaining: question.ringRemaining
             total: question.ringTotal
             paused: question.ringPaused

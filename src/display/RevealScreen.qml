@@ -70,7 +70,7 @@ Item {
             objectName: "revealResponses"
             Layout.alignment: Qt.AlignHCenter
             text: reveal.responsesText
-            color: Theme.alpha(screen.theme.secondaryText, 0.7)
+            color: screen.theme.secondaryText
             font.pixelSize: Math.max(1, 0.025 * screen.screenH)
             font.weight: Font.Medium
         }
@@ -132,7 +132,8 @@ Item {
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
                 elide: Text.ElideRight
-                font.pixelSize: 24 * screen.fontScale
+                // Read from the back of the room: capitals of at least 3 % of the screen's height.
+                font.pixelSize: Theme.legibleSize(screen.screenH, true) * screen.fontScale
                 font.weight: Font.DemiBold
             }
             AnswerGrid {

@@ -44,7 +44,7 @@ Item {
 
         height: row.chipHeight
         radius: 10
-        color: Theme.alpha(Theme.green, 0.12)
+        color: Theme.alpha(row.services.theme.positiveText, 0.12)
 
         Column {
             id: chipColumn
@@ -68,7 +68,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: chip.pointsText
-                color: Theme.green
+                color: row.services.theme.positiveText
                 font.family: Theme.monoFamily
                 font.pixelSize: 16
                 font.weight: Font.Black

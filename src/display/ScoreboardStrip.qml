@@ -8,7 +8,8 @@ Rectangle {
     id: strip
 
     required property DisplayServices services
-    readonly property var theme: services.theme
+    // The projector's theme; the screens that always draw on black give theirs.
+    property ProjectorTheme theme: services.theme
     readonly property real h: height
     readonly property color nameColor: theme.isLight ? Qt.rgba(0.08, 0.08, 0.08, 1) : "white"
 
@@ -50,7 +51,7 @@ Rectangle {
 
                     UiText {
                         text: entry.rankText
-                        color: entry.isLeader ? Theme.yellow : strip.theme.secondaryText
+                        color: entry.isLeader ? strip.theme.highlightText : strip.theme.secondaryText
                         font.family: Theme.monoFamily
                         font.pixelSize: Math.max(1, 0.22 * strip.h)
                         font.bold: true
@@ -71,7 +72,7 @@ Rectangle {
                         RollingNumber {
                             objectName: "stripScore"
                             text: entry.scoreText
-                            color: Theme.accent
+                            color: strip.theme.accentText
                             horizontalAlignment: Text.AlignLeft
                             duration: 400
                             font.family: Theme.monoFamily
@@ -112,7 +113,7 @@ Rectangle {
                     }
                     RollingNumber {
                         text: entry.scoreText
-                        color: entry.teamColor
+                        color: strip.theme.textIn(entry.teamColor, strip.theme.readableContrast)
                         duration: 400
                         font.family: Theme.monoFamily
                         font.pixelSize: Math.max(1, 0.26 * strip.h)

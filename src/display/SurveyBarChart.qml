@@ -54,7 +54,7 @@ Item {
                     implicitWidth: 0.055 * chart.screenH
                     implicitHeight: 0.055 * chart.screenH
                     radius: 8
-                    color: row.choiceColor
+                    color: chart.services.theme.fillUnderWhite(row.choiceColor, chart.services.theme.readableContrast)
                     UiText {
                         anchors.centerIn: parent
                         text: row.label

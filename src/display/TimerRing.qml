@@ -13,6 +13,8 @@ Item {
     property bool paused
     property int state
     property real size: 100
+    // The projector's theme, when the ring stands on one: its numbers then take the theme's readable shades.
+    property ProjectorTheme theme: null
 
     readonly property real lineWidth: 0.08 * size
 
@@ -78,7 +80,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: dial.remainingText
                 countsDown: true
-                color: dial.ringColor
+                color: ring.theme ? ring.theme.textIn(dial.ringColor, ring.theme.readableContrast) : dial.ringColor
                 font.family: Theme.fontFamily
                 font.pixelSize: Math.max(1, 0.32 * ring.size)
                 font.weight: Font.Black
@@ -88,7 +90,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: dial.paused
                 text: "PAUSE"
-                color: Theme.orange
+                color: ring.theme ? ring.theme.warningText : Theme.orange
                 font.pixelSize: Math.max(1, 0.1 * ring.size)
                 font.bold: true
             }

@@ -9,6 +9,11 @@ Rectangle {
 
     property alias network: status.network
     property alias forProjector: status.forProjector
+    // What the banner stands on and the contrast its texts must reach there: the status colour is deepened (or
+    // lightened) to reach it on the banner's tint.
+    property color backdrop: palette.window
+    property real contrast: 4.7
+    readonly property color ink: Theme.readable(status.color, Theme.over(root.color, root.backdrop), root.contrast)
 
     objectName: "cloudStatusBanner"
     visible: status.shown
@@ -35,7 +40,7 @@ Rectangle {
             Icon {
                 anchors.verticalCenter: parent.verticalCenter
                 name: status.iconName
-                color: status.color
+                color: root.ink
                 size: label.font.pixelSize * 1.2
             }
             UiText {
@@ -43,7 +48,7 @@ Rectangle {
                 objectName: "cloudStatusText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: status.text
-                color: status.color
+                color: root.ink
                 font.pixelSize: root.forProjector ? Theme.title3 : Theme.callout
                 font.weight: root.forProjector ? Font.DemiBold : Font.Medium
             }
@@ -54,7 +59,7 @@ Rectangle {
             objectName: "cloudStatusLink"
             visible: status.showsStatusLink
             text: "Check status"
-            color: status.color
+            color: root.ink
             font.pixelSize: Theme.callout
             font.weight: Font.Medium
             font.underline: linkArea.containsMouse

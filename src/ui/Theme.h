@@ -37,6 +37,51 @@ QColor faded(QColor color, double factor);
 QColor projectorBackground(AppTheme theme);
 QColor projectorPrimaryText(AppTheme theme);
 
+// The least contrast a text needs to be read from the back of a room: 4.5:1 (3:1 from 24 px at 1080p) in Dark and
+// Light, 7:1 at every size in High Contrast, the theme for washed-out projectors.
+inline constexpr double kReadableContrast = 4.5;
+inline constexpr double kReadableLargeContrast = 3.0;
+inline constexpr double kHighContrastReadable = 7.0;
+double readableContrast(AppTheme theme);
+
+// WCAG 2 contrast ratio of two opaque sRGB colours, from 1 (the same) to 21 (black on white).
+double contrastRatio(const QColor& a, const QColor& b);
+// `color`, with its opacity, drawn over the opaque `under`.
+QColor composited(const QColor& color, const QColor& under);
+// The colour nearest `color` in its hue that stands `ratio` against the opaque `background`: mixed towards black on
+// a light background, towards white on a dark one; `color` itself when it already does. Opaque.
+QColor readableOn(const QColor& color, const QColor& background, double ratio);
+
+// A button in a colour of its own reads 4.5:1: under a label lighter than its fill the fill deepens, and a label
+// darker than its fill deepens itself. A disabled one is grey with a grey label, so it no longer looks pressable.
+QColor buttonFill(const QColor& fill, const QColor& label);
+QColor buttonLabel(const QColor& fill, const QColor& label);
+QColor disabledButtonFill();
+QColor disabledButtonLabel();
+
+// Deepens the application palette's selection colour until the selected rows' white text (a file dialog's, a menu's,
+// a list's) reads 4.5:1 on it, in every colour group. Called once at start-up, before any window shows.
+void applyReadablePalette();
+
+// The smallest pixel size whose capitals stand 3 % of the view's height tall, for long texts that shrink to fit: below
+// it a question or clue can no longer be read from the back of a room at 1080p.
+inline constexpr double kMinimumCapHeightFraction = 0.03;
+double legiblePixelSize(double viewHeight, bool bold);
+
+// The projector's named colours as text, each the nearest to its named colour that stays readable in the theme over
+// the fills that texts stand on there (the subtle fills, a leader's tinted row, a revealed tile).
+QColor projectorRaisedBackground(AppTheme theme);
+QColor projectorTextIn(AppTheme theme, const QColor& color);
+QColor projectorAccentText(AppTheme theme);
+QColor projectorHighlightText(AppTheme theme);
+QColor projectorPositiveText(AppTheme theme);
+QColor projectorWarningText(AppTheme theme);
+// A fill that white text reads on in the theme: `color` itself where it reaches the theme's contrast, else the
+// nearest darker shade.
+QColor projectorFillUnderWhite(AppTheme theme, const QColor& color);
+// A little over the rule, so a text that stands on a fill a shade lighter than the raised background still passes.
+inline constexpr double kReadableMargin = 0.3;
+
 // The text styles as fixed point sizes (the desktop has no system-wide scale to follow).
 namespace TextStyle {
 inline constexpr int kTitle = 22;
@@ -77,6 +122,8 @@ class Theme : public QObject
     Q_PROPERTY(int subheadline READ subheadline CONSTANT)
     Q_PROPERTY(int caption READ caption CONSTANT)
     Q_PROPERTY(int caption2 READ caption2 CONSTANT)
+    Q_PROPERTY(QColor disabledButtonFill READ disabledFill CONSTANT)
+    Q_PROPERTY(QColor disabledButtonLabel READ disabledLabel CONSTANT)
 
 public:
     explicit Theme(QObject* parent = nullptr);
@@ -104,6 +151,22 @@ public:
 
     // A colour with its opacity multiplied, for bindings that read "X at p %".
     Q_INVOKABLE QColor alpha(const QColor& color, double factor) const { return faded(color, factor); }
+    Q_INVOKABLE QColor readable(const QColor& color, const QColor& background, double ratio) const
+    {
+        return readableOn(color, background, ratio);
+    }
+    Q_INVOKABLE QColor over(const QColor& color, const QColor& under) const { return composited(color, under); }
+    Q_INVOKABLE double legibleSize(double viewHeight, bool bold) const { return legiblePixelSize(viewHeight, bold); }
+    Q_INVOKABLE QColor buttonFill(const QColor& fill, const QColor& label) const
+    {
+        return tallyhoop::buttonFill(fill, label);
+    }
+    Q_INVOKABLE QColor buttonLabel(const QColor& fill, const QColor& label) const
+    {
+        return tallyhoop::buttonLabel(fill, label);
+    }
+    QColor disabledFill() const { return tallyhoop::disabledButtonFill(); }
+    QColor disabledLabel() const { return tallyhoop::disabledButtonLabel(); }
 };
 
 } // namespace tallyhoop

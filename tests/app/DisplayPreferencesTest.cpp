@@ -201,8 +201,8 @@ TEST_F(DisplayPreferencesTest, DerivedColoursFollowTheTheme)
         QColor secondary;
         QColor fill;
     } cases[] = {
-        {AppTheme::dark, QColor::fromRgbF(1, 1, 1, 0.45F), QColor::fromRgbF(1, 1, 1, 0.09F)},
-        {AppTheme::light, QColor::fromRgbF(0.08F, 0.08F, 0.08F, 0.5F), QColor::fromRgbF(0, 0, 0, 0.07F)},
+        {AppTheme::dark, QColor::fromRgbF(1, 1, 1, 0.62F), QColor::fromRgbF(1, 1, 1, 0.09F)},
+        {AppTheme::light, QColor::fromRgbF(0.08F, 0.08F, 0.08F, 0.72F), QColor::fromRgbF(0, 0, 0, 0.07F)},
         {AppTheme::highContrast, QColor::fromRgbF(1, 1, 1, 1), QColor::fromRgbF(1, 1, 1, 0.06F)},
     };
     for (const auto& c : cases) {

@@ -35,20 +35,20 @@ TEST(AnswerTileColors, FollowTheThemeAndTheLook)
         Look look;
         Colors expected;
     };
+    const auto under = [](AppTheme theme, const QColor& color) { return projectorFillUnderWhite(theme, color); };
+    const AppTheme dark = AppTheme::dark, light = AppTheme::light, hc = AppTheme::highContrast;
     const Case cases[] = {
-        {AppTheme::dark, Look::open, {faded(white, 0.09), clear, 0, white, c}},
-        {AppTheme::dark, Look::revealedCorrect, {faded(green, 0.18), green, 2, white, green}},
-        {AppTheme::dark, Look::revealedWrong, {faded(white, 0.04), clear, 0, faded(white, 0.35), greyLevel(0.35)}},
-        {AppTheme::light, Look::open, {faded(c, 0.18), faded(c, 0.4), 1.5, greyLevel(0.08), c}},
-        {AppTheme::light, Look::revealedCorrect, {faded(green, 0.25), green, 1.5, greyLevel(0.08), green}},
-        {AppTheme::light,
+        {dark, Look::open, {faded(white, 0.09), clear, 0, white, under(dark, c)}},
+        {dark, Look::revealedCorrect, {faded(green, 0.18), green, 2, white, under(dark, green)}},
+        {dark, Look::revealedWrong, {faded(white, 0.04), clear, 0, faded(white, 0.5), under(dark, greyLevel(0.35))}},
+        {light, Look::open, {faded(c, 0.18), faded(c, 0.4), 1.5, greyLevel(0.08), under(light, c)}},
+        {light, Look::revealedCorrect, {faded(green, 0.25), green, 1.5, greyLevel(0.08), under(light, green)}},
+        {light,
          Look::revealedWrong,
-         {faded(black, 0.06), faded(c, 0.4), 1.5, faded(black, 0.3), greyLevel(0.6)}},
-        {AppTheme::highContrast, Look::open, {faded(c, 0.85), white, 2.5, white, c}},
-        {AppTheme::highContrast, Look::revealedCorrect, {green, white, 2.5, white, green}},
-        {AppTheme::highContrast,
-         Look::revealedWrong,
-         {greyLevel(0.12), greyLevel(0.3), 2.5, greyLevel(0.5), greyLevel(0.35)}},
+         {faded(black, 0.06), faded(c, 0.4), 1.5, faded(black, 0.62), under(light, greyLevel(0.6))}},
+        {hc, Look::open, {under(hc, c), white, 2.5, white, under(hc, c)}},
+        {hc, Look::revealedCorrect, {under(hc, green), white, 2.5, white, under(hc, green)}},
+        {hc, Look::revealedWrong, {greyLevel(0.12), greyLevel(0.3), 2.5, greyLevel(0.7), under(hc, greyLevel(0.35))}},
     };
     for (const Case& k : cases) {
         const Colors got = AnswerGridModel::tileColors(k.theme, k.look, c);
@@ -58,6 +58,25 @@ TEST(AnswerTileColors, FollowTheThemeAndTheLook)
         EXPECT_EQ(got.outlineWidth, k.expected.outlineWidth);
         EXPECT_EQ(got.text, k.expected.text);
         EXPECT_EQ(got.badge, k.expected.badge);
+    }
+}
+
+// Every tile text and badge letter reads from the back of the room: on the tile's fill over the theme's background,
+// for each choice colour, in each look.
+TEST(AnswerTileColors, EveryTextReadsOnItsTile)
+{
+    for (const AppTheme theme : allAppThemes()) {
+        const double needed = readableContrast(theme);
+        for (const Look look : {Look::open, Look::revealedCorrect, Look::revealedWrong}) {
+            for (const QColor& c : answerColors()) {
+                const Colors got = AnswerGridModel::tileColors(theme, look, c);
+                const QColor tile = composited(got.fill, projectorBackground(theme));
+                SCOPED_TRACE(rawValue(theme).toStdString() + " look " + std::to_string(int(look)) + " " +
+                             c.name().toStdString());
+                EXPECT_GE(contrastRatio(composited(got.text, tile), tile), needed);
+                EXPECT_GE(contrastRatio(Qt::white, composited(got.badge, tile)), needed);
+            }
+        }
     }
 }
 

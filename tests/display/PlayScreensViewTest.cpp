@@ -101,8 +101,10 @@ TEST_F(PlayScreensViewTest, JeopardyBoardClueDailyDoubleAndFinalRound)
     EXPECT_TRUE(shown("jeopardyClue"));
     EXPECT_FALSE(shown("jeopardyBoard"));
     EXPECT_EQ(item("jeopardyClueHeader")->property("text").toString(), "World Capitals — 200");
-    EXPECT_TRUE(
-        waitUntil([&] { return item("jeopardyCountdown")->property("color").value<QColor>() == NamedColor::red(); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return item("jeopardyCountdown")->property("color").value<QColor>().name() ==
+               projectorTextIn(AppTheme::dark, NamedColor::red()).name();
+    }));
     EXPECT_TRUE(waitUntil([&] { return shown("jeopardyCluePicture"); }));
     EXPECT_TRUE(shown("jeopardyBuzzBanner"));
     EXPECT_EQ(item("jeopardyBuzzerName")->property("text").toString(), "Ann");

@@ -51,7 +51,11 @@ scenario("a polling-only phone shows the reveal, its score after each question a
     await maya.waitForText("#score", new RegExp(`^${formatted(score)}$`));
     const rank = `#${placeOf(maya.id, state.scores)} of 3`;
     assert.equal(await maya.waitForText("#rank", new RegExp(`^${rank}$`)), rank, `question ${question + 1}`);
-    assert.deepEqual(await contrastProblems(maya.page), [], `the reveal of question ${question + 1}`);
+    // The revealed tiles are disabled but tell the result: the ones that step back must still read.
+    for (const s of [maya, leo]) {
+      assert.deepEqual(await contrastProblems(s.page, { disabledToo: true }), [],
+        `${s.name}'s reveal of question ${question + 1}`);
+    }
     await shot(maya.page, right ? "81-polling-reveal-correct" : "82-polling-reveal-wrong");
   }
   await shot(leo.page, "83-rank-of-all");

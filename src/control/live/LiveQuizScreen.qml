@@ -80,8 +80,31 @@ Item {
         ToolTip.delay: 600
     }
 
+    // A button in a colour of its own: its label reads 4.5:1 on it, and disabled it turns grey, so it no longer looks
+    // pressable.
     component TintedButton: PlainButton {
+        id: tinted
+        readonly property color fill: Theme.buttonFill(palette.button, palette.buttonText)
         focusPolicy: Qt.NoFocus
+        background: Rectangle {
+            implicitWidth: 80
+            implicitHeight: 30
+            radius: 4
+            color: !tinted.enabled ? Theme.disabledButtonFill
+                                   : tinted.down ? Qt.darker(tinted.fill, 1.12) : tinted.fill
+            border.color: Qt.darker(color, 1.3)
+            border.width: tinted.visualFocus ? 2 : 1
+        }
+        contentItem: Text {
+            text: tinted.text
+            textFormat: Text.PlainText
+            font: tinted.font
+            color: tinted.enabled ? Theme.buttonLabel(tinted.palette.button, tinted.palette.buttonText)
+                                  : Theme.disabledButtonLabel
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
     }
 
     component Strip: Rectangle {

@@ -1,5 +1,6 @@
 #include "LiveFixture.h"
 
+#include "ContrastProbe.h"
 #include "QmlHarness.h"
 
 #include <QSignalSpy>
@@ -117,6 +118,36 @@ TEST_F(LiveQuizViewTest, RegularQuizOpenAndRevealed)
 
     click("nextButton");
     EXPECT_EQ(text("questionCounter"), "Question 2 of 3");
+}
+
+// "Next →" and the other coloured buttons read 4.5:1 in their colour, and a disabled one looks it.
+TEST_F(LiveQuizViewTest, ColouredButtonsAreReadableAndLookDisabledWhenDisabled)
+{
+    playOnScreen(GameType::regularQuiz, deckOf(3), 30);
+    const ContrastRule teacher{4.5, 4.5, 24.0};
+    const auto lowest = [&](const char* name) {
+        const QList<TextContrast> measured = ContrastProbe::measure(harness.window(), item(name), teacher);
+        EXPECT_FALSE(measured.isEmpty()) << name;
+        return measured.isEmpty() ? TextContrast{} : measured.first();
+    };
+    const auto fillOf = [&](const char* name) {
+        return item(name)->property("background").value<QQuickItem*>()->property("color").value<QColor>();
+    };
+    ASSERT_TRUE(shown("nextButton"));
+    ASSERT_FALSE(item("nextButton")->isEnabled());
+    const QColor disabledFill = fillOf("nextButton");
+    harness.screenshot(QStringLiteral("live-next-disabled"));
+
+    click("revealButton");
+    ASSERT_TRUE(item("nextButton")->isEnabled());
+    harness.screenshot(QStringLiteral("live-next-enabled"));
+    const TextContrast next = lowest("nextButton");
+    EXPECT_GE(next.ratio, 4.5) << next.describe().toStdString();
+    EXPECT_EQ(next.text, "Next →");
+    const QColor enabledFill = fillOf("nextButton");
+    EXPECT_GT(ContrastProbe::ratio(enabledFill, disabledFill), 2.0) << "enabled and disabled look alike";
+    EXPECT_GT(enabledFill.saturationF(), 0.5) << "the enabled button keeps its colour";
+    EXPECT_LT(disabledFill.saturationF(), 0.1) << "the disabled one is grey";
 }
 
 TEST_F(LiveQuizViewTest, TeamQuizBannerOverTheLockedStripJudgesByClickAndByKey)

@@ -465,10 +465,14 @@ class Student {
 
 // WCAG 2.x AA contrast of every visible text on the page, computed from the colours the browser rendered: text below
 // 24 px (19 px bold) needs 4.5:1, larger text 3:1. The backdrop is found by walking up to the first opaque
-// background, laying each ancestor's colour and every stop of its gradients over it, and the worst case counts.
-// Disabled controls are exempt, as WCAG exempts inactive components. Returns the failures (empty when all pass).
-function contrastProblems(page) {
-  return page.evaluate(() => {
+// background; from there down to the text every element's background colour and every stop of its gradients are laid
+// on in turn, and an element's opacity blends it and all it holds (the text too) with what lies behind it, as the
+// browser composites a faded group. The worst case counts. Disabled controls are exempt, as WCAG exempts inactive
+// components, unless `disabledToo` is set: answer tiles are disabled once revealed but still tell the result.
+// Returns the failures (empty when all pass).
+function contrastProblems(page, { disabledToo = false } = {}) {
+  return page.evaluate((disabledToo) => {
+    const WHITE = { r: 255, g: 255, b: 255, a: 1 };
     function parse(text) {
       const m = /rgba?\(([^)]+)\)/.exec(text);
       if (!m) return null;
@@ -480,6 +484,7 @@ function contrastProblems(page) {
       const mix = (k) => (top[k] * top.a + under[k] * under.a * (1 - top.a)) / (a || 1);
       return { r: mix("r"), g: mix("g"), b: mix("b"), a };
     }
+    function faded(top, under, opacity) { return over(Object.assign({}, top, { a: top.a * opacity }), under); }
     function luminance(c) {
       const lin = (v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); };
       return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
@@ -488,31 +493,47 @@ function contrastProblems(page) {
       const [a, b] = [luminance(x), luminance(y)].sort((p, q) => q - p);
       return (a + 0.05) / (b + 0.05);
     }
-    // The layers behind a node, nearest first; each is the list of colours it may show there.
-    function layers(node) {
+    // An element's own paint, back to front: its background colour, then each gradient's possible colours.
+    function paintOf(n) {
+      const style = getComputedStyle(n);
       const out = [];
+      const colour = parse(style.backgroundColor);
+      if (colour && colour.a > 0) out.push([colour]);
+      const stops = (style.backgroundImage.match(/rgba?\([^)]+\)/g) || []).map(parse);
+      if (stops.length) out.push(stops);
+      return { paint: out, opacity: Number(style.opacity),
+        opaque: (colour && colour.a === 1) || (stops.length > 0 && stops.every((c) => c.a === 1)) };
+    }
+    // The elements from the first opaque backdrop down to `node`.
+    function chainOf(node) {
+      const chain = [];
       for (let n = node; n && n.nodeType === 1; n = n.parentElement) {
-        const style = getComputedStyle(n);
-        const stops = (style.backgroundImage.match(/rgba?\([^)]+\)/g) || []).map(parse);
-        if (stops.length) out.push(stops);
-        const colour = parse(style.backgroundColor);
-        if (colour && colour.a > 0) out.push([colour]);
-        if ((colour && colour.a === 1) || (stops.length && stops.every((c) => c.a === 1))) return out;
+        const element = paintOf(n);
+        chain.unshift(element);
+        if (element.opaque && element.opacity === 1) break;
       }
-      out.push([{ r: 255, g: 255, b: 255, a: 1 }]);
-      return out;
+      return chain;
     }
-    function backdrops(node) {
-      let found = [{ r: 255, g: 255, b: 255, a: 1 }];
-      for (const layer of layers(node).reverse()) {
-        found = found.flatMap((under) => layer.map((c) => over(c, under)));
+    // Every way the chain can be drawn (one colour per gradient), as the contrast of the ink against its backdrop.
+    function ratios(chain, ink) {
+      const found = [];
+      function walk(index, layer, under, saved) {
+        if (index === chain.length) {
+          let withInk = over(ink, under), without = under;
+          for (let i = chain.length - 1; i >= 0; i--) {
+            withInk = faded(withInk, saved[i], chain[i].opacity);
+            without = faded(without, saved[i], chain[i].opacity);
+          }
+          found.push(ratio(withInk, without));
+          return;
+        }
+        const element = chain[index];
+        const start = layer === 0 ? saved.concat([under]) : saved;
+        if (layer === element.paint.length) { walk(index + 1, 0, under, start); return; }
+        for (const colour of element.paint[layer]) walk(index, layer + 1, over(colour, under), start);
       }
+      walk(0, 0, WHITE, []);
       return found;
-    }
-    function opacity(node) {
-      let o = 1;
-      for (let n = node; n && n.nodeType === 1; n = n.parentElement) o *= Number(getComputedStyle(n).opacity);
-      return o;
     }
     const problems = [];
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
@@ -522,19 +543,17 @@ function contrastProblems(page) {
       if (!t.textContent.trim() || seen.has(node) || !node.getClientRects().length) continue;
       seen.add(node);
       const style = getComputedStyle(node);
-      if (style.visibility !== "visible" || node.closest(".sr, :disabled")) continue;
+      if (style.visibility !== "visible" || node.closest(".sr") || (!disabledToo && node.closest(":disabled"))) continue;
       const size = parseFloat(style.fontSize), bold = Number(style.fontWeight) >= 700;
       const needed = size >= 24 || (bold && size >= 18.66) ? 3 : 4.5;
-      const ink = parse(style.color);
-      ink.a *= opacity(node);
-      const worst = Math.min(...backdrops(node).map((b) => ratio(over(ink, b), b)));
+      const worst = Math.min(...ratios(chainOf(node), parse(style.color)));
       if (worst < needed) {
         problems.push(`"${t.textContent.trim().slice(0, 40)}" (${node.id || node.className || node.tagName}, ` +
           `${size}px${bold ? " bold" : ""}): ${worst.toFixed(2)}:1, needs ${needed}:1`);
       }
     }
     return problems;
-  });
+  }, disabledToo);
 }
 
 async function shot(page, name) {
