@@ -1,6 +1,7 @@
 #include "server/ServerRuntime.h"
 
 #include "server/ServerLimits.h"
+#include "support/StageTimes.h"
 
 #include <algorithm>
 #include <pthread.h>
@@ -23,7 +24,10 @@ ServerRuntime::ServerRuntime(int connectionQueues, int blockingThreads)
     }
     m_handlers = std::make_unique<HandlerPool>(blockingThreads);
     for (int i = 0; i < connectionQueues; ++i) {
-        m_threads.emplace_back([context = m_context.get()] { context->run(); });
+        m_threads.emplace_back([context = m_context.get()] {
+            context->run();
+            StageTimes::recordThreadWaits("tallyhoop-io");
+        });
         ::pthread_setname_np(m_threads.back().native_handle(), "tallyhoop-io");
     }
 }
