@@ -632,8 +632,8 @@ void NetworkManager::rebuildSnapshot()
     const bool timed = StageTimes::enabled();
     const auto startedAt = timed ? StageTimes::Clock::now() : StageTimes::Clock::time_point{};
     const auto cpuAtStart = timed ? StageTimes::threadCpuTime() : std::chrono::nanoseconds{};
-    m_readSnapshot->replace(
-        PollingDocuments::build(m_gameManager.data(), m_approvedStudents, m_pendingStudents, m_sessionTokens));
+    m_readSnapshot->replace(PollingDocuments::build(m_gameManager.data(), m_approvedStudents, m_pendingStudents,
+                                                    m_sessionTokens, m_rosterCache));
     if (timed) {
         StageTimes::record(StageTimes::Span::snapshotRebuild, StageTimes::Clock::now() - startedAt);
         StageTimes::record(StageTimes::Span::snapshotRebuildCpu, StageTimes::threadCpuTime() - cpuAtStart);
