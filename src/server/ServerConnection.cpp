@@ -611,13 +611,19 @@ void ServerConnection::writeNext()
         }
     }
     m_writing = true;
-    std::vector<asio::const_buffer> buffers;
-    for (const Outgoing& item : m_inFlight) {
-        buffers.emplace_back(asio::buffer(*item.bytes) + item.sent);
+    auto done = [self = shared_from_this()](const asio::error_code& error, std::size_t) { self->writeDone(error); };
+    if (m_inFlight.size() == 1) {
+        // One reply or one frame, the usual case: a single buffer, with no buffer list to allocate for it.
+        const Outgoing& only = m_inFlight.front();
+        asio::async_write(m_socket, asio::buffer(*only.bytes) + only.sent, std::move(done));
+    } else {
+        std::vector<asio::const_buffer> buffers;
+        buffers.reserve(m_inFlight.size());
+        for (const Outgoing& item : m_inFlight) {
+            buffers.emplace_back(asio::buffer(*item.bytes) + item.sent);
+        }
+        asio::async_write(m_socket, std::move(buffers), std::move(done));
     }
-    asio::async_write(m_socket, buffers, [self = shared_from_this()](const asio::error_code& error, std::size_t) {
-        self->writeDone(error);
-    });
     if (StageTimes::enabled()) {
         // The write was tried at once on starting it; a small reply has left by now, even though its completion
         // reaches this queue later.
@@ -633,7 +639,9 @@ void ServerConnection::writeNext()
 void ServerConnection::writeDone(const asio::error_code& error)
 {
     m_writing = false;
-    std::vector<Outgoing> done;
+    // The two lists trade places, so neither is allocated again for the next write.
+    std::vector<Outgoing> done = std::move(m_spareInFlight);
+    done.clear();
     done.swap(m_inFlight);
     for (const Outgoing& item : done) {
         release(item);
@@ -663,6 +671,8 @@ void ServerConnection::writeDone(const asio::error_code& error)
             break;
         }
     }
+    done.clear();
+    m_spareInFlight = std::move(done);
     if (!m_writing) {
         writeNext();
     }

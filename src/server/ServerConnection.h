@@ -178,6 +178,7 @@ private:
 
     std::deque<Outgoing> m_outgoing;
     std::vector<Outgoing> m_inFlight;
+    std::vector<Outgoing> m_spareInFlight;
 
     asio::steady_timer m_delayTimer;
     asio::steady_timer m_closeTimer;
