@@ -124,10 +124,19 @@ TEST(StageTimes, ServerPutsAHandlersWaitInTheHandlersStage)
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
     answering.join();
+    // A reply is counted when its write's completion reaches the connection's queue, which can be just after the
+    // client has read it.
+    std::optional<Figures> total;
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        total = figures(QStringLiteral("http"), QStringLiteral("total (arrived -> written)"));
+        if (total && total->count - countBefore >= kQuick + 1) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     server.stop();
 
     const double waitMs = static_cast<double>(kHandlerWait.count());
-    const auto total = figures(QStringLiteral("http"), QStringLiteral("total (arrived -> written)"));
     ASSERT_TRUE(total) << StageTimes::report().toStdString();
     EXPECT_EQ(total->count - countBefore, kQuick + 1) << "one trace per answered request";
     EXPECT_GE(total->max, waitMs);
