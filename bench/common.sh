@@ -124,3 +124,21 @@ summarize_wrk() {
          END {printf "  %-26s %10s req/s   latency %s, p50 %s, p99 %s%s%s\n", label, rps, lat, p50, p99,
               (bad ? "   non-2xx " bad : ""), (err ? "   " err : "")}' label="$1"
 }
+
+# stage_times_env <file>: the environment that makes a host write its stage histogram to the file when it ends
+# (STAGES=0 measures without it).
+stage_times_env() {
+    if [ "${STAGES:-1}" = 1 ]; then
+        echo "TALLYHOOP_STAGE_TIMES=$1"
+    else
+        echo "TALLYHOOP_STAGE_TIMES="
+    fi
+}
+
+# print_stage_times <file> <label>: the host's p50/p99/max per stage, where a request's or an answer's time went.
+print_stage_times() {
+    if [ -s "$1" ]; then
+        echo "  stage times in the host, $2 (steady clock; arrived = the kernel's receive time):"
+        sed 's/^/    /' "$1"
+    fi
+}

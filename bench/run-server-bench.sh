@@ -6,7 +6,8 @@
 #      a trivial C server that only sends (bench/floor), the load client's own floor.
 # Usage: bench/run-server-bench.sh [build dir, default build/bench]
 # Environment: WRK_SECONDS (10), WRK_CONNECTIONS (64), WRK_THREADS (2), WS_CLIENTS (1200), WS_ROUNDS (50),
-#              WS_THREADS (4, the load client's receive threads), PROFILE (1: perf profile of the server).
+#              WS_THREADS (4, the load client's receive threads), PROFILE (1: perf profile of the server),
+#              STAGES (1: the server's stage histogram, printed at the end; 0: off).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,7 +46,7 @@ free_port() {
 
 # The server under test.
 ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
-"$host" 0 >"$work/host.out" 2>"$work/host.err" &
+env "$(stage_times_env "$work/stages.txt")" "$host" 0 >"$work/host.out" 2>"$work/host.err" &
 host_pid=$!
 port="$(listening_port "$work/host.out")"
 if [ -z "$port" ]; then
@@ -78,6 +79,7 @@ stop_profile
 kill "$host_pid" 2>/dev/null || true
 wait "$host_pid" 2>/dev/null || true
 host_pid=""
+print_stage_times "$work/stages.txt" "over the HTTP and WebSocket runs"
 
 for peer in node floor; do
     if [ "$peer" = node ]; then

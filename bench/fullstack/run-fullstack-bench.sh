@@ -6,7 +6,8 @@
 #   2. wrk on "/api/status" beside wrk against nginx serving a file of the same bytes, in the same run.
 # Usage: bench/fullstack/run-fullstack-bench.sh [build dir, default build/bench]
 # Environment: STUDENTS (1200), QUESTIONS (3), JOIN_CONCURRENCY (64), WRK_SECONDS (10), WRK_CONNECTIONS (64),
-#              WRK_THREADS (2), PROFILE (1: perf profiles of the host during the load run and during wrk).
+#              WRK_THREADS (2), PROFILE (1: perf profiles of the host during the load run and during wrk),
+#              STAGES (1: the host's stage histograms, printed after each part; 0: off).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -50,13 +51,14 @@ if [ "${PROFILE:-0}" = 1 ]; then
     require_tools perf
     profiler=(perf record -g -F 999 -o "$work/load.perf.data" --)
 fi
-"${profiler[@]}" "$load" --host-binary "$host" --deck "$deck" --students "$students" --questions "$questions" \
+env "$(stage_times_env "$work/stages-load.txt")" "${profiler[@]}" "$load" --host-binary "$host" --deck "$deck" --students "$students" --questions "$questions" \
     --concurrency "$join_concurrency" --host-log "$work/load-host.log" 2>"$work/load.err" || {
     echo "the load run failed; host log:" >&2
     tail -n 20 "$work/load-host.log" >&2
     cat "$work/load.err" >&2
     exit 1
 }
+print_stage_times "$work/stages-load.txt" "over the load run"
 if [ "${PROFILE:-0}" = 1 ]; then
     echo "  perf, the host's top entries by own time during the load run:"
     perf report -i "$work/load.perf.data" --stdio --no-children --comms "$(basename "$host" | cut -c1-15)" \
@@ -65,7 +67,7 @@ fi
 
 # A second host for the polling comparison: one admitted student, whose status a polling page would ask for.
 mkfifo "$work/host.in"
-"$host" --type "Regular Quiz" --deck "$deck" <"$work/host.in" >"$work/host.out" 2>"$work/host.err" &
+env "$(stage_times_env "$work/stages-status.txt")" "$host" --type "Regular Quiz" --deck "$deck" <"$work/host.in" >"$work/host.out" 2>"$work/host.err" &
 host_pid=$!
 exec 3>"$work/host.in"
 for _ in $(seq 1 200); do
@@ -105,3 +107,4 @@ echo "quit" >&3
 exec 3>&-
 wait "$host_pid" || true
 host_pid=""
+print_stage_times "$work/stages-status.txt" "over the polling host's life (the joins, then wrk)"

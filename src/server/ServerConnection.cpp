@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/socket.h>
 
 namespace tallyhoop {
 
@@ -100,6 +104,10 @@ void ServerConnection::start()
 {
     asio::error_code ignored;
     m_socket.non_blocking(true, ignored);
+    if (StageTimes::enabled()) {
+        const int on = 1;
+        ::setsockopt(m_socket.native_handle(), SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+    }
     asio::post(m_strand, [self = shared_from_this()] { self->armRead(); });
 }
 
@@ -143,13 +151,46 @@ void ServerConnection::readReady(const asio::error_code& error)
         return;
     }
     asio::error_code readError;
-    const std::size_t bytes = m_socket.read_some(asio::buffer(t_readChunk), readError);
+    const std::size_t bytes =
+        StageTimes::enabled() ? readWithArrival(readError) : m_socket.read_some(asio::buffer(t_readChunk), readError);
     if (readError == asio::error::would_block || readError == asio::error::try_again) {
         m_readArmed = false;
         armRead();
         return;
     }
     handleReceive(readError, t_readChunk.data(), bytes);
+}
+
+std::size_t ServerConnection::readWithArrival(asio::error_code& error)
+{
+    std::array<char, CMSG_SPACE(sizeof(timespec))> control{};
+    iovec chunk{t_readChunk.data(), t_readChunk.size()};
+    msghdr message{};
+    message.msg_iov = &chunk;
+    message.msg_iovlen = 1;
+    message.msg_control = control.data();
+    message.msg_controllen = control.size();
+    const ssize_t got = ::recvmsg(m_socket.native_handle(), &message, MSG_DONTWAIT);
+    m_readAt = StageTimes::Clock::now();
+    m_arrivedAt = m_readAt;
+    if (got < 0) {
+        error = (errno == EAGAIN || errno == EWOULDBLOCK) ? asio::error_code(asio::error::would_block)
+                                                          : asio::error_code(errno, asio::system_category());
+        return 0;
+    }
+    if (got == 0) {
+        error = asio::error::eof;
+        return 0;
+    }
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec stamp{};
+            std::memcpy(&stamp, CMSG_DATA(header), sizeof stamp);
+            m_arrivedAt = StageTimes::fromRealtime(stamp.tv_sec, stamp.tv_nsec);
+        }
+    }
+    error.clear();
+    return static_cast<std::size_t>(got);
 }
 
 void ServerConnection::handleReceive(const asio::error_code& error, const char* data, std::size_t bytes)
@@ -212,6 +253,11 @@ void ServerConnection::processHTTP()
             return;
         case http::HttpRequestReader::Result::Kind::request:
             consume(result.consumed);
+            if (StageTimes::enabled()) {
+                m_requestTrace =
+                    std::make_shared<StageTimes::Trace>(StageTimes::Trace::Kind::http, m_arrivedAt, m_readAt);
+                m_requestTrace->stamp(2);
+            }
             handleRequest(std::move(result.head), std::move(result.body));
             break;
         }
@@ -287,8 +333,16 @@ void ServerConnection::dispatch(const std::shared_ptr<ServerCore>& server, const
     };
     if (routes->at(index).runs() == Route::Runs::offConnection) {
         m_runtime->blockingWork().submit(
-            [run, request = std::move(request), respond = std::move(respond)] { run(request, respond); });
+            [run, request = std::move(request), respond = std::move(respond), trace = m_requestTrace] {
+                if (trace) {
+                    trace->stamp(3);
+                }
+                run(request, respond);
+            });
         return;
+    }
+    if (m_requestTrace) {
+        m_requestTrace->stamp(3);
     }
     t_answering = this;
     run(request, std::move(respond)); // a responder the handler did not keep goes within this call
@@ -324,7 +378,12 @@ void ServerConnection::writeResponse(const WebResponse& response, bool keepAlive
     }
     // The next request waits until this reply has left: a client that pipelines without reading holds one reply
     // in memory, not an unbounded queue of them.
-    enqueue({response.wireBytes(keepAlive), keepAlive ? After::resumeReading : After::finish, {}});
+    Outgoing item{response.wireBytes(keepAlive), keepAlive ? After::resumeReading : After::finish, {}};
+    if (m_requestTrace) {
+        m_requestTrace->stamp(4);
+        item.trace = std::move(m_requestTrace);
+    }
+    enqueue(std::move(item));
 }
 
 void ServerConnection::replyAndClose(int status, const char* reason)
@@ -426,6 +485,11 @@ void ServerConnection::deliverMessage(Opcode opcode, const std::string& payload)
         break;
     }
     if (const auto& text = server->webSocketHandlers().text) {
+        // The student service carries the trace on with the message it hands to the engine, if it is an answer.
+        const StageTimes::Scope scope(
+            StageTimes::enabled()
+                ? std::make_shared<StageTimes::Trace>(StageTimes::Trace::Kind::answer, m_arrivedAt, m_readAt)
+                : nullptr);
         text(m_websocket, fromUtf8(payload));
     }
 }
@@ -485,9 +549,10 @@ void ServerConnection::abortTransport()
 }
 
 void ServerConnection::queueFrame(const std::shared_ptr<const std::string>& frame,
-                                  std::weak_ptr<WebSocketConnection> backlogOwner)
+                                  std::weak_ptr<WebSocketConnection> backlogOwner,
+                                  std::shared_ptr<StageTimes::Trace> trace)
 {
-    enqueue({frame, After::nothing, std::move(backlogOwner)});
+    enqueue({frame, After::nothing, std::move(backlogOwner), 0, std::move(trace)});
 }
 
 void ServerConnection::queueCloseFrame(const std::shared_ptr<const std::string>& frame)
@@ -509,6 +574,7 @@ void ServerConnection::enqueue(Outgoing item)
     }
     // Bytes with an after-step always go through the write queue, where that step runs once they have left.
     if (!m_writing && m_outgoing.empty() && item.after == After::nothing && trySendNow(item)) {
+        finishTrace(item);
         release(item);
         return;
     }
@@ -535,11 +601,9 @@ void ServerConnection::writeNext()
     if (m_outgoing.empty() || !m_socket.is_open()) {
         return;
     }
-    std::vector<asio::const_buffer> buffers;
     while (!m_outgoing.empty() && m_inFlight.size() < kMaxBatchedWrites) {
         Outgoing item = std::move(m_outgoing.front());
         m_outgoing.pop_front();
-        buffers.emplace_back(asio::buffer(*item.bytes) + item.sent);
         const bool endsBatch = item.after != After::nothing;
         m_inFlight.push_back(std::move(item));
         if (endsBatch) {
@@ -547,15 +611,37 @@ void ServerConnection::writeNext()
         }
     }
     m_writing = true;
-    asio::async_write(m_socket, buffers, [self = shared_from_this()](const asio::error_code& error, std::size_t) {
-        self->writeDone(error);
-    });
+    auto done = [self = shared_from_this()](const asio::error_code& error, std::size_t) { self->writeDone(error); };
+    if (m_inFlight.size() == 1) {
+        // One reply or one frame, the usual case: a single buffer, with no buffer list to allocate for it.
+        const Outgoing& only = m_inFlight.front();
+        asio::async_write(m_socket, asio::buffer(*only.bytes) + only.sent, std::move(done));
+    } else {
+        std::vector<asio::const_buffer> buffers;
+        buffers.reserve(m_inFlight.size());
+        for (const Outgoing& item : m_inFlight) {
+            buffers.emplace_back(asio::buffer(*item.bytes) + item.sent);
+        }
+        asio::async_write(m_socket, std::move(buffers), std::move(done));
+    }
+    if (StageTimes::enabled()) {
+        // The write was tried at once on starting it; a small reply has left by now, even though its completion
+        // reaches this queue later.
+        const auto startedAt = StageTimes::Clock::now();
+        for (const Outgoing& item : m_inFlight) {
+            if (item.trace) {
+                item.trace->stamp(StageTimes::Trace::kMoments - 1, startedAt);
+            }
+        }
+    }
 }
 
 void ServerConnection::writeDone(const asio::error_code& error)
 {
     m_writing = false;
-    std::vector<Outgoing> done;
+    // The two lists trade places, so neither is allocated again for the next write.
+    std::vector<Outgoing> done = std::move(m_spareInFlight);
+    done.clear();
     done.swap(m_inFlight);
     for (const Outgoing& item : done) {
         release(item);
@@ -564,6 +650,9 @@ void ServerConnection::writeDone(const asio::error_code& error)
         teardown(State::closed);
         closeSocket();
         return;
+    }
+    for (const Outgoing& item : done) {
+        finishTrace(item);
     }
     for (const Outgoing& item : done) {
         switch (item.after) {
@@ -582,6 +671,8 @@ void ServerConnection::writeDone(const asio::error_code& error)
             break;
         }
     }
+    done.clear();
+    m_spareInFlight = std::move(done);
     if (!m_writing) {
         writeNext();
     }
@@ -593,6 +684,13 @@ void ServerConnection::release(const Outgoing& item)
         if (const auto owner = item.backlogOwner.lock()) {
             owner->releaseBacklog(static_cast<std::int64_t>(item.bytes->size()));
         }
+    }
+}
+
+void ServerConnection::finishTrace(const Outgoing& item)
+{
+    if (item.trace) {
+        item.trace->finish();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "server/ServerRuntime.h"
 #include "server/WebSocketMessageReader.h"
 #include "support/MainScheduler.h"
+#include "support/StageTimes.h"
 
 #include <QString>
 
@@ -76,7 +77,8 @@ public:
     void deliverResponse(WebResponse response, bool keepAlive);
 
     // Used by this connection's WebSocketConnection.
-    void queueFrame(const std::shared_ptr<const std::string>& frame, std::weak_ptr<WebSocketConnection> backlogOwner);
+    void queueFrame(const std::shared_ptr<const std::string>& frame, std::weak_ptr<WebSocketConnection> backlogOwner,
+                    std::shared_ptr<StageTimes::Trace> trace = {});
     void queueCloseFrame(const std::shared_ptr<const std::string>& frame);
     // The send-backlog cap: ends the connection and resets it (SO_LINGER 0), so the kernel frees the unsent bytes
     // at once instead of holding them for a peer that does not read.
@@ -97,6 +99,7 @@ private:
         After after = After::nothing;
         std::weak_ptr<WebSocketConnection> backlogOwner; // set for frames counted in a socket's backlog
         std::size_t sent = 0;                            // bytes already written directly
+        std::shared_ptr<StageTimes::Trace> trace;        // set only while stage times are measured
     };
 
     void enter(State next);
@@ -125,6 +128,9 @@ private:
     void writeNext();
     void writeDone(const asio::error_code& error);
     void release(const Outgoing& item);
+    // Stage times: reads with the kernel's receive time, and the end of a traced item's journey.
+    std::size_t readWithArrival(asio::error_code& error);
+    static void finishTrace(const Outgoing& item);
     void releaseQueued();
 
     // Ends the connection and tells the server (and the student service, for a socket). Runs at most once; the
@@ -165,8 +171,14 @@ private:
     const MonoTime m_acceptedAt;
     MonoTime m_lastInboundAt;
 
+    // Stage times only: when the bytes being handled reached the kernel and were read, and the request in hand.
+    StageTimes::Clock::time_point m_arrivedAt;
+    StageTimes::Clock::time_point m_readAt;
+    std::shared_ptr<StageTimes::Trace> m_requestTrace;
+
     std::deque<Outgoing> m_outgoing;
     std::vector<Outgoing> m_inFlight;
+    std::vector<Outgoing> m_spareInFlight;
 
     asio::steady_timer m_delayTimer;
     asio::steady_timer m_closeTimer;

@@ -1,6 +1,7 @@
 #include "server/ServerRuntime.h"
 
 #include "server/ServerLimits.h"
+#include "support/StageTimes.h"
 
 #include <algorithm>
 #include <pthread.h>
@@ -14,16 +15,20 @@ int ServerRuntime::connectionQueueCount(unsigned processors)
 }
 
 ServerRuntime::ServerRuntime(int connectionQueues, int blockingThreads)
-    : m_context(std::make_unique<asio::io_context>(connectionQueues))
 {
-    m_work.emplace(asio::make_work_guard(*m_context));
-    m_listener = std::make_unique<Strand>(asio::make_strand(*m_context));
     for (int i = 0; i < connectionQueues; ++i) {
-        m_connectionStrands.push_back(asio::make_strand(*m_context));
+        // Run by exactly one thread: the hint lets the context skip waking other threads for new work.
+        m_contexts.push_back(std::make_unique<asio::io_context>(1));
+        m_work.push_back(asio::make_work_guard(*m_contexts.back()));
+        m_connectionStrands.push_back(asio::make_strand(*m_contexts.back()));
     }
+    m_listener = std::make_unique<Strand>(asio::make_strand(*m_contexts.front()));
     m_handlers = std::make_unique<HandlerPool>(blockingThreads);
-    for (int i = 0; i < connectionQueues; ++i) {
-        m_threads.emplace_back([context = m_context.get()] { context->run(); });
+    for (const auto& context : m_contexts) {
+        m_threads.emplace_back([context = context.get()] {
+            context->run();
+            StageTimes::recordThreadWaits("tallyhoop-io");
+        });
         ::pthread_setname_np(m_threads.back().native_handle(), "tallyhoop-io");
     }
 }
@@ -43,8 +48,10 @@ void ServerRuntime::shutdown()
         m_open = false;
     }
     m_handlers->shutdown();
-    m_work.reset();
-    m_context->stop();
+    m_work.clear();
+    for (const auto& context : m_contexts) {
+        context->stop();
+    }
     bool onOwnThread = false;
     for (std::thread& thread : m_threads) {
         if (thread.get_id() == std::this_thread::get_id()) {
@@ -60,12 +67,14 @@ void ServerRuntime::shutdown()
         // a misuse like this leaks the context instead.
         (void)m_listener.release();
         (void)new std::vector<Strand>(std::move(m_connectionStrands));
-        (void)m_context.release();
+        for (auto& context : m_contexts) {
+            (void)context.release();
+        }
         return;
     }
     m_connectionStrands.clear();
     m_listener.reset();
-    m_context.reset();
+    m_contexts.clear();
 }
 
 } // namespace tallyhoop

@@ -73,9 +73,10 @@ void WebSocketConnection::dropAtBacklogCap(std::int64_t backlog)
     onOwner([](ServerConnection& owner) { owner.abortTransport(); }, true);
 }
 
-void WebSocketConnection::queueOnOwner(ServerConnection& owner, const SharedFrame& frame)
+void WebSocketConnection::queueOnOwner(ServerConnection& owner, const SharedFrame& frame,
+                                       std::shared_ptr<StageTimes::Trace> trace)
 {
-    owner.queueFrame(frame, weak_from_this());
+    owner.queueFrame(frame, weak_from_this(), std::move(trace));
 }
 
 void WebSocketConnection::send(WebSocketFrame::Opcode opcode, const QByteArray& payload)
@@ -104,9 +105,18 @@ void WebSocketConnection::sendFrame(const SharedFrame& frame, bool allowInline)
     if (!admitFrame(frame)) {
         return;
     }
-    const bool reached = onOwner(
-        [frame, self = shared_from_this()](ServerConnection& owner) { self->queueOnOwner(owner, frame); },
-        allowInline);
+    std::shared_ptr<StageTimes::Trace> trace;
+    if (StageTimes::enabled()) {
+        trace = StageTimes::current();
+        if (trace && trace->claim()) {
+            trace->stamp(4);
+        } else {
+            trace.reset();
+        }
+    }
+    const bool reached = onOwner([frame, trace = std::move(trace), self = shared_from_this()](
+                                     ServerConnection& owner) { self->queueOnOwner(owner, frame, trace); },
+                                 allowInline);
     if (!reached) {
         releaseBacklog(static_cast<std::int64_t>(frame->size()));
     }

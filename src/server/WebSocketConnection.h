@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/WebSocketFrame.h"
+#include "support/StageTimes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -68,7 +69,7 @@ private:
     void sendFrame(const SharedFrame& frame, bool allowInline);
     void dropAtBacklogCap(std::int64_t backlog);
     // On the owner's strand: hands an admitted frame to the connection.
-    void queueOnOwner(ServerConnection& owner, const SharedFrame& frame);
+    void queueOnOwner(ServerConnection& owner, const SharedFrame& frame, std::shared_ptr<StageTimes::Trace> trace = {});
     void releaseBacklog(std::int64_t bytes);
     // Runs fn(owner) on the owner's strand: at once when already there, else posted. False when the owner or the
     // server's threads are gone.

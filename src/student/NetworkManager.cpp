@@ -12,6 +12,7 @@
 #include "support/Log.h"
 #include "support/Publish.h"
 #include "support/SerialWorker.h"
+#include "support/StageTimes.h"
 
 #include <QSet>
 
@@ -628,8 +629,15 @@ void NetworkManager::rebuildSnapshot()
     m_snapshotRefreshScheduled = false;
     startRebuildWindowIfOver(m_scheduler.now());
     ++m_rebuildsInWindow;
-    m_readSnapshot->replace(
-        PollingDocuments::build(m_gameManager.data(), m_approvedStudents, m_pendingStudents, m_sessionTokens));
+    const bool timed = StageTimes::enabled();
+    const auto startedAt = timed ? StageTimes::Clock::now() : StageTimes::Clock::time_point{};
+    const auto cpuAtStart = timed ? StageTimes::threadCpuTime() : std::chrono::nanoseconds{};
+    m_readSnapshot->replace(PollingDocuments::build(m_gameManager.data(), m_approvedStudents, m_pendingStudents,
+                                                    m_sessionTokens, m_rosterCache));
+    if (timed) {
+        StageTimes::record(StageTimes::Span::snapshotRebuild, StageTimes::Clock::now() - startedAt);
+        StageTimes::record(StageTimes::Span::snapshotRebuildCpu, StageTimes::threadCpuTime() - cpuAtStart);
+    }
 }
 
 void NetworkManager::addToSnapshot(const QString& studentId, const QString& sessionToken)
@@ -707,8 +715,19 @@ void NetworkManager::queueStudentMessage(const StudentMessage& message, const st
                        });
                    },
                    [&](const AnswerPayload& answer) {
-                       scheduler.post([weakSelf, answer] {
+                       // Stage times only: the answer's trace goes with it to the engine, whose acknowledgement
+                       // carries it on to the socket.
+                       std::shared_ptr<StageTimes::Trace> trace;
+                       if (StageTimes::enabled() && (trace = StageTimes::current())) {
+                           trace->stamp(2);
+                       }
+                       scheduler.post([weakSelf, answer, trace = std::move(trace)] {
                            if (const auto self = weakSelf.lock()) {
+                               if (trace) {
+                                   trace->stamp(3);
+                                   trace->arm();
+                               }
+                               const StageTimes::Scope scope(trace);
                                self->deliverEntry<AnswerPayload>(
                                    answer,
                                    [](StudentInput& input, const AnswerPayload& entry) { input.receiveAnswer(entry); });

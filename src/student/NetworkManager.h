@@ -2,6 +2,7 @@
 
 #include "engine/StudentService.h"
 #include "server/WebSocketHandlers.h"
+#include "student/PollingDocuments.h"
 #include "student/ReadEndpointSnapshot.h"
 #include "student/Student.h"
 #include "student/StudentRegistry.h"
@@ -295,6 +296,7 @@ private:
     QPointer<GameManager> m_gameManager;
     QList<QMetaObject::Connection> m_snapshotObservers;
     std::shared_ptr<ReadEndpointSnapshot> m_readSnapshot;
+    PollingDocuments::RosterCache m_rosterCache;
     bool m_snapshotRefreshScheduled = false;
     MonoTime m_rebuildWindowStart;
     int m_rebuildsInWindow = 0;

@@ -89,7 +89,37 @@ QString teams(const GameManager* game, const QList<Student>& approved)
     return text.value_or(ReadEndpointState().teamsJSON);
 }
 
-QString scores(const GameManager* game, const QList<Student>& approved)
+namespace {
+
+// Texts that share their characters are equal without comparing them: a roster copied from the last one does.
+bool sameText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+// Whether the two lists hold the same students by id and name (scores and the rest may differ).
+bool sameRoster(const QList<Student>& a, const QList<Student>& b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    if (a.constData() == b.constData()) {
+        return true; // the very list seen last time
+    }
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!sameText(a.at(i).id, b.at(i).id) || !sameText(a.at(i).name, b.at(i).name)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QByteArray writtenString(const QString& text)
+{
+    return JsonValue(text).serialized(JsonFormat::compact);
+}
+
+QString scores(const GameManager* game, const QList<Student>& approved, const RosterCache& cache)
 {
     if (game && game->selectedGameType() == GameType::survey) {
         return kSurveyScores;
@@ -100,13 +130,28 @@ QString scores(const GameManager* game, const QList<Student>& approved)
         struct Row
         {
             const Student* student;
+            const RosterCache::WrittenStudent* written;
             qint64 score;
         };
         std::vector<Row> rows;
         rows.reserve(size_t(approved.size()));
         const auto* table = game ? &game->scores() : nullptr;
-        for (const Student& student : approved) {
-            rows.push_back({&student, table ? table->value(student.id, 0) : 0});
+        const std::vector<RosterCache::WrittenStudent>& written = cache.written();
+        for (qsizetype i = 0; i < approved.size(); ++i) {
+            rows.push_back({&approved.at(i), &written.at(static_cast<std::size_t>(i)), 0});
+        }
+        if (table && !cache.positions().isEmpty()) {
+            // One walk of the score table with a hashed lookup each, rather than a search of the ordered table for
+            // every student.
+            for (auto entry = table->cbegin(); entry != table->cend(); ++entry) {
+                if (const auto at = cache.positions().constFind(entry.key()); at != cache.positions().cend()) {
+                    rows[static_cast<std::size_t>(*at)].score = entry.value();
+                }
+            }
+        } else if (table) {
+            for (Row& row : rows) {
+                row.score = table->value(row.student->id, 0);
+            }
         }
         // Stable, so equal scores keep the order of admission (the engine's own leaderboard order).
         std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.score > b.score; });
@@ -117,11 +162,11 @@ QString scores(const GameManager* game, const QList<Student>& approved)
         text += R"({"leaderboard":[)";
         for (std::size_t i = 0; i < rows.size(); ++i) {
             text += i == 0 ? R"({"name":)" : R"(,{"name":)";
-            text += JsonValue(rows[i].student->name).serialized(JsonFormat::compact);
+            text += rows[i].written->name;
             text += R"(,"score":)";
             text += QByteArray::number(rows[i].score);
             text += R"(,"studentId":)";
-            text += JsonValue(rows[i].student->id).serialized(JsonFormat::compact);
+            text += rows[i].written->id;
             text += '}';
         }
         text += R"(],"teams":[)";
@@ -151,21 +196,63 @@ QString scores(const GameManager* game, const QList<Student>& approved)
     }
 }
 
+} // namespace
+
+QString scores(const GameManager* game, const QList<Student>& approved)
+{
+    RosterCache cache;
+    cache.update(approved, {});
+    return scores(game, approved, cache);
+}
+
+void RosterCache::update(const QList<Student>& approved, const QList<Student>& pending)
+{
+    const bool approvedSame = m_filled && sameRoster(approved, m_approved);
+    if (approvedSame && sameRoster(pending, m_pending)) {
+        return;
+    }
+    if (!approvedSame) {
+        m_approvedIds.clear();
+        m_positions.clear();
+        m_written.clear();
+        m_written.reserve(static_cast<std::size_t>(approved.size()));
+        for (qsizetype i = 0; i < approved.size(); ++i) {
+            const Student& student = approved.at(i);
+            m_approvedIds.insert(student.id);
+            m_positions.insert(student.id, i);
+            m_written.push_back({writtenString(student.name), writtenString(student.id)});
+        }
+        if (m_positions.size() != approved.size()) {
+            m_positions.clear(); // an id twice: each row looks its score up itself
+        }
+    }
+    m_knownIds = m_approvedIds;
+    for (const Student& student : pending) {
+        m_knownIds.insert(student.id);
+    }
+    m_approved = approved;
+    m_pending = pending;
+    m_filled = true;
+}
+
 ReadEndpointState build(const GameManager* game, const QList<Student>& approved, const QList<Student>& pending,
                         const QHash<QString, QString>& sessionTokens)
 {
+    RosterCache cache;
+    return build(game, approved, pending, sessionTokens, cache);
+}
+
+ReadEndpointState build(const GameManager* game, const QList<Student>& approved, const QList<Student>& pending,
+                        const QHash<QString, QString>& sessionTokens, RosterCache& cache)
+{
+    cache.update(approved, pending);
     ReadEndpointState state;
-    for (const Student& student : approved) {
-        state.approvedIds.insert(student.id);
-        state.knownIds.insert(student.id);
-    }
-    for (const Student& student : pending) {
-        state.knownIds.insert(student.id);
-    }
+    state.approvedIds = cache.approvedIds();
+    state.knownIds = cache.knownIds();
     state.sessionTokens = sessionTokens;
     state.gamestateJSON = gameState(game);
     state.teamsJSON = teams(game, approved);
-    state.scoresJSON = scores(game, approved);
+    state.scoresJSON = scores(game, approved, cache);
     return state;
 }
 

@@ -3,9 +3,13 @@
 #include "student/ReadEndpointState.h"
 #include "student/Student.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <vector>
 
 namespace tallyhoop {
 
@@ -25,9 +29,45 @@ QString teams(const GameManager* game, const QList<Student>& approved);
 // a survey game.
 QString scores(const GameManager* game, const QList<Student>& approved);
 
+// What one rebuild can keep for the next: the id sets and every admitted student's name and id already written as
+// JSON. They change only with the roster, while nearly every rebuild comes from an answer that changed a score, and
+// writing them afresh each time for a whole class was most of a rebuild's time (which answers queued behind it on
+// the main thread waited for).
+class RosterCache
+{
+public:
+    struct WrittenStudent
+    {
+        QByteArray name; // a JSON string, quotes included
+        QByteArray id;
+    };
+
+    // Brings the cache in line with the lists; the work is redone only when an id or a name changed.
+    void update(const QList<Student>& approved, const QList<Student>& pending);
+
+    const QSet<QString>& approvedIds() const { return m_approvedIds; }
+    const QSet<QString>& knownIds() const { return m_knownIds; }
+    // In the order of the admitted list.
+    const std::vector<WrittenStudent>& written() const { return m_written; }
+    // Where each admitted id stands in that list; empty when an id appears twice.
+    const QHash<QString, qsizetype>& positions() const { return m_positions; }
+
+private:
+    bool m_filled = false;
+    QList<Student> m_approved; // the lists as last seen (shared, not copied)
+    QList<Student> m_pending;
+    QSet<QString> m_approvedIds;
+    QSet<QString> m_knownIds;
+    std::vector<WrittenStudent> m_written;
+    QHash<QString, qsizetype> m_positions;
+};
+
 // A whole new state: the three documents, the admitted and known ids and a copy of the session tokens.
 ReadEndpointState build(const GameManager* game, const QList<Student>& approved, const QList<Student>& pending,
                         const QHash<QString, QString>& sessionTokens);
+// The same, taking what has not changed since the last rebuild from the cache.
+ReadEndpointState build(const GameManager* game, const QList<Student>& approved, const QList<Student>& pending,
+                        const QHash<QString, QString>& sessionTokens, RosterCache& cache);
 
 } // namespace PollingDocuments
 

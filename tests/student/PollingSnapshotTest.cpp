@@ -238,3 +238,49 @@ TEST_F(PollingSnapshot, TheGameOverMessageBringsTheSnapshotUpToDateFirst)
     settle();
     EXPECT_EQ(network->readSnapshot()->state()->approvedIds.size(), 2);
 }
+
+// A rebuild that keeps the roster's written names and id sets must give exactly what a fresh build gives, whatever
+// changed in between; each step names the stale answer it would catch.
+TEST(PollingRosterCache, GivesWhatAFreshBuildGivesAfterEveryRosterChange)
+{
+    const Student ada{QStringLiteral("A"), QStringLiteral("Ada")};
+    const Student bo{QStringLiteral("B"), QStringLiteral("Bo \"the\" <b>")};
+    const Student cy{QStringLiteral("C"), QStringLiteral("Cy")};
+    Student adaRenamed = ada;
+    adaRenamed.name = QStringLiteral("Ada L.");
+    Student boScored = bo;
+    boScored.score = 40;
+    const Student dee{QStringLiteral("A"), QStringLiteral("Ada")}; // same id and name as ada, a new record
+
+    struct Step
+    {
+        const char* what;
+        QList<Student> approved;
+        QList<Student> pending;
+    };
+    const std::vector<Step> steps{
+        {"first build", {ada}, {bo}},
+        {"nothing changed", {ada}, {bo}},
+        {"pending student admitted: the known ids stay, the admitted ids grow", {ada, bo}, {}},
+        {"a name changed under the same id: the old name must not stay", {adaRenamed, bo}, {}},
+        {"only a field outside the documents changed", {adaRenamed, boScored}, {}},
+        {"same size, another student: ids must not be kept by count", {adaRenamed, cy}, {}},
+        {"order changed: names follow their students", {cy, adaRenamed}, {}},
+        {"a student joins the waiting list only", {cy, adaRenamed}, {bo}},
+        {"the waiting student leaves", {cy, adaRenamed}, {}},
+        {"a record equal to an earlier one", {dee}, {}},
+        {"everyone removed", {}, {}},
+        {"back again after empty", {ada}, {cy}},
+    };
+    const QHash<QString, QString> tokens{{QStringLiteral("A"), QStringLiteral("t")}};
+    PollingDocuments::RosterCache cache;
+    for (const Step& step : steps) {
+        const ReadEndpointState cached = PollingDocuments::build(nullptr, step.approved, step.pending, tokens, cache);
+        const ReadEndpointState fresh = PollingDocuments::build(nullptr, step.approved, step.pending, tokens);
+        EXPECT_EQ(cached.scoresJSON, fresh.scoresJSON) << step.what;
+        EXPECT_EQ(cached.teamsJSON, fresh.teamsJSON) << step.what;
+        EXPECT_EQ(cached.approvedIds, fresh.approvedIds) << step.what;
+        EXPECT_EQ(cached.knownIds, fresh.knownIds) << step.what;
+        EXPECT_EQ(cached.sessionTokens, fresh.sessionTokens) << step.what;
+    }
+}

@@ -1,0 +1,154 @@
+// The benchmarks' stage histogram, switched on for this binary by its environment: its figures, and where a real
+// server puts the time of a request.
+#include "ServerTestSupport.h"
+
+#include "server/LocalWebServer.h"
+#include "support/StageTimes.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <array>
+#include <thread>
+
+namespace tallyhoop::test {
+namespace {
+
+using StageTimes::Clock;
+using std::chrono::microseconds;
+
+constexpr auto kHandlerWait = std::chrono::milliseconds(30);
+
+struct Figures
+{
+    qint64 count = 0;
+    double p50 = 0;
+    double p99 = 0;
+    double max = 0;
+};
+
+// The figures of one report line, found by its kind and stage name.
+std::optional<Figures> figures(const QString& kind, const QString& stage)
+{
+    const QRegularExpression line(
+        QStringLiteral("^%1 +%2 +n +(\\d+) +p50 +([\\d.]+) ms +p99 +([\\d.]+) ms +max +([\\d.]+) ms$")
+            .arg(QRegularExpression::escape(kind), QRegularExpression::escape(stage)),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(StageTimes::report());
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return Figures{match.captured(1).toLongLong(), match.captured(2).toDouble(), match.captured(3).toDouble(),
+                   match.captured(4).toDouble()};
+}
+
+TEST(StageTimes, AreOnForThisBinary)
+{
+    ASSERT_TRUE(StageTimes::enabled()) << "the test's environment names the report file";
+}
+
+// Trace i of 100 spends i steps of each stage's own size in it: every stage's p50 is then its 50th duration and its
+// p99 its 99th, within the histogram's resolution (1 µs below a millisecond, 1/64 of a doubling above) and never
+// below the true value.
+TEST(StageTimes, PercentilesOfKnownDurations)
+{
+    struct Case
+    {
+        const char* stage;
+        microseconds step;
+    };
+    const std::array<Case, StageTimes::Trace::kMoments - 1> cases{{
+        {"arrived -> read", microseconds(3)},                 // all in the microsecond buckets
+        {"read -> queued for main", microseconds(20)},        // crosses from microsecond to doubling buckets
+        {"queued -> engine (main wait)", microseconds(1000)}, // milliseconds: the main thread's tail
+        {"engine -> ack queued", microseconds(250'000)},      // far past any real stage
+        {"ack queued -> written", microseconds(7)},
+    }};
+    for (int i = 1; i <= 100; ++i) {
+        const Clock::time_point start = Clock::now();
+        Clock::time_point at = start + cases[0].step * i;
+        StageTimes::Trace trace(StageTimes::Trace::Kind::answer, start, at);
+        for (std::size_t moment = 2; moment < StageTimes::Trace::kMoments; ++moment) {
+            at += cases[moment - 1].step * i;
+            trace.stamp(moment, at);
+        }
+        trace.finish();
+    }
+    const auto near = [](double reported, double truth) {
+        return reported >= truth - 1e-9 && reported <= truth * (1.0 + 1.0 / 64) + 0.0011;
+    };
+    double totalStepMs = 0;
+    for (const Case& c : cases) {
+        const auto seen = figures(QStringLiteral("answer"), QString::fromLatin1(c.stage));
+        ASSERT_TRUE(seen) << c.stage << "\n" << StageTimes::report().toStdString();
+        const double stepMs = static_cast<double>(c.step.count()) / 1000.0;
+        totalStepMs += stepMs;
+        EXPECT_EQ(seen->count, 100) << c.stage;
+        EXPECT_PRED2(near, seen->p50, 50 * stepMs) << c.stage;
+        EXPECT_PRED2(near, seen->p99, 99 * stepMs) << c.stage;
+        EXPECT_NEAR(seen->max, 100 * stepMs, 0.001) << c.stage;
+    }
+    const auto total = figures(QStringLiteral("answer"), QStringLiteral("total (arrived -> written)"));
+    ASSERT_TRUE(total);
+    EXPECT_PRED2(near, total->p99, 99 * totalStepMs);
+}
+
+// A request whose handler answers 30 ms later from another thread: the wait shows in the handler's stage and in the
+// total, and not in the stages around it.
+TEST(StageTimes, ServerPutsAHandlersWaitInTheHandlersStage)
+{
+    constexpr int kQuick = 20;
+    std::thread answering;
+    LocalWebServer server;
+    server.addRoute(Route(QStringLiteral("GET"), QStringLiteral("/quick"),
+                          [](const WebRequest&) { return WebResponse::okJSON(QStringLiteral("{}")); }));
+    server.addRoute(Route(QStringLiteral("GET"), QStringLiteral("/slow"), [&](const WebRequest&, Responder respond) {
+        answering = std::thread([respond = std::move(respond)]() mutable {
+            std::this_thread::sleep_for(kHandlerWait);
+            respond(WebResponse::okJSON(QStringLiteral("{}")));
+        });
+    }));
+    const quint16 port = startOnLoopback(server);
+    const auto before = figures(QStringLiteral("http"), QStringLiteral("total (arrived -> written)"));
+    const qint64 countBefore = before ? before->count : 0;
+
+    const auto client = RawClient::connect(port);
+    ASSERT_TRUE(client);
+    for (int i = 0; i < kQuick; ++i) {
+        ASSERT_TRUE(client->send("GET /quick HTTP/1.1\r\nHost: x\r\n\r\n"));
+        ASSERT_TRUE(client->readResponse());
+    }
+    ASSERT_TRUE(client->send("GET /slow HTTP/1.1\r\nHost: x\r\n\r\n"));
+    const auto reply = client->readResponse();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    answering.join();
+    // A reply is counted when its write's completion reaches the connection's queue, which can be just after the
+    // client has read it.
+    std::optional<Figures> total;
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        total = figures(QStringLiteral("http"), QStringLiteral("total (arrived -> written)"));
+        if (total && total->count - countBefore >= kQuick + 1) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    server.stop();
+
+    const double waitMs = static_cast<double>(kHandlerWait.count());
+    ASSERT_TRUE(total) << StageTimes::report().toStdString();
+    EXPECT_EQ(total->count - countBefore, kQuick + 1) << "one trace per answered request";
+    EXPECT_GE(total->max, waitMs);
+    const auto handler = figures(QStringLiteral("http"), QStringLiteral("handler -> response queued"));
+    ASSERT_TRUE(handler);
+    EXPECT_GE(handler->max, waitMs);
+    for (const char* stage : {"arrived -> read", "read -> head parsed", "parsed -> handler"}) {
+        const auto other = figures(QStringLiteral("http"), QString::fromLatin1(stage));
+        ASSERT_TRUE(other) << stage;
+        EXPECT_LT(other->max, waitMs) << stage << " took the handler's wait";
+    }
+}
+
+} // namespace
+} // namespace tallyhoop::test
