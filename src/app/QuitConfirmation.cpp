@@ -85,16 +85,17 @@ void QuitConfirmation::setShown(bool shown)
 
 void QuitConfirmation::finish()
 {
-    m_quitting = true;
     NetworkManager& students = m_services.students;
     if (!students.serverRunning()) {
         m_services.quit();
         return;
     }
     qCInfo(Log::app, "quitting — telling the connected students the game ended");
+    m_quitting = true;
     students.stopServer();
     m_services.scheduler.after(endMessageGrace(), [self = QPointer<QuitConfirmation>(this)] {
         if (self) {
+            self->m_quitting = false;
             self->m_services.quit();
         }
     });

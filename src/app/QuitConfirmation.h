@@ -47,6 +47,7 @@ public:
     bool isShown() const { return m_shown; }
     QString title() const { return QStringLiteral("End the game and quit?"); }
     QString message() const;
+    // Waiting out the phones' grace before the main loop ends: a further Quit changes nothing.
     bool isQuitting() const { return m_quitting; }
 
     // Quit asked for: asks while a game is in progress, else quits.

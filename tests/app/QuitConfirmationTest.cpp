@@ -101,21 +101,18 @@ TEST_F(QuitConfirmationTest, CancelKeepsTheGameAndConfirmTellsThePhonesBeforeQui
     EXPECT_TRUE(network->serverRunning());
     EXPECT_THAT(typesWithoutTicks(socket->settle()), IsEmpty());
 
-    // Confirmed: the phone hears that the game ended, and only then does the application go.
+    // Confirmed: the phone hears that the game ended, and only then does the application go. A Quit meanwhile
+    // neither asks again nor quits twice.
     confirmation.request();
     confirmation.confirm();
     EXPECT_FALSE(confirmation.isShown());
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(socket->next(), wireText(KickedPayload{QStringLiteral("Game ended.")}));
     scheduler.advance(QuitConfirmation::endMessageGrace() - std::chrono::milliseconds(1));
+    confirmation.request();
+    EXPECT_FALSE(confirmation.isShown());
     EXPECT_EQ(quits, 0);
     scheduler.advance(std::chrono::milliseconds(1));
-    EXPECT_EQ(quits, 1);
-
-    // Quit again while quitting neither asks nor quits twice.
-    confirmation.request();
-    scheduler.advance(std::chrono::seconds(1));
-    EXPECT_FALSE(confirmation.isShown());
     EXPECT_EQ(quits, 1);
 }
 
