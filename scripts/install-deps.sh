@@ -19,11 +19,16 @@ packages=(
     clang libclang-rt-14-dev
 )
 
+# One query for the whole list (one per package took seconds): a package the answer does not mark as fully
+# installed ("ii") is missing.
+installed=" $(dpkg-query -W -f='${db:Status-Abbrev}|${Package}\n' "${packages[@]}" 2>/dev/null |
+    awk -F'|' '$1 ~ /^ii/ { printf "%s ", $2 }' || true) "
 missing=()
 for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
+    case "$installed" in
+    *" $p "*) ;;
+    *) missing+=("$p") ;;
+    esac
 done
 # Node.js and npm drive the browser tests; a machine may carry its own Node.js build that bundles npm.
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then

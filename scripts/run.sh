@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release preset and launches Tallyhoop. With no display to show it on, it says
-# how to run it on a virtual screen instead and starts nothing.
+# Installs what is missing, builds the release preset (only what changed) and launches Tallyhoop. With no display to
+# show it on, it says how to run it on a virtual screen instead and starts nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +21,10 @@ TEXT
 fi
 
 scripts/install-deps.sh
-cmake --preset release
+# Configured once; after that the build itself re-runs CMake when a CMake file changed. A changed preset file is the
+# one input the build does not watch.
+if [ ! -f build/release/build.ninja ] || [ CMakePresets.json -nt build/release/CMakeCache.txt ]; then
+    cmake --preset release
+fi
 cmake --build --preset release -j "$(nproc)"
 exec build/release/tallyhoop "$@"

@@ -6,6 +6,7 @@
 #include "app/KeyActionRegistry.h"
 #include "app/MenuCommand.h"
 #include "app/OnboardingManager.h"
+#include "app/QuitConfirmation.h"
 #include "app/RatingService.h"
 #include "app/SecondScreenManager.h"
 #include "app/TallyhoopCommands.h"
@@ -76,6 +77,7 @@ void registerSingletons()
     registerSingleton<SecondScreenManager>("Screens", &TallyhoopApp::screens);
     registerSingleton<TallyhoopCommands>("Commands", &TallyhoopApp::commands);
     registerSingleton<UpdateDialogModel>("UpdateDialog", &TallyhoopApp::updateDialog);
+    registerSingleton<QuitConfirmation>("QuitConfirmation", &TallyhoopApp::quitConfirmation);
     qmlRegisterUncreatableType<MenuCommand>(kQmlModule, 1, 0, "MenuCommand", QStringLiteral("made by Commands"));
     qmlRegisterSingletonType<TallyhoopApp>(kQmlModule, 1, 0, "TallyhoopApp",
                                            [](QQmlEngine* engine, QJSEngine*) -> QObject* {
@@ -190,6 +192,20 @@ void TallyhoopApp::makeCommands()
                                                                         .version = appVersion(),
                                                                         .quit = [this] { quit(); }});
     m_updateDialog = std::make_unique<UpdateDialogModel>(m_services.updates->updater(), appVersion());
+    m_quitConfirmation = std::make_unique<QuitConfirmation>(QuitConfirmation::Services{
+        .game = m_managers->game(),
+        .students = *m_managers->students(),
+        .scheduler = m_environment.scheduler,
+        .front = [this] { m_windows->showWindow(QLatin1String(WindowController::kControlPanel)); },
+        .quit =
+            [this] {
+                qCInfo(Log::app, "quitting");
+                if (m_environment.quit) {
+                    m_environment.quit();
+                } else {
+                    QCoreApplication::quit();
+                }
+            }});
 }
 
 void TallyhoopApp::exposeTo(QQmlEngine& engine)
@@ -270,11 +286,7 @@ void TallyhoopApp::handle(const LaunchCommand& command)
 void TallyhoopApp::quit()
 {
     qCInfo(Log::app, "quit requested");
-    if (m_environment.quit) {
-        m_environment.quit();
-    } else {
-        QCoreApplication::quit();
-    }
+    m_quitConfirmation->request();
 }
 
 void TallyhoopApp::wireManagers()

@@ -29,6 +29,7 @@ class FileOpenInbox;
 class KeyActionRegistry;
 class MainScheduler;
 class OnboardingManager;
+class QuitConfirmation;
 class RatingService;
 class RandomSource;
 class SecondScreenManager;
@@ -94,6 +95,7 @@ public:
     SecondScreenManager& screens() const { return *m_screens; }
     TallyhoopCommands& commands() const { return *m_commands; }
     UpdateDialogModel& updateDialog() const { return *m_updateDialog; }
+    QuitConfirmation& quitConfirmation() const { return *m_quitConfirmation; }
 
     // The launch steps, then the Control Panel, then the launch's own files.
     void launch(const QStringList& files = {});
@@ -106,6 +108,7 @@ public:
     void reopen();
     // A command forwarded by a later launch.
     void handle(const LaunchCommand& command);
+    // Every way of quitting: asks first while a game is in progress (QuitConfirmation).
     Q_INVOKABLE void quit();
 
     // Shows this application's managers and services to the QML of `engine` (its own engine does this at once).
@@ -134,6 +137,7 @@ private:
     std::unique_ptr<SecondScreenManager> m_screens;
     std::unique_ptr<TallyhoopCommands> m_commands;
     std::unique_ptr<UpdateDialogModel> m_updateDialog;
+    std::unique_ptr<QuitConfirmation> m_quitConfirmation;
     QPointer<QWindow> m_lastActiveWindow;
 };
 

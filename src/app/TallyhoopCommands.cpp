@@ -11,6 +11,9 @@
 #include "student/NetworkManager.h"
 #include "support/Log.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <QScreen>
 #include <QWindow>
 
@@ -247,9 +250,31 @@ void TallyhoopCommands::openHelpPage(const QString& path)
         qCWarning(Log::app, "help page address not valid — path=%s", qUtf8Printable(path));
         return;
     }
-    if (m_services.opener) {
-        m_services.opener(url);
+    if (m_services.opener && m_services.opener(url)) {
+        return;
     }
+    qCWarning(Log::app, "no browser opened the help page — path=%s", qUtf8Printable(path));
+    setUnopenedAddress(url.toString());
+}
+
+void TallyhoopCommands::setUnopenedAddress(const QString& address)
+{
+    if (address != m_unopenedAddress) {
+        m_unopenedAddress = address;
+        Q_EMIT unopenedAddressChanged();
+    }
+}
+
+void TallyhoopCommands::copyUnopenedAddress() const
+{
+    if (!m_unopenedAddress.isEmpty()) {
+        QGuiApplication::clipboard()->setText(m_unopenedAddress);
+    }
+}
+
+void TallyhoopCommands::dismissUnopenedAddress()
+{
+    setUnopenedAddress(QString());
 }
 
 void TallyhoopCommands::showGameDisplay()

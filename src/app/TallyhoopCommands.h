@@ -38,6 +38,8 @@ class TallyhoopCommands : public QObject
     Q_PROPERTY(QString version READ version CONSTANT)
     // The file types the open panel offers, as name filters.
     Q_PROPERTY(QStringList deckNameFilters READ deckNameFilters CONSTANT)
+    // A help page no browser could be opened for: its address, shown for the teacher to copy; empty otherwise.
+    Q_PROPERTY(QString unopenedAddress READ unopenedAddress NOTIFY unopenedAddressChanged)
 
 public:
     struct Services
@@ -76,8 +78,14 @@ public:
 
     // The open panel's choice: hands the file to the inbox; an empty choice changes nothing.
     Q_INVOKABLE void openDeckChosen(const QUrl& file);
-    // Opens the cloud service's page at `path` in the browser; nothing when the address is not valid.
+    // Opens the cloud service's page at `path` in the browser; nothing when the address is not valid. When no browser
+    // opens, the address is shown instead (unopenedAddress).
     Q_INVOKABLE void openHelpPage(const QString& path);
+    QString unopenedAddress() const { return m_unopenedAddress; }
+    // The address message's "Copy Address": the address onto the clipboard; the message stays.
+    Q_INVOKABLE void copyUnopenedAddress() const;
+    // The address message closing in any way.
+    Q_INVOKABLE void dismissUnopenedAddress();
     // Fronts the Game Display, or opens one.
     Q_INVOKABLE void showGameDisplay();
     // Takes the Game Display out of full screen and back to its default size, centred on its screen.
@@ -88,6 +96,7 @@ Q_SIGNALS:
     // The dialog host opens the open panel; it hands the chosen file to openDeckChosen.
     void deckPanelRequested(QObject* host);
     void aboutRequested(QObject* host);
+    void unopenedAddressChanged();
 
 private:
     struct Item
@@ -104,12 +113,14 @@ private:
     // Hands the menu's own enabled rules to the key actions, then shows the result.
     void update();
     void publish();
+    void setUnopenedAddress(const QString& address);
 
     Services m_services;
     std::vector<Item> m_items;
     // The window controller goes before the menus when the application ends, while the views still announce changes.
     QPointer<WindowController> m_windows;
     QPointer<QObject> m_dialogHost;
+    QString m_unopenedAddress;
 };
 
 } // namespace tallyhoop

@@ -612,13 +612,16 @@ void RelayServerManager::setOnStudentCount(StudentCountHandler handler)
 
 void RelayServerManager::publishState(RelayConnectionState state, std::optional<QString> reason)
 {
+    // Only a failure keeps its reason.
+    if (state != RelayConnectionState::failed) {
+        reason.reset();
+    }
     bool changed = false;
     {
         std::lock_guard lock(m_lock);
-        std::optional<QString> failure = state == RelayConnectionState::failed ? std::move(reason) : std::nullopt;
-        changed = m_state != state || m_failureReason != failure;
+        changed = m_state != state || m_failureReason != reason;
         m_state = state;
-        m_failureReason = std::move(failure);
+        m_failureReason = std::move(reason);
     }
     if (changed) {
         Q_EMIT notifier().connectionStateChanged();

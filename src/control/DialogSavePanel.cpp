@@ -1,5 +1,7 @@
 #include "control/DialogSavePanel.h"
 
+#include "support/Log.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -9,14 +11,14 @@ DialogSavePanel::~DialogSavePanel()
 {
     // The screen went away with the dialog open: the export still ends, as a cancel.
     if (m_answer) {
-        std::exchange(m_answer, {})(std::nullopt);
+        std::exchange(m_answer, {})(SaveChoice::cancelled());
     }
 }
 
 void DialogSavePanel::ask(const SavePanelRequest& request, Answer answer)
 {
     if (m_answer) {
-        std::exchange(m_answer, {})(std::nullopt);
+        std::exchange(m_answer, {})(SaveChoice::cancelled());
     }
     m_request = request;
     m_answer = std::move(answer);
@@ -34,17 +36,46 @@ QUrl DialogSavePanel::suggestedFile() const
     return QUrl::fromLocalFile(QDir(folder).filePath(m_request.suggestedFileName));
 }
 
+std::optional<QString> DialogSavePanel::localPath(const QUrl& file)
+{
+    if (file.isLocalFile()) {
+        // A file URL naming another machine is a network share, not a folder here.
+        const bool here = file.host().isEmpty() || file.host() == QLatin1String("localhost");
+        return here ? std::optional(QDir::cleanPath(file.path(QUrl::FullyDecoded))) : std::nullopt;
+    }
+    // Qt's own dialog answers a typed name as a URL without a scheme; what it holds is a path all the same.
+    if (file.scheme().isEmpty() && file.host().isEmpty()) {
+        const QString path = file.path(QUrl::FullyDecoded);
+        if (QDir::isAbsolutePath(path)) {
+            return QDir::cleanPath(path);
+        }
+    }
+    return std::nullopt;
+}
+
 void DialogSavePanel::accept(const QUrl& file)
 {
-    answer(file.isLocalFile() ? std::optional(file.toLocalFile()) : std::nullopt);
+    if (std::optional<QString> path = localPath(file)) {
+        answer(SaveChoice::file(std::move(*path)));
+        return;
+    }
+    qCWarning(Log::app, "save panel answered a place that is not a local file — scheme=%s",
+              qUtf8Printable(file.scheme()));
+    if (file.isEmpty()) {
+        answer(SaveChoice::refused(
+            FileError::writeFailed(suggestedFile().toLocalFile(), QStringLiteral("no file name was given"))));
+        return;
+    }
+    answer(SaveChoice::refused(FileError::writeFailed(file.toDisplayString(QUrl::RemoveUserInfo),
+                                                      QStringLiteral("that folder isn't on this computer"))));
 }
 
 void DialogSavePanel::reject()
 {
-    answer(std::nullopt);
+    answer(SaveChoice::cancelled());
 }
 
-void DialogSavePanel::answer(std::optional<QString> path)
+void DialogSavePanel::answer(const SaveChoice& choice)
 {
     if (!m_answer) {
         return;
@@ -52,7 +83,7 @@ void DialogSavePanel::answer(std::optional<QString> path)
     // Taken out first: the answer may start another request.
     Answer pending = std::exchange(m_answer, {});
     Q_EMIT isAskingChanged();
-    pending(std::move(path));
+    pending(choice);
 }
 
 } // namespace tallyhoop

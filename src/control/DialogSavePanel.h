@@ -35,7 +35,12 @@ public:
     QUrl suggestedFile() const;
     bool isAsking() const { return static_cast<bool>(m_answer); }
 
-    // The dialog's answers; nothing happens when no request is open.
+    // The local file a dialog's answer names: a file URL, or a URL without a scheme holding an absolute path (as Qt's
+    // own dialog gives a typed name), percent-encoding undone either way. Nothing for anything else.
+    static std::optional<QString> localPath(const QUrl& file);
+
+    // The dialog's answers; nothing happens when no request is open. A confirmed place that is no local file is
+    // answered as a refusal, which the export reports as its failure.
     Q_INVOKABLE void accept(const QUrl& file);
     Q_INVOKABLE void reject();
 
@@ -46,7 +51,7 @@ Q_SIGNALS:
     void requested();
 
 private:
-    void answer(std::optional<QString> path);
+    void answer(const SaveChoice& choice);
 
     SavePanelRequest m_request;
     Answer m_answer;

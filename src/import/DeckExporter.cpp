@@ -192,7 +192,14 @@ void saveCSV(SavePanel& panel, const QString& csv, const QString& suggestedFileN
 
 void saveData(SavePanel& panel, const SavePanelRequest& request, QByteArray data, ExportCompletion done)
 {
-    panel.ask(request, [data = std::move(data), done = std::move(done)](std::optional<QString> path) {
+    panel.ask(request, [data = std::move(data), done = std::move(done)](const SaveChoice& choice) {
+        if (choice.refusal) {
+            if (done) {
+                done(std::nullopt, std::make_exception_ptr(*choice.refusal));
+            }
+            return;
+        }
+        const std::optional<QString>& path = choice.path;
         if (!path || path->isEmpty()) {
             if (done) {
                 done(std::nullopt, nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/FileError.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,12 +20,23 @@ struct SavePanelRequest
     QString prompt;
 };
 
-// Asks the teacher where to save. The answer comes later (the dialog is asynchronous), on the main thread: the
-// chosen file path, or nothing when the teacher cancelled.
+// The teacher's answer to a save panel: a file on this computer to write, a cancel, or a confirmed place the
+// application cannot write to (an address that is not a local file), which the caller reports as a failed save.
+struct SaveChoice
+{
+    std::optional<QString> path;      // the local file; none for a cancel and for a refusal
+    std::optional<FileError> refusal; // why nothing can be written where the teacher chose
+
+    static SaveChoice file(QString path) { return {std::move(path), std::nullopt}; }
+    static SaveChoice cancelled() { return {}; }
+    static SaveChoice refused(FileError error) { return {std::nullopt, std::move(error)}; }
+};
+
+// Asks the teacher where to save. The answer comes later (the dialog is asynchronous), on the main thread.
 class SavePanel
 {
 public:
-    using Answer = std::function<void(std::optional<QString> path)>;
+    using Answer = std::function<void(const SaveChoice& choice)>;
 
     virtual ~SavePanel() = default;
     virtual void ask(const SavePanelRequest& request, Answer answer) = 0;

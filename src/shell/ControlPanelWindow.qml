@@ -4,7 +4,7 @@ import Tallyhoop.App
 
 // The main window, with the menu bar. Its shortcuts live in the key actions, not here, so they work in every window.
 // The window the teacher used last shows the menus' dialogs. The application keeps running with no window, so
-// quitting is explicit (File ▸ Quit).
+// quitting is explicit (File ▸ Quit), and asks first while a game is in progress.
 ApplicationWindow {
     id: window
     color: "#1c1c1e"
@@ -51,6 +51,14 @@ ApplicationWindow {
     }
 
     UpdateOutcomeDialog {
+        host: window
+    }
+
+    QuitConfirmationDialog {
+        host: window
+    }
+
+    UnopenedAddressDialog {
         host: window
     }
 }

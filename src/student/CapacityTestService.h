@@ -47,10 +47,10 @@ public:
     static constexpr std::chrono::milliseconds kBatchPause{80};
     static constexpr std::chrono::milliseconds kStepPause{500};
 
-    static constexpr char kServerNotReadyMessage[] =
-        "Server not ready. Use Help → Report a Problem to send the details.";
+    // The sheet adds where to send the details when the problem report can open.
+    static constexpr char kServerNotReadyMessage[] = "Server not ready.";
     static constexpr char kCouldNotReachMessage[] =
-        "Could not reach server. Wait a moment after the lobby opens, then tap Retry.";
+        "Could not reach server. Wait a moment after the lobby opens, then click Retry.";
 
     struct LatencySummary
     {

@@ -18,6 +18,42 @@ namespace {
 // binary of its own, because that dialog's icons leave their textures behind in Qt 6.4 (control_dialog_tests).
 class ControlDialogTest : public ControlViewFixture
 {
+protected:
+    // A shown item of the window's scene, popups included, with that objectName, or else with that button text.
+    QQuickItem* shownItem(const QString& objectName, const QString& buttonText = {}) const
+    {
+        QList<QQuickItem*> queue{harness.window()->contentItem()};
+        while (!queue.isEmpty()) {
+            QQuickItem* item = queue.takeFirst();
+            if (item->isVisible() && ((!objectName.isEmpty() && item->objectName() == objectName) ||
+                                      (!buttonText.isEmpty() && item->inherits("QQuickAbstractButton") &&
+                                       item->property("text").toString() == buttonText))) {
+                return item;
+            }
+            queue.append(item->childItems());
+        }
+        return nullptr;
+    }
+    // Types into the dialog's file name as a teacher does: select what is there, then type the new name.
+    void typeFileName(const QString& name)
+    {
+        QQuickItem* field = shownItem(QStringLiteral("fileNameTextField"));
+        ASSERT_NE(field, nullptr) << "the dialog's file name field";
+        harness.click(field);
+        QTest::keyClick(harness.window(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : name) {
+            QTest::sendKeyEvent(QTest::Click, harness.window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        harness.settle();
+        ASSERT_EQ(field->property("text").toString(), name);
+    }
+    // The dialog's own confirming button, clicked.
+    void clickDialogExport()
+    {
+        QQuickItem* button = shownItem(QString(), QStringLiteral("Export"));
+        ASSERT_NE(button, nullptr) << "the dialog's Export button";
+        harness.click(button);
+    }
 };
 
 // The dialog offers the teacher's documents folder, else the home folder; the test points HOME at its own folder.
@@ -83,6 +119,50 @@ TEST_F(ControlDialogTest, ExportThroughTheFileDialogAndBothAlerts)
     EXPECT_FALSE(dialogShown(QStringLiteral("exportSuccessAlert")));
     EXPECT_FALSE(dialogShown(QStringLiteral("exportErrorAlert")));
     EXPECT_TRUE(harness.find(QStringLiteral("exportButton"))->isEnabled());
+}
+
+// The export as the teacher did it: a name typed into Qt's own dialog (which answers it as a URL without the file
+// scheme), then the dialog's Export: the file is written under that name and the success alert names it.
+TEST_F(ControlDialogTest, ANameTypedIntoTheDialogIsWritten)
+{
+    const QString folder = home.path() + QStringLiteral("/teacher");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    HomeFolder teacherHome(folder);
+    playToGameOver(GameType::regularQuiz, false);
+    ASSERT_NE(loadRoot(), nullptr);
+    QObject* dialog = harness.findObject(QStringLiteral("exportFileDialog"));
+    ASSERT_NE(dialog, nullptr);
+
+    const struct
+    {
+        const char* place;
+        std::optional<QString> browseTo;
+        QString typed;
+        QString written;
+    } cases[] = {
+        {"the offered folder", std::nullopt, QStringLiteral("class7.csv"), folder + QStringLiteral("/class7.csv")},
+        {"a name with spaces and a dash", std::nullopt, QStringLiteral("Unit 3 — Cells.csv"),
+         folder + QStringLiteral("/Unit 3 — Cells.csv")},
+    };
+    for (const auto& c : cases) {
+        harness.click(harness.find(QStringLiteral("exportButton")));
+        ASSERT_TRUE(waitUntil([&] { return dialog->property("visible").toBool(); })) << c.place;
+        harness.settle();
+        if (c.browseTo) {
+            dialog->setProperty("currentFolder", QUrl::fromLocalFile(*c.browseTo));
+            harness.settle();
+        }
+        ASSERT_NO_FATAL_FAILURE(typeFileName(c.typed)) << c.place;
+        harness.screenshot(QStringLiteral("export-typed-name-%1").arg(&c - cases + 1));
+        ASSERT_NO_FATAL_FAILURE(clickDialogExport()) << c.place;
+        ASSERT_TRUE(settleUntil([&] { return dialogShown(QStringLiteral("exportSuccessAlert")); })) << c.place;
+        harness.settle();
+        EXPECT_TRUE(readFile(c.written).startsWith("Name,Team,Score,Correct,Total\n")) << c.place;
+        EXPECT_EQ(harness.findObject(QStringLiteral("resultsModel"))->property("exportFileName").toString(), c.typed)
+            << c.place;
+        harness.click(harness.find(QStringLiteral("exportSuccessOkButton")));
+        waitForDialog(QStringLiteral("exportSuccessAlert"), false);
+    }
 }
 
 } // namespace

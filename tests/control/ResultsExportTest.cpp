@@ -25,7 +25,7 @@ public:
     void ask(const SavePanelRequest& request, Answer answer) override
     {
         requests.append(request);
-        answer(path);
+        answer(path ? SaveChoice::file(*path) : SaveChoice::cancelled());
     }
 
     std::optional<QString> path;

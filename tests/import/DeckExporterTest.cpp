@@ -23,7 +23,7 @@ public:
     void ask(const SavePanelRequest& request, Answer answer) override
     {
         m_request = request;
-        answer(m_choice);
+        answer(m_choice ? SaveChoice::file(*m_choice) : SaveChoice::cancelled());
     }
     SavePanelRequest m_request;
 

@@ -1,7 +1,9 @@
 #include "TestDocuments.h"
 #include "TestSupport.h"
 
+#include "import/DeckExporter.h"
 #include "import/DeckPrinter.h"
+#include "library/FileError.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -28,7 +30,7 @@ public:
     void ask(const SavePanelRequest& request, Answer answer) override
     {
         requests.append(request);
-        answer(m_answer);
+        answer(m_answer ? SaveChoice::file(*m_answer) : SaveChoice::cancelled());
     }
     QList<SavePanelRequest> requests;
 
@@ -265,6 +267,58 @@ TEST(DeckPrinterTest, CancelledPanelWritesNothing)
     EXPECT_TRUE(called);
     ASSERT_EQ(panel.requests.size(), 1);
     EXPECT_EQ(panel.requests[0].suggestedFileName, QStringLiteral("Science — Clue Sheet.pdf"));
+}
+
+// Every export and print goes through the same panel: a place the panel refuses (an address that is not a file on
+// this computer) comes back as the export's failure, with the panel's reason, and nothing is written.
+TEST(DeckPrinterTest, EveryExportReportsARefusedPlaceAsItsFailure)
+{
+    class RefusingSavePanel : public SavePanel
+    {
+    public:
+        void ask(const SavePanelRequest&, Answer answer) override
+        {
+            answer(SaveChoice::refused(FileError::writeFailed(QStringLiteral("sftp://host/share/out.csv"),
+                                                              QStringLiteral("not a file on this computer"))));
+        }
+    };
+    using Export = std::function<void(SavePanel&, DeckExporter::ExportCompletion)>;
+    const Deck deck = capitals();
+    const JeopardyBoard board = sampleBoard();
+    const struct
+    {
+        const char* name;
+        Export run;
+    } cases[] = {
+        {"deck CSV",
+         [&](SavePanel& p, auto done) { DeckExporter::exportDeck(p, deck, DeckExporter::Format::csv, done); }},
+        {"deck file",
+         [&](SavePanel& p, auto done) { DeckExporter::exportDeck(p, deck, DeckExporter::Format::json, done); }},
+        {"board CSV",
+         [&](SavePanel& p, auto done) { DeckExporter::exportBoard(p, board, DeckExporter::Format::csv, done); }},
+        {"board file",
+         [&](SavePanel& p, auto done) { DeckExporter::exportBoard(p, board, DeckExporter::Format::json, done); }},
+        {"results CSV",
+         [&](SavePanel& p, auto done) { DeckExporter::saveCSV(p, QStringLiteral("Name\n"), "r.csv", done); }},
+        {"deck quiz PDF", [&](SavePanel& p, auto done) { DeckPrinter::saveDeckPDF(p, deck, Style::quiz, done); }},
+        {"deck answer key PDF",
+         [&](SavePanel& p, auto done) { DeckPrinter::saveDeckPDF(p, deck, Style::answerKey, done); }},
+        {"board clue sheet PDF",
+         [&](SavePanel& p, auto done) { DeckPrinter::saveBoardPDF(p, board, Style::quiz, done); }},
+    };
+    for (const auto& c : cases) {
+        RefusingSavePanel panel;
+        int calls = 0;
+        c.run(panel, [&](std::optional<QString> path, std::exception_ptr error) {
+            ++calls;
+            EXPECT_FALSE(path) << c.name;
+            EXPECT_EQ(describeError(error),
+                      QStringLiteral("The file “out.csv” couldn't be saved in the folder “share”: not a file on this "
+                                     "computer."))
+                << c.name;
+        });
+        EXPECT_EQ(calls, 1) << c.name;
+    }
 }
 
 } // namespace

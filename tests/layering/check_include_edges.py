@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Checks every `#include "<area>/…"` in src/ against the areas each area may use.
+"""Checks every `#include "<area>/…"` in src/ against the areas each area may use, and that no CMake file of the
+repository includes a file optionally.
 
 The build already refuses an include of an area a library does not link; this check also catches a link that
-should not exist, since a wrong-way link would let the include compile.
+should not exist, since a wrong-way link would let the include compile. An `include(… OPTIONAL)` lets a renamed or
+moved file drop out of the build without a word, taking its sources and tests with it.
 """
+import os
 import pathlib
 import re
 import sys
@@ -34,6 +37,11 @@ MAY_USE["shell"] = APP_AND_BELOW | {"ui"}
 EXECUTABLE_ENTRY = {"app/main.cpp", "app/ViewRoots.cpp", "app/ViewRoots.h"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z_]+)/')
+# A CMake include() call, its arguments possibly spread over lines; comments are removed before matching.
+CMAKE_INCLUDE = re.compile(r'\binclude\s*\(([^)]*)\)', re.IGNORECASE)
+CMAKE_COMMENT = re.compile(r'#[^\n]*')
+# Folders of the repository that hold no CMake file of ours: build trees and installed packages.
+SKIPPED_FOLDERS = {".git", "node_modules"}
 
 
 def violations(src_root: pathlib.Path):
@@ -54,15 +62,38 @@ def violations(src_root: pathlib.Path):
                     yield f"{path}:{number}: {area} may not include {used} ({line.strip()})"
 
 
+def cmake_files(repository: pathlib.Path):
+    for folder, subfolders, files in os.walk(repository):
+        subfolders[:] = sorted(d for d in subfolders if d not in SKIPPED_FOLDERS and not d.startswith("build"))
+        for name in sorted(files):
+            if name == "CMakeLists.txt" or name.endswith(".cmake"):
+                yield pathlib.Path(folder) / name
+
+
+def optional_includes(text: str):
+    """The 1-based line of every include() that carries OPTIONAL."""
+    code = CMAKE_COMMENT.sub("", text)
+    for match in CMAKE_INCLUDE.finditer(code):
+        if "OPTIONAL" in match.group(1).split():
+            yield code.count("\n", 0, match.start()) + 1
+
+
+def cmake_violations(repository: pathlib.Path):
+    for path in cmake_files(repository):
+        for number in optional_includes(path.read_text(encoding="utf-8")):
+            yield f"{path}:{number}: include(… OPTIONAL): a missing file must fail the build"
+
+
 def main() -> int:
     src_root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "src")
-    found = list(violations(src_root))
+    repository = pathlib.Path(sys.argv[2]) if len(sys.argv) > 2 else src_root.parent
+    found = list(violations(src_root)) + list(cmake_violations(repository))
     for line in found:
         print(line)
     if found:
-        print(f"{len(found)} include(s) against the layering")
+        print(f"{len(found)} include(s) against the layering or optional")
         return 1
-    print("every include follows the layering")
+    print("every include follows the layering and none is optional")
     return 0
 
 

@@ -18,7 +18,7 @@ public:
     void ask(const SavePanelRequest& request, Answer answer) override
     {
         m_request = request;
-        answer(m_choice);
+        answer(m_choice ? SaveChoice::file(*m_choice) : SaveChoice::cancelled());
     }
     SavePanelRequest m_request;
 
@@ -56,6 +56,26 @@ TEST(TemplateFileTest, CancelDoesNothingAndAFailedWriteAlerts)
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message, QStringLiteral("Couldn't save the template"));
     EXPECT_FALSE(alert->informativeText.isEmpty());
+}
+
+TEST(TemplateFileTest, APlaceThePanelRefusesAlertsWithItsReason)
+{
+    class RefusingSavePanel : public SavePanel
+    {
+    public:
+        void ask(const SavePanelRequest&, Answer answer) override
+        {
+            answer(SaveChoice::refused(
+                FileError::writeFailed(QStringLiteral("sftp://host/share/t.csv"), QStringLiteral("not local"))));
+        }
+    };
+    RefusingSavePanel panel;
+    std::optional<WarningAlert> alert;
+    saveTemplateFile(panel, QStringLiteral("t.csv"), QStringLiteral("x"), [&](const WarningAlert& a) { alert = a; });
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, QStringLiteral("Couldn't save the template"));
+    EXPECT_EQ(alert->informativeText,
+              QStringLiteral("The file “t.csv” couldn't be saved in the folder “share”: not local."));
 }
 
 TEST(TemplateFileTest, BoardEditorCellIdentifier)

@@ -3,11 +3,16 @@
 #include "OffscreenScreens.h"
 #include "QmlHarness.h"
 
+#include "GameSetupSteps.h"
+
 #include "app/FileOpenInbox.h"
 #include "app/MenuCommand.h"
+#include "app/QuitConfirmation.h"
 #include "app/TallyhoopCommands.h"
 #include "engine/GameManager.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -69,6 +74,30 @@ protected:
         ASSERT_TRUE(component->isReady()) << component->errorString().toStdString();
         controlPanel()->setProperty("openedDeckPanel", QVariant::fromValue<QObject*>(nullptr));
         controlPanel()->setProperty("deckPanel", QVariant::fromValue(component));
+    }
+
+    // Clicks an item of a shown dialog (or any item of the window) at its centre.
+    void clickItem(const char* name)
+    {
+        QQuickItem* item = controlPanel()->findChild<QQuickItem*>(QLatin1String(name));
+        ASSERT_NE(item, nullptr) << name;
+        ASSERT_TRUE(item->isVisible()) << name;
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(controlPanel(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        settle();
+    }
+    bool opened(const char* dialog) const
+    {
+        QObject* found = controlPanel()->findChild<QObject*>(QLatin1String(dialog));
+        return found && found->property("opened").toBool();
+    }
+    // Lets a dialog's open or close transition finish.
+    void settleDialogs()
+    {
+        for (int i = 0; i < 20; ++i) {
+            settle();
+            QTest::qWait(10);
+        }
     }
 
     OffscreenScreens screens;
@@ -254,6 +283,91 @@ TEST_F(MenuViewsTest, AMenuClosedWithEscapeOpensAgainOnTheNextClickOnItsTitle)
         open(name);
         close(name);
     }
+}
+
+// Quit while a question is open asks first; Cancel and Escape keep the game, the dialog's Quit ends the application.
+// Outside a game Quit goes at once.
+TEST_F(MenuViewsTest, QuitDuringAGameAsksFirst)
+{
+    QTest::keyClick(controlPanel(), Qt::Key_Q, Qt::ControlModifier);
+    settleDialogs();
+    EXPECT_EQ(quitRequests, 1) << "no game: quits at once";
+    EXPECT_FALSE(opened("quitConfirmation"));
+    quitRequests = 0;
+
+    GameManager& game = app().game();
+    TimingRules timing;
+    timing.secondsPerQuestion = 30;
+    walkSetupAndStart(game, GameType::regularQuiz, smallDeck(2), timing);
+    game.openNextQuestion();
+    settle();
+
+    QTest::keyClick(controlPanel(), Qt::Key_Q, Qt::ControlModifier);
+    settleDialogs();
+    ASSERT_TRUE(opened("quitConfirmation"));
+    EXPECT_EQ(controlPanel()->findChild<QObject*>(QStringLiteral("quitConfirmation"))->property("title").toString(),
+              QStringLiteral("End the game and quit?"));
+    screenshot(controlPanel(), QStringLiteral("quit-confirmation"));
+    clickItem("quitCancelButton");
+    settleDialogs();
+    EXPECT_FALSE(opened("quitConfirmation"));
+    EXPECT_FALSE(app().quitConfirmation().isShown());
+    EXPECT_EQ(quitRequests, 0);
+    EXPECT_EQ(game.state(), GameState::inQuestion);
+
+    // The menu item asks the same; Escape keeps the game too.
+    app().commands().command(QStringLiteral("quit"))->trigger();
+    settleDialogs();
+    ASSERT_TRUE(opened("quitConfirmation"));
+    QTest::keyClick(controlPanel(), Qt::Key_Escape);
+    settleDialogs();
+    EXPECT_FALSE(opened("quitConfirmation"));
+    EXPECT_FALSE(app().quitConfirmation().isShown());
+    EXPECT_EQ(quitRequests, 0);
+
+    // A later launch's "--quit" too; confirming ends the application once the phones had their grace.
+    app().handle(LaunchCommand{LaunchCommand::Kind::quit, {}});
+    settleDialogs();
+    ASSERT_TRUE(opened("quitConfirmation"));
+    clickItem("quitConfirmButton");
+    settleDialogs();
+    EXPECT_FALSE(opened("quitConfirmation"));
+    scheduler.advance(QuitConfirmation::endMessageGrace());
+    EXPECT_EQ(quitRequests, 1);
+}
+
+// No browser opens: the help page's address is shown, selectable and copyable, until the message is closed.
+TEST_F(MenuViewsTest, AHelpLinkWithoutABrowserShowsItsAddress)
+{
+    browserOpens = false;
+    open("helpMenu");
+    QQuickItem* help = menuItem("help");
+    ASSERT_NE(help, nullptr);
+    const QPointF centre = help->mapToScene(QPointF(help->width() / 2, help->height() / 2));
+    QTest::mouseClick(controlPanel(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    settleDialogs();
+    ASSERT_EQ(openedUrls.size(), 1);
+    ASSERT_TRUE(opened("unopenedAddressDialog"));
+    QQuickItem* address = controlPanel()->findChild<QQuickItem*>(QStringLiteral("unopenedAddress"));
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->property("text").toString(), openedUrls.first().toString());
+    EXPECT_TRUE(address->property("text").toString().endsWith(QStringLiteral("/help")));
+    screenshot(controlPanel(), QStringLiteral("help-address"));
+
+    clickItem("copyAddressButton");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), openedUrls.first().toString());
+    EXPECT_TRUE(opened("unopenedAddressDialog")) << "copying keeps the message";
+    clickItem("unopenedAddressOkButton");
+    settleDialogs();
+    EXPECT_FALSE(opened("unopenedAddressDialog"));
+    EXPECT_TRUE(app().commands().unopenedAddress().isEmpty());
+
+    // With a browser, nothing is shown.
+    browserOpens = true;
+    app().commands().command(QStringLiteral("videoGuides"))->trigger();
+    settleDialogs();
+    EXPECT_EQ(openedUrls.size(), 2);
+    EXPECT_FALSE(opened("unopenedAddressDialog"));
 }
 
 } // namespace

@@ -60,7 +60,7 @@ void ShellFixture::start(bool uiTesting)
                                                .opener =
                                                    [this](const QUrl& url) {
                                                        openedUrls.append(url);
-                                                       return true;
+                                                       return browserOpens;
                                                    },
                                                .followDesktopMotion = false},
                                   .cloud = cloud,

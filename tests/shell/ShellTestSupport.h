@@ -54,8 +54,9 @@ protected:
     // The cloud service the application reaches; the build's unless a test points it at a fake.
     CloudEndpoint cloud = cloudEndpointFromArguments({});
     int quitRequests = 0;
-    // What the application handed to the desktop's URL handler.
+    // What the application handed to the desktop's URL handler, and whether that handler finds a browser.
     QList<QUrl> openedUrls;
+    bool browserOpens = true;
     QStringList qmlWarnings;
 
 private:

@@ -288,8 +288,11 @@ TEST_F(StudentSessions, FaultyMessagesAreDroppedWithoutReplyAndPingIsStillAnswer
     EXPECT_EQ(network->connectedCount(), connected);
     EXPECT_THAT(game.answersThisQuestion(), IsEmpty());
 
-    // A ping with a payload of any shape is answered all the same.
+    // A ping with a payload of any shape is answered all the same, and with nothing but its pong. Read directly:
+    // settling sends pings of its own, whose pongs would hide a missing one. (The socket never joined, so its budget
+    // of 20 messages allows this one ping and the settling.)
     socket->sendText(QStringLiteral(R"({"type":"ping","payload":"x"})"));
+    EXPECT_TRUE(socket->receivesPong());
     EXPECT_THAT(socket->settle(), IsEmpty());
 }
 

@@ -101,6 +101,11 @@ QStringList StudentSocket::settle()
     return collected;
 }
 
+bool StudentSocket::receivesPong()
+{
+    return readUntilPong(m_unread);
+}
+
 void StudentSocket::close()
 {
     m_client.reset();

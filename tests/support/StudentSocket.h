@@ -36,6 +36,9 @@ public:
     // been handed to the main thread; that work then runs, and a second ping's pong follows whatever it sent.
     // Uses two of the socket's messages.
     QStringList settle();
+    // True when a pong arrives within the timeout; the other messages read meanwhile stay for `next` and `settle`.
+    // For a test of the pong itself, which `settle` cannot be: it sends pings of its own.
+    bool receivesPong();
     // Closes the connection from this side, as a page that goes away does.
     void close();
     // True once the server has closed the connection; whatever still arrives is dropped.

@@ -82,13 +82,14 @@ QString CapacitySheet::buttonTooltipFor(const std::optional<CapacityResult>& res
     if (!result) {
         return QStringLiteral("Run a load test to see how many students this computer can handle.");
     }
-    return QStringLiteral("Last result: ") + capacityGradeText(result->grade) + QStringLiteral(" — tap to re-run.");
+    return QStringLiteral("Last result: ") + capacityGradeText(result->grade) + QStringLiteral(" — click to re-run.");
 }
 
 CapacitySheet::CapacitySheet(CapacityTestService& service, GameManager& game, NetworkManager& network,
-                             MainScheduler& scheduler, std::optional<CapacityResult> shownResult, QObject* parent)
+                             MainScheduler& scheduler, std::optional<CapacityResult> shownResult, MenuItems menuItems,
+                             QObject* parent)
     : QObject(parent), m_service(service), m_game(game), m_network(network), m_scheduler(scheduler),
-      m_shownResult(std::move(shownResult))
+      m_shownResult(std::move(shownResult)), m_menuItems(menuItems)
 {
     connect(&m_service, &CapacityTestService::stateChanged, this, &CapacitySheet::changed);
     connect(&m_service, &CapacityTestService::lastResultChanged, this, &CapacitySheet::changed);
@@ -167,7 +168,32 @@ QString CapacitySheet::outcome() const
 
 QString CapacitySheet::failureMessage() const
 {
-    return m_service.state().kind() == CapacityTestState::Kind::failed ? m_service.state().message() : QString();
+    if (m_service.state().kind() != CapacityTestState::Kind::failed) {
+        return {};
+    }
+    return failureTextFor(m_service.state().message(), m_menuItems);
+}
+
+QString CapacitySheet::failureTextFor(const QString& message, const MenuItems& menuItems)
+{
+    if (message == QLatin1String(CapacityTestService::kServerNotReadyMessage) && menuItems.canReportProblem) {
+        return message + QStringLiteral(" Use Help → Report a Problem to send the details.");
+    }
+    return message;
+}
+
+QStringList CapacitySheet::howItWorksFor(const MenuItems& menuItems)
+{
+    QStringList bullets{
+        QStringLiteral("Connects simulated students all at once and holds them, the way a real class joins"),
+        QStringLiteral("Measures how many stay connected, and how fast"),
+        QStringLiteral("Fake students are automatically cleared when done"),
+        QStringLiteral(
+            "This measures your computer. Your Wi-Fi access point is usually the real limit in a big room.")};
+    if (menuItems.canOpenSettings) {
+        bullets.append(QStringLiteral("For a whole-school event, switch to Tallyhoop Cloud in Settings (Ctrl+,)"));
+    }
+    return bullets;
 }
 
 QString CapacitySheet::gradeName() const

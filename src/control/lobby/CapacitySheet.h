@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -37,6 +38,8 @@ class CapacitySheet : public QObject
     // "result", "failure" or "" for the outcome box.
     Q_PROPERTY(QString outcome READ outcome NOTIFY changed)
     Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY changed)
+    // The bullets under "How the test works".
+    Q_PROPERTY(QStringList howItWorks READ howItWorks CONSTANT)
     Q_PROPERTY(QString gradeName READ gradeName NOTIFY changed)
     Q_PROPERTY(QColor gradeColor READ gradeColor NOTIFY changed)
     Q_PROPERTY(QString gradeSymbol READ gradeSymbol NOTIFY changed)
@@ -60,6 +63,13 @@ public:
     // Beyond this size the test only shows how this computer copes, not the room.
     static constexpr qint64 kAdviceAbove = 150;
 
+    // The menu items the sheet's texts may point the teacher to; a hint names only an item that can open.
+    struct MenuItems
+    {
+        bool canReportProblem = false;
+        bool canOpenSettings = false;
+    };
+
     struct GradeLook
     {
         QString name;
@@ -77,10 +87,14 @@ public:
     // The lobby button's label and tooltip for the result it shows.
     static QString buttonLabelFor(const std::optional<CapacityResult>& result);
     static QString buttonTooltipFor(const std::optional<CapacityResult>& result);
+    // A failed run's text, with where to send the details when the problem report can open.
+    static QString failureTextFor(const QString& message, const MenuItems& menuItems);
+    // The bullets under "How the test works"; the cloud hint names Settings only when Settings can open.
+    static QStringList howItWorksFor(const MenuItems& menuItems);
 
     // `shownResult` is what the lobby's button shows: the result stored when the lobby was made.
     CapacitySheet(CapacityTestService& service, GameManager& game, NetworkManager& network, MainScheduler& scheduler,
-                  std::optional<CapacityResult> shownResult, QObject* parent = nullptr);
+                  std::optional<CapacityResult> shownResult, MenuItems menuItems, QObject* parent = nullptr);
 
     QString expectedText() const { return m_expectedText; }
     void setExpectedText(const QString& text);
@@ -94,6 +108,7 @@ public:
     QString progressCounts() const;
     QString outcome() const;
     QString failureMessage() const;
+    QStringList howItWorks() const { return howItWorksFor(m_menuItems); }
     QString gradeName() const;
     QColor gradeColor() const;
     QString gradeSymbol() const;
@@ -128,6 +143,7 @@ private:
     NetworkManager& m_network;
     MainScheduler& m_scheduler; // the calendar the stored result's age is counted on
     std::optional<CapacityResult> m_shownResult;
+    MenuItems m_menuItems;
     QString m_expectedText = QStringLiteral("100");
 };
 

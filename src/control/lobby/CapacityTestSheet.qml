@@ -325,11 +325,7 @@ BoundDialog {
                     color: sheet.secondary
                 }
                 Repeater {
-                    model: ["Connects simulated students all at once and holds them, the way a real class joins",
-                        "Measures how many stay connected, and how fast",
-                        "Fake students are automatically cleared when done",
-                        "This measures your computer. Your Wi-Fi access point is usually the real limit in a big room.",
-                        "For a whole-school event, switch to Tallyhoop Cloud in Settings (Ctrl+,)"]
+                    model: sheet.capacity.howItWorks
                     delegate: UiText {
                         required property string modelData
                         Layout.fillWidth: true

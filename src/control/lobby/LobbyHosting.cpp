@@ -6,6 +6,7 @@
 #include "student/JoinCodes.h"
 #include "student/NetworkManager.h"
 #include "student/StudentRelay.h"
+#include "support/Log.h"
 #include "support/MainScheduler.h"
 
 #include <memory>
@@ -122,7 +123,8 @@ void LobbyHosting::connectRelay(NetworkManager& network, DisplayPreferences& pre
     // mislead the teacher: say so through the server error.
     const KeychainText token = keychainReadChecked(QString::fromUtf8(kSessionTokenKey));
     if (token.error) {
-        network.setServerError(QString::fromUtf8(kKeyringFailurePrefix) + *token.error);
+        qCWarning(Log::account, "cloud sign-in unreadable for hosting — %s", qUtf8Printable(*token.error));
+        network.setServerError(QString::fromUtf8(kKeyringFailureMessage));
         return;
     }
     if (!token.value) {

@@ -48,7 +48,10 @@ public:
     static constexpr char kServerDidNotStartMessage[] =
         "The local server didn't start. Return to Setup and start the game again.";
     static constexpr char kSignInMessage[] = "Sign in to Tallyhoop Cloud to host in cloud mode.";
-    static constexpr char kKeyringFailurePrefix[] = "Couldn't read your Tallyhoop Cloud sign-in from the keyring: ";
+    // The keyring's own reason (often D-Bus wording) goes to the log, not to the teacher.
+    static constexpr char kKeyringFailureMessage[] =
+        "Tallyhoop couldn't read your Tallyhoop Cloud sign-in from this computer's password keyring. Make sure you "
+        "are signed in to the desktop and the keyring is unlocked, then return to Setup and start the game again.";
 
     explicit LobbyHosting(Parts parts);
 

@@ -2,6 +2,7 @@
 
 #include "app/KeyActionRegistry.h"
 #include "app/TeamColors.h"
+#include "app/WindowController.h"
 #include "control/lobby/LobbyHosting.h"
 #include "student/StudentRelay.h"
 #include "support/RandomSource.h"
@@ -60,8 +61,11 @@ void LobbyModel::attach()
     m_capacitySheet.reset();
     m_capacity = std::make_unique<CapacityTestService>(services()->scheduler(), Settings::shared());
     // The button shows the result stored when the lobby was made; a new one shows in the next lobby.
-    m_capacitySheet =
-        std::make_unique<CapacitySheet>(*m_capacity, game, network, services()->scheduler(), m_capacity->lastResult());
+    WindowController& windows = services()->windows();
+    m_capacitySheet = std::make_unique<CapacitySheet>(
+        *m_capacity, game, network, services()->scheduler(), m_capacity->lastResult(),
+        CapacitySheet::MenuItems{.canReportProblem = windows.canOpen(QLatin1String(WindowController::kReportProblem)),
+                                 .canOpenSettings = windows.canOpen(QLatin1String(WindowController::kSettings))});
     for (const auto signal : {&GameManager::currentPINChanged, &GameManager::rosterLockedChanged,
                               &GameManager::teamModeChanged, &GameManager::teamsChanged}) {
         track(connect(&game, signal, this, &LobbyModel::refresh));

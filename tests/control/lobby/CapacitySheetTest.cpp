@@ -89,12 +89,47 @@ TEST(CapacityButton, LabelAndTooltipFollowTheStoredResult)
         result.grade = c.grade;
         EXPECT_EQ(CapacitySheet::buttonLabelFor(result), QStringLiteral("~25 students"));
         EXPECT_EQ(CapacitySheet::buttonTooltipFor(result),
-                  QStringLiteral("Last result: ") + c.name + QStringLiteral(" — tap to re-run."));
+                  QStringLiteral("Last result: ") + c.name + QStringLiteral(" — click to re-run."));
         const CapacitySheet::GradeLook look = CapacitySheet::lookOf(c.grade);
         EXPECT_EQ(look.name, c.name);
         EXPECT_EQ(look.color, c.color);
         EXPECT_EQ(look.verdict, c.verdict);
     }
+}
+
+// Hints name a menu item only while it can open: the problem report and Settings have no content yet.
+TEST(CapacitySheetTextTest, HintsFollowTheMenuItemsState)
+{
+    const QString notReady = QString::fromUtf8(CapacityTestService::kServerNotReadyMessage);
+    const QString unreachable = QString::fromUtf8(CapacityTestService::kCouldNotReachMessage);
+    const QString settingsHint =
+        QStringLiteral("For a whole-school event, switch to Tallyhoop Cloud in Settings (Ctrl+,)");
+    const struct
+    {
+        const char* name;
+        CapacitySheet::MenuItems items;
+        QString message;
+        QString shown;
+        bool namesSettings;
+    } cases[] = {
+        {"nothing can open", {false, false}, notReady, QStringLiteral("Server not ready."), false},
+        {"report can open",
+         {true, false},
+         notReady,
+         QStringLiteral("Server not ready. Use Help → Report a Problem to send the details."),
+         false},
+        {"settings can open", {false, true}, notReady, QStringLiteral("Server not ready."), true},
+        {"another failure gets no report hint", {true, true}, unreachable, unreachable, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CapacitySheet::failureTextFor(c.message, c.items), c.shown) << c.name;
+        const QStringList bullets = CapacitySheet::howItWorksFor(c.items);
+        EXPECT_EQ(bullets.contains(settingsHint), c.namesSettings) << c.name;
+        EXPECT_EQ(bullets.size(), c.namesSettings ? 5 : 4) << c.name;
+    }
+    // A teacher clicks: no text of the sheet asks for a tap.
+    EXPECT_FALSE(unreachable.contains(QStringLiteral("tap"))) << unreachable.toStdString();
+    EXPECT_TRUE(unreachable.endsWith(QStringLiteral("then click Retry.")));
 }
 
 // The sheet over the lobby's service against the real local server, driven as the capacity runs are: the sockets
@@ -148,7 +183,7 @@ TEST_F(CapacitySheetTest, ARealRunReachesAGradeAndTheNextLobbyShowsIt)
     lobby->setServices(services.get());
     EXPECT_TRUE(sheet().buttonHasResult());
     EXPECT_EQ(sheet().buttonLabel(), QStringLiteral("~12 students"));
-    EXPECT_EQ(sheet().buttonTooltip(), QStringLiteral("Last result: Good — tap to re-run."));
+    EXPECT_EQ(sheet().buttonTooltip(), QStringLiteral("Last result: Good — click to re-run."));
 }
 
 TEST_F(CapacitySheetTest, AfterCancelTheSheetIsIdleButNoRunStartsUntilTheOldOneHasEnded)
@@ -172,6 +207,8 @@ TEST_F(CapacitySheetTest, AfterCancelTheSheetIsIdleButNoRunStartsUntilTheOldOneH
               CapacityTestState::failed(QString::fromUtf8(CapacityTestService::kCouldNotReachMessage)));
     EXPECT_EQ(sheet().outcome(), QStringLiteral("failure"));
     EXPECT_EQ(sheet().failureMessage(), QString::fromUtf8(CapacityTestService::kCouldNotReachMessage));
+    // Neither the problem report nor Settings can open in this build: the sheet names neither.
+    EXPECT_FALSE(sheet().howItWorks().join(u' ').contains(QStringLiteral("Settings")));
     EXPECT_TRUE(sheet().canRun());
     EXPECT_TRUE(sheet().canRetry());
     EXPECT_TRUE(network->pendingStudents().isEmpty()) << "the warm-up's student is cleaned up";

@@ -4,8 +4,11 @@
 #include "control/lobby/LobbyHosting.h"
 #include "student/AccessControlService.h"
 #include "student/JoinCodes.h"
+#include "support/Log.h"
 
 #include <QTcpServer>
+
+#include <algorithm>
 
 namespace tallyhoop::test {
 namespace {
@@ -221,9 +224,15 @@ TEST_F(LobbyHostingTest, CloudHostingWithoutASignInOrKeyringSaysSo)
     network->setServerError(std::nullopt);
     keychain->put(QStringLiteral("cloud.jwt"), "session-token");
     keychain->setReadsFail(true);
+    installLogHandler();
+    const quint64 logged = logRing().lastSequence();
     hostingAt(kLan).startHosting(false);
-    EXPECT_EQ(network->serverError(),
-              QString::fromUtf8(LobbyHosting::kKeyringFailurePrefix) + QStringLiteral("the keyring is locked"));
+    // The keyring's own reason stays in the log; the teacher reads what to do.
+    EXPECT_EQ(network->serverError(), QString::fromUtf8(LobbyHosting::kKeyringFailureMessage));
+    const std::vector<LogEntry> entries = logRing().entriesAfter(logged);
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const LogEntry& entry) {
+        return entry.text.contains(QStringLiteral("the keyring is locked"));
+    }));
     EXPECT_TRUE(relay->connects.isEmpty());
 }
 

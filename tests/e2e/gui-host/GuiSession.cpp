@@ -3,6 +3,7 @@
 #include "ItemPath.h"
 #include "StateReport.h"
 
+#include "app/QuitConfirmation.h"
 #include "app/TallyhoopApp.h"
 #include "app/WindowController.h"
 #include "engine/GameManager.h"
@@ -22,6 +23,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 namespace tallyhoop::e2e {
@@ -420,9 +422,26 @@ GuiSession::Reply GuiSession::quit()
 {
     m_quitting = true;
     m_queue.clear();
-    // The quit lands after the reply is written, on the next turn of the event loop.
+    // The quit lands after the reply is written, on the next turn of the event loop. During a game the application
+    // asks first; the host answers as the teacher would, by clicking the confirmation's Quit once it is up.
     QMetaObject::invokeMethod(
-        &m_app, [app = &m_app] { app->quit(); }, Qt::QueuedConnection);
+        &m_app,
+        [this] {
+            m_app.quit();
+            if (!m_app.quitConfirmation().isShown()) {
+                return;
+            }
+            auto* confirming = new QTimer(this);
+            connect(confirming, &QTimer::timeout, this, [this, confirming] {
+                if (!m_app.quitConfirmation().isShown()) {
+                    confirming->deleteLater();
+                    return;
+                }
+                click(QStringLiteral("control:quitConfirmButton"));
+            });
+            confirming->start(50);
+        },
+        Qt::QueuedConnection);
     return success();
 }
 
