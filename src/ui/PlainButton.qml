@@ -7,8 +7,8 @@ Button {
     id: control
 
     focusPolicy: Qt.TabFocus
-    Keys.onReturnPressed: control.click()
-    Keys.onEnterPressed: control.click()
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 
     contentItem: Text {
         text: control.text
