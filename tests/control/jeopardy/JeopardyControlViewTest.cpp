@@ -416,6 +416,23 @@ TEST_F(JeopardyControlViewTest, AWholeGameByKeysAlone)
     EXPECT_EQ(game.scores().value(ids[1]), 250);
 }
 
+TEST_F(JeopardyControlViewTest, ReturnOnTheFinderPickerRevealsTheDailyDouble)
+{
+    ASSERT_NE(loadJeopardy({QStringLiteral("Ann")}), nullptr);
+    KeyboardSteps teacher(harness);
+    teacher.press(Qt::Key_Down);
+    teacher.press(Qt::Key_Down);
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(game.pendingDailyDouble());
+    ASSERT_EQ(teacher.focusedName(), "finderPicker");
+    teacher.press(Qt::Key_Down);
+    ASSERT_EQ(game.dailyDoubleContenderId(), ids[0]);
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(game.activeJeopardyClue()) << "the step's default action, though the field never had the focus";
+    EXPECT_EQ(game.activeWager(), 300) << "the wager the panel opened with";
+    EXPECT_EQ(textOf(QStringLiteral("buzzerText")), "Ann buzzed in!");
+}
+
 TEST_F(JeopardyControlViewTest, TheHeaderAndSkipTheRoundByKeys)
 {
     ASSERT_NE(loadJeopardy({QStringLiteral("Ann")}), nullptr);
