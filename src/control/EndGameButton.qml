@@ -5,20 +5,25 @@ import Tallyhoop.Ui
 // The live screens' "End Game": a red-tinted button that asks for the screen's confirmation state, and the "End the
 // game?" confirmation shown while `confirmShown` is true. The state stays the screen's own: the button asks for it
 // (`confirmRequested`), every way the dialog closes hands it back (`confirmClosed`), and only the dialog's own
-// "End Game" reports `confirmed`.
-PlainButton {
+// "End Game" reports `confirmed`. Opened from the keyboard, the dialog takes the focus, and the focus comes back to the
+// button when it is cancelled.
+LiveButton {
     id: button
 
     property bool confirmShown: false
+    // Whether the keyboard opened the dialog, to hand the focus back on the way out.
+    property bool openedByKey: false
     signal confirmRequested()
     signal confirmClosed()
     signal confirmed()
 
     objectName: "endGameButton"
     text: "End Game"
-    focusPolicy: Qt.NoFocus
     palette.buttonText: Theme.red
-    onClicked: button.confirmRequested()
+    onClicked: {
+        button.openedByKey = button.activeFocus;
+        button.confirmRequested();
+    }
 
     BoundDialog {
         objectName: "endGameConfirmation"
@@ -28,7 +33,13 @@ PlainButton {
         width: 420
         shown: button.confirmShown
         defaultButton: confirmButton
-        onDismissed: button.confirmClosed()
+        focus: true
+        onDismissed: {
+            button.confirmClosed();
+            if (button.openedByKey && button.visible)
+                button.forceActiveFocus(Qt.TabFocusReason);
+            button.openedByKey = false;
+        }
         contentItem: UiText {
             text: "This ends the game for everyone and disconnects all students."
             color: palette.windowText

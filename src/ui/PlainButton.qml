@@ -13,17 +13,7 @@ Button {
     // With the focus, Return is this button's, ahead of the default action of the dialog or screen around it.
     Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
 
-    // The style's own focus outline is faint; this ring shows from across the room which button a key will press.
-    Rectangle {
-        objectName: "focusRing"
-        anchors.fill: parent
-        anchors.margins: -3
-        radius: 5
-        color: "transparent"
-        border.width: 2
-        border.color: Theme.accent
-        visible: control.visualFocus
-    }
+    FocusRing {}
 
     contentItem: Text {
         text: control.text

@@ -10,6 +10,22 @@ namespace {
 constexpr char kCorrectKey[] = "Space";
 constexpr char kWrongKey[] = "W";
 
+BoardCursor::OpenTiles openTilesOf(const std::optional<JeopardyBoard>& board)
+{
+    BoardCursor::OpenTiles open;
+    if (!board) {
+        return open;
+    }
+    for (const JeopardyCategory& category : board->categories) {
+        QList<bool> column;
+        for (const JeopardyClue& clue : category.clues) {
+            column.append(!clue.answered);
+        }
+        open.append(column);
+    }
+    return open;
+}
+
 } // namespace
 
 JeopardyControlModel::JeopardyControlModel(QObject* parent)
@@ -147,10 +163,12 @@ void JeopardyControlModel::refresh()
 
     const bool changed = !(view == m_view);
     m_view = std::move(view);
+    m_openTiles = openTilesOf(game.activeJeopardyBoard());
     updateKeys();
     if (changed) {
         Q_EMIT contentChanged();
     }
+    setCursor(BoardCursor::settle(m_openTiles, m_cursor));
 }
 
 void JeopardyControlModel::refreshBoard(View& view, const GameManager& game) const
@@ -268,6 +286,29 @@ void JeopardyControlModel::pickClue(int categoryIndex, int row)
     if (services()) {
         services()->game().pickClue(categoryIndex, row);
     }
+}
+
+void JeopardyControlModel::moveCursor(int columns, int rows)
+{
+    if (m_cursor) {
+        setCursor(BoardCursor::step(m_openTiles, *m_cursor, columns, rows));
+    }
+}
+
+void JeopardyControlModel::pickAtCursor()
+{
+    if (m_cursor && m_view.panel == Panel::boardPanel) {
+        pickClue(m_cursor->column, m_cursor->row);
+    }
+}
+
+void JeopardyControlModel::setCursor(std::optional<BoardCursor::Cell> cursor)
+{
+    if (cursor == m_cursor) {
+        return;
+    }
+    m_cursor = cursor;
+    Q_EMIT cursorChanged();
 }
 
 void JeopardyControlModel::markCorrect()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/ControlServices.h"
+#include "control/jeopardy/BoardCursor.h"
 #include "control/jeopardy/FinalRoundRows.h"
 
 #include <QColor>
@@ -20,7 +21,8 @@ namespace tallyhoop {
 //
 // Board rows are lists of cells, one per category: a cell is a map with "exists" (false: the column is shorter, no
 // tile), "text" (the points, empty once answered), "answered", "category" and "row". Category headers are maps with
-// "name" and "color".
+// "name" and "color". The keyboard's place on the board is a cursor that rests on an open tile (-1 and -1 while none is
+// open): the arrow keys move it and Return picks its tile.
 class JeopardyControlModel : public ControlViewModel
 {
     Q_OBJECT
@@ -39,6 +41,8 @@ class JeopardyControlModel : public ControlViewModel
     Q_PROPERTY(bool hasBoard READ hasBoard NOTIFY contentChanged)
     Q_PROPERTY(QVariantList categories READ categories NOTIFY contentChanged)
     Q_PROPERTY(QVariantList boardRows READ boardRows NOTIFY contentChanged)
+    Q_PROPERTY(int cursorColumn READ cursorColumn NOTIFY cursorChanged)
+    Q_PROPERTY(int cursorRow READ cursorRow NOTIFY cursorChanged)
 
     Q_PROPERTY(bool buzzerShown READ buzzerShown NOTIFY contentChanged)
     Q_PROPERTY(QString buzzerText READ buzzerText NOTIFY contentChanged)
@@ -118,6 +122,8 @@ public:
     bool hasBoard() const { return m_view.hasBoard; }
     QVariantList categories() const { return m_view.categories; }
     QVariantList boardRows() const { return m_view.boardRows; }
+    int cursorColumn() const { return m_cursor ? m_cursor->column : -1; }
+    int cursorRow() const { return m_cursor ? m_cursor->row : -1; }
 
     bool buzzerShown() const { return m_view.buzzerShown; }
     QString buzzerText() const { return m_view.buzzerText; }
@@ -160,6 +166,10 @@ public:
     Q_INVOKABLE void confirmEndGame();
 
     Q_INVOKABLE void pickClue(int categoryIndex, int row);
+    // An arrow key on the board: `columns` or `rows` is -1 or 1.
+    Q_INVOKABLE void moveCursor(int columns, int rows);
+    // Return on the board.
+    Q_INVOKABLE void pickAtCursor();
     Q_INVOKABLE void markCorrect();
     Q_INVOKABLE void markWrong();
     // Offered only while nobody holds the buzzer: a buzz is judged before its clue can go.
@@ -188,6 +198,7 @@ public:
 Q_SIGNALS:
     void contentChanged();
     void showEndGameConfirmChanged();
+    void cursorChanged();
 
 protected:
     void attach() override;
@@ -232,8 +243,12 @@ private:
     void refreshFinalRound(View& view, const GameManager& game) const;
     void updateKeys();
     void setShowEndGameConfirm(bool shown);
+    void setCursor(std::optional<BoardCursor::Cell> cursor);
 
     View m_view;
+    // Which tiles can be picked, column by column, from the same refresh as the board rows.
+    BoardCursor::OpenTiles m_openTiles;
+    std::optional<BoardCursor::Cell> m_cursor;
     FinalRoundRows* m_finalRows;
     QLocale m_locale = QLocale::system();
     bool m_showEndGameConfirm = false;

@@ -6,11 +6,15 @@ import Tallyhoop.Ui
 
 // The teacher's Jeopardy screen: the header bar, then the board, the open clue, the Daily Double or the final round,
 // as the view model chooses from the engine. Clue texts, answers and names come from files and students, so every
-// text is plain; answers the teacher may copy are read-only text edits.
+// text is plain; answers the teacher may copy are read-only text edits. Every control is reached with Tab and pressed
+// with Return or Enter; the board is one stop whose tiles the arrow keys walk, and each panel takes the focus as it
+// comes up. Space and W stay the judging keys wherever the focus is.
 Item {
     id: screen
 
     required property ControlServices services
+    // True while the board holds the keyboard: its cursor tile shows the ring.
+    property bool boardFocused: false
     readonly property color secondary: Theme.alpha(palette.windowText, 0.62)
     readonly property color tertiary: Theme.alpha(palette.windowText, 0.45)
     // Yellow writing stays readable on a light window.
@@ -41,13 +45,19 @@ Item {
         property color iconColor: palette.windowText
         property real iconSize: 18
 
-        focusPolicy: Qt.NoFocus
+        focusPolicy: Qt.TabFocus
         flat: true
+        Keys.onReturnPressed: iconButton.clicked()
+        Keys.onEnterPressed: iconButton.clicked()
+        Keys.onSpacePressed: event => event.accepted = true
+        Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
         contentItem: Icon {
             name: iconButton.iconName
             color: iconButton.iconColor
             size: iconButton.iconSize
         }
+
+        FocusRing {}
     }
 
     // Selectable, copyable text from a file or a student.
@@ -166,6 +176,8 @@ Item {
             objectName: "jeopardyPanel"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // Each panel takes the keyboard as it comes up, so the next key works on what is now shown.
+            onLoaded: item.takeFocus()
             sourceComponent: {
                 switch (jeopardy.panelName) {
                 case "dailyDouble":
@@ -185,13 +197,47 @@ Item {
         id: boardPanel
 
         ScrollView {
+            id: boardScroll
             objectName: "boardPanel"
             contentWidth: availableWidth
             ScrollBar.vertical.policy: ScrollBar.AlwaysOn
 
+            function takeFocus() {
+                board.forceActiveFocus();
+            }
+            // Scrolls the cursor's tile into view.
+            function showTile(tile) {
+                const flick = boardScroll.contentItem;
+                const top = tile.mapToItem(flick.contentItem, 0, 0).y - 8;
+                const bottom = top + tile.height + 16;
+                if (top < flick.contentY)
+                    flick.contentY = Math.max(0, top);
+                else if (bottom > flick.contentY + flick.height)
+                    flick.contentY = bottom - flick.height;
+            }
+
             ColumnLayout {
+                id: board
                 objectName: "board"
                 visible: jeopardy.hasBoard
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Table
+                Accessible.name: "Board"
+                onActiveFocusChanged: screen.boardFocused = activeFocus
+                Component.onDestruction: screen.boardFocused = false
+                Keys.onLeftPressed: jeopardy.moveCursor(-1, 0)
+                Keys.onRightPressed: jeopardy.moveCursor(1, 0)
+                Keys.onUpPressed: jeopardy.moveCursor(0, -1)
+                Keys.onDownPressed: jeopardy.moveCursor(0, 1)
+                // A held key repeats: only its first press picks.
+                Keys.onReturnPressed: event => {
+                    if (!event.isAutoRepeat)
+                        jeopardy.pickAtCursor();
+                }
+                Keys.onEnterPressed: event => {
+                    if (!event.isAutoRepeat)
+                        jeopardy.pickAtCursor();
+                }
                 x: 16
                 y: 16
                 width: parent.width - 32
@@ -250,6 +296,7 @@ Item {
                                 Layout.preferredHeight: 44
                                 sourceComponent: modelData.exists ? clueTile : null
                                 property var cell: modelData
+                                property var scroll: boardScroll
                             }
                         }
                     }
@@ -270,11 +317,22 @@ Item {
                                                                                   "text": "",
                                                                                   "answered": false
                                                                               })
+            // The board keeps the keyboard; a tile only shows that the cursor is on it.
+            readonly property bool showsCursor: screen.boardFocused && cell.category === jeopardy.cursorColumn
+                                                && cell.row === jeopardy.cursorRow
+
+            function scrollIntoView() {
+                if (showsCursor && parent && parent.scroll)
+                    parent.scroll.showTile(tile);
+            }
+
             objectName: "clueTile_" + cell.category + "_" + cell.row
             focusPolicy: Qt.NoFocus
             enabled: !cell.answered
             Accessible.name: cell.answered ? "Answered" : cell.text
             onClicked: jeopardy.pickClue(cell.category, cell.row)
+            onShowsCursorChanged: scrollIntoView()
+            Component.onCompleted: scrollIntoView()
             background: Rectangle {
                 radius: 6
                 color: tile.cell.answered ? Theme.alpha(palette.button, 0.3) : Theme.alpha(Theme.accent, 0.2)
@@ -290,6 +348,10 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
+
+            FocusRing {
+                shown: tile.showsCursor
+            }
         }
     }
 
@@ -297,8 +359,14 @@ Item {
         id: cluePanel
 
         ColumnLayout {
+            id: clueColumn
             objectName: "cluePanel"
             spacing: 0
+
+            // The panel itself, not Skip Clue: a second Return from picking the tile must not skip it.
+            function takeFocus() {
+                clueColumn.forceActiveFocus();
+            }
 
             Rectangle {
                 objectName: "buzzBanner"
@@ -445,6 +513,23 @@ Item {
             contentWidth: availableWidth
             ScrollBar.vertical.policy: ScrollBar.AlwaysOn
 
+            // The teacher starts with who found it.
+            function takeFocus() {
+                finderPicker.forceActiveFocus(Qt.TabFocusReason);
+            }
+
+            // "Reveal the Clue" is the step's default action: Return reveals from anywhere in the panel, except on a
+            // focused button, which Return presses. The wager field commits what it holds first by itself, and the
+            // picker passes Return on unless its list is open.
+            Keys.onReturnPressed: event => {
+                if (!event.isAutoRepeat)
+                    jeopardy.revealDailyDouble();
+            }
+            Keys.onEnterPressed: event => {
+                if (!event.isAutoRepeat)
+                    jeopardy.revealDailyDouble();
+            }
+
             ColumnLayout {
                 x: 20
                 y: 20
@@ -493,12 +578,21 @@ Item {
                         id: finderPicker
                         objectName: "finderPicker"
                         Layout.preferredWidth: 320
-                        focusPolicy: Qt.NoFocus
+                        focusPolicy: Qt.TabFocus
                         model: jeopardy.finderOptions
                         currentIndex: jeopardy.finderIndex
                         displayText: currentIndex >= 0 ? currentText : ""
                         Accessible.name: "Who found it?"
                         onActivated: index => jeopardy.chooseFinder(index)
+                        // A closed picker takes Return for itself; here it is the step's default action.
+                        Keys.onReturnPressed: event => revealFromPicker(event)
+                        Keys.onEnterPressed: event => revealFromPicker(event)
+                        function revealFromPicker(event) {
+                            if (finderPicker.popup.visible)
+                                event.accepted = false;
+                            else if (!event.isAutoRepeat)
+                                jeopardy.revealDailyDouble();
+                        }
                         contentItem: UiText {
                             leftPadding: 8
                             rightPadding: finderPicker.indicator.width + 4
@@ -521,6 +615,8 @@ Item {
                                 elide: Text.ElideRight
                             }
                         }
+
+                        FocusRing {}
                     }
                     UiText {
                         objectName: "finderHint"
@@ -622,7 +718,12 @@ Item {
             contentWidth: availableWidth
             ScrollBar.vertical.policy: ScrollBar.AlwaysOn
 
+            function takeFocus() {
+                finalColumn.forceActiveFocus();
+            }
+
             ColumnLayout {
+                id: finalColumn
                 x: 20
                 y: 20
                 width: parent.width - 40
@@ -645,17 +746,24 @@ Item {
                         Layout.fillWidth: true
                     }
                     ToolButton {
+                        id: skipRoundButton
                         objectName: "skipRoundButton"
-                        focusPolicy: Qt.NoFocus
+                        focusPolicy: Qt.TabFocus
                         flat: true
                         text: "Skip the Round"
                         font.pixelSize: Theme.caption
                         onClicked: jeopardy.skipFinalRound()
+                        Keys.onReturnPressed: skipRoundButton.clicked()
+                        Keys.onEnterPressed: skipRoundButton.clicked()
+                        Keys.onSpacePressed: event => event.accepted = true
+                        Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
                         contentItem: UiText {
                             text: parent.text
                             font: parent.font
                             color: Theme.accent
                         }
+
+                        FocusRing {}
                     }
                 }
                 UiText {
@@ -752,7 +860,13 @@ Item {
                         iconName: "eye"
                         prominent: true
                         tint: Theme.yellow
-                        onClicked: jeopardy.showFinalClue()
+                        // Pressed from the keyboard, the keyboard goes on to the next step's button.
+                        onClicked: {
+                            const keyed = activeFocus;
+                            jeopardy.showFinalClue();
+                            if (keyed && showAnswerButton.visible)
+                                showAnswerButton.forceActiveFocus(Qt.TabFocusReason);
+                        }
                     }
                 }
 
@@ -777,17 +891,24 @@ Item {
                         Layout.maximumWidth: parent.width
                     }
                     SymbolButton {
+                        id: showAnswerButton
                         objectName: "showFinalAnswerButton"
                         text: "Show the Answer"
                         iconName: "checkmark.seal"
                         prominent: true
                         tint: Theme.yellow
-                        onClicked: jeopardy.showFinalAnswer()
+                        onClicked: {
+                            const keyed = activeFocus;
+                            jeopardy.showFinalAnswer();
+                            if (keyed && judgingStage.visible)
+                                judgingStage.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason);
+                        }
                     }
                 }
 
                 // Judging.
                 ColumnLayout {
+                    id: judgingStage
                     objectName: "judgingStage"
                     visible: jeopardy.finalStageName === "judging"
                     Layout.fillWidth: true

@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Controls
+import Tallyhoop.Control
 import Tallyhoop.Ui
 
 // A live screen's button with a symbol before its plain-text label. `prominent` fills it with the tint and writes
-// dark or white writing on it; otherwise the label takes the tint. It never takes keyboard focus: Space and Return stay with the
-// screen's own key actions.
+// dark or white writing on it; otherwise the label takes the tint. Tab reaches it and Return or Enter presses it, with a
+// ring showing the focus; a click leaves the focus where it was. Space stays the screen's game key and never presses
+// it.
 Button {
     id: control
 
@@ -15,15 +17,21 @@ Button {
     // Dark writing on a light fill (yellow), white on the others.
     readonly property color onTint: 0.299 * tint.r + 0.587 * tint.g + 0.114 * tint.b > 0.6 ? "black" : "white"
 
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     palette.button: prominent ? tint : system.button
     font.pixelSize: labelSize
     font.bold: prominent
     Accessible.name: text
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+    Keys.onSpacePressed: event => event.accepted = true
+    Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
 
     SystemPalette {
         id: system
     }
+
+    FocusRing {}
 
     contentItem: Row {
         spacing: 6

@@ -1,6 +1,8 @@
 # The live Jeopardy controls: the board, the open clue with its buzz judging, the Daily Double and the final round.
 # Included by src/control/CMakeLists.txt after the target tallyhoop_control exists.
 target_sources(tallyhoop_control PRIVATE
+    jeopardy/BoardCursor.cpp
+    jeopardy/BoardCursor.h
     jeopardy/FinalRoundRows.cpp
     jeopardy/FinalRoundRows.h
     jeopardy/JeopardyControlModel.cpp

@@ -6,8 +6,9 @@ import Tallyhoop.Ui
 
 // The Control Panel while a Regular Quiz, Team Quiz, Flashcard Race or poll runs: the header with the timer, counts
 // and flow buttons; the buzz banner and roster strips; the question panel beside the answers and the scoreboard.
-// Buttons take no keyboard focus, so Space and Return never press the last-clicked one: the keys belong to the
-// key actions the view model holds. Names, answers and question texts come from students and files: plain text.
+// Tab reaches every button and Return or Enter presses it, with a ring showing the focus; a click leaves the focus
+// where it was, so Return never presses the last-clicked button. Space, →, P and W belong to the key actions the view
+// model holds, wherever the focus is. Names, answers and question texts come from students and files: plain text.
 Item {
     id: screen
 
@@ -62,8 +63,12 @@ Item {
         property string iconName
         property color iconColor: palette.buttonText
         property string help
-        focusPolicy: Qt.NoFocus
+        focusPolicy: Qt.TabFocus
         implicitWidth: 36
+        Keys.onReturnPressed: iconButton.clicked()
+        Keys.onEnterPressed: iconButton.clicked()
+        Keys.onSpacePressed: event => event.accepted = true
+        Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
         contentItem: Item {
             implicitWidth: 18
             implicitHeight: 18
@@ -78,14 +83,15 @@ Item {
         ToolTip.visible: help !== "" && hovered
         ToolTip.text: help
         ToolTip.delay: 600
+
+        FocusRing {}
     }
 
     // A button in a colour of its own: its label reads 4.5:1 on it, and disabled it turns grey, so it no longer looks
     // pressable.
-    component TintedButton: PlainButton {
+    component TintedButton: LiveButton {
         id: tinted
         readonly property color fill: Theme.buttonFill(palette.button, palette.buttonText)
-        focusPolicy: Qt.NoFocus
         background: Rectangle {
             implicitWidth: 80
             implicitHeight: 30
@@ -334,10 +340,17 @@ Item {
                 Layout.fillWidth: true
             }
             TintedButton {
+                id: unlockButton
                 objectName: "unlockButton"
                 text: "Unlock for Late Student"
                 palette.buttonText: Theme.orange
-                onClicked: live.unlockLateJoin()
+                // From the keyboard, the focus moves on to the strip's other button as the strips swap.
+                onClicked: {
+                    const keyed = activeFocus;
+                    live.unlockLateJoin();
+                    if (keyed && relockButton.visible)
+                        relockButton.forceActiveFocus(Qt.TabFocusReason);
+                }
             }
         }
         Strip {
@@ -359,10 +372,16 @@ Item {
                 Layout.fillWidth: true
             }
             TintedButton {
+                id: relockButton
                 objectName: "relockButton"
                 text: "Re-lock Now"
                 palette.buttonText: Theme.orange
-                onClicked: live.relockNow()
+                onClicked: {
+                    const keyed = activeFocus;
+                    live.relockNow();
+                    if (keyed && unlockButton.visible)
+                        unlockButton.forceActiveFocus(Qt.TabFocusReason);
+                }
             }
         }
         Divider {
@@ -779,10 +798,9 @@ Item {
                             Item {
                                 Layout.fillWidth: true
                             }
-                            PlainButton {
+                            LiveButton {
                                 objectName: "editScoresButton"
                                 flat: true
-                                focusPolicy: Qt.NoFocus
                                 text: "Edit…"
                                 font.pixelSize: Theme.caption
                                 onClicked: live.openScoreSheet()

@@ -5,7 +5,8 @@ import Tallyhoop.Control
 import Tallyhoop.Ui
 
 // The "Edit Score" sheet, up while the engine's score-override flag is set; every way it closes clears the flag.
-// Escape is Cancel; Return is Apply while Apply is enabled. Picker rows carry student names: plain text.
+// Escape is Cancel; Return in the field is Apply when Apply is enabled. Tab reaches the student picker, whose Up and
+// Down keys choose the student, and the buttons. Picker rows carry student names: plain text.
 BoundDialog {
     id: dialog
 
@@ -68,10 +69,19 @@ BoundDialog {
                 id: picker
                 objectName: "studentPicker"
                 Layout.fillWidth: true
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 model: sheet.pickerRows
                 currentIndex: sheet.selectedIndex
                 onActivated: index => sheet.selectedIndex = index
+                // A closed picker takes Return for itself; in the sheet Return is Apply.
+                Keys.onReturnPressed: event => applyFromPicker(event)
+                Keys.onEnterPressed: event => applyFromPicker(event)
+                function applyFromPicker(event) {
+                    if (picker.popup.visible)
+                        event.accepted = false;
+                    else
+                        dialog.applyIfEnabled();
+                }
                 Accessible.name: "Student"
                 contentItem: UiText {
                     leftPadding: 8
@@ -94,6 +104,8 @@ BoundDialog {
                         elide: Text.ElideRight
                     }
                 }
+
+                FocusRing {}
             }
         }
 

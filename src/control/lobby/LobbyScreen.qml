@@ -69,7 +69,7 @@ Item {
         Keys.onReturnPressed: symbol.clicked()
         Keys.onEnterPressed: symbol.clicked()
         Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
-        background: FocusRing {
+        background: FocusOutline {
             shown: symbol.visualFocus
         }
         contentItem: UiText {
@@ -85,7 +85,7 @@ Item {
         }
     }
 
-    component FocusRing: Rectangle {
+    component FocusOutline: Rectangle {
         property bool shown: false
         radius: 8
         color: "transparent"

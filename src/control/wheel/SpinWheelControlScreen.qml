@@ -5,7 +5,8 @@ import Tallyhoop.Control
 import Tallyhoop.Ui
 
 // The teacher's Spin the Wheel screen: the header with Elimination, "Spin!" and End Game; the entries on the left,
-// the result on the right. Entries may be pasted from anywhere, so every text is plain.
+// the result on the right. Entries may be pasted from anywhere, so every text is plain. Tab reaches every control and
+// Return or Enter works it, with a ring showing the focus; Space stays "Spin!" wherever the focus is.
 Item {
     id: screen
 
@@ -23,6 +24,17 @@ Item {
         id: wheel
         objectName: "spinWheelControlModel"
         services: screen.services
+    }
+
+    // The remove button of the row now at `index`, or of the last row.
+    function focusRemoveButton(list, index) {
+        if (list.count === 0)
+            return;
+        const at = Math.min(index, list.count - 1);
+        list.positionViewAtIndex(at, ListView.Contain);
+        const row = list.itemAtIndex(at);
+        if (row && row.remover.enabled)
+            row.remover.forceActiveFocus(Qt.TabFocusReason);
     }
 
     component Divider: Rectangle {
@@ -76,9 +88,13 @@ Item {
                     objectName: "eliminationSwitch"
                     // The style places its indicator beside a text only when there is one.
                     text: "Elimination"
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     checked: wheel.elimination
                     onToggled: wheel.elimination = checked
+                    Keys.onReturnPressed: wheel.elimination = !wheel.elimination
+                    Keys.onEnterPressed: wheel.elimination = !wheel.elimination
+                    Keys.onSpacePressed: event => event.accepted = true
+                    Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
                     ToolTip.text: "Remove the winner from the wheel after each spin"
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
@@ -90,6 +106,8 @@ Item {
                         color: palette.windowText
                         verticalAlignment: Text.AlignVCenter
                     }
+
+                    FocusRing {}
                 }
                 SymbolButton {
                     objectName: "spinButton"
@@ -139,10 +157,9 @@ Item {
                         onTextEdited: wheel.newEntry = text
                         onAccepted: wheel.addEntry()
                     }
-                    PlainButton {
+                    LiveButton {
                         objectName: "addEntryButton"
                         text: "Add"
-                        focusPolicy: Qt.NoFocus
                         enabled: wheel.canAdd
                         onClicked: wheel.addEntry()
                     }
@@ -190,6 +207,7 @@ Item {
                         required property string entryText
                         required property color entryColor
                         required property string removeLabel
+                        readonly property Item remover: removeButton
                         objectName: "entryRow"
                         width: ListView.view.width
                         implicitHeight: 34
@@ -216,16 +234,39 @@ Item {
                             ToolButton {
                                 id: removeButton
                                 objectName: "removeEntryButton"
-                                focusPolicy: Qt.NoFocus
+                                focusPolicy: Qt.TabFocus
                                 flat: true
                                 enabled: !wheel.isSpinning
                                 Accessible.name: entryRow.removeLabel
-                                onClicked: wheel.removeEntry(entryRow.index)
+                                // From the keyboard, the focus goes on to the row that takes this one's place.
+                                onClicked: {
+                                    const keyed = activeFocus;
+                                    const list = entryRow.ListView.view;
+                                    const at = entryRow.index;
+                                    // This row is gone by the time the list has laid out its rows again.
+                                    const host = screen;
+                                    wheel.removeEntry(at);
+                                    if (keyed)
+                                        Qt.callLater(() => host.focusRemoveButton(list, at));
+                                }
+                                Keys.onReturnPressed: removeButton.clicked()
+                                Keys.onEnterPressed: removeButton.clicked()
+                                Keys.onSpacePressed: event => event.accepted = true
+                                Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
+                                // Tabbing through a long list keeps the focused row in sight.
+                                onActiveFocusChanged: {
+                                    if (activeFocus)
+                                        entryRow.ListView.view.positionViewAtIndex(entryRow.index, ListView.Contain);
+                                }
                                 contentItem: Icon {
                                     name: "xmark.circle.fill"
                                     color: screen.secondary
                                     size: 16
                                     opacity: removeButton.enabled ? 1 : 0.45
+                                }
+
+                                FocusRing {
+                                    anchors.margins: -1
                                 }
                             }
                         }
@@ -316,6 +357,7 @@ Item {
                     Layout.topMargin: 8
                     spacing: 12
                     SymbolButton {
+                        id: spinAgainButton
                         objectName: "spinAgainButton"
                         text: "Spin Again"
                         iconName: "arrow.2.circlepath"
@@ -329,7 +371,12 @@ Item {
                         visible: wheel.showRemoveWinner
                         text: wheel.removeWinnerText
                         tint: Theme.orange
-                        onClicked: wheel.removeWinner()
+                        onClicked: {
+                            const keyed = activeFocus;
+                            wheel.removeWinner();
+                            if (keyed && spinAgainButton.enabled)
+                                spinAgainButton.forceActiveFocus(Qt.TabFocusReason);
+                        }
                     }
                 }
                 Item {

@@ -51,6 +51,77 @@ TEST(JeopardyControlRules, ThePanelFollowsThePendingDoubleThenTheFinalRoundThenT
     }
 }
 
+// A board drawn column by column: "o" a tile that can be picked, "." an answered one.
+BoardCursor::OpenTiles tiles(const QStringList& columns)
+{
+    BoardCursor::OpenTiles open;
+    for (const QString& column : columns) {
+        QList<bool> cells;
+        for (const QChar cell : column) {
+            cells.append(cell == u'o');
+        }
+        open.append(cells);
+    }
+    return open;
+}
+
+TEST(JeopardyBoardCursor, ArrowKeysMoveOverOpenTilesOnly)
+{
+    using Cell = BoardCursor::Cell;
+    struct Case
+    {
+        const char* name;
+        QStringList board;
+        Cell from;
+        int columns, rows;
+        Cell to;
+    };
+    const Case cases[] = {
+        {"down skips an answered tile", {"o.o"}, {0, 0}, 0, 1, {0, 2}},
+        {"up skips an answered tile", {"o.o"}, {0, 2}, 0, -1, {0, 0}},
+        {"down at the bottom stays", {"oo"}, {0, 1}, 0, 1, {0, 1}},
+        {"down over answered tiles to the end stays", {"oo.."}, {0, 1}, 0, 1, {0, 1}},
+        {"up at the top stays", {"oo"}, {0, 0}, 0, -1, {0, 0}},
+        {"right into a shorter column lands on its last row", {"ooooo", "ooo"}, {0, 4}, 1, 0, {1, 2}},
+        {"right skips a column with nothing open", {"oo", "..", "oo"}, {0, 1}, 1, 0, {2, 1}},
+        {"right on a tie takes the upper tile", {"ooo", "o.o"}, {0, 1}, 1, 0, {1, 0}},
+        {"left into a column whose row is answered", {"o.o", "ooo"}, {1, 1}, -1, 0, {0, 0}},
+        {"left at the edge stays", {"oo", "oo"}, {0, 1}, -1, 0, {0, 1}},
+        {"right with nothing open that way stays", {"o", ".."}, {0, 0}, 1, 0, {0, 0}},
+        {"right past an empty column", {"o", "", "o"}, {0, 0}, 1, 0, {2, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BoardCursor::step(tiles(c.board), c.from, c.columns, c.rows), c.to) << c.name;
+    }
+}
+
+TEST(JeopardyBoardCursor, TheCursorRestsOnTheNearestOpenTile)
+{
+    using Cell = BoardCursor::Cell;
+    struct Case
+    {
+        const char* name;
+        QStringList board;
+        std::optional<Cell> at;
+        std::optional<Cell> settled;
+    };
+    const Case cases[] = {
+        {"an open tile keeps it", {"oo", "oo"}, Cell{1, 1}, Cell{1, 1}},
+        {"none yet: the top row, leftmost", {".o", "oo"}, std::nullopt, Cell{1, 0}},
+        {"answered: the next one down its column", {".oo", "ooo"}, Cell{0, 0}, Cell{0, 1}},
+        {"below before above", {"o.o"}, Cell{0, 1}, Cell{0, 2}},
+        {"its own column before a neighbour as near", {"o.", "oo"}, Cell{0, 1}, Cell{0, 0}},
+        {"a neighbour nearer than its column", {"..o", "o"}, Cell{0, 0}, Cell{1, 0}},
+        {"right before left", {"o", ".", "o"}, Cell{1, 0}, Cell{2, 0}},
+        {"a column that got shorter", {"oo"}, Cell{0, 4}, Cell{0, 1}},
+        {"nothing open: no cursor", {"..", "."}, Cell{0, 0}, std::nullopt},
+        {"no board: no cursor", {}, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BoardCursor::settle(tiles(c.board), c.at), c.settled) << c.name;
+    }
+}
+
 TEST(JeopardyControlRules, TextsOfTheHeaderTheClueValueAndTheFinder)
 {
     EXPECT_EQ(JeopardyControlModel::progressFor(std::nullopt, false), "");
@@ -148,6 +219,37 @@ TEST_F(JeopardyControlModelTest, TheRaggedBoardHasMissingCellsAndItsHeadersTakeT
     EXPECT_EQ(model().panel(), Panel::boardPanel) << "an answered clue cannot be picked again";
     model().pickClue(1, 4);
     EXPECT_EQ(model().panel(), Panel::boardPanel) << "a missing cell opens nothing";
+}
+
+TEST_F(JeopardyControlModelTest, TheKeyboardCursorPicksItsTileAndMovesOffAnsweredOnes)
+{
+    startJeopardy(raggedBoard(), {QStringLiteral("Ann")});
+    const auto cursor = [this] { return QPair<int, int>(model().cursorColumn(), model().cursorRow()); };
+    EXPECT_EQ(cursor(), qMakePair(0, 0)) << "the top-left tile to start";
+    QSignalSpy moved(&model(), &JeopardyControlModel::cursorChanged);
+
+    model().moveCursor(1, 0);
+    EXPECT_EQ(cursor(), qMakePair(1, 0));
+    model().moveCursor(0, -1);
+    EXPECT_EQ(moved.count(), 1) << "no signal when the cursor stays";
+    model().pickAtCursor();
+    ASSERT_TRUE(game.activeJeopardyClue());
+    EXPECT_EQ(game.activeJeopardyClue()->text, "Capitals clue 1");
+    model().skipClue();
+    EXPECT_EQ(cursor(), qMakePair(1, 1)) << "off the answered tile, down its column";
+
+    // A clue answered by the mouse moves it too.
+    model().pickClue(1, 1);
+    model().skipClue();
+    model().pickClue(1, 2);
+    model().skipClue();
+    EXPECT_EQ(cursor(), qMakePair(2, 2)) << "Capitals is done: the nearest tile, to the right first";
+
+    skipToFinalRound();
+    EXPECT_EQ(cursor(), qMakePair(-1, -1)) << "no tile left";
+    model().moveCursor(1, 0);
+    model().pickAtCursor();
+    EXPECT_TRUE(game.finalRound());
 }
 
 TEST_F(JeopardyControlModelTest, ABoardWithNoCategoriesShowsOneEmptyRow)

@@ -1,3 +1,4 @@
+#include "KeyboardSteps.h"
 #include "LiveJeopardyFixture.h"
 
 #include <QClipboard>
@@ -301,6 +302,167 @@ TEST_F(JeopardyControlViewTest, APendingDoubleShowsBeforeAnOpenClue)
     EXPECT_NE(harness.find(QStringLiteral("dailyDoublePanel")), nullptr);
     click(QStringLiteral("putBackButton"));
     EXPECT_NE(harness.find(QStringLiteral("boardPanel")), nullptr);
+}
+
+TEST_F(JeopardyControlViewTest, AWholeGameByKeysAlone)
+{
+    ASSERT_NE(loadJeopardy({QStringLiteral("Ann"), QStringLiteral("Bob")}), nullptr);
+    KeyboardSteps teacher(harness);
+    const auto cursorOn = [this](const QString& tile) { return KeyboardSteps::showsFocusRing(one(tile)); };
+    ASSERT_TRUE(one(QStringLiteral("board"))->hasActiveFocus()) << "the board takes the keyboard as it comes up";
+    EXPECT_TRUE(cursorOn(QStringLiteral("clueTile_0_0")));
+
+    // Columns of 5, 3 and 4 tiles: the arrows keep to tiles, and stop at the edges.
+    const QPair<Qt::Key, const char*> walk[] = {
+        {Qt::Key_Down, "clueTile_0_1"},  {Qt::Key_Down, "clueTile_0_2"},  {Qt::Key_Down, "clueTile_0_3"},
+        {Qt::Key_Down, "clueTile_0_4"},  {Qt::Key_Down, "clueTile_0_4"},  {Qt::Key_Right, "clueTile_1_2"},
+        {Qt::Key_Right, "clueTile_2_2"}, {Qt::Key_Right, "clueTile_2_2"}, {Qt::Key_Up, "clueTile_2_1"},
+        {Qt::Key_Left, "clueTile_1_1"},  {Qt::Key_Up, "clueTile_1_0"},    {Qt::Key_Up, "clueTile_1_0"},
+    };
+    for (const auto& [key, tile] : walk) {
+        teacher.press(key);
+        EXPECT_TRUE(cursorOn(QString::fromLatin1(tile))) << tile;
+    }
+    harness.screenshot(QStringLiteral("jeopardy-keys-board"));
+
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(game.activeJeopardyClue());
+    EXPECT_EQ(game.activeJeopardyClue()->text, "Capitals clue 1");
+    teacher.press(Qt::Key_Return);
+    EXPECT_TRUE(game.activeJeopardyClue()) << "a second Return skips nothing";
+    buzz(ids[0]);
+    closeBuzzWindow();
+    teacher.press(Qt::Key_W);
+    EXPECT_FALSE(game.activeBuzzerId());
+    buzz(ids[1]);
+    closeBuzzWindow();
+    QQuickItem* correct = teacher.tabTo(QStringLiteral("correctButton"));
+    ASSERT_NE(correct, nullptr);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(correct));
+    harness.screenshot(QStringLiteral("jeopardy-keys-correct-focused"));
+    teacher.press(Qt::Key_Space);
+    EXPECT_EQ(game.scores().value(ids[1]), 100) << "Space is Correct, focused or not";
+    ASSERT_TRUE(one(QStringLiteral("board"))->hasActiveFocus());
+    EXPECT_TRUE(cursorOn(QStringLiteral("clueTile_1_1"))) << "the cursor leaves the answered tile for the next";
+
+    // The Daily Double: put back once, then Bob found it, wagers 450 and is right.
+    teacher.press(Qt::Key_Left);
+    teacher.press(Qt::Key_Down);
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(game.pendingDailyDouble());
+    QQuickItem* picker = one(QStringLiteral("finderPicker"));
+    ASSERT_TRUE(picker && picker->hasActiveFocus()) << "who found it comes first";
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(picker));
+    ASSERT_NE(teacher.tabTo(QStringLiteral("putBackButton")), nullptr);
+    teacher.press(Qt::Key_Return);
+    ASSERT_FALSE(game.pendingDailyDouble());
+    EXPECT_TRUE(cursorOn(QStringLiteral("clueTile_0_2")));
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(game.pendingDailyDouble());
+    teacher.press(Qt::Key_Down);
+    teacher.press(Qt::Key_Down);
+    EXPECT_EQ(game.dailyDoubleContenderId(), ids[1]);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("dailyDoubleWagerField")), nullptr);
+    teacher.press(Qt::Key_A, Qt::ControlModifier);
+    teacher.type(QStringLiteral("450"));
+    ASSERT_NE(teacher.tabTo(QStringLiteral("revealClueButton")), nullptr);
+    EXPECT_EQ(game.dailyDoubleWager(), 450) << "leaving the field keeps the wager";
+    harness.screenshot(QStringLiteral("jeopardy-keys-daily-double"));
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(game.activeJeopardyClue());
+    EXPECT_EQ(game.activeWager(), 450);
+    teacher.press(Qt::Key_Space);
+    EXPECT_EQ(game.scores().value(ids[1]), 550);
+
+    // The rest of the board, each clue skipped, starts the final round.
+    for (int clue = 0; clue < 12 && !game.finalRound(); ++clue) {
+        teacher.press(Qt::Key_Return);
+        ASSERT_TRUE(game.activeJeopardyClue()) << clue;
+        ASSERT_NE(teacher.tabTo(QStringLiteral("skipClueButton")), nullptr);
+        teacher.press(Qt::Key_Return);
+    }
+    ASSERT_TRUE(game.finalRound());
+    EXPECT_EQ(textOf(QStringLiteral("progressText")), "Final Jeopardy");
+
+    ASSERT_NE(teacher.tabTo(QStringLiteral("finalWagerField")), nullptr);
+    teacher.press(Qt::Key_Tab);
+    ASSERT_EQ(teacher.focusedName(), "finalWagerField") << "Bob's field";
+    teacher.press(Qt::Key_A, Qt::ControlModifier);
+    teacher.type(QStringLiteral("300"));
+    ASSERT_NE(teacher.tabTo(QStringLiteral("showFinalClueButton")), nullptr);
+    EXPECT_EQ(game.finalRound()->wagers.value(ids[1]), 300);
+    teacher.press(Qt::Key_Return);
+    ASSERT_EQ(game.finalRound()->stage, FinalRoundState::Stage::clue);
+    EXPECT_EQ(teacher.focusedName(), "showFinalAnswerButton") << "the keyboard goes on to the next step";
+    sendFinalAnswer(ids[1], QStringLiteral("the Mariana Trench"));
+    teacher.press(Qt::Key_Return);
+    ASSERT_EQ(game.finalRound()->stage, FinalRoundState::Stage::judging);
+    EXPECT_EQ(teacher.focusedName(), "markRightButton");
+    teacher.press(Qt::Key_Return);
+    teacher.press(Qt::Key_Tab);
+    ASSERT_EQ(teacher.focusedName(), "markWrongButton");
+    teacher.press(Qt::Key_Tab);
+    teacher.press(Qt::Key_Tab);
+    ASSERT_EQ(teacher.focusedName(), "markWrongButton") << "Bob's";
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(game.finalRound()->verdicts.value(ids[0]), true);
+    EXPECT_EQ(game.finalRound()->verdicts.value(ids[1]), false);
+    QQuickItem* apply = teacher.tabTo(QStringLiteral("applyWagersButton"));
+    ASSERT_NE(apply, nullptr);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(apply));
+    harness.screenshot(QStringLiteral("jeopardy-keys-final-judging"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(game.state(), GameState::gameOver);
+    EXPECT_EQ(game.scores().value(ids[1]), 250);
+}
+
+TEST_F(JeopardyControlViewTest, ReturnOnTheFinderPickerRevealsTheDailyDouble)
+{
+    ASSERT_NE(loadJeopardy({QStringLiteral("Ann")}), nullptr);
+    KeyboardSteps teacher(harness);
+    teacher.press(Qt::Key_Down);
+    teacher.press(Qt::Key_Down);
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(game.pendingDailyDouble());
+    ASSERT_EQ(teacher.focusedName(), "finderPicker");
+    teacher.press(Qt::Key_Down);
+    ASSERT_EQ(game.dailyDoubleContenderId(), ids[0]);
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(game.activeJeopardyClue()) << "the step's default action, though the field never had the focus";
+    EXPECT_EQ(game.activeWager(), 300) << "the wager the panel opened with";
+    EXPECT_EQ(textOf(QStringLiteral("buzzerText")), "Ann buzzed in!");
+}
+
+TEST_F(JeopardyControlViewTest, TheHeaderAndSkipTheRoundByKeys)
+{
+    ASSERT_NE(loadJeopardy({QStringLiteral("Ann")}), nullptr);
+    KeyboardSteps teacher(harness);
+    QQuickItem* mute = teacher.tabTo(QStringLiteral("muteButton"));
+    ASSERT_NE(mute, nullptr);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(mute));
+    teacher.press(Qt::Key_Return);
+    EXPECT_TRUE(network->isMuted());
+    teacher.press(Qt::Key_Space);
+    EXPECT_TRUE(network->isMuted()) << "Space presses no button on a live screen";
+
+    QQuickItem* endGame = teacher.tabTo(QStringLiteral("endGameButton"));
+    ASSERT_NE(endGame, nullptr);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(endGame));
+    teacher.press(Qt::Key_Space);
+    EXPECT_FALSE(dialogShown(QStringLiteral("endGameConfirmation")));
+    teacher.press(Qt::Key_Return);
+    waitForDialog(QStringLiteral("endGameConfirmation"), true);
+    teacher.press(Qt::Key_Escape);
+    waitForDialog(QStringLiteral("endGameConfirmation"), false);
+    EXPECT_EQ(game.state(), GameState::betweenQuestions);
+    EXPECT_TRUE(endGame->hasActiveFocus()) << "the focus comes back to End Game";
+
+    // Skip the Round, reached from the final round's panel.
+    skipToFinalRound();
+    harness.settle();
+    ASSERT_NE(teacher.tabTo(QStringLiteral("skipRoundButton")), nullptr);
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(game.state(), GameState::gameOver);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "KeyboardSteps.h"
 #include "LiveFixture.h"
 
 #include "ContrastProbe.h"
@@ -85,10 +86,63 @@ protected:
         harness.settle();
     }
 
+    // A live game of `type` whose three students play from pages on real sockets of the lobby's own server; question
+    // 1 open and on screen.
+    void playOverSockets(GameType type, const Deck& deck, std::optional<int> limit = std::nullopt)
+    {
+        ASSERT_NE(loadRoot(), nullptr);
+        openLobbyTimed(type, deck, limit);
+        ASSERT_TRUE(waitUntil([this] { return network->serverRunning(); }));
+        port = network->serverPort().value_or(0);
+        for (const QString& name : {QStringLiteral("Ana"), QStringLiteral("Bo"), QStringLiteral("Cid")}) {
+            const Player player = admitPlayer(name);
+            players.push_back({player, connectStudent(player)});
+        }
+        startQuestions();
+        harness.settle();
+        // The lobby screen the router let go goes now, as the application's event loop deletes it at once; the test's
+        // own settling leaves deferred deletions alone.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_NE(item("liveQuizScreen"), nullptr);
+        harness.window()->requestActivate();
+        harness.settle();
+    }
+    QString idOf(int player) const { return players.at(player).player.id; }
+    // A student's answer to the open question or their buzz, from their page; the engine has it on return.
+    void answerFrom(int player, const QString& value)
+    {
+        AnswerPayload payload;
+        payload.value = value;
+        payload.studentId = idOf(player);
+        payload.sessionToken = players.at(player).player.token;
+        payload.questionSerial = game.questionSerial();
+        sendFrom(player, payload);
+    }
+    void buzzFrom(int player)
+    {
+        sendFrom(player, BuzzPayload{idOf(player), 0, players.at(player).player.token, 300});
+        scheduler.advance(GameManager::kBuzzWindow);
+        harness.settle();
+    }
+    void sendFrom(int player, const WSMessage& message)
+    {
+        players.at(player).socket->sendText(wireText(message));
+        players.at(player).socket->settle();
+        harness.settle();
+    }
+
+    struct Page
+    {
+        Player player;
+        std::unique_ptr<StudentSocket> socket;
+    };
+
     QmlHarness harness;
+    KeyboardSteps teacher{harness};
     QString ann;
     QString bob;
     QString cid;
+    std::vector<Page> players;
 };
 
 TEST_F(LiveQuizViewTest, RegularQuizOpenAndRevealed)
@@ -366,6 +420,146 @@ TEST_F(LiveQuizViewTest, AnUnlockLeftOpenAtGameOverNeverLocksTheNextLobby)
     EXPECT_FALSE(game.rosterLocked());
     EXPECT_FALSE(network->rosterLocked());
     admit(QStringLiteral("Next class"));
+}
+
+TEST_F(LiveQuizViewTest, RegularQuizByKeysAlone)
+{
+    Deck deck = deckOf(3, QStringLiteral("Unit 3: Cells"));
+    deck.questions[0].text = QStringLiteral("Which organelle makes most of a cell's energy?");
+    deck.questions[0].choices = {"Nucleus", "Mitochondrion", "Ribosome", "Golgi apparatus"};
+    playOverSockets(GameType::regularQuiz, deck, 30);
+    answerFrom(0, QStringLiteral("B"));
+    answerFrom(1, QStringLiteral("A"));
+    EXPECT_EQ(text("answersCount"), "2 / 3");
+
+    teacher.press(Qt::Key_P);
+    EXPECT_TRUE(game.timerPaused());
+    teacher.press(Qt::Key_P);
+    EXPECT_FALSE(game.timerPaused());
+
+    // The game keys stay the game's while a button has the focus.
+    QQuickItem* endGame = teacher.tabTo(QStringLiteral("endGameButton"));
+    ASSERT_NE(endGame, nullptr);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(endGame));
+    harness.screenshot(QStringLiteral("live-keys-end-game-focused"));
+    teacher.press(Qt::Key_Space);
+    EXPECT_EQ(game.state(), GameState::revealing) << "Space reveals";
+    EXPECT_FALSE(dialogShown("endGameConfirmation"));
+    teacher.press(Qt::Key_Space);
+    EXPECT_FALSE(dialogShown("endGameConfirmation")) << "nor presses the button once revealing turns it off";
+    teacher.press(Qt::Key_Right);
+    EXPECT_EQ(game.currentQuestionIndex(), 2) << "Right is Next";
+    EXPECT_TRUE(endGame->hasActiveFocus());
+
+    // The rejoin code, on and off.
+    ASSERT_NE(teacher.tabTo(QStringLiteral("rejoinButton")), nullptr);
+    teacher.press(Qt::Key_Return);
+    EXPECT_TRUE(game.showJoinOverlay());
+    teacher.press(Qt::Key_Enter);
+    EXPECT_FALSE(game.showJoinOverlay());
+
+    // Unlock for a late student, then re-lock: the keyboard follows the strip's button.
+    ASSERT_NE(teacher.tabTo(QStringLiteral("unlockButton")), nullptr);
+    teacher.press(Qt::Key_Return);
+    ASSERT_FALSE(game.rosterLocked());
+    EXPECT_EQ(teacher.focusedName(), "relockButton");
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("live-keys-relock-focused"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_TRUE(game.rosterLocked());
+    EXPECT_EQ(teacher.focusedName(), "unlockButton");
+
+    // The score sheet from Edit…: the second student chosen with the arrow keys, 50 points given.
+    ASSERT_NE(teacher.tabTo(QStringLiteral("editScoresButton")), nullptr);
+    teacher.press(Qt::Key_Return);
+    waitForDialog("scoreSheet", true);
+    teacher.type(QStringLiteral("50"));
+    QQuickItem* picker = teacher.tabTo(QStringLiteral("studentPicker"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(picker));
+    teacher.press(Qt::Key_Down);
+    EXPECT_EQ(picker->property("currentIndex").toInt(), 2);
+    harness.screenshot(QStringLiteral("live-keys-score-sheet-picker"));
+    teacher.press(Qt::Key_Return);
+    waitForDialog("scoreSheet", false);
+    EXPECT_EQ(game.scores().value(idOf(1)), 50) << "Return on the picker is Apply, for Bo";
+
+    // End Game and its confirmation.
+    ASSERT_NE(teacher.tabTo(QStringLiteral("endGameButton")), nullptr);
+    teacher.press(Qt::Key_Return);
+    waitForDialog("endGameConfirmation", true);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("endGameConfirmButton")), nullptr);
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(game.state(), GameState::gameOver);
+}
+
+TEST_F(LiveQuizViewTest, TeamQuizByKeysAlone)
+{
+    playOverSockets(GameType::teamQuiz, deckOf(2), 30);
+    buzzFrom(1);
+    ASSERT_TRUE(shown("buzzBanner"));
+    // With Wrong focused, Space is still Correct and W still Wrong.
+    QQuickItem* wrong = teacher.tabTo(QStringLiteral("wrongButton"));
+    ASSERT_NE(wrong, nullptr);
+    harness.screenshot(QStringLiteral("live-keys-team-wrong-focused"));
+    teacher.press(Qt::Key_W);
+    EXPECT_FALSE(shown("buzzBanner"));
+    EXPECT_EQ(game.scores().value(idOf(1)), 0);
+    buzzFrom(2);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("wrongButton")), nullptr);
+    teacher.press(Qt::Key_Space);
+    EXPECT_EQ(game.scores().value(idOf(2)), 100) << "Space is Correct, whatever has the focus";
+    EXPECT_EQ(game.state(), GameState::betweenQuestions);
+    teacher.press(Qt::Key_Right);
+    EXPECT_EQ(game.currentQuestionIndex(), 2);
+    EXPECT_EQ(game.state(), GameState::inQuestion);
+    buzzFrom(0);
+    teacher.press(Qt::Key_Space);
+    EXPECT_EQ(game.scores().value(idOf(0)), 100);
+}
+
+TEST_F(LiveQuizViewTest, FlashcardRaceByKeysAlone)
+{
+    playOverSockets(GameType::flashcardRace, deckOf(2), 20);
+    answerFrom(2, QStringLiteral("B"));
+    teacher.press(Qt::Key_P);
+    EXPECT_TRUE(game.timerPaused());
+    teacher.press(Qt::Key_P);
+    QQuickItem* mute = teacher.tabTo(QStringLiteral("muteButton"));
+    ASSERT_NE(mute, nullptr);
+    teacher.press(Qt::Key_Return);
+    EXPECT_TRUE(network->isMuted());
+    teacher.press(Qt::Key_Space);
+    ASSERT_EQ(game.state(), GameState::revealing) << "Space reveals, though Mute has the focus";
+    EXPECT_TRUE(network->isMuted()) << "and presses nothing";
+    EXPECT_GT(game.scores().value(idOf(2)), 0);
+    teacher.press(Qt::Key_Right);
+    EXPECT_EQ(game.currentQuestionIndex(), 1) << "a race has no Next";
+    scheduler.advance(std::chrono::seconds(game.timingRules().reviewPauseDuration));
+    harness.settle();
+    EXPECT_EQ(game.currentQuestionIndex(), 2) << "it moves on by itself";
+    answerFrom(0, QStringLiteral("B"));
+    teacher.press(Qt::Key_Space);
+    EXPECT_EQ(game.state(), GameState::revealing);
+}
+
+TEST_F(LiveQuizViewTest, PollByKeysAlone)
+{
+    Deck deck = deckOf(2, QStringLiteral("Field trip"));
+    deck.questions[0].text = QStringLiteral("Where should the spring field trip go?");
+    deck.questions[0].choices = {"Science museum", "Aquarium", "Botanical garden", "Planetarium"};
+    playOverSockets(GameType::survey, deck);
+    answerFrom(0, QStringLiteral("B"));
+    answerFrom(1, QStringLiteral("B"));
+    answerFrom(2, QStringLiteral("D"));
+    teacher.press(Qt::Key_Space);
+    EXPECT_EQ(game.state(), GameState::revealing) << "Space shows the results";
+    teacher.press(Qt::Key_Right);
+    EXPECT_EQ(game.currentQuestionIndex(), 2);
+    answerFrom(2, QStringLiteral("A"));
+    teacher.press(Qt::Key_Space);
+    teacher.press(Qt::Key_Right);
+    EXPECT_EQ(game.state(), GameState::gameOver) << "past the last question";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "KeyboardSteps.h"
 #include "KeyedViewFixture.h"
 
 #include "control/wheel/SpinWheelControlModel.h"
@@ -269,6 +270,74 @@ TEST_F(SpinWheelControlTest, TenThousandEntriesStillScroll)
     ASSERT_NE(remove, nullptr);
     harness.click(remove);
     EXPECT_EQ(game.spinEntries().size(), 9999);
+}
+
+TEST_F(SpinWheelControlTest, ARoundByKeysAlone)
+{
+    // The class of an earlier quiz is the roster.
+    admit(QStringLiteral("Ann"));
+    admit(QStringLiteral("Bob"));
+    admit(QStringLiteral("Cid"));
+    ASSERT_NE(loadRoot(), nullptr);
+    KeyboardSteps teacher(harness);
+
+    QQuickItem* load = teacher.tabTo(QStringLiteral("loadRosterButton"));
+    ASSERT_NE(load, nullptr);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(load));
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(game.spinEntries(), QStringList({"Ann", "Bob", "Cid"}));
+    ASSERT_NE(teacher.tabTo(QStringLiteral("entryField")), nullptr);
+    teacher.type(QStringLiteral("Dee Dee"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(game.spinEntries(), QStringList({"Ann", "Bob", "Cid", "Dee Dee"}));
+    EXPECT_FALSE(game.isSpinning());
+
+    // Return works the switch; Space spins, whatever has the focus.
+    QQuickItem* elimination = teacher.tabTo(QStringLiteral("eliminationSwitch"));
+    ASSERT_NE(elimination, nullptr);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(elimination));
+    harness.screenshot(QStringLiteral("wheel-keys-elimination-focused"));
+    QObject* screenModel = harness.findObject(QStringLiteral("spinWheelControlModel"));
+    ASSERT_NE(screenModel, nullptr);
+    teacher.press(Qt::Key_Return);
+    EXPECT_TRUE(screenModel->property("elimination").toBool());
+    teacher.press(Qt::Key_Space);
+    EXPECT_TRUE(game.isSpinning());
+    EXPECT_TRUE(screenModel->property("elimination").toBool()) << "Space left the switch alone";
+    settleSpin();
+    ASSERT_TRUE(game.currentSpinWinner());
+    const QString winner = *game.currentSpinWinner();
+
+    QQuickItem* removeWinner = teacher.tabTo(QStringLiteral("removeWinnerButton"));
+    ASSERT_NE(removeWinner, nullptr);
+    harness.screenshot(QStringLiteral("wheel-keys-remove-winner-focused"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_FALSE(game.spinEntries().contains(winner));
+    ASSERT_EQ(teacher.focusedName(), "spinAgainButton") << "the keyboard goes on to Spin Again";
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    teacher.press(Qt::Key_Return);
+    EXPECT_TRUE(game.isSpinning());
+    settleSpin();
+
+    // Removing entries from the list: the focus stays in the list, on the row that moved up.
+    const QStringList before = game.spinEntries();
+    ASSERT_EQ(before.size(), 3);
+    QQuickItem* remove = teacher.tabTo(QStringLiteral("removeEntryButton"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(remove));
+    harness.screenshot(QStringLiteral("wheel-keys-remove-entry-focused"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(game.spinEntries(), before.mid(1));
+    ASSERT_EQ(teacher.focusedName(), "removeEntryButton");
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(game.spinEntries(), before.mid(2));
+
+    ASSERT_NE(teacher.tabTo(QStringLiteral("endGameButton")), nullptr);
+    teacher.press(Qt::Key_Return);
+    waitForDialog(QStringLiteral("endGameConfirmation"), true);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("endGameConfirmButton")), nullptr);
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(game.state(), GameState::gameOver);
 }
 
 } // namespace

@@ -1,0 +1,56 @@
+#include "KeyboardSteps.h"
+
+#include <QTest>
+
+namespace tallyhoop::test {
+namespace {
+
+// More stops than any live screen has.
+constexpr int kMostTabStops = 80;
+
+} // namespace
+
+void KeyboardSteps::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    m_harness.window()->requestActivate();
+    QTest::keyClick(m_harness.window(), key, modifiers);
+    m_harness.settle();
+}
+
+void KeyboardSteps::type(const QString& text)
+{
+    for (const QChar character : text) {
+        QTest::keyClick(m_harness.window(), character.toLatin1());
+    }
+    m_harness.settle();
+}
+
+QQuickItem* KeyboardSteps::focused() const
+{
+    return m_harness.window()->activeFocusItem();
+}
+
+QString KeyboardSteps::focusedName() const
+{
+    const QQuickItem* item = focused();
+    return item ? item->objectName() : QStringLiteral("<nothing>");
+}
+
+QQuickItem* KeyboardSteps::tabTo(const QString& name, bool backwards)
+{
+    for (int stop = 0; stop < kMostTabStops; ++stop) {
+        if (QQuickItem* item = focused(); item && item->objectName() == name) {
+            return item;
+        }
+        press(backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    return nullptr;
+}
+
+bool KeyboardSteps::showsFocusRing(const QQuickItem* item)
+{
+    const auto* ring = item ? item->findChild<QQuickItem*>(QStringLiteral("focusRing")) : nullptr;
+    return ring && ring->isVisible();
+}
+
+} // namespace tallyhoop::test

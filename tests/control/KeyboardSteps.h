@@ -1,0 +1,30 @@
+#pragma once
+
+#include "QmlHarness.h"
+
+#include <QString>
+
+namespace tallyhoop::test {
+
+// A teacher at the keyboard alone: keys go to the window as a keyboard sends them, and nothing is clicked.
+class KeyboardSteps
+{
+public:
+    explicit KeyboardSteps(QmlHarness& harness) : m_harness(harness) {}
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void type(const QString& text);
+    // The item that has the keyboard, or null.
+    QQuickItem* focused() const;
+    QString focusedName() const;
+    // Tab (Shift+Tab when `backwards`) until the focus is on an item named `name`; that item, or null when the focus
+    // went round the window without reaching one.
+    QQuickItem* tabTo(const QString& name, bool backwards = false);
+    // Whether `item` shows the ring that marks the keyboard's place.
+    static bool showsFocusRing(const QQuickItem* item);
+
+private:
+    QmlHarness& m_harness;
+};
+
+} // namespace tallyhoop::test
