@@ -152,7 +152,12 @@ void DisplayPreferences::setRelayControllerPort(int port)
 
 NetworkMode DisplayPreferences::networkMode() const
 {
-    return districtRequiresCloudMode(m_settings) ? NetworkMode::cloud : m_storedNetworkMode;
+    return districtRequiresCloudMode() ? NetworkMode::cloud : m_storedNetworkMode;
+}
+
+bool DisplayPreferences::districtRequiresCloudMode() const
+{
+    return tallyhoop::districtRequiresCloudMode(m_settings);
 }
 
 namespace {

@@ -67,6 +67,8 @@ public:
 
     // `cloud` while the district requires it, else the teacher's stored choice.
     NetworkMode networkMode() const;
+    // The district policy over these preferences' settings, read afresh at each call.
+    bool districtRequiresCloudMode() const;
     QColor secondaryTextColor() const;
     QColor subtleFillColor() const;
 

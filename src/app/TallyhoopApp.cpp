@@ -13,6 +13,7 @@
 #include "app/UpdateDialogModel.h"
 #include "app/UpdateManager.h"
 #include "app/WindowController.h"
+#include "cloud/AccountManager.h"
 #include "cloud/RelayServerManager.h"
 #include "engine/GameManager.h"
 #include "library/DeckManager.h"
@@ -138,6 +139,16 @@ void TallyhoopApp::installServices()
         std::make_shared<RelayServerManager>(m_environment.scheduler, m_environment.random, m_environment.cloud);
     m_managers->students()->setRelay(m_cloudRelay);
     m_managers->game().setRelayStatus(m_managers->students()->relay());
+
+    m_accountTransport = std::make_unique<NetworkAccountTransport>(m_network, m_environment.cloud);
+    const bool startSignedOut =
+        m_environment.uiTesting && QCoreApplication::arguments().contains(QStringLiteral("-TallyhoopStartSignedOut"));
+    m_account = std::make_unique<AccountManager>(AccountManager::Parts{.scheduler = m_environment.scheduler,
+                                                                       .settings = m_environment.settings,
+                                                                       .transport = *m_accountTransport,
+                                                                       .supportEmail = supportEmail(),
+                                                                       .startSignedOut = startSignedOut});
+    m_account->restore();
 }
 
 void TallyhoopApp::declareWindows()
@@ -170,7 +181,10 @@ void TallyhoopApp::declareWindows()
                         .centred = true});
     m_windows->declare({.id = QLatin1String(WindowController::kSettings),
                         .title = QStringLiteral("Settings"),
-                        .shellSource = shellSource("ShellWindow")});
+                        .shellSource = shellSource("ShellWindow"),
+                        .rootSource = QStringLiteral("import Tallyhoop.CloudUi\nSettingsView {}\n"),
+                        .defaultSize = {540, 470},
+                        .minimumSize = {540, 340}});
 }
 
 void TallyhoopApp::makeCommands()

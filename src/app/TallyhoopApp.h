@@ -21,6 +21,8 @@ class QWindow;
 namespace tallyhoop {
 
 class RelayServerManager;
+class AccountManager;
+class NetworkAccountTransport;
 
 class AccessControlService;
 class AppMotionPreference;
@@ -87,6 +89,8 @@ public:
     RatingService& ratings() const { return *m_services.ratings; }
     // The student service's cloud relay; the lobby connects it when the teacher hosts through the cloud.
     RelayServerManager& cloudRelay() const { return *m_cloudRelay; }
+    // The teacher's cloud account sign-in, one for the process; it reaches the same endpoint as the relay.
+    AccountManager& account() const { return *m_account; }
     FileOpenInbox& inbox() const { return *m_inbox; }
     OnboardingManager& onboarding() const { return *m_onboarding; }
     QQmlEngine& qmlEngine() const { return *m_engine; }
@@ -129,6 +133,8 @@ private:
     QNetworkAccessManager m_network;
     AppServices m_services;
     std::shared_ptr<RelayServerManager> m_cloudRelay;
+    std::unique_ptr<NetworkAccountTransport> m_accountTransport;
+    std::unique_ptr<AccountManager> m_account;
     std::unique_ptr<FileOpenInbox> m_inbox;
     std::unique_ptr<OnboardingManager> m_onboarding;
     std::unique_ptr<QQmlEngine> m_engine;

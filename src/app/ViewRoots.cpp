@@ -2,6 +2,7 @@
 
 #include "app/TallyhoopApp.h"
 #include "app/WindowController.h"
+#include "cloud/AccountManager.h"
 #include "control/ControlServices.h"
 #include "display/DisplayServices.h"
 #include "support/BuildInfo.h"
@@ -18,6 +19,7 @@ Q_IMPORT_QML_PLUGIN(Tallyhoop_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_DisplayPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_CloudUiPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_SetupPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_ControlPlugin)
 
@@ -56,10 +58,15 @@ void installViewRoots(TallyhoopApp& tallyhoop, MainScheduler& scheduler)
                                                   .ratings = tallyhoop.ratings(),
                                                   .windows = tallyhoop.windows(),
                                                   .scheduler = scheduler,
-                                                  .keys = &tallyhoop.keyActions()},
+                                                  .keys = &tallyhoop.keyActions(),
+                                                  .account = &tallyhoop.account()},
                                                  &root);
             return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
         });
+    tallyhoop.windows().setRootProperties(QLatin1String(WindowController::kSettings), [&tallyhoop](QObject&) {
+        return QVariantMap{{QStringLiteral("account"), QVariant::fromValue(&tallyhoop.account())},
+                           {QStringLiteral("preferences"), QVariant::fromValue(&tallyhoop.displayPreferences())}};
+    });
 }
 
 } // namespace tallyhoop

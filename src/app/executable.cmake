@@ -11,7 +11,8 @@ set(app_id com.mossgrove.Tallyhoop)
 add_library(tallyhoop_viewroots STATIC ${CMAKE_SOURCE_DIR}/src/app/ViewRoots.cpp ${CMAKE_SOURCE_DIR}/src/app/ViewRoots.h)
 target_link_libraries(tallyhoop_viewroots PUBLIC tallyhoop_app tallyhoop_shell tallyhoop_shellplugin tallyhoop_ui
                                                  tallyhoop_uiplugin tallyhoop_display tallyhoop_displayplugin tallyhoop_editor
-                                                 tallyhoop_editorplugin tallyhoop_setup tallyhoop_setupplugin tallyhoop_control
+                                                 tallyhoop_editorplugin tallyhoop_cloudui
+                                                 tallyhoop_clouduiplugin tallyhoop_setup tallyhoop_setupplugin tallyhoop_control
                                                  tallyhoop_controlplugin Qt6::Quick Qt6::QuickControls2)
 
 add_executable(tallyhoop ${CMAKE_SOURCE_DIR}/src/app/main.cpp)

@@ -4,6 +4,7 @@
 #include "app/OnboardingManager.h"
 #include "app/RatingService.h"
 #include "app/WindowController.h"
+#include "cloud/AccountManager.h"
 #include "control/intake/OpenedFileIntakeModel.h"
 #include "engine/GameManager.h"
 #include "library/DeckManager.h"
@@ -66,6 +67,8 @@ public:
         FileReveal reveal = {};
         // The application's shortcut keys, which a screen takes over while it is shown; none: no keys.
         KeyActionRegistry* keys = nullptr;
+        // The teacher's cloud account, for the account screens; none where a test needs no account.
+        AccountManager* account = nullptr;
     };
 
     explicit ControlServices(Parts parts, QObject* parent = nullptr);
@@ -89,6 +92,7 @@ public:
     const HostingAddress& hostingAddress() const { return m_parts.hosting; }
     SetupServices* setup() const { return m_setup; }
     KeyActionRegistry* keys() const { return m_parts.keys; }
+    AccountManager* account() const { return m_parts.account; }
 
 private:
     Parts m_parts;

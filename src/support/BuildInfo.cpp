@@ -22,6 +22,11 @@ QUrl cloudOrigin()
     return origin;
 }
 
+QString supportEmail()
+{
+    return QStringLiteral(TALLYHOOP_BUILD_SUPPORT_EMAIL);
+}
+
 QUrl updateFeedAddress()
 {
     return QUrl(QStringLiteral(TALLYHOOP_BUILD_UPDATE_FEED), QUrl::StrictMode);

@@ -15,6 +15,8 @@ QString cloudHost();
 // The cloud service's origin: "https://" and the host, default port, no path. Ratings, problem reports, the
 // account and the help pages append their paths to it.
 QUrl cloudOrigin();
+// The cloud service's support address ("support@tallyhoop.mossgrove.com"), named where teachers are sent for help.
+QString supportEmail();
 
 // The https address of the version feed; empty when the build has none, which leaves update checks off.
 QUrl updateFeedAddress();

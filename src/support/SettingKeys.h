@@ -84,6 +84,9 @@ inline constexpr IntSetting preferredDisplayIndex{"display.preferredDisplayIndex
                                                   IntRule::converted};
 // The teacher's own hosting mode, "direct" or "cloud", kept while the district policy overrides it.
 inline constexpr StringSetting networkMode{"network.mode", "direct"};
+// The signed-in teacher's e-mail address and cloud account id; empty: none. The session token is in the keychain.
+inline constexpr StringSetting cloudEmail{"cloud.email"};
+inline constexpr StringSetting cloudAccountId{"cloud.accountId"};
 // The relay's host (empty: the cloud service's own) and its controller port.
 inline constexpr StringSetting relayHost{"relay.host"};
 inline constexpr IntSetting relayControllerPort{"relay.controllerPort", 3001};

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QSslConfiguration>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -51,15 +53,17 @@ QByteArray relayMessage(const QString& type, const QJsonObject& payload)
 }
 
 FakeCloudRelay::FakeCloudRelay(const QSslCertificate& certificate, const QSslKey& key)
-    : m_context(std::make_unique<QObject>()),
-      m_server(std::make_unique<QWebSocketServer>(QStringLiteral("fake relay"), QWebSocketServer::SecureMode))
+    : m_context(std::make_unique<QObject>()), m_listener(std::make_unique<QSslServer>()),
+      m_server(std::make_unique<QWebSocketServer>(QStringLiteral("fake relay"), QWebSocketServer::NonSecureMode))
 {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setLocalCertificate(certificate);
     tls.setPrivateKey(key);
     tls.setPeerVerifyMode(QSslSocket::VerifyNone); // the application shows no client certificate
-    m_server->setSslConfiguration(tls);
-    m_server->listen(QHostAddress::LocalHost, 0);
+    m_listener->setSslConfiguration(tls);
+    m_listener->listen(QHostAddress::LocalHost, 0);
+    QObject::connect(m_listener.get(), &QSslServer::pendingConnectionAvailable, m_context.get(),
+                     [this] { acceptTls(); });
     QObject::connect(m_server.get(), &QWebSocketServer::newConnection, m_context.get(), [this] { accept(); });
 }
 
@@ -69,6 +73,7 @@ FakeCloudRelay::~FakeCloudRelay()
         m_students->server->stop();
     }
     m_context.reset();
+    m_listener->close();
     m_server->close();
     for (const auto& connection : m_connections) {
         delete connection->socket;
@@ -77,7 +82,78 @@ FakeCloudRelay::~FakeCloudRelay()
 
 quint16 FakeCloudRelay::port() const
 {
-    return m_server->serverPort();
+    return m_listener->serverPort();
+}
+
+void FakeCloudRelay::acceptTls()
+{
+    while (QTcpSocket* socket = m_listener->nextPendingConnection()) {
+        serveHttps(static_cast<QSslSocket*>(socket));
+    }
+}
+
+// One origin serves both: a WebSocket upgrade goes to the relay's socket server, anything else is an account call.
+// The head is only peeked at, so the socket server reads the handshake itself.
+void FakeCloudRelay::serveHttps(QSslSocket* socket)
+{
+    socket->setParent(m_context.get());
+    // Each context carries connections that end when it is deleted: the reading of the head, and the socket's
+    // deletion once it closes, which the socket server takes over with the socket.
+    auto* reading = new QObject(socket);
+    auto* owning = new QObject(socket);
+    const auto look = [this, socket, reading, owning] {
+        const QByteArray seen = socket->peek(socket->bytesAvailable());
+        const qsizetype headEnd = seen.indexOf("\r\n\r\n");
+        if (headEnd < 0) {
+            if (seen.size() > 64 * 1024) {
+                socket->abort();
+            }
+            return;
+        }
+        const QByteArray head = seen.left(headEnd);
+        QByteArray authorization;
+        qsizetype contentLength = 0;
+        bool upgrade = false;
+        const QList<QByteArray> lines = head.split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const qsizetype colon = line.indexOf(':');
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "upgrade" && value.toLower() == "websocket") {
+                upgrade = true;
+            } else if (name == "authorization") {
+                authorization = value;
+            } else if (name == "content-length") {
+                contentLength = value.toLongLong();
+            }
+        }
+        if (upgrade) {
+            delete owning;
+            delete reading;
+            socket->setParent(nullptr);
+            m_server->handleConnection(socket);
+            return;
+        }
+        if (seen.size() - (headEnd + 4) < contentLength) {
+            return;
+        }
+        delete reading;
+        socket->readAll();
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        const FakeCloudAccounts::Answer answer = m_accounts.handle(requestLine.value(0), requestLine.value(1),
+                                                                   authorization, seen.mid(headEnd + 4, contentLength));
+        QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) +
+                           " Fake\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
+                           "\r\nConnection: close\r\n";
+        if (!answer.body.isEmpty()) {
+            reply += "Content-Type: application/json\r\n";
+        }
+        socket->write(reply + "\r\n" + answer.body);
+        socket->disconnectFromHost();
+    };
+    QObject::connect(socket, &QSslSocket::readyRead, reading, look);
+    QObject::connect(socket, &QSslSocket::disconnected, owning, [socket] { socket->deleteLater(); });
 }
 
 QString FakeCloudRelay::origin() const
@@ -102,7 +178,8 @@ void FakeCloudRelay::accept()
         QObject::connect(socket, &QWebSocket::binaryMessageReceived, m_context.get(),
                          [raw](const QByteArray&) { ++raw->binaryMessages; });
         QObject::connect(socket, &QWebSocket::disconnected, m_context.get(), [raw] { raw->closed = true; });
-        if (refuseConnections || raw->path() != QStringLiteral("/ctl")) {
+        if (refuseConnections || raw->path() != QStringLiteral("/ctl") ||
+            (requireSignIn && !m_accounts.isLive(raw->headers.value("authorization")))) {
             socket->close(QWebSocketProtocol::CloseCode(1013));
         }
     }

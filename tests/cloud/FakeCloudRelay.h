@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FakeCloudAccounts.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QMap>
@@ -16,13 +18,16 @@
 #include <optional>
 #include <vector>
 
+class QSslServer;
+class QSslSocket;
 class QWebSocket;
 class QWebSocketServer;
 
 namespace tallyhoop::test {
 
 // The cloud relay's control side on loopback: a WebSocket endpoint at "/ctl" over TLS that speaks the relay's
-// part of the conversation and lets a test record and steer it.
+// part of the conversation and lets a test record and steer it. The same origin answers the account endpoints
+// (FakeCloudAccounts) over plain HTTPS requests.
 class FakeCloudRelay
 {
 public:
@@ -54,6 +59,10 @@ public:
     bool refuseConnections = false;     // close each new socket at once with code 1013
     std::optional<qint64> students = 0; // the count in "relayReady" and "relayPong"; none leaves it out
     std::optional<int> closeOnHello;    // close each socket with this code instead of answering its hello
+    // Close each control socket whose bearer token is not a live session of accounts(), as the real service does.
+    bool requireSignIn = false;
+
+    FakeCloudAccounts& accounts() { return m_accounts; }
 
     // Called with each text that no rule above answers (student messages, "apiProxyResponse", …).
     std::function<void(Connection&, const QString&)> onMessage;
@@ -82,13 +91,18 @@ public:
 private:
     struct StudentSide;
     void accept();
+    void acceptTls();
+    void serveHttps(QSslSocket* socket);
     void deliverToStudents(const QJsonObject& message);
     void receive(Connection& connection, const QString& text);
     QJsonObject readyMessage() const;
 
     std::unique_ptr<QObject> m_context;
     std::unique_ptr<StudentSide> m_students;
+    std::unique_ptr<QSslServer> m_listener;
+    // Takes the upgraded sockets of m_listener; listens on nothing itself.
     std::unique_ptr<QWebSocketServer> m_server;
+    FakeCloudAccounts m_accounts;
     std::vector<std::unique_ptr<Connection>> m_connections;
     QString m_room;
     QString m_nextRoom = QStringLiteral("room-1");

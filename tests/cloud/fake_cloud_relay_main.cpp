@@ -2,7 +2,9 @@
 // certificate (tests/data/tls), listens on loopback and prints one JSON line:
 //   {"event":"ready","origin":"https://127.0.0.1:<port>","testCA":"<PEM file>","studentBase":"http://127.0.0.1:<port>"}
 // The application (or the headless host) is pointed at it with "-cloud.origin <origin> -cloud.testCA <file>";
-// students open "<studentBase>/r/<room>/". It runs until standard input closes.
+// students open "<studentBase>/r/<room>/". The same origin answers the account sign-in (the one code
+// FakeCloudAccounts::kCode signs in); with "--require-sign-in" the relay takes only a session token it gave out.
+// It runs until standard input closes.
 #include "FakeCloudRelay.h"
 #include "TestCertificates.h"
 
@@ -23,6 +25,7 @@ int main(int argc, char** argv)
         return 1;
     }
     tallyhoop::test::FakeCloudRelay relay(certificates.serverCertificate, certificates.serverKey);
+    relay.requireSignIn = QCoreApplication::arguments().contains(QStringLiteral("--require-sign-in"));
     if (relay.port() == 0 || relay.startStudentSide() == 0) {
         std::fprintf(stderr, "cannot listen on loopback\n");
         return 1;

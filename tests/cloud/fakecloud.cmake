@@ -3,6 +3,8 @@
 if(NOT TARGET tallyhoop_fakecloud)
     find_package(Qt6 6.4 REQUIRED COMPONENTS Network WebSockets)
     add_library(tallyhoop_fakecloud STATIC
+        ${CMAKE_CURRENT_LIST_DIR}/FakeCloudAccounts.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/FakeCloudAccounts.h
         ${CMAKE_CURRENT_LIST_DIR}/FakeCloudRelay.cpp
         ${CMAKE_CURRENT_LIST_DIR}/FakeCloudRelay.h
         ${CMAKE_CURRENT_LIST_DIR}/TestCertificates.cpp

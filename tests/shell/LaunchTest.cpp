@@ -54,7 +54,8 @@ TEST_F(LaunchTest, OnlyWindowsWithContentCanOpen)
     WindowController& windows = app().windows();
     EXPECT_TRUE(windows.canOpen(QStringLiteral("control-panel")));
     EXPECT_TRUE(windows.canOpen(QStringLiteral("game-display")));
-    for (const char* id : {"report-problem", "rate-tallyhoop", "settings", "no-such-window"}) {
+    EXPECT_TRUE(windows.canOpen(QStringLiteral("settings")));
+    for (const char* id : {"report-problem", "rate-tallyhoop", "no-such-window"}) {
         EXPECT_FALSE(windows.canOpen(QLatin1String(id))) << id;
         EXPECT_EQ(windows.openWindow(QLatin1String(id)), nullptr) << id;
     }

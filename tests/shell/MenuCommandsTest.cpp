@@ -213,12 +213,12 @@ TEST_F(MenuCommandsTest, HelpItemsOpenThePagesAndTheTour)
 
 TEST_F(MenuCommandsTest, WindowsWithoutContentKeepTheirItemsDisabled)
 {
-    // Settings, rating and problem report have no content yet, so they cannot open.
-    for (const char* name : {"settings", "rate", "reportProblem"}) {
+    // Rating and problem report have no content yet, so they cannot open.
+    for (const char* name : {"rate", "reportProblem"}) {
         EXPECT_FALSE(item(name).enabled()) << name;
     }
-    for (const char* name : {"openDeck", "quit", "showGameDisplay", "fullScreenGameDisplay", "resetGameDisplaySize",
-                             "welcome", "help", "videoGuides", "about"}) {
+    for (const char* name : {"settings", "openDeck", "quit", "showGameDisplay", "fullScreenGameDisplay",
+                             "resetGameDisplaySize", "welcome", "help", "videoGuides", "about"}) {
         EXPECT_TRUE(item(name).enabled()) << name;
     }
     item("quit").trigger();

@@ -3,9 +3,11 @@
 #include "TestSupport.h"
 
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -22,8 +24,18 @@ QByteArray reasonPhrase(int status)
         return "OK";
     case 201:
         return "Created";
+    case 204:
+        return "No Content";
+    case 302:
+        return "Found";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
     case 404:
         return "Not Found";
+    case 429:
+        return "Too Many Requests";
     case 500:
         return "Internal Server Error";
     default:
@@ -157,15 +169,30 @@ void FakeHttpsServer::serve(QSslSocket* socket)
             socket->abort();
             return;
         }
+        if (response.hold) {
+            return;
+        }
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
                            "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
                            "\r\nConnection: close\r\n";
         if (!response.contentType.isEmpty()) {
             reply += "Content-Type: " + response.contentType + "\r\n";
         }
+        for (const auto& [name, value] : response.headers) {
+            reply += name + ": " + value + "\r\n";
+        }
         reply += "\r\n" + response.body;
-        socket->write(reply);
-        socket->disconnectFromHost();
+        const auto answer = [socket = QPointer<QSslSocket>(socket), reply] {
+            if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+                socket->write(reply);
+                socket->disconnectFromHost();
+            }
+        };
+        if (response.delay.count() > 0) {
+            QTimer::singleShot(response.delay, socket, answer);
+        } else {
+            answer();
+        }
     });
 }
 

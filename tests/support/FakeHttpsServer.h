@@ -9,6 +9,7 @@
 #include <QSslServer>
 #include <QUrl>
 
+#include <chrono>
 #include <vector>
 
 namespace tallyhoop::test {
@@ -33,8 +34,19 @@ struct ScriptedResponse
     QByteArray contentType = "application/json";
     // Close the connection without answering, as a server that goes away mid-request.
     bool hangUp = false;
+    // Answer only after this much real time, as a slow service.
+    std::chrono::milliseconds delay{0};
+    // Never answer: the connection stays open and silent until the client gives up.
+    bool hold = false;
+    // Further header lines of the answer ("Location", …).
+    QList<QPair<QByteArray, QByteArray>> headers;
 
     static ScriptedResponse dropped() { return {0, {}, {}, true}; }
+    static ScriptedResponse held() { return {0, {}, {}, false, {}, true}; }
+    static ScriptedResponse after(std::chrono::milliseconds delay, int status, QByteArray body = {})
+    {
+        return {status, std::move(body), "application/json", false, delay};
+    }
 };
 
 // An HTTPS server on 127.0.0.1 with a certificate of the test authority (tests/data/tls), answering each path from

@@ -6,6 +6,7 @@
 #include "app/QuitConfirmation.h"
 #include "app/TallyhoopApp.h"
 #include "app/WindowController.h"
+#include "cloud/RelayServerManager.h"
 #include "engine/GameManager.h"
 #include "library/DeckManager.h"
 #include "student/NetworkManager.h"
@@ -457,6 +458,9 @@ QJsonObject GuiSession::stateReport() const
     }
     report.insert(QStringLiteral("windows"), windows);
     report.insert(QStringLiteral("saved"), QJsonArray::fromStringList(m_saved));
+    // The room the cloud relay gave, which the students' addresses carry; null until it gave one.
+    const std::optional<QString> room = m_app.cloudRelay().lastRoomToken();
+    report.insert(QStringLiteral("room"), room ? QJsonValue(*room) : QJsonValue());
     // The teacher's own content in the library, by name.
     QJsonArray decks;
     for (const Deck& deck : m_app.library().decks()) {

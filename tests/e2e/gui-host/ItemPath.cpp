@@ -20,6 +20,9 @@ QString titleFor(const QString& name)
     if (name == QStringLiteral("display")) {
         return QLatin1String(TallyhoopApp::kGameDisplayTitle);
     }
+    if (name == QStringLiteral("settings")) {
+        return QStringLiteral("Settings");
+    }
     return name;
 }
 

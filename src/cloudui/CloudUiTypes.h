@@ -1,0 +1,19 @@
+#pragma once
+
+#include "cloud/AccountManager.h"
+
+#include <QtQml/qqml.h>
+#include <QtQml/qqmlregistration.h>
+
+namespace tallyhoop {
+
+// The account manager, known to QML by type (never created there) so that view-model properties of its pointer
+// type type-check.
+struct AccountManagerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallyhoop::AccountManager)
+    QML_ANONYMOUS
+};
+
+} // namespace tallyhoop
