@@ -7,8 +7,9 @@ Button {
     id: control
 
     focusPolicy: Qt.TabFocus
-    Keys.onReturnPressed: control.click()
-    Keys.onEnterPressed: control.click()
+    // Qt 6.4's buttons have no click() to call: the key emits the click itself.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 
     contentItem: Text {
         text: control.text

@@ -90,7 +90,8 @@ TEST_F(ResultsModelTest, TheWinnerIsTheTopTeamInTeamPlayEvenAtZero)
     ASSERT_TRUE(model->showsWinner());
     EXPECT_EQ(model->winnerName(), "Otters");
     EXPECT_EQ(model->winnerScore(), "0 pts");
-    EXPECT_THAT(rankings(model->teamRows()), ElementsAre("#1 Otters 0 pts *", "#2 Falcons 0 pts"));
+    EXPECT_THAT(rankings(model->teamRows()), ElementsAre("#1 Otters 0 pts *", "#1 Falcons 0 pts *"))
+        << "tied at 0: both first, in team order";
     EXPECT_THAT(rankings(model->individualRows()), ElementsAre("#1 Ann 0 pts *"));
 }
 

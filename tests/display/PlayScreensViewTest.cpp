@@ -6,6 +6,8 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_DisplayPlugin)
 
@@ -343,13 +345,20 @@ TEST_F(PlayScreensViewTest, AThreeOptionPollShowsOnlyItsOptions)
         QStringList letters;
         const QQuickItem* scope = item(page);
         EXPECT_NE(scope, nullptr) << page;
-        for (const char* letter : {"A", "B", "C", "D"}) {
-            const auto* bar =
-                scope ? scope->findChild<QQuickItem*>(QStringLiteral("surveyBar") + QLatin1String(letter)) : nullptr;
-            if (bar && bar->isVisible()) {
-                letters.append(QString::fromLatin1(letter));
+        // The bars are delegates: found through the item tree, not the object tree.
+        std::function<void(const QQuickItem*)> walk = [&](const QQuickItem* at) {
+            const QString name = at->objectName();
+            if (name.size() == 10 && name.startsWith(QStringLiteral("surveyBar")) && at->isVisible()) {
+                letters.append(name.right(1));
             }
+            for (const QQuickItem* child : at->childItems()) {
+                walk(child);
+            }
+        };
+        if (scope) {
+            walk(scope);
         }
+        letters.sort();
         return letters;
     };
     game.reveal();

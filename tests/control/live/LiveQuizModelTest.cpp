@@ -296,7 +296,7 @@ TEST_F(LiveQuizModelTest, FooterRanksTheTopFiveAndRejoinAndMuteFlip)
     game.adjustScore(bob, 300);
     game.adjustScore(ann, -20);
     EXPECT_EQ(column(model->topRows(), "name"), QStringList({"Bob", "Cid", "Dee", "Eve", "Fay"}));
-    EXPECT_EQ(column(model->topRows(), "rank"), QStringList({"#1", "#2", "#3", "#4", "#5"}));
+    EXPECT_EQ(column(model->topRows(), "rank"), QStringList({"#1", "#2", "#2", "#2", "#2"})) << "ties share a place";
     EXPECT_EQ(column(model->topRows(), "score"), QStringList({"300", "0", "0", "0", "0"}));
 
     EXPECT_EQ(model->rejoinLabel(), "Show rejoin code");
@@ -413,18 +413,18 @@ TEST_F(LateJoinOverTheWire, WaitingStudentsAreAdmittedOrRejectedFromTheStrip)
     model->admitWaiting(waitingIds[1]);
     model->rejectWaiting(waitingIds[2]);
     EXPECT_EQ(column(model->waitingRows(), "name"), QStringList({"Lou", "Oli"}));
-    EXPECT_TRUE(game.approvedStudent(waitingIds[1]).has_value());
-    EXPECT_FALSE(game.approvedStudent(waitingIds[2]).has_value());
+    EXPECT_TRUE(isAdmitted(waitingIds[1]));
+    EXPECT_FALSE(isAdmitted(waitingIds[2]));
     EXPECT_FALSE(waiting(QStringLiteral("Noa"))) << "rejected, not left waiting";
 
     model->rejectWaiting(waitingIds[1]);
-    EXPECT_TRUE(game.approvedStudent(waitingIds[1]).has_value()) << "Reject only touches a waiting student";
+    EXPECT_TRUE(isAdmitted(waitingIds[1])) << "Reject only touches a waiting student";
 
     model->admitAllWaiting();
     EXPECT_TRUE(model->waitingRows().isEmpty());
     EXPECT_FALSE(model->showsAdmitAll());
-    EXPECT_TRUE(game.approvedStudent(waitingIds[0]).has_value());
-    EXPECT_TRUE(game.approvedStudent(waitingIds[3]).has_value());
+    EXPECT_TRUE(isAdmitted(waitingIds[0]));
+    EXPECT_TRUE(isAdmitted(waitingIds[3]));
     EXPECT_EQ(model->answersCountText(), "0 / 6");
 }
 

@@ -209,9 +209,14 @@ TEST_F(LiveQuizViewTest, ALateStudentIsAdmittedFromTheStripAndGetsTheQuestion)
     QQuickItem* admit = item("lateAdmitButton");
     ASSERT_NE(admit, nullptr);
     EXPECT_TRUE(admit->property("focusPolicy").toInt() & Qt::TabFocus) << "Tab reaches Admit";
+    // The lobby screen, released when the game started, goes with its Return shortcut.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    harness.window()->requestActivate();
+    harness.settle();
     admit->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(admit->hasActiveFocus());
     press(Qt::Key_Return);
-    ASSERT_TRUE(game.approvedStudent(id).has_value());
+    ASSERT_TRUE(isAdmitted(id));
     EXPECT_FALSE(shown("lateWaitingStrip"));
     EXPECT_EQ(typesWithoutTicks(waitingPage->settle()), QStringList({"joined"}));
     // The admitted page moves on to the game page, which joins again and is shown the open question.
@@ -230,6 +235,7 @@ TEST_F(LiveQuizViewTest, ALateStudentIsAdmittedFromTheStripAndGetsTheQuestion)
     ASSERT_TRUE(shown("lateAdmitAllButton"));
     harness.screenshot(QStringLiteral("live-late-waiting-several"));
     item("lateAdmitAllButton")->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(item("lateAdmitAllButton")->hasActiveFocus());
     press(Qt::Key_Enter);
     EXPECT_TRUE(network->pendingStudents().isEmpty());
     EXPECT_FALSE(shown("lateWaitingStrip"));

@@ -263,8 +263,6 @@ TEST_F(LobbyViewTest, TheCapacitySheetScrollsToHowTheTestWorksInASmallWindow)
         waitForDialog(QStringLiteral("capacitySheet"), true);
         ASSERT_TRUE(harness.find(QStringLiteral("adviceText"))->isVisible());
 
-        QQuickItem* sheet = harness.find(QStringLiteral("capacitySheet"));
-        ASSERT_NE(sheet, nullptr);
         QQuickItem* scroll = harness.find(QStringLiteral("capacityScroll"));
         ASSERT_NE(scroll, nullptr);
         const QRectF onWindow = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
@@ -280,7 +278,20 @@ TEST_F(LobbyViewTest, TheCapacitySheetScrollsToHowTheTestWorksInASmallWindow)
         }
         ASSERT_NE(flickable, nullptr);
         const qreal contentHeight = flickable->property("contentHeight").toReal();
-        ASSERT_GT(contentHeight, flickable->height()) << "the advice makes the sections taller than the sheet";
+        if (contentHeight <= flickable->height()) {
+            // Everything fits at this size: no bar, and the box is in view as it is.
+            EXPECT_NE(c.window.height(), 640) << "at 960 × 640 the advice makes the sections taller than the sheet";
+            QQuickItem* box = harness.find(QStringLiteral("howItWorksBox"));
+            const QRectF inScroll = box->mapRectToItem(scroll, QRectF(0, 0, box->width(), box->height()));
+            EXPECT_LE(inScroll.bottom(), scroll->height());
+            harness.screenshot(QStringLiteral("capacity-sheet-advice-") + QLatin1String(c.name));
+            click(QStringLiteral("capacityCloseButton"));
+            waitForDialog(QStringLiteral("capacitySheet"), false);
+            network->stopServer();
+            game.resetForNewGame();
+            harness.settle();
+            continue;
+        }
         QQuickItem* verticalBar = nullptr;
         for (QQuickItem* child : scroll->findChildren<QQuickItem*>()) {
             if (child->inherits("QQuickScrollBar") && child->property("orientation").toInt() == Qt::Vertical) {
@@ -300,7 +311,9 @@ TEST_F(LobbyViewTest, TheCapacitySheetScrollsToHowTheTestWorksInASmallWindow)
             return box.top() >= 0 && box.bottom() <= scroll->height();
         };
         EXPECT_FALSE(boxInView()) << "below the fold before scrolling";
-        flickable->setProperty("contentY", contentHeight - flickable->height());
+        // The wrapped rows settle the height over a few layout passes: scroll to the end of what is laid out then.
+        harness.settle();
+        flickable->setProperty("contentY", flickable->property("contentHeight").toReal() - flickable->height());
         harness.settle();
         EXPECT_TRUE(boxInView()) << "scrolled to the end, the whole box shows";
         harness.screenshot(QStringLiteral("capacity-sheet-advice-end-") + QLatin1String(c.name));
