@@ -1,6 +1,7 @@
 #include "control/ResultsModel.h"
 
 #include "control/DialogSavePanel.h"
+#include "model/Ranking.h"
 #include "support/UserFacingError.h"
 
 #include <QFileInfo>
@@ -10,12 +11,13 @@ namespace {
 
 QVariantList rankingRows(const QList<IndividualScoreEntry>& entries)
 {
+    const QList<qint64> places = Ranking::placesOf(entries, [](const IndividualScoreEntry& e) { return e.score; });
     QVariantList rows;
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        rows.append(QVariantMap{{QStringLiteral("rank"), QStringLiteral("#%1").arg(i + 1)},
+        rows.append(QVariantMap{{QStringLiteral("rank"), QStringLiteral("#%1").arg(places.at(i))},
                                 {QStringLiteral("name"), entries[i].name},
                                 {QStringLiteral("score"), ResultsModel::pointsText(entries[i].score)},
-                                {QStringLiteral("first"), i == 0}});
+                                {QStringLiteral("first"), places.at(i) == 1}});
     }
     return rows;
 }
@@ -100,7 +102,7 @@ void ResultsModel::refresh()
     m_pollRows.clear();
     if (question) {
         static const QString kLetters = QStringLiteral("ABCD");
-        const qsizetype shown = std::min<qsizetype>(question->choices.size(), kPollLetters);
+        const qsizetype shown = std::min<qsizetype>(offeredChoiceCount(*question), kPollLetters);
         for (qsizetype i = 0; i < shown; ++i) {
             const QString letter = kLetters.at(i);
             const auto votes = std::count_if(answers.begin(), answers.end(), [&letter](const StudentAnswer& answer) {

@@ -54,7 +54,7 @@ void BetweenQuestionsModel::updateEntries()
     QList<QVariantList> rows;
     for (qsizetype i = 0; i < std::min<qsizetype>(leaders.size(), kShownStudents); ++i) {
         const auto& leader = leaders.at(i);
-        rows.append({leader.name, initialOf(leader.name), QString::number(leader.score), i == 0});
+        rows.append({leader.name, initialOf(leader.name), QString::number(leader.score), leader.place == 1});
     }
     m_entries->setRows(std::move(rows));
 }

@@ -1,5 +1,7 @@
 #include "display/GameOverModel.h"
 
+#include "model/Ranking.h"
+
 #include <algorithm>
 
 namespace tallyhoop {
@@ -13,17 +15,17 @@ GameOverModel::~GameOverModel()
     m_confettiTask.cancel();
 }
 
-QString GameOverModel::rankBadge(int index)
+QString GameOverModel::rankBadge(qint64 place)
 {
-    switch (index) {
-    case 0:
-        return QStringLiteral("\U0001F947");
+    switch (place) {
     case 1:
-        return QStringLiteral("\U0001F948");
+        return QStringLiteral("\U0001F947");
     case 2:
+        return QStringLiteral("\U0001F948");
+    case 3:
         return QStringLiteral("\U0001F949");
     default:
-        return QStringLiteral("#%1").arg(index + 1);
+        return QStringLiteral("#%1").arg(place);
     }
 }
 
@@ -85,10 +87,11 @@ void GameOverModel::updateStandings()
     if (m_entries->rowCount() > 0 && (standings.isEmpty() || services()->game().state() != GameState::gameOver)) {
         return;
     }
+    const QList<qint64> places = Ranking::placesOf(standings, [](const IndividualScoreEntry& e) { return e.score; });
     QList<QVariantList> rows;
     for (int i = 0; i < std::min<qsizetype>(standings.size(), kShownEntries); ++i) {
         const IndividualScoreEntry& entry = standings.at(i);
-        rows.append(QVariantList{rankBadge(i), entry.name, QString::number(entry.score), i == 0});
+        rows.append(QVariantList{rankBadge(places.at(i)), entry.name, QString::number(entry.score), places.at(i) == 1});
     }
     m_entries->setRows(std::move(rows));
     QString line = winnerLineFor(standings);

@@ -33,8 +33,8 @@ public:
     explicit GameOverModel(QObject* parent = nullptr);
     ~GameOverModel() override;
 
-    // A medal for the first three places, "#4" … after them; `index` counts from 0.
-    static QString rankBadge(int index);
+    // A medal for the first three places, "#4" … after them; `place` counts from 1 and is shared by a tie.
+    static QString rankBadge(qint64 place);
     static QString winnerLineFor(const QList<IndividualScoreEntry>& standings);
 
     bool isPoll() const { return m_isPoll; }

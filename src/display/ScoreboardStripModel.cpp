@@ -1,6 +1,7 @@
 #include "display/ScoreboardStripModel.h"
 
 #include "app/TeamColors.h"
+#include "model/Ranking.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -44,13 +45,13 @@ public:
         case nameRole:
             return entry.name;
         case rankTextRole:
-            return QStringLiteral("#%1").arg(index.row() + 1);
+            return QStringLiteral("#%1").arg(entry.place);
         case scoreTextRole:
             return QString::number(entry.score);
         case colorRole:
             return entry.color;
         case isLeaderRole:
-            return index.row() == 0;
+            return entry.place == 1;
         default:
             return {};
         }
@@ -71,7 +72,8 @@ public:
     void scoresChanged(int rows)
     {
         if (rows > 0) {
-            Q_EMIT dataChanged(index(0), index(rows - 1), {scoreTextRole});
+            // A score that forms or breaks a tie moves the places, and with them the leaders.
+            Q_EMIT dataChanged(index(0), index(rows - 1), {scoreTextRole, rankTextRole, isLeaderRole});
         }
     }
 
@@ -86,7 +88,18 @@ namespace {
 
 void sortByScore(QList<ScoreboardStripModel::Entry>& entries)
 {
-    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.score > b.score; });
+    Ranking::sortHighestFirst(entries, [](const ScoreboardStripModel::Entry& entry) { return entry.score; });
+}
+
+// Entries sorted highest first, each given its shared place.
+QList<ScoreboardStripModel::Entry> placed(QList<ScoreboardStripModel::Entry> entries)
+{
+    const QList<qint64> places =
+        Ranking::placesOf(entries, [](const ScoreboardStripModel::Entry& entry) { return entry.score; });
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        entries[i].place = places.at(i);
+    }
+    return entries;
 }
 
 } // namespace
@@ -125,7 +138,7 @@ QList<ScoreboardStripModel::Entry> ScoreboardStripModel::studentEntries(const QL
         const Student& student = approved.at(leaders[size_t(k)].index);
         entries.append({student.id, student.name, leaders[size_t(k)].score, QColor()});
     }
-    return entries;
+    return placed(std::move(entries));
 }
 
 QList<ScoreboardStripModel::Entry> ScoreboardStripModel::teamEntries(const QList<Team>& teams,
@@ -138,7 +151,7 @@ QList<ScoreboardStripModel::Entry> ScoreboardStripModel::teamEntries(const QList
                         teamColor(team.colorIndex)});
     }
     sortByScore(entries);
-    return entries;
+    return placed(std::move(entries));
 }
 
 double ScoreboardStripModel::stripHeightFor(std::optional<double> screenHeight)

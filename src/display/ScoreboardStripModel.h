@@ -40,6 +40,8 @@ public:
         qint64 score = 0;
         // The team's palette colour; invalid for a student.
         QColor color;
+        // Counted from 1 and shared by equal scores.
+        qint64 place = 0;
 
         bool operator==(const Entry&) const = default;
     };

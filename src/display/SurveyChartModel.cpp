@@ -40,11 +40,11 @@ public:
 
     explicit RowList(SurveyChartModel& chart) : QAbstractListModel(&chart), m_chart(chart) {}
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kRowCount; }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_chart.shownRows(); }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid() || index.row() >= kRowCount) {
+        if (!index.isValid() || index.row() >= m_chart.shownRows()) {
             return {};
         }
         const int row = index.row();
@@ -73,10 +73,23 @@ public:
                 {countTextRole, "countText"}, {barFractionRole, "barFraction"}, {percentTextRole, "percentText"}};
     }
 
-    void changedAll() { Q_EMIT dataChanged(index(0), index(kRowCount - 1)); }
+    void reset(auto&& change)
+    {
+        beginResetModel();
+        change();
+        endResetModel();
+    }
+    void changedAll()
+    {
+        if (rowCount() > 0) {
+            Q_EMIT dataChanged(index(0), index(rowCount() - 1));
+        }
+    }
     void changedCounts()
     {
-        Q_EMIT dataChanged(index(0), index(kRowCount - 1), {countTextRole, barFractionRole, percentTextRole});
+        if (rowCount() > 0) {
+            Q_EMIT dataChanged(index(0), index(rowCount() - 1), {countTextRole, barFractionRole, percentTextRole});
+        }
     }
 
 private:
@@ -172,9 +185,22 @@ void SurveyChartModel::attach()
     answersChanged();
 }
 
+int SurveyChartModel::shownRowsFor(const std::optional<Question>& question)
+{
+    if (!question) {
+        return kRowCount;
+    }
+    return int(std::min<qsizetype>(offeredChoiceCount(*question), kRowCount));
+}
+
 void SurveyChartModel::questionChanged()
 {
     m_question = services()->game().currentQuestion();
+    const int rows = shownRowsFor(m_question);
+    if (rows != m_shownRows) {
+        m_list->reset([&] { m_shownRows = rows; });
+        return;
+    }
     m_list->changedAll();
 }
 

@@ -51,6 +51,10 @@ public:
     double fillOpacity() const;
     const Counts& counts() const { return m_counts; }
     QString choiceText(int row) const;
+    // The rows shown: one per offered choice of the question (a poll's left-out letters are none), all four
+    // without a question.
+    int shownRows() const { return m_shownRows; }
+    static int shownRowsFor(const std::optional<Question>& question);
 
 Q_SIGNALS:
     void showFinalChanged();
@@ -72,6 +76,7 @@ private:
     qsizetype m_answerCount = 0;
     QUuid m_firstAnswerId;
     std::optional<Question> m_question;
+    int m_shownRows = kRowCount;
 };
 
 } // namespace tallyhoop

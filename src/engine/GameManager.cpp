@@ -1444,8 +1444,11 @@ std::optional<DeckHealthReport> GameManager::selectedContentIssues() const
     DeckHealthReport report = DeckHealthReport::forDeck(*m_activeDeck);
     if (typeIs(GameType::survey)) {
         // A poll of two or three options pads its choices with empty strings; those trailing blanks hide options
-        // rather than break the question.
+        // rather than break the question. A poll scores nothing, so its points are no concern either.
         report.issues.removeIf([this](const DeckIssue& issue) {
+            if (issue.kind == DeckIssue::Kind::pointsNotPositive) {
+                return true;
+            }
             return issue.kind == DeckIssue::Kind::choiceEmpty && issue.questionID &&
                    onlyTrailingChoicesBlank(*m_activeDeck, *issue.questionID);
         });

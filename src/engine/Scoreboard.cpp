@@ -1,11 +1,10 @@
 #include "engine/Scoreboard.h"
 
+#include "model/Ranking.h"
 #include "support/Publish.h"
 #include "support/SaturatingMath.h"
 
 #include <QPointer>
-
-#include <algorithm>
 
 namespace tallyhoop {
 
@@ -66,8 +65,7 @@ QList<IndividualScoreEntry> Scoreboard::individualLeaderboard(const QList<Studen
     for (const auto& student : approved) {
         entries.append(IndividualScoreEntry{student.id, student.name, score(student.id)});
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const IndividualScoreEntry& a, const IndividualScoreEntry& b) { return a.score > b.score; });
+    Ranking::sortHighestFirst(entries, [](const IndividualScoreEntry& entry) { return entry.score; });
     return entries;
 }
 
@@ -80,8 +78,7 @@ QList<TeamScoreEntry> Scoreboard::teamLeaderboard(TeamMode mode, const QList<Tea
     for (const auto& team : teams) {
         entries.append(TeamScoreEntry{team.name, m_teamScores.value(team.name, 0)});
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const TeamScoreEntry& a, const TeamScoreEntry& b) { return a.score > b.score; });
+    Ranking::sortHighestFirst(entries, [](const TeamScoreEntry& entry) { return entry.score; });
     return entries;
 }
 

@@ -120,10 +120,11 @@ QString boardCSV(const JeopardyBoard& board)
 
 QString resultsCSV(const QList<ResultRow>& rows)
 {
-    QStringList lines{QStringLiteral("Name,Team,Score,Correct,Total")};
+    // The rank is the last column, so a sheet that reads the first five by position still reads them.
+    QStringList lines{QStringLiteral("Name,Team,Score,Correct,Total,Rank")};
     for (const ResultRow& row : rows) {
         lines.append(joinedLine({defused(row.name), defused(row.team), QString::number(row.score),
-                                 QString::number(row.correct), QString::number(row.total)}));
+                                 QString::number(row.correct), QString::number(row.total), QString::number(row.rank)}));
     }
     return lines.join(QLatin1Char('\n'));
 }

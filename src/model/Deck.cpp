@@ -216,4 +216,13 @@ size_t qHash(const Deck& deck, size_t seed)
     return seed;
 }
 
+qsizetype offeredChoiceCount(const Question& question)
+{
+    qsizetype offered = question.choices.size();
+    while (offered > 0 && isBlankText(question.choices.at(offered - 1))) {
+        --offered;
+    }
+    return offered;
+}
+
 } // namespace tallyhoop

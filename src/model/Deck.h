@@ -92,6 +92,10 @@ struct Question
 };
 size_t qHash(const Question& question, size_t seed = 0);
 
+// How many of a poll question's choices are offered: up to the last one with text. A poll of two or three options
+// pads its choices with empty strings, and those left-out letters are no choices to count votes for or to show.
+qsizetype offeredChoiceCount(const Question& question);
+
 // A named list of questions; one library file per deck, named by its id.
 struct Deck
 {

@@ -89,7 +89,7 @@ TEST_F(ControlDialogTest, ExportThroughTheFileDialogAndBothAlerts)
     QMetaObject::invokeMethod(dialog, "accept");
     ASSERT_TRUE(settleUntil([&] { return dialogShown(QStringLiteral("exportSuccessAlert")); }));
     harness.settle();
-    EXPECT_TRUE(readFile(path).startsWith("Name,Team,Score,Correct,Total\n"));
+    EXPECT_TRUE(readFile(path).startsWith("Name,Team,Score,Correct,Total,Rank\n"));
     harness.screenshot(QStringLiteral("export-success-alert"));
     harness.click(harness.find(QStringLiteral("showInFolderButton")));
     waitForDialog(QStringLiteral("exportSuccessAlert"), false);

@@ -90,7 +90,8 @@ TEST_F(ResultsModelTest, TheWinnerIsTheTopTeamInTeamPlayEvenAtZero)
     ASSERT_TRUE(model->showsWinner());
     EXPECT_EQ(model->winnerName(), "Otters");
     EXPECT_EQ(model->winnerScore(), "0 pts");
-    EXPECT_THAT(rankings(model->teamRows()), ElementsAre("#1 Otters 0 pts *", "#2 Falcons 0 pts"));
+    EXPECT_THAT(rankings(model->teamRows()), ElementsAre("#1 Otters 0 pts *", "#1 Falcons 0 pts *"))
+        << "tied at 0: both first, in team order";
     EXPECT_THAT(rankings(model->individualRows()), ElementsAre("#1 Ann 0 pts *"));
 }
 
@@ -103,20 +104,39 @@ TEST_F(ResultsModelTest, AnIndividualGameWithoutStudentsHasNoWinnerAndAnEmptyRan
     EXPECT_TRUE(model->individualRows().isEmpty());
 }
 
-TEST_F(ResultsModelTest, TiesKeepAdmissionOrderAndOnlyTheFirstRankIsYellow)
+// Equal scores share a rank and the yellow of the first rank; tied names keep admission order; the rank after a tie
+// counts everyone ahead.
+TEST_F(ResultsModelTest, TiesShareARankInAdmissionOrder)
 {
-    openLobby(GameType::regularQuiz, deckOf(1));
-    const QString zed = admit(QStringLiteral("Zed"));
-    const QString amy = admit(QStringLiteral("Amy"));
-    const QString bo = admit(QStringLiteral("Bo"));
-    startQuestions();
-    game.adjustScore(bo, 50);
-    game.adjustScore(zed, 300);
-    game.adjustScore(amy, 300);
-    showResults();
-    EXPECT_EQ(model->winnerName(), "Zed");
-    EXPECT_EQ(model->winnerScore(), "300 pts");
-    EXPECT_THAT(rankings(model->individualRows()), ElementsAre("#1 Zed 300 pts *", "#2 Amy 300 pts", "#3 Bo 50 pts"));
+    struct Case
+    {
+        const char* name;
+        QList<qint64> scores; // Zed, Amy, Bo, Cy, in admission order
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"no ties", {50, 300, 200, 100}, {"#1 Amy 300 pts *", "#2 Bo 200 pts", "#3 Cy 100 pts", "#4 Zed 50 pts"}},
+        {"all tied", {80, 80, 80, 80}, {"#1 Zed 80 pts *", "#1 Amy 80 pts *", "#1 Bo 80 pts *", "#1 Cy 80 pts *"}},
+        {"tie at the top", {300, 300, 50, 0}, {"#1 Zed 300 pts *", "#1 Amy 300 pts *", "#3 Bo 50 pts", "#4 Cy 0 pts"}},
+        {"tie in the middle", {100, 80, 80, 40}, {"#1 Zed 100 pts *", "#2 Amy 80 pts", "#2 Bo 80 pts", "#4 Cy 40 pts"}},
+    };
+    for (const Case& c : cases) {
+        game.resetForNewGame();
+        openLobby(GameType::regularQuiz, deckOf(1));
+        QStringList ids;
+        for (const char* name : {"Zed", "Amy", "Bo", "Cy"}) {
+            ids.append(admit(QString::fromLatin1(name)));
+        }
+        startQuestions();
+        for (int i = 0; i < 4; ++i) {
+            game.adjustScore(ids[i], c.scores[i]);
+        }
+        showResults();
+        EXPECT_EQ(rankings(model->individualRows()), c.rows) << c.name;
+        EXPECT_EQ(model->winnerName() + QLatin1Char(' ') + model->winnerScore(), c.rows.first().mid(3).chopped(2))
+            << c.name;
+        network->stopServer();
+    }
 }
 
 TEST_F(ResultsModelTest, PollCountsEachChoiceByItsUpperCasedLetter)
@@ -139,6 +159,39 @@ TEST_F(ResultsModelTest, PollCountsEachChoiceByItsUpperCasedLetter)
     EXPECT_THAT(pollLines(model->pollRows()),
                 ElementsAre("A Spring 0 votes", "B Summer 2 votes", "C Autumn 1 vote", "D Winter 0 votes"));
     EXPECT_EQ(model->respondedText(), "3 of 4 students responded. Polls aren't scored, so there's no leaderboard.");
+}
+
+// A quick poll of two or three options pads its choices with empty strings: those letters are no choices and get no
+// "0 votes" row.
+TEST_F(ResultsModelTest, APollListsOnlyTheOptionsItOffered)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList choices;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"three options", {"Cat", "Dog", "Fish", ""}, {"A Cat 1 vote", "B Dog 2 votes", "C Fish 0 votes"}},
+        {"two options", {"Yes", "No", "", ""}, {"A Yes 1 vote", "B No 2 votes"}},
+        {"four options", {"N", "E", "S", "W"}, {"A N 1 vote", "B E 2 votes", "C S 0 votes", "D W 0 votes"}},
+    };
+    for (const Case& c : cases) {
+        game.resetForNewGame();
+        Deck deck = deckOf(1);
+        deck.questions[0].choices = c.choices;
+        openLobby(GameType::survey, deck);
+        const QString ann = admit(QStringLiteral("Ann"));
+        const QString bob = admit(QStringLiteral("Bob"));
+        const QString cid = admit(QStringLiteral("Cid"));
+        startQuestions();
+        answer(ann, QStringLiteral("A"));
+        answer(bob, QStringLiteral("B"));
+        answer(cid, QStringLiteral("B"));
+        showResults();
+        EXPECT_EQ(pollLines(model->pollRows()), c.rows) << c.name;
+        network->stopServer();
+    }
 }
 
 TEST_F(ResultsModelTest, APollEndedBeforeAnyQuestionShowsOnlyTheRespondedLine)

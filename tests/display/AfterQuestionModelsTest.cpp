@@ -274,11 +274,12 @@ TEST_F(AfterQuestionTest, StandingsShowTheFiveLeadingStudentsByAStableSort)
     for (const char* name : {"ann", "Bob", "Cid", "Dee", "élodie", "Fay", "Gus"}) {
         ids.append(admit(QString::fromUtf8(name), QStringLiteral("Otters")));
     }
-    // Nobody scored: the first five admitted, the first of them leading.
+    // Nobody scored: the first five admitted, all tied for the lead.
     EXPECT_EQ(namesIn(pause.entryRows()), QStringList({"ann", "Bob", "Cid", "Dee", QString::fromUtf8("élodie")}));
     EXPECT_EQ(pause.entryRows().rows().at(0).at(1).toString(), "A");
-    EXPECT_TRUE(pause.entryRows().rows().at(0).at(3).toBool());
-    EXPECT_FALSE(pause.entryRows().rows().at(1).at(3).toBool());
+    for (const QVariantList& row : pause.entryRows().rows()) {
+        EXPECT_TRUE(row.at(3).toBool()) << row.at(0).toString().toStdString();
+    }
 
     startQuestions();
     game.adjustScore(ids[6], 300);
@@ -293,6 +294,11 @@ TEST_F(AfterQuestionTest, StandingsShowTheFiveLeadingStudentsByAStableSort)
     EXPECT_EQ(rows.at(0), QVariantList({"Gus", "G", "300", true}));
     EXPECT_EQ(rows.at(1), QVariantList({"Dee", "D", "200", false}));
     EXPECT_EQ(rows.at(4).at(1).toString(), QString::fromUtf8("É"));
+
+    game.adjustScore(ids[3], 100);
+    EXPECT_EQ(namesIn(pause.entryRows()).mid(0, 2), QStringList({"Dee", "Gus"})) << "tied: admission order";
+    EXPECT_EQ(rows.at(0).at(3).toBool() && rows.at(1).at(3).toBool(), true) << "a tie at the top: both lead";
+    EXPECT_FALSE(rows.at(2).at(3).toBool());
 }
 
 } // namespace

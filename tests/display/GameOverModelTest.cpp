@@ -9,14 +9,15 @@ namespace {
 class GameOverModelTest : public DisplayFixture
 {
 protected:
-    QStringList cells() const
+    QStringList cells() const { return cellsOf(finale); }
+    static QStringList cellsOf(const GameOverModel& page)
     {
         QStringList rows;
-        for (int i = 0; i < finale.entryList().rowCount(); ++i) {
-            rows.append(finale.entryList().value(i, "badge").toString() + QLatin1Char(' ') +
-                        finale.entryList().value(i, "name").toString() + QLatin1Char(' ') +
-                        finale.entryList().value(i, "scoreText").toString() +
-                        (finale.entryList().value(i, "isFirst").toBool() ? QStringLiteral(" first") : QString()));
+        for (int i = 0; i < page.entryList().rowCount(); ++i) {
+            rows.append(page.entryList().value(i, "badge").toString() + QLatin1Char(' ') +
+                        page.entryList().value(i, "name").toString() + QLatin1Char(' ') +
+                        page.entryList().value(i, "scoreText").toString() +
+                        (page.entryList().value(i, "isFirst").toBool() ? QStringLiteral(" first") : QString()));
         }
         return rows;
     }
@@ -40,9 +41,50 @@ TEST_F(GameOverModelTest, NineStudentsShowEightWithMedalsAndBadges)
     settle();
     finale.setServices(services.get());
     EXPECT_FALSE(finale.isPoll());
-    EXPECT_EQ(cells(), QStringList({"🥇 Bob 900 first", "🥈 Gus 700", "🥉 Cid 500", "#4 Dee 500", "#5 Ann 300",
+    EXPECT_EQ(cells(), QStringList({"🥇 Bob 900 first", "🥈 Gus 700", "🥉 Cid 500", "🥉 Dee 500", "#5 Ann 300",
                                     "#6 Hal 200", "#7 Eve 100", "#8 Ivy 50"}));
     EXPECT_EQ(finale.winnerLine(), "Bob wins with 900 pts!");
+}
+
+// Equal scores get the same medal and the same highlight, in the roster's order; the place after a tie skips.
+TEST_F(GameOverModelTest, TiesShareAMedal)
+{
+    struct Case
+    {
+        const char* name;
+        QList<qint64> scores; // Ann, Bob, Cid, Dee, in roster order
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"no ties", {100, 400, 300, 200}, {"🥇 Bob 400 first", "🥈 Cid 300", "🥉 Dee 200", "#4 Ann 100"}},
+        {"all tied",
+         {80, 80, 80, 80},
+         {"🥇 Ann 80 first", "🥇 Bob 80 first", "🥇 Cid 80 first", "🥇 Dee 80 first"}},
+        {"tie at the top",
+         {1000, 1000, 500, 0},
+         {"🥇 Ann 1000 first", "🥇 Bob 1000 first", "🥉 Cid 500", "#4 Dee 0"}},
+        {"tie in the middle", {100, 80, 80, 40}, {"🥇 Ann 100 first", "🥈 Bob 80", "🥈 Cid 80", "#4 Dee 40"}},
+    };
+    for (const Case& c : cases) {
+        GameOverModel page;
+        openLobby(GameType::regularQuiz, deckOf(1));
+        QStringList ids;
+        for (const char* name : {"Ann", "Bob", "Cid", "Dee"}) {
+            ids.append(admit(QString::fromLatin1(name)));
+        }
+        startQuestions();
+        for (int i = 0; i < 4; ++i) {
+            game.adjustScore(ids[i], c.scores[i]);
+        }
+        game.endGame();
+        settle();
+        page.setServices(services.get());
+        EXPECT_EQ(cellsOf(page), c.rows) << c.name;
+        page.setServices(nullptr);
+        network->stopServer();
+        game.resetForNewGame();
+        settle();
+    }
 }
 
 TEST_F(GameOverModelTest, NewGameLeavesTheStandingsTheGameEndedWith)

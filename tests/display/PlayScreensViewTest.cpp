@@ -6,6 +6,8 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_DisplayPlugin)
 
@@ -291,6 +293,89 @@ TEST_F(PlayScreensViewTest, GameOverWithMedalsInDarkAndLightAndForTeams)
     preferences->setTheme(AppTheme::light);
     harness.settle();
     harness.screenshot(QStringLiteral("game-over-teams-light"));
+    expectPlainTexts();
+}
+
+// Two on 1000 both get gold and two on 500 both bronze, in the roster's order; nobody gets silver.
+TEST_F(PlayScreensViewTest, TiedStudentsShareAMedalOnScreen)
+{
+    openLobby(GameType::regularQuiz, deckOf(2));
+    QStringList ids;
+    for (const char* name : {"Ann", "Bob", "Cid", "Dee", "Eve"}) {
+        ids.append(admit(QString::fromLatin1(name)));
+    }
+    startQuestions();
+    const qint64 scores[] = {500, 1000, 500, 1000, 80};
+    for (int i = 0; i < 5; ++i) {
+        game.adjustScore(ids[i], scores[i]);
+    }
+    game.endGame();
+    settle();
+    ASSERT_NE(loadRoot(), nullptr);
+    waitForOpacity("gameOverCell4");
+    QStringList cells;
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        cells.append(item("gameOverBadge" + n)->property("text").toString() + QLatin1Char(' ') +
+                     item("gameOverName" + n)->property("text").toString());
+    }
+    EXPECT_EQ(cells, QStringList({"🥇 Bob", "🥇 Dee", "🥉 Ann", "🥉 Cid", "#5 Eve"}));
+    scheduler.advance(std::chrono::seconds(1));
+    harness.settle();
+    harness.screenshot(QStringLiteral("game-over-ties"));
+}
+
+// A three-option quick poll: the projector's chart has bars A to C, with no empty "D" row, on the reveal and at the
+// end.
+TEST_F(PlayScreensViewTest, AThreeOptionPollShowsOnlyItsOptions)
+{
+    Deck deck = deckOf(1);
+    deck.questions[0].text = QStringLiteral("Which pet would you rather have?");
+    deck.questions[0].choices = {"Cat", "Dog", "Fish", ""};
+    openLobby(GameType::survey, deck, std::nullopt);
+    QStringList ids;
+    for (const char* name : {"Ann", "Bob", "Cid", "Dee"}) {
+        ids.append(admit(QString::fromLatin1(name)));
+    }
+    startQuestions();
+    const char* votes[] = {"B", "A", "C", "B"};
+    for (int i = 0; i < 4; ++i) {
+        answer(ids[i], QString::fromLatin1(votes[i]));
+    }
+    ASSERT_NE(loadRoot(), nullptr);
+    const auto bars = [this](const char* page) {
+        QStringList letters;
+        const QQuickItem* scope = item(page);
+        EXPECT_NE(scope, nullptr) << page;
+        // The bars are delegates: found through the item tree, not the object tree.
+        std::function<void(const QQuickItem*)> walk = [&](const QQuickItem* at) {
+            const QString name = at->objectName();
+            if (name.size() == 10 && name.startsWith(QStringLiteral("surveyBar")) && at->isVisible()) {
+                letters.append(name.right(1));
+            }
+            for (const QQuickItem* child : at->childItems()) {
+                walk(child);
+            }
+        };
+        if (scope) {
+            walk(scope);
+        }
+        letters.sort();
+        return letters;
+    };
+    game.reveal();
+    settle();
+    waitForScreen();
+    EXPECT_EQ(bars("revealScreen"), QStringList({"A", "B", "C"}));
+    harness.screenshot(QStringLiteral("poll-three-options-reveal"));
+
+    game.endGame();
+    settle();
+    waitForScreen();
+    scheduler.advance(std::chrono::seconds(1));
+    harness.settle();
+    EXPECT_EQ(bars("pollCompletePage"), QStringList({"A", "B", "C"}));
+    harness.screenshot(QStringLiteral("poll-three-options-complete"));
     expectPlainTexts();
 }
 

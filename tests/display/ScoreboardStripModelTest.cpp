@@ -232,6 +232,69 @@ TEST_F(ScoreboardStripModelTest, WhichGameTypesHoldTheirScoresWhileAQuestionIsOp
     }
 }
 
+// The strip's "#n" and leader highlight follow the shared places, also when a score change only forms or breaks a tie
+// and the rows keep their order.
+TEST_F(ScoreboardStripModelTest, TiedScoresShareARankAndTheLeadersHighlight)
+{
+    struct Case
+    {
+        const char* name;
+        QList<qint64> scores; // Ann, Bob, Cid, Dee, in admission order
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"no ties", {100, 400, 300, 200}, {"#1 Bob leader", "#2 Cid", "#3 Dee", "#4 Ann"}},
+        {"all tied", {80, 80, 80, 80}, {"#1 Ann leader", "#1 Bob leader", "#1 Cid leader", "#1 Dee leader"}},
+        {"tie at the top", {1000, 1000, 500, 0}, {"#1 Ann leader", "#1 Bob leader", "#3 Cid", "#4 Dee"}},
+        {"tie in the middle", {100, 80, 80, 40}, {"#1 Ann leader", "#2 Bob", "#2 Cid", "#4 Dee"}},
+    };
+    openLobby(GameType::regularQuiz, deckOf(2));
+    QStringList ids;
+    for (const char* name : {"Ann", "Bob", "Cid", "Dee"}) {
+        ids.append(admit(QString::fromLatin1(name)));
+    }
+    ScoreboardStripModel strip;
+    strip.setServices(services.get());
+    const QAbstractItemModel& rows = *strip.entries();
+    const int rankRole = rows.roleNames().key("rankText");
+    const int leaderRole = rows.roleNames().key("isLeader");
+    const int nameRole = rows.roleNames().key("name");
+    const auto shown = [&] {
+        QStringList texts;
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            const QModelIndex row = rows.index(i, 0);
+            texts.append(row.data(rankRole).toString() + QLatin1Char(' ') + row.data(nameRole).toString() +
+                         (row.data(leaderRole).toBool() ? QStringLiteral(" leader") : QString()));
+        }
+        return texts;
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 4; ++i) {
+            game.adjustScore(ids[i], c.scores[i] - game.scores().value(ids[i], 0));
+        }
+        settle();
+        EXPECT_EQ(shown(), c.rows) << c.name;
+    }
+
+    // From "Ann 400, Bob 0" to a tie at the top without a change of order: the second row's rank and highlight are
+    // announced with its score.
+    for (int i = 0; i < 4; ++i) {
+        game.adjustScore(ids[i], (i == 0 ? 400 : 0) - game.scores().value(ids[i], 0));
+    }
+    settle();
+    ASSERT_EQ(shown().mid(0, 2), QStringList({"#1 Ann leader", "#2 Bob"}));
+    QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    game.adjustScore(ids[1], 400);
+    settle();
+    ASSERT_EQ(shown().mid(0, 2), QStringList({"#1 Ann leader", "#1 Bob leader"}));
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_FALSE(changes.isEmpty());
+    const auto roles = changes.last().at(2).value<QList<int>>();
+    EXPECT_TRUE(roles.contains(rankRole));
+    EXPECT_TRUE(roles.contains(leaderRole));
+}
+
 TEST_F(ScoreboardStripModelTest, TeamPlayShowsTeamsEvenWithStudentScores)
 {
     game.setTeamMode(TeamMode::presetTeams);

@@ -70,7 +70,8 @@ TEST_F(SurveyChartModelTest, CountsLiveVotesAndShowsSharesOnlyWhenFinalWithAnswe
     chart.setServices(services.get());
     EXPECT_FALSE(chart.showsPercent());
     EXPECT_EQ(chart.choiceText(1), "Dogs");
-    EXPECT_EQ(chart.choiceText(3), ""); // two choices still make four rows
+    EXPECT_EQ(chart.choiceText(3), "");
+    EXPECT_EQ(chart.rows()->rowCount(), 2) << "two choices make two rows";
 
     answer(ann, "b");
     answer(bob, "E");
@@ -86,6 +87,34 @@ TEST_F(SurveyChartModelTest, CountsLiveVotesAndShowsSharesOnlyWhenFinalWithAnswe
     game.openNextQuestion();
     EXPECT_EQ(chart.counts(), (Counts{0, 0, 0, 0})); // a new question's list starts empty
     EXPECT_EQ(chart.choiceText(1), "b");
+    EXPECT_EQ(chart.rows()->rowCount(), 4);
+}
+
+// A quick poll pads its two or three options with empty strings; those left-out letters get no bar.
+TEST(SurveyChart, OnlyOfferedChoicesAreRows)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<QStringList> choices;
+        int rows;
+    };
+    const Case cases[] = {
+        {"no question yet", std::nullopt, 4},
+        {"four options", QStringList{"Red", "Green", "Blue", "Grey"}, 4},
+        {"three options", QStringList{"Red", "Green", "Blue", ""}, 3},
+        {"two options", QStringList{"Yes", "No", "", ""}, 2},
+        {"a blank option padded with spaces", QStringList{"Yes", "No", " ", "\t"}, 2},
+        {"a gap keeps the letters after it", QStringList{"Red", "", "Blue", ""}, 3},
+    };
+    for (const Case& c : cases) {
+        std::optional<Question> question;
+        if (c.choices) {
+            question = Question{};
+            question->choices = *c.choices;
+        }
+        EXPECT_EQ(SurveyChartModel::shownRowsFor(question), c.rows) << c.name;
+    }
 }
 
 } // namespace

@@ -201,10 +201,11 @@ scenario("a Regular Quiz with thirty phones, run from the Control Panel", async 
   const saved = (await app.state()).saved;
   assert.equal(saved.length, 1);
   const [header, ...rows] = fs.readFileSync(saved[0], "utf8").trim().split(/\r?\n/);
-  assert.equal(header, "Name,Team,Score,Correct,Total");
-  assert.deepEqual(rows, admitted.map((s) => {
+  assert.equal(header, "Name,Team,Score,Correct,Total,Rank");
+  const classScores = admitted.map((s) => over.scores[s.id] || 0);
+  assert.deepEqual(rows, admitted.map((s, i) => {
     const tally = over.tallies[s.id] || { correct: 0, total: 0 };
-    return [s.name, "", over.scores[s.id] || 0, tally.correct, tally.total].join(",");
+    return [s.name, "", classScores[i], tally.correct, tally.total, placeOf(classScores[i], classScores)].join(",");
   }));
   await app.click(RESULTS.exportedOk);
   await app.until(RESULTS.exported, "visible", false);

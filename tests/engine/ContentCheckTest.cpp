@@ -152,6 +152,35 @@ TEST_F(ContentCheckTest, APollForgivesOnlyTrailingBlankChoices)
     }
 }
 
+// A poll awards no points, so a question worth 0 is no warning there; in every scored game it still is.
+TEST_F(ContentCheckTest, OnlyAPollLeavesOutThePointsWarning)
+{
+    struct Case
+    {
+        const char* name;
+        GameType type;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"survey / poll", GameType::survey, false},
+        {"regular quiz", GameType::regularQuiz, true},
+        {"team quiz", GameType::teamQuiz, true},
+        {"flashcard race", GameType::flashcardRace, true},
+    };
+    for (const auto& c : cases) {
+        Deck deck = makeDeck(1);
+        deck.questions[0].points = 0;
+        game.setSelectedGameType(c.type);
+        game.setActiveDeck(deck);
+        const auto report = game.selectedContentIssues();
+        ASSERT_TRUE(report) << c.name;
+        const bool warns = std::any_of(report->issues.begin(), report->issues.end(), [](const DeckIssue& issue) {
+            return issue.kind == DeckIssue::Kind::pointsNotPositive;
+        });
+        EXPECT_EQ(warns, c.warns) << c.name;
+    }
+}
+
 TEST_F(ContentCheckTest, ABlockingIssueRefusesTheStartAndWarningsDoNot)
 {
     struct Case

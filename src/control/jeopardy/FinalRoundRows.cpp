@@ -1,6 +1,7 @@
 #include "control/jeopardy/FinalRoundRows.h"
 
 #include "control/jeopardy/WagerText.h"
+#include "support/SaturatingMath.h"
 
 #include <algorithm>
 
@@ -12,9 +13,9 @@ std::optional<qint64> FinalRoundRow::projectedScore(qint64 score, qint64 wager, 
     case Verdict::none:
         return std::nullopt;
     case Verdict::right:
-        return score + wager;
+        return saturatingAdd(score, wager);
     case Verdict::wrong:
-        return score - wager;
+        return saturatingSub(score, wager);
     }
     return std::nullopt;
 }

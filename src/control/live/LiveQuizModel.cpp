@@ -3,6 +3,8 @@
 #include "app/KeyActionRegistry.h"
 #include "student/LateJoinManager.h"
 
+#include <algorithm>
+
 namespace tallyhoop {
 
 namespace {
@@ -52,6 +54,7 @@ void LiveQuizModel::attach()
     track(connect(&game, &GameManager::showScoreOverrideChanged, this, &LiveQuizModel::showScoreOverrideChanged));
     track(connect(&network, &NetworkManager::approvedStudentsChanged, this, &LiveQuizModel::studentsChanged));
     track(connect(&network, &NetworkManager::isMutedChanged, this, &LiveQuizModel::refresh));
+    track(connect(&network, &NetworkManager::pendingStudentsChanged, this, &LiveQuizModel::refresh));
     m_studentsChanged = true;
     questionChanged();
     scoresChanged();
@@ -161,6 +164,12 @@ LiveQuizModel::Strips LiveQuizModel::strips() const
         break;
     }
     strips.lateJoinText = LiveQuizRules::lateJoinText(m_lateJoin->secondsRemaining());
+    const QList<Student>& waiting = services()->network().pendingStudents();
+    for (const Student& student : waiting) {
+        strips.waitingRows.append(
+            QVariantMap{{QStringLiteral("id"), student.id}, {QStringLiteral("name"), student.name}});
+    }
+    strips.waitingText = LiveQuizRules::waitingText(waiting.size());
     return strips;
 }
 
@@ -199,7 +208,8 @@ LiveQuizModel::PanelView LiveQuizModel::panelView() const
         view.team = teamAnswer(*question);
     } else {
         const Tally votes = tally(game.answersThisQuestion());
-        for (qsizetype i = 0; i < shown; ++i) {
+        const qsizetype offered = std::min<qsizetype>(shown, offeredChoiceCount(*question));
+        for (qsizetype i = 0; i < offered; ++i) {
             const QString letter(kLetters[i]);
             const qint64 count = votes.votes[i];
             const QString phrase = votesText(count);
@@ -223,10 +233,11 @@ LiveQuizModel::Footer LiveQuizModel::footer() const
     footer.showsNoScores = students.isEmpty();
     const QList<RankedStudent> ranked = topScores(students, services()->game().scores());
     for (qsizetype i = 0; i < ranked.size(); ++i) {
-        footer.topRows.append(QVariantMap{{QStringLiteral("id"), ranked.at(i).id},
-                                          {QStringLiteral("rank"), QStringLiteral("#") + QString::number(i + 1)},
-                                          {QStringLiteral("name"), ranked.at(i).name},
-                                          {QStringLiteral("score"), QString::number(ranked.at(i).score)}});
+        footer.topRows.append(
+            QVariantMap{{QStringLiteral("id"), ranked.at(i).id},
+                        {QStringLiteral("rank"), QStringLiteral("#") + QString::number(ranked.at(i).place)},
+                        {QStringLiteral("name"), ranked.at(i).name},
+                        {QStringLiteral("score"), QString::number(ranked.at(i).score)}});
     }
     return footer;
 }
@@ -357,6 +368,34 @@ void LiveQuizModel::relockNow()
 {
     if (services()) {
         m_lateJoin->relock(&services()->network(), &services()->game());
+    }
+}
+
+void LiveQuizModel::admitWaiting(const QString& studentId)
+{
+    if (services()) {
+        services()->network().approveStudent(studentId);
+    }
+}
+
+void LiveQuizModel::rejectWaiting(const QString& studentId)
+{
+    if (!services()) {
+        return;
+    }
+    NetworkManager& network = services()->network();
+    const QList<Student>& waiting = network.pendingStudents();
+    const auto student = std::find_if(waiting.begin(), waiting.end(),
+                                      [&](const Student& candidate) { return candidate.id == studentId; });
+    if (student != waiting.end()) {
+        network.kickStudent(*student, NetworkManager::kNotAdmittedReason);
+    }
+}
+
+void LiveQuizModel::admitAllWaiting()
+{
+    if (services()) {
+        services()->network().approveAllStudents();
     }
 }
 

@@ -55,6 +55,12 @@ class LiveQuizModel : public ControlViewModel
     Q_PROPERTY(QString buzzTitle READ buzzTitle NOTIFY stripsChanged)
     Q_PROPERTY(Strip rosterStrip READ rosterStrip NOTIFY stripsChanged)
     Q_PROPERTY(QString lateJoinText READ lateJoinText NOTIFY stripsChanged)
+    // Students waiting for admission (a late joiner, or one who joined while the roster was open): maps with "id"
+    // and "name", in join order. The strip shows them, whatever the roster's state, until each is admitted or
+    // rejected.
+    Q_PROPERTY(QVariantList waitingRows READ waitingRows NOTIFY stripsChanged)
+    Q_PROPERTY(QString waitingText READ waitingText NOTIFY stripsChanged)
+    Q_PROPERTY(bool showsAdmitAll READ showsAdmitAll NOTIFY stripsChanged)
 
     Q_PROPERTY(Panel panel READ panel NOTIFY panelChanged)
     Q_PROPERTY(QString questionText READ questionText NOTIFY panelChanged)
@@ -125,6 +131,9 @@ public:
     QString buzzTitle() const { return m_strips.buzzTitle; }
     Strip rosterStrip() const { return m_strips.strip; }
     QString lateJoinText() const { return m_strips.lateJoinText; }
+    QVariantList waitingRows() const { return m_strips.waitingRows; }
+    QString waitingText() const { return m_strips.waitingText; }
+    bool showsAdmitAll() const { return m_strips.waitingRows.size() >= 2; }
 
     Panel panel() const { return m_panel.panel; }
     QString questionText() const { return m_panel.questionText; }
@@ -156,6 +165,10 @@ public:
     Q_INVOKABLE void markWrong();
     Q_INVOKABLE void unlockLateJoin();
     Q_INVOKABLE void relockNow();
+    // Admission of the students waiting in the strip, as the lobby's buttons do it.
+    Q_INVOKABLE void admitWaiting(const QString& studentId);
+    Q_INVOKABLE void rejectWaiting(const QString& studentId);
+    Q_INVOKABLE void admitAllWaiting();
     Q_INVOKABLE void requestEndGame();
     // Every way the confirmation closes.
     Q_INVOKABLE void closeEndGameConfirm();
@@ -201,6 +214,8 @@ private:
         QString buzzTitle;
         Strip strip = Strip::NoStrip;
         QString lateJoinText;
+        QVariantList waitingRows;
+        QString waitingText;
 
         bool operator==(const Strips&) const = default;
     };

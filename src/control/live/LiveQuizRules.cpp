@@ -1,5 +1,7 @@
 #include "control/live/LiveQuizRules.h"
 
+#include "model/Ranking.h"
+
 #include <algorithm>
 
 namespace tallyhoop::LiveQuizRules {
@@ -102,6 +104,15 @@ QString lateJoinText(qint64 secondsRemaining)
     return QStringLiteral("Roster unlocked — %1s remaining").arg(secondsRemaining);
 }
 
+QString waitingText(qsizetype waiting)
+{
+    if (waiting <= 0) {
+        return {};
+    }
+    return waiting == 1 ? QStringLiteral("1 student waiting to join")
+                        : QStringLiteral("%1 students waiting to join").arg(waiting);
+}
+
 QString buzzTitle(const std::optional<QString>& name)
 {
     return name.value_or(QStringLiteral("Unknown")) + QStringLiteral(" buzzed in!");
@@ -180,10 +191,13 @@ QList<RankedStudent> topScores(const QList<Student>& students, const QMap<QStrin
     for (const Student& student : students) {
         ranked.append({student.id, student.name, scores.value(student.id, 0)});
     }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const RankedStudent& a, const RankedStudent& b) { return a.score > b.score; });
+    Ranking::sortHighestFirst(ranked, [](const RankedStudent& entry) { return entry.score; });
     if (ranked.size() > kTopScores) {
         ranked.resize(kTopScores);
+    }
+    const QList<qint64> places = Ranking::placesOf(ranked, [](const RankedStudent& entry) { return entry.score; });
+    for (qsizetype i = 0; i < ranked.size(); ++i) {
+        ranked[i].place = places.at(i);
     }
     return ranked;
 }

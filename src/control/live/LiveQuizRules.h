@@ -101,6 +101,8 @@ enum class RosterStrip
 };
 RosterStrip rosterStrip(bool rosterLocked, bool temporarilyUnlocked);
 QString lateJoinText(qint64 secondsRemaining);
+// The waiting strip's label: "1 student waiting to join", "3 students waiting to join"; empty for none.
+QString waitingText(qsizetype waiting);
 // "<name> buzzed in!", "Unknown" standing in for a missing name.
 QString buzzTitle(const std::optional<QString>& name);
 
@@ -134,12 +136,13 @@ struct AnswerRowText
 QString displayName(const QString& studentId, const QList<Student>& students);
 AnswerRowText answerRow(const StudentAnswer& answer, const QString& name, bool showResult);
 
-// The five admitted students with the highest scores, ties in admission order.
+// The five admitted students with the highest scores, ties in admission order and sharing a place.
 struct RankedStudent
 {
     QString id;
     QString name;
     qint64 score = 0;
+    qint64 place = 0;
 };
 QList<RankedStudent> topScores(const QList<Student>& students, const QMap<QString, qint64>& scores);
 

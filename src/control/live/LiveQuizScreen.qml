@@ -388,6 +388,72 @@ Item {
             visible: live.rosterStrip !== LiveQuizModel.NoStrip
         }
 
+        // Students waiting for admission in mid-game: each with Admit and Reject, and Admit All for several. The
+        // buttons take Tab focus, so the teacher can admit without the mouse.
+        Strip {
+            objectName: "lateWaitingStrip"
+            visible: live.waitingRows.length > 0
+            tint: 0.08
+            Icon {
+                name: "person.3"
+                color: Theme.orange
+                size: 14
+            }
+            UiText {
+                objectName: "lateWaitingText"
+                text: live.waitingText
+                font.pixelSize: Theme.callout
+                color: screen.secondary
+            }
+            Flow {
+                Layout.fillWidth: true
+                spacing: 12
+                Repeater {
+                    model: live.waitingRows
+                    delegate: RowLayout {
+                        id: waitingRow
+                        required property var modelData
+                        objectName: "lateWaitingRow"
+                        spacing: 4
+                        UiText {
+                            objectName: "lateWaitingName"
+                            text: waitingRow.modelData.name
+                            textFormat: Text.PlainText
+                            font.pixelSize: Theme.callout
+                            font.weight: Font.DemiBold
+                            color: palette.windowText
+                            elide: Text.ElideRight
+                            Layout.maximumWidth: 220
+                        }
+                        PlainButton {
+                            objectName: "lateAdmitButton"
+                            text: "Admit"
+                            palette.buttonText: Theme.green
+                            Accessible.name: "Admit " + waitingRow.modelData.name
+                            onClicked: live.admitWaiting(waitingRow.modelData.id)
+                        }
+                        PlainButton {
+                            objectName: "lateRejectButton"
+                            text: "Reject"
+                            palette.buttonText: Theme.red
+                            Accessible.name: "Reject " + waitingRow.modelData.name
+                            onClicked: live.rejectWaiting(waitingRow.modelData.id)
+                        }
+                    }
+                }
+            }
+            PlainButton {
+                objectName: "lateAdmitAllButton"
+                visible: live.showsAdmitAll
+                text: "Admit All"
+                palette.buttonText: Theme.green
+                onClicked: live.admitAllWaiting()
+            }
+        }
+        Divider {
+            visible: live.waitingRows.length > 0
+        }
+
         SplitView {
             objectName: "liveSplit"
             Layout.fillWidth: true

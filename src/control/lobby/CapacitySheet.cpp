@@ -61,12 +61,7 @@ QString CapacitySheet::adviceFor(const CapacityResult& result)
            QString::number(CapacityTestService::kMaxStep) +
            QStringLiteral(" — beyond that it measures this computer pretending to be ") + requested +
            QStringLiteral(" phones, not your class. Your Wi-Fi is the real limit at that size; for a whole-school "
-                          "event use Tallyhoop Cloud. The test's simulated students wait in the lobby beside your "
-                          "class and count toward its limit of ") +
-           QString::number(NetworkManager::kMaxWaitingStudents) +
-           QStringLiteral(" waiting students, so a lobby with students already waiting can get a lower grade. A "
-                          "class of 1200 or more fills all of this computer's connections, leaving none for a student "
-                          "who reloads the page.");
+                          "event use Tallyhoop Cloud.");
 }
 
 QString CapacitySheet::buttonLabelFor(const std::optional<CapacityResult>& result)

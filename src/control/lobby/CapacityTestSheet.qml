@@ -15,6 +15,8 @@ BoundDialog {
 
     objectName: "capacitySheet"
     width: 520
+    // As tall as its content, but never taller than the screen it is centred on: the sections then scroll.
+    height: parent && parent.height > 0 ? Math.min(implicitHeight, parent.height - 32) : implicitHeight
     padding: 0
 
     SystemPalette {
@@ -54,7 +56,9 @@ BoundDialog {
         }
     }
 
-    contentItem: ColumnLayout {
+    // The header stays put; the sections below it scroll, since a stored result with its advice is taller than a
+    // small window and "How the test works" must stay reachable.
+    header: ColumnLayout {
         spacing: 0
 
         RowLayout {
@@ -90,10 +94,24 @@ BoundDialog {
             implicitHeight: 1
             color: Theme.alpha(palette.windowText, 0.12)
         }
+    }
+
+    // The bar shows whenever there is more to scroll to.
+    contentItem: ScrollView {
+        id: scroller
+        objectName: "capacityScroll"
+        implicitHeight: contentHeight
+        contentWidth: availableWidth
+        contentHeight: sections.implicitHeight + 48
+        clip: true
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+        ScrollBar.vertical.policy: contentHeight > availableHeight ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
 
         ColumnLayout {
-            Layout.fillWidth: true
-            Layout.margins: 24
+            id: sections
+            x: 24
+            y: 24
+            width: scroller.availableWidth - 48
             spacing: 24
 
             Box {
@@ -318,6 +336,7 @@ BoundDialog {
             }
 
             Box {
+                objectName: "howItWorksBox"
                 spacing: 8
                 UiText {
                     text: "How the test works"

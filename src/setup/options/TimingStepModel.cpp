@@ -43,8 +43,16 @@ QString TimingStepModel::reviewPauseLabel() const
 
 QString TimingStepModel::reviewPauseDescription() const
 {
-    return m_rules.autoAdvance ? QStringLiteral("Show correct answer for N seconds, then auto-advance")
-                               : QStringLiteral("Only applies when Auto-Advance is on");
+    if (!m_rules.autoAdvance) {
+        return QStringLiteral("Only applies when Auto-Advance is on");
+    }
+    const qint64 seconds = m_rules.reviewPauseDuration;
+    if (seconds <= 0) {
+        return QStringLiteral("No pause: auto-advance as soon as the answer shows");
+    }
+    return QStringLiteral("Show correct answer for %1 %2, then auto-advance")
+        .arg(seconds)
+        .arg(seconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds"));
 }
 
 void TimingStepModel::attach()

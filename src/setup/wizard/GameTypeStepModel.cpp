@@ -96,9 +96,16 @@ void GameTypeStepModel::selectCard(int row)
     }
     GameManager& game = services()->game();
     const GameType type = allGameTypes().at(row);
+    const std::optional<GameType> before = game.selectedGameType();
     game.setSelectedGameType(type);
     game.setStepGameTypeConfirmed(false);
     setConfirmed(false);
+    // A poll plays only the question typed for it, and a quiz never plays that one-question poll: a switch into or
+    // out of Survey / Poll empties the content step, so neither can start with the other's content.
+    if (before != type && (type == GameType::survey || before == GameType::survey)) {
+        game.setActiveDeck(std::nullopt);
+        game.setStepDeckConfirmed(false);
+    }
     if (type == GameType::flashcardRace) {
         // Three separate writes, as a teacher changing them one by one would make; random order stays as it was.
         TimingRules rules = game.timingRules();
@@ -136,6 +143,10 @@ void GameTypeStepModel::attach()
         refreshCards();
         Q_EMIT changed();
     }));
+    // The page's flag mirrors the engine's, so a reset for a new game (which clears both the type and the flag
+    // while the page stays built) never leaves "Confirmed" beside "No game type selected".
+    track(connect(&game, &GameManager::stepGameTypeConfirmedChanged, this,
+                  [this] { setConfirmed(services()->game().stepGameTypeConfirmed()); }));
     m_confirmed = game.stepGameTypeConfirmed();
     refreshCards();
     Q_EMIT changed();

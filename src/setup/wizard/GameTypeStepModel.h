@@ -9,8 +9,8 @@
 namespace tallyhoop {
 
 // The game type page: one card per game type, a click choosing it (and withdrawing the confirmation), the footer's
-// "Confirm Selection" and "Change". The choice and its confirmation live in the engine; `confirmed` is taken from it
-// whenever the page is built. Main thread only.
+// "Confirm Selection" and "Change". The choice and its confirmation live in the engine; `confirmed` follows the
+// engine's flag. Main thread only.
 class GameTypeStepModel : public SetupViewModel
 {
     Q_OBJECT

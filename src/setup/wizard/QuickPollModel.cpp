@@ -6,9 +6,10 @@ namespace tallyhoop {
 
 namespace {
 
+// Line breaks count as blank too: a question of only line breaks would reach the phones empty.
 bool isBlankEntry(const QString& text)
 {
-    return trimmedWhitespace(text).isEmpty();
+    return isBlankText(text);
 }
 
 } // namespace
@@ -20,7 +21,7 @@ Deck QuickPollModel::pollDeck(const QString& question, const QStringList& option
         if (isBlankEntry(option)) {
             break;
         }
-        choices.append(trimmedWhitespace(option));
+        choices.append(trimmedText(option));
     }
     while (choices.size() < kOptionCount) {
         choices.append(QString());
@@ -28,7 +29,7 @@ Deck QuickPollModel::pollDeck(const QString& question, const QStringList& option
 
     Question poll;
     poll.id = QUuid::createUuid();
-    poll.text = trimmedWhitespace(question);
+    poll.text = trimmedText(question);
     poll.choices = choices;
     poll.correct = QStringLiteral("A");
     poll.points = 0;

@@ -159,6 +159,35 @@ TEST(JeopardyControlRules, FinalRoundPreviewsAndAnswerLines)
     EXPECT_EQ(FinalRoundRow::answerLineFor(QStringLiteral("<b>Nile</b>")), "\u201C<b>Nile</b>\u201D");
 }
 
+// The preview adds and subtracts as the engine applies the wager: clamped at the 64-bit limits, never overflowing.
+TEST(JeopardyControlRules, FinalRoundPreviewSaturatesAtTheLimits)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    struct Case
+    {
+        const char* name;
+        qint64 score;
+        qint64 wager;
+        Verdict verdict;
+        std::optional<qint64> projected;
+    };
+    const Case cases[] = {
+        {"a huge score doubled", 9000000000000000000, 9000000000000000000, Verdict::right, kMax},
+        {"the largest score and any wager", kMax, 1, Verdict::right, kMax},
+        {"a huge wager lost from a negative score", -9000000000000000000, 9000000000000000000, Verdict::wrong, kMin},
+        {"the smallest score wagered away", kMin, kMax, Verdict::wrong, kMin},
+        {"a wager lost back to the bottom", kMin + 1, 1, Verdict::wrong, kMin},
+        {"a huge wager lost from a huge score", 9000000000000000000, 9000000000000000000, Verdict::wrong, 0},
+        {"no verdict", kMax, kMax, Verdict::none, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FinalRoundRow::projectedScore(c.score, c.wager, c.verdict), c.projected) << c.name;
+    }
+    EXPECT_EQ(FinalRoundRow::previewFor(9000000000000000000, 9000000000000000000, Verdict::right),
+              "9000000000000000000 \u2192 9223372036854775807");
+}
+
 TEST(JeopardyControlRules, WagersAreReadAndWrittenInTheTeachersLocale)
 {
     const QLocale us(QLocale::English, QLocale::UnitedStates);
@@ -474,6 +503,34 @@ TEST_F(JeopardyControlModelTest, TheFinalRoundFromWagersToAppliedScores)
     EXPECT_EQ(game.scores().value(cid), -100);
     model().finishFinalRound();
     EXPECT_EQ(game.scores().value(ann), 100) << "applied once";
+}
+
+// A clue worth 9000000000000000000 won, then the same final wager judged right: the row previews the clamped score and
+// the round applies it, as the engine clamps it.
+TEST_F(JeopardyControlModelTest, AHugeFinalWagerJudgedRightPreviewsTheClampedScore)
+{
+    JeopardyBoard board = raggedBoard();
+    board.categories[0].clues[0].points = 9000000000000000000;
+    const QStringList ids = startJeopardy(board, {QStringLiteral("Ann")}, 30);
+    game.pickClue(0, 0);
+    game.receiveBuzz(ids[0], std::nullopt);
+    scheduler.advance(GameManager::kBuzzWindow);
+    game.judgeBuzz(true);
+    settle();
+    ASSERT_EQ(game.scores().value(ids[0]), 9000000000000000000);
+    skipToFinalRound();
+    sendFinalWager(ids[0], 9000000000000000000);
+    ASSERT_EQ(finalRow(0).wager, 9000000000000000000);
+    model().showFinalClue();
+    scheduler.advance(std::chrono::seconds(31));
+    ASSERT_EQ(model().finalStage(), JeopardyControlModel::FinalStage::judgingStage);
+    model().judgeFinal(0, true);
+    EXPECT_EQ(finalRow(0).previewText, "9000000000000000000 \u2192 9223372036854775807");
+    model().judgeFinal(0, false);
+    EXPECT_EQ(finalRow(0).previewText, "9000000000000000000 \u2192 0");
+    model().judgeFinal(0, true);
+    model().finishFinalRound();
+    EXPECT_EQ(game.scores().value(ids[0]), std::numeric_limits<qint64>::max());
 }
 
 TEST_F(JeopardyControlModelTest, SkippingTheRoundWhileJudgingChangesNoScore)

@@ -6,6 +6,7 @@
 #include "app/KeyActionRegistry.h"
 #include "control/live/LiveQuizModel.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace tallyhoop::test {
@@ -33,6 +34,12 @@ protected:
     Player admitPlayer(const QString& name);
     // An admitted student's page, connected and past its opening messages.
     std::unique_ptr<StudentSocket> connectStudent(const Player& player);
+    // Whether the student with this id is admitted.
+    bool isAdmitted(const QString& studentId) const
+    {
+        const QList<Student>& admitted = network->approvedStudentRecords();
+        return std::any_of(admitted.begin(), admitted.end(), [&](const Student& s) { return s.id == studentId; });
+    }
     // The screen's view model, attached to the services.
     std::unique_ptr<LiveQuizModel> makeLiveModel();
 

@@ -208,6 +208,17 @@ TEST_F(LiveQuizModelTest, PollRowsCountVotesAndHighlightEveryLeader)
     EXPECT_EQ(column(model->voteRows(), "votes"), QStringList({"2 votes", "0 votes", "2 votes", "0 votes"}));
 }
 
+// The quick poll pads its options to four with empty strings; the padding is no choice to show votes for.
+TEST_F(LiveQuizModelTest, PollRowsLeaveOutThePaddedOptions)
+{
+    Deck deck = deckOf(1);
+    deck.questions[0].choices = {"Museum", "Aquarium", "Garden", ""};
+    play(GameType::survey, deck);
+    answer(ann, QStringLiteral("C"));
+    EXPECT_EQ(column(model->voteRows(), "letter"), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(column(model->voteRows(), "votes"), QStringList({"0 votes", "0 votes", "1 vote"}));
+}
+
 TEST_F(LiveQuizModelTest, TimerPauseAndKeysFollowTheTimeLimit)
 {
     play(GameType::regularQuiz, deckOf(2), 30);
@@ -285,7 +296,7 @@ TEST_F(LiveQuizModelTest, FooterRanksTheTopFiveAndRejoinAndMuteFlip)
     game.adjustScore(bob, 300);
     game.adjustScore(ann, -20);
     EXPECT_EQ(column(model->topRows(), "name"), QStringList({"Bob", "Cid", "Dee", "Eve", "Fay"}));
-    EXPECT_EQ(column(model->topRows(), "rank"), QStringList({"#1", "#2", "#3", "#4", "#5"}));
+    EXPECT_EQ(column(model->topRows(), "rank"), QStringList({"#1", "#2", "#2", "#2", "#2"})) << "ties share a place";
     EXPECT_EQ(column(model->topRows(), "score"), QStringList({"300", "0", "0", "0", "0"}));
 
     EXPECT_EQ(model->rejoinLabel(), "Show rejoin code");
@@ -372,6 +383,49 @@ TEST_F(LateJoinOverTheWire, UnlockCountsDownShowsZeroForASecondThenLocksAgain)
 
     model->unlockLateJoin();
     EXPECT_EQ(model->lateJoinText(), "Roster unlocked — 60s remaining") << "a new unlock starts over";
+}
+
+// Students who join while the roster is unlocked wait for the teacher; the strip lists them, with Admit All for
+// several, and keeps them after the window closes, so nobody is left waiting unseen.
+TEST_F(LateJoinOverTheWire, WaitingStudentsAreAdmittedOrRejectedFromTheStrip)
+{
+    EXPECT_TRUE(model->waitingRows().isEmpty());
+    EXPECT_EQ(model->waitingText(), "");
+    model->unlockLateJoin();
+    ASSERT_EQ(joinOverHttp(QStringLiteral("Lou")).status, 200);
+    settle();
+    EXPECT_EQ(column(model->waitingRows(), "name"), QStringList({"Lou"}));
+    EXPECT_EQ(model->waitingText(), "1 student waiting to join");
+    EXPECT_FALSE(model->showsAdmitAll()) << "one student: Admit is enough";
+    for (const char* name : {"Max", "Noa", "Oli"}) {
+        ASSERT_EQ(joinOverHttp(QString::fromUtf8(name)).status, 200);
+    }
+    settle();
+    EXPECT_EQ(column(model->waitingRows(), "name"), QStringList({"Lou", "Max", "Noa", "Oli"}));
+    EXPECT_EQ(model->waitingText(), "4 students waiting to join");
+    EXPECT_TRUE(model->showsAdmitAll());
+
+    model->relockNow();
+    EXPECT_EQ(model->rosterStrip(), LiveQuizModel::Strip::Locked);
+    EXPECT_EQ(model->waitingRows().size(), 4) << "relocking leaves the waiting students on screen";
+
+    const QStringList waitingIds = column(model->waitingRows(), "id");
+    model->admitWaiting(waitingIds[1]);
+    model->rejectWaiting(waitingIds[2]);
+    EXPECT_EQ(column(model->waitingRows(), "name"), QStringList({"Lou", "Oli"}));
+    EXPECT_TRUE(isAdmitted(waitingIds[1]));
+    EXPECT_FALSE(isAdmitted(waitingIds[2]));
+    EXPECT_FALSE(waiting(QStringLiteral("Noa"))) << "rejected, not left waiting";
+
+    model->rejectWaiting(waitingIds[1]);
+    EXPECT_TRUE(isAdmitted(waitingIds[1])) << "Reject only touches a waiting student";
+
+    model->admitAllWaiting();
+    EXPECT_TRUE(model->waitingRows().isEmpty());
+    EXPECT_FALSE(model->showsAdmitAll());
+    EXPECT_TRUE(isAdmitted(waitingIds[0]));
+    EXPECT_TRUE(isAdmitted(waitingIds[3]));
+    EXPECT_EQ(model->answersCountText(), "0 / 6");
 }
 
 TEST_F(LateJoinOverTheWire, RelockNowEndsTheWindowAtOnceWithNoSecondRelock)

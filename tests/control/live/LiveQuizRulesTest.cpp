@@ -263,6 +263,37 @@ TEST(LiveQuizRules, TopFiveIsStableAndRanksNegativeScoresLast)
     EXPECT_TRUE(topScores({}, scores).isEmpty());
 }
 
+TEST(LiveQuizRules, TopFiveTiesShareAPlace)
+{
+    QList<Student> students;
+    for (const char* name : {"Ann", "Bob", "Cid", "Dee", "Eve", "Fay"}) {
+        students.append(studentOf(QStringLiteral("id-") + QString::fromUtf8(name), QString::fromUtf8(name)));
+    }
+    struct Case
+    {
+        const char* name;
+        QList<qint64> scores; // Ann … Fay, in admission order
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"no ties", {10, 60, 50, 40, 30, 20}, {"#1 Bob", "#2 Cid", "#3 Dee", "#4 Eve", "#5 Fay"}},
+        {"all tied", {80, 80, 80, 80, 80, 80}, {"#1 Ann", "#1 Bob", "#1 Cid", "#1 Dee", "#1 Eve"}},
+        {"tie at the top", {1000, 1000, 500, 0, 0, 0}, {"#1 Ann", "#1 Bob", "#3 Cid", "#4 Dee", "#4 Eve"}},
+        {"tie in the middle", {100, 80, 80, 40, 0, -5}, {"#1 Ann", "#2 Bob", "#2 Cid", "#4 Dee", "#5 Eve"}},
+    };
+    for (const Case& c : cases) {
+        QMap<QString, qint64> scores;
+        for (qsizetype i = 0; i < students.size(); ++i) {
+            scores.insert(students[i].id, c.scores[i]);
+        }
+        QStringList shown;
+        for (const RankedStudent& r : topScores(students, scores)) {
+            shown.append(QStringLiteral("#%1 ").arg(r.place) + r.name);
+        }
+        EXPECT_EQ(shown, c.shown) << c.name;
+    }
+}
+
 TEST(ScoreAdjustment, ParsesSignedDecimalIntegersOnly)
 {
     struct Case

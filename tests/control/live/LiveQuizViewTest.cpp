@@ -4,6 +4,8 @@
 #include "ContrastProbe.h"
 #include "QmlHarness.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -262,6 +264,67 @@ TEST_F(LiveQuizViewTest, LateJoinStripCountsDownAndRelocks)
     click("relockButton");
     EXPECT_TRUE(shown("rosterLockedStrip"));
     EXPECT_TRUE(game.rosterLocked());
+}
+
+// A late student who needs approval is admitted from the live screen by keys alone, and its page then gets the open
+// question; with several waiting, Admit All takes the rest.
+TEST_F(LiveQuizViewTest, ALateStudentIsAdmittedFromTheStripAndGetsTheQuestion)
+{
+    playOnScreen(GameType::regularQuiz, deckOf(2));
+    host();
+    click("unlockButton");
+    const HttpReply joined = joinOverHttp(QStringLiteral("Lou <i>Late</i>"));
+    ASSERT_EQ(joined.status, 200);
+    const QJsonObject session = QJsonDocument::fromJson(QByteArray::fromStdString(joined.body)).object();
+    const QString id = session.value(QStringLiteral("studentId")).toString();
+    const QString token = session.value(QStringLiteral("sessionToken")).toString();
+    auto waitingPage = StudentSocket::open(port, scheduler);
+    ASSERT_NE(waitingPage, nullptr);
+    waitingPage->sendJoin(id, token);
+    EXPECT_EQ(typesWithoutTicks(waitingPage->settle()), QStringList({"waiting"}));
+    harness.settle();
+
+    ASSERT_TRUE(shown("lateWaitingStrip"));
+    EXPECT_EQ(text("lateWaitingText"), "1 student waiting to join");
+    EXPECT_EQ(text("lateWaitingName"), "Lou <i>Late</i>");
+    EXPECT_FALSE(shown("lateAdmitAllButton"));
+    EXPECT_EQ(QmlHarness::richTexts(harness.root()), QStringList());
+    harness.screenshot(QStringLiteral("live-late-waiting"));
+
+    QQuickItem* admit = item("lateAdmitButton");
+    ASSERT_NE(admit, nullptr);
+    EXPECT_TRUE(admit->property("focusPolicy").toInt() & Qt::TabFocus) << "Tab reaches Admit";
+    // The lobby screen, released when the game started, goes with its Return shortcut.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    harness.window()->requestActivate();
+    harness.settle();
+    admit->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(admit->hasActiveFocus());
+    press(Qt::Key_Return);
+    ASSERT_TRUE(isAdmitted(id));
+    EXPECT_FALSE(shown("lateWaitingStrip"));
+    EXPECT_EQ(typesWithoutTicks(waitingPage->settle()), QStringList({"joined"}));
+    // The admitted page moves on to the game page, which joins again and is shown the open question.
+    auto gamePage = StudentSocket::open(port, scheduler);
+    ASSERT_NE(gamePage, nullptr);
+    gamePage->sendJoin(id, token);
+    const QStringList received = gamePage->settle();
+    ASSERT_EQ(typesWithoutTicks(received), QStringList({"question"}));
+    EXPECT_TRUE(received.first().contains(QStringLiteral("Q1")));
+
+    for (const char* name : {"Max", "Noa"}) {
+        ASSERT_EQ(joinOverHttp(QString::fromUtf8(name)).status, 200);
+    }
+    harness.settle();
+    EXPECT_EQ(text("lateWaitingText"), "2 students waiting to join");
+    ASSERT_TRUE(shown("lateAdmitAllButton"));
+    harness.screenshot(QStringLiteral("live-late-waiting-several"));
+    item("lateAdmitAllButton")->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(item("lateAdmitAllButton")->hasActiveFocus());
+    press(Qt::Key_Enter);
+    EXPECT_TRUE(network->pendingStudents().isEmpty());
+    EXPECT_FALSE(shown("lateWaitingStrip"));
+    EXPECT_EQ(network->approvedStudentRecords().size(), 7);
 }
 
 TEST_F(LiveQuizViewTest, FlashcardRaceHasNoNextButton)

@@ -49,14 +49,16 @@ TEST(CapacityAdvice, OnlyARequestAbove150GetsTheAdvice)
         EXPECT_EQ(CapacitySheet::adviceFor(result), QString());
     }
     result.requested = 151;
-    const QString advice = CapacitySheet::adviceFor(result);
-    EXPECT_TRUE(advice.startsWith(QStringLiteral(
-        "You asked about 151. This test verifies up to 150 — beyond that it measures this computer pretending to be "
-        "151 phones, not your class. Your Wi-Fi is the real limit at that size; for a whole-school event use "
-        "Tallyhoop Cloud.")))
-        << advice.toStdString();
-    EXPECT_TRUE(advice.contains(QStringLiteral("limit of 500 waiting students")));
-    EXPECT_TRUE(advice.contains(QStringLiteral("1200 or more")));
+    // Exactly these two sentences, nothing added after them.
+    EXPECT_EQ(CapacitySheet::adviceFor(result),
+              QStringLiteral("You asked about 151. This test verifies up to 150 — beyond that it measures this "
+                             "computer pretending to be 151 phones, not your class. Your Wi-Fi is the real limit at "
+                             "that size; for a whole-school event use Tallyhoop Cloud."));
+    result.requested = 2000;
+    EXPECT_EQ(CapacitySheet::adviceFor(result),
+              QStringLiteral("You asked about 2000. This test verifies up to 150 — beyond that it measures this "
+                             "computer pretending to be 2000 phones, not your class. Your Wi-Fi is the real limit at "
+                             "that size; for a whole-school event use Tallyhoop Cloud."));
 }
 
 TEST(CapacityButton, LabelAndTooltipFollowTheStoredResult)

@@ -229,6 +229,103 @@ TEST_F(LobbyViewTest, TheCapacitySheetShowsItsIdleLayoutAndAStoredResultWithAdvi
     waitForDialog(QStringLiteral("capacitySheet"), false);
 }
 
+// A stored result with its advice makes the sheet taller than a small window: it stays inside the window, its
+// sections scroll with a visible bar, and "How the test works" can be scrolled into view, at 960 × 640 and at the
+// Control Panel's default 720 px height.
+TEST_F(LobbyViewTest, TheCapacitySheetScrollsToHowTheTestWorksInASmallWindow)
+{
+    CapacityResult stored;
+    stored.testedAt = 150;
+    stored.recommended = 120;
+    stored.grade = CapacityGrade::good;
+    stored.avgLatencyMs = 40;
+    stored.p95LatencyMs = 95;
+    stored.testedDate = scheduler.wallNow();
+    stored.requested = 1500;
+    ASSERT_TRUE(stored.store(Settings::shared()));
+
+    struct Case
+    {
+        const char* name;
+        QSize window;
+    };
+    const Case cases[] = {{"960x640", QSize(960, 640)}, {"1100x720", QSize(1100, 720)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(harness.load(QStringLiteral("Tallyhoop.Control"), QStringLiteral("ControlPanelRoot"),
+                               {{QStringLiteral("services"), QVariant::fromValue(services.get())}}, c.window),
+                  nullptr);
+        openLobby(GameType::teamQuiz, deckOf(2));
+        harness.settle();
+        ASSERT_TRUE(settleUntil([this] { return network->serverRunning(); }));
+        harness.settle();
+        click(QStringLiteral("capacityButton"));
+        waitForDialog(QStringLiteral("capacitySheet"), true);
+        ASSERT_TRUE(harness.find(QStringLiteral("adviceText"))->isVisible());
+
+        QQuickItem* scroll = harness.find(QStringLiteral("capacityScroll"));
+        ASSERT_NE(scroll, nullptr);
+        const QRectF onWindow = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
+        EXPECT_GE(onWindow.top(), 0);
+        EXPECT_LE(onWindow.bottom(), c.window.height()) << "the sheet never runs off the window";
+
+        QQuickItem* flickable = nullptr;
+        for (QQuickItem* child : scroll->findChildren<QQuickItem*>()) {
+            if (child->inherits("QQuickFlickable")) {
+                flickable = child;
+                break;
+            }
+        }
+        ASSERT_NE(flickable, nullptr);
+        const qreal contentHeight = flickable->property("contentHeight").toReal();
+        if (contentHeight <= flickable->height()) {
+            // Everything fits at this size: no bar, and the box is in view as it is.
+            EXPECT_NE(c.window.height(), 640) << "at 960 × 640 the advice makes the sections taller than the sheet";
+            QQuickItem* box = harness.find(QStringLiteral("howItWorksBox"));
+            const QRectF inScroll = box->mapRectToItem(scroll, QRectF(0, 0, box->width(), box->height()));
+            EXPECT_LE(inScroll.bottom(), scroll->height());
+            harness.screenshot(QStringLiteral("capacity-sheet-advice-") + QLatin1String(c.name));
+            click(QStringLiteral("capacityCloseButton"));
+            waitForDialog(QStringLiteral("capacitySheet"), false);
+            network->stopServer();
+            game.resetForNewGame();
+            harness.settle();
+            continue;
+        }
+        QQuickItem* verticalBar = nullptr;
+        for (QQuickItem* child : scroll->findChildren<QQuickItem*>()) {
+            if (child->inherits("QQuickScrollBar") && child->property("orientation").toInt() == Qt::Vertical) {
+                verticalBar = child;
+            }
+        }
+        ASSERT_NE(verticalBar, nullptr);
+        EXPECT_TRUE(verticalBar->isVisible());
+        EXPECT_GT(verticalBar->opacity(), 0.5) << "the bar shows without hovering";
+        harness.screenshot(QStringLiteral("capacity-sheet-advice-top-") + QLatin1String(c.name));
+
+        QQuickItem* howItWorks = harness.find(QStringLiteral("howItWorksBox"));
+        ASSERT_NE(howItWorks, nullptr);
+        const auto boxInView = [&] {
+            const QRectF box =
+                howItWorks->mapRectToItem(scroll, QRectF(0, 0, howItWorks->width(), howItWorks->height()));
+            return box.top() >= 0 && box.bottom() <= scroll->height();
+        };
+        EXPECT_FALSE(boxInView()) << "below the fold before scrolling";
+        // The wrapped rows settle the height over a few layout passes: scroll to the end of what is laid out then.
+        harness.settle();
+        flickable->setProperty("contentY", flickable->property("contentHeight").toReal() - flickable->height());
+        harness.settle();
+        EXPECT_TRUE(boxInView()) << "scrolled to the end, the whole box shows";
+        harness.screenshot(QStringLiteral("capacity-sheet-advice-end-") + QLatin1String(c.name));
+
+        click(QStringLiteral("capacityCloseButton"));
+        waitForDialog(QStringLiteral("capacitySheet"), false);
+        network->stopServer();
+        game.resetForNewGame();
+        harness.settle();
+    }
+}
+
 // Real runs of the lobby's one capacity service against the lobby's own server, started by clicks: one running, then
 // done, then a run whose every simulated join the locked roster refuses.
 TEST_F(LobbyViewTest, TheCapacitySheetWhileARunGoesOnAndWhenItIsDoneOrFailed)

@@ -220,6 +220,24 @@ table("the rank counts the whole standings", [
   },
 ]);
 
+// The server lists the standings highest first with ties in roster order; the page's place counts only those ahead,
+// so equal scores share a place wherever this student stands in the tie.
+table("equal scores share a place", [
+  { name: "no ties", steps: [[0, up], [100, question(1)],
+    [200, scores(board(["AVA", 300], ["LEO", 200], [ME, 100], ["ZOE", 0]))]], screen: { rank: "#3 of 4" } },
+  { name: "all tied, listed last", steps: [[0, up], [100, question(1)],
+    [200, scores(board(["AVA", 80], ["LEO", 80], ["ZOE", 80], [ME, 80]))]], screen: { rank: "#1 of 4" } },
+  { name: "tie at the top, listed second", steps: [[0, up], [100, question(1)],
+    [200, scores(board(["AVA", 1000], [ME, 1000], ["LEO", 500], ["ZOE", 0]))]], screen: { rank: "#1 of 4" } },
+  { name: "tie in the middle, listed second of it", steps: [[0, up], [100, question(1)],
+    [200, scores(board(["AVA", 100], ["LEO", 80], [ME, 80], ["ZOE", 40]))]], screen: { rank: "#2 of 4" } },
+  { name: "below a tie, the place counts everyone ahead", steps: [[0, up], [100, question(1)],
+    [200, scores(board(["AVA", 100], ["LEO", 80], ["ZOE", 80], [ME, 40]))]], screen: { rank: "#4 of 4" } },
+  { name: "from the scores endpoint", steps: [[0, up], [100, question(1)],
+    [300, { type: "scoresReply", data: { leaderboard: board(["AVA", 100], ["LEO", 80], [ME, 80], ["ZOE", 40]) } }]],
+    screen: { rank: "#2 of 4" } },
+]);
+
 table("a Daily Double belongs to its finder", [
   {
     name: "the others read whose Daily Double it is",

@@ -34,7 +34,32 @@ TEST_F(TimingStepModelTest, TheInitialPage)
 
     page.setAutoAdvance(true);
     EXPECT_TRUE(page.reviewPauseEnabled());
-    EXPECT_EQ(page.reviewPauseDescription(), QStringLiteral("Show correct answer for N seconds, then auto-advance"));
+    EXPECT_EQ(page.reviewPauseDescription(), QStringLiteral("Show correct answer for 5 seconds, then auto-advance"));
+}
+
+// The description names the pause the stepper holds, never a placeholder.
+TEST_F(TimingStepModelTest, TheReviewPauseDescriptionNamesTheSeconds)
+{
+    struct Case
+    {
+        bool autoAdvance;
+        int seconds;
+        const char* description;
+    };
+    const Case cases[] = {
+        {true, 5, "Show correct answer for 5 seconds, then auto-advance"},
+        {true, 1, "Show correct answer for 1 second, then auto-advance"},
+        {true, 30, "Show correct answer for 30 seconds, then auto-advance"},
+        {true, 0, "No pause: auto-advance as soon as the answer shows"},
+        {false, 12, "Only applies when Auto-Advance is on"},
+    };
+    for (const Case& c : cases) {
+        TimingRules rules = game.timingRules();
+        rules.autoAdvance = c.autoAdvance;
+        rules.reviewPauseDuration = c.seconds;
+        game.setTimingRules(rules);
+        EXPECT_EQ(page.reviewPauseDescription(), QString::fromUtf8(c.description)) << c.seconds;
+    }
 }
 
 TEST_F(TimingStepModelTest, NoLimitLocksAutoAdvanceWithoutChangingIt)

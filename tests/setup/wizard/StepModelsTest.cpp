@@ -57,6 +57,59 @@ TEST_F(GameTypeStepTest, CardClickChoosesAndWithdrawsTheConfirmation)
     EXPECT_TRUE(reopened.confirmed()) << "the page is built from the engine's flag";
 }
 
+// "New Game" resets the engine while the page stays built: the footer follows the engine's flag, so it never shows
+// "Confirmed" beside "No game type selected".
+TEST_F(GameTypeStepTest, ANewGameWithdrawsTheConfirmationOnTheBuiltPage)
+{
+    GameTypeStepModel page;
+    page.setServices(services.get());
+    page.selectCard(row(GameType::regularQuiz));
+    page.confirm();
+    ASSERT_TRUE(page.confirmed());
+    QSignalSpy changes(&page, &GameTypeStepModel::changed);
+    game.resetForNewGame();
+    EXPECT_EQ(page.statusText(), "No game type selected");
+    EXPECT_FALSE(page.hasSelection());
+    EXPECT_FALSE(page.confirmed());
+    EXPECT_FALSE(changes.isEmpty());
+
+    game.setStepGameTypeConfirmed(true); // set elsewhere, e.g. by a launch that restores the setup
+    EXPECT_TRUE(page.confirmed());
+}
+
+// A library deck never plays as a poll, and a typed poll never plays as a quiz: crossing into or out of Survey / Poll
+// empties the content step, while a switch among the quiz types keeps the chosen deck.
+TEST_F(GameTypeStepTest, SwitchingIntoOrOutOfAPollClearsTheContentStep)
+{
+    struct Case
+    {
+        const char* name;
+        GameType from;
+        GameType to;
+        bool keepsDeck;
+    };
+    const Case cases[] = {
+        {"a library deck, then Survey / Poll", GameType::regularQuiz, GameType::survey, false},
+        {"a Team Quiz deck, then Survey / Poll", GameType::teamQuiz, GameType::survey, false},
+        {"after Jeopardy, then Survey / Poll", GameType::jeopardy, GameType::survey, false},
+        {"a confirmed poll, then Regular Quiz", GameType::survey, GameType::regularQuiz, false},
+        {"a confirmed poll, its own card again", GameType::survey, GameType::survey, true},
+        {"Regular Quiz to Team Quiz", GameType::regularQuiz, GameType::teamQuiz, true},
+        {"Regular Quiz to Flashcard Race", GameType::regularQuiz, GameType::flashcardRace, true},
+    };
+    for (const Case& c : cases) {
+        GameTypeStepModel page;
+        page.setServices(services.get());
+        page.selectCard(row(c.from));
+        game.setActiveDeck(deckOf(26, QStringLiteral("Capitals")));
+        game.setStepDeckConfirmed(true);
+        page.selectCard(row(c.to));
+        EXPECT_EQ(game.activeDeck().has_value(), c.keepsDeck) << c.name;
+        EXPECT_EQ(game.stepDeckConfirmed(), c.keepsDeck) << c.name;
+        EXPECT_EQ(game.deckStepComplete(), c.keepsDeck) << c.name;
+    }
+}
+
 TEST_F(GameTypeStepTest, FlashcardRacePresetsTheTimingAndTheyStay)
 {
     struct Case
@@ -314,7 +367,11 @@ TEST_F(QuickPollTest, ConfirmNeedsTheQuestionAndOptionsAAndB)
         {"B blank", "Lunch?", "Pizza", "", false},
         {"B spaces", "Lunch?", "Pizza", " \t", false},
         {"question spaces", "   ", "Pizza", "Tacos", false},
-        {"question only line breaks", "\n\n", "Pizza", "Tacos", true},
+        // Students would get an empty question, and the start would refuse it anyway.
+        {"question only line breaks", "\n\n", "Pizza", "Tacos", false},
+        {"question of line breaks and spaces", " \r\n \u2028 ", "Pizza", "Tacos", false},
+        {"option B only a line break", "Lunch?", "Pizza", "\n", false},
+        {"question around line breaks", "\nLunch?\n", "Pizza", "Tacos", true},
         {"A blank", "Lunch?", "", "Tacos", false},
     };
     for (const auto& c : cases) {
@@ -343,7 +400,7 @@ TEST_F(QuickPollTest, ConfirmBuildsTheDeckAndEditWithdrawsIt)
     EXPECT_TRUE(deck.subject.isEmpty());
     EXPECT_EQ(deck.schemaVersion, 1);
     ASSERT_EQ(deck.questions.size(), 1);
-    EXPECT_EQ(deck.questions[0].text, "Where to go?\n") << "spaces trimmed, line breaks kept";
+    EXPECT_EQ(deck.questions[0].text, "Where to go?") << "trimmed of spaces and line breaks at its ends";
     EXPECT_EQ(deck.questions[0].choices, (QStringList{"Museum", "Zoo", "", ""})) << "D is not used after a blank C";
     EXPECT_EQ(deck.questions[0].correct, "A");
     EXPECT_EQ(deck.questions[0].points, 0);
@@ -382,6 +439,7 @@ TEST_F(QuickPollTest, TwoOptionPollStarts)
     const auto report = game.selectedContentIssues();
     ASSERT_TRUE(report);
     EXPECT_TRUE(report->blockers().isEmpty());
+    EXPECT_TRUE(report->issues.isEmpty()) << "a poll scores nothing, so 0 points is no warning";
     game.startGame();
     EXPECT_EQ(game.state(), GameState::lobby);
 }
