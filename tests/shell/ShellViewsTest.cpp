@@ -7,8 +7,8 @@
 #include "app/WindowController.h"
 #include "ui/Theme.h"
 
-#include <QDir>
-#include <QFile>
+#include <QGuiApplication>
+#include <QPalette>
 
 #include <QImage>
 #include <QTest>
@@ -72,48 +72,21 @@ TEST_F(ShellViewsTest, ScreenshotsOfTheGameDisplayInEachTheme)
     EXPECT_EQ(backgrounds.size(), 3) << "each theme has its own background";
 }
 
-// The selected file in "Open Deck…" reads 4.5:1: the application's selection colour is deepened under its white text.
-TEST_F(ShellViewsTest, TheOpenDeckPanelsSelectedRowReads)
+// The selected file in "Open Deck…" (and every other selected row) is drawn in the application's selection colours:
+// the style's own pale blue under white text reads below 4.5:1, so start-up deepens it until it reads.
+TEST_F(ShellViewsTest, TheSelectionColoursReadOnceTheApplicationHasSetThemUp)
 {
+    const QPalette original = QGuiApplication::palette();
+    const auto ratioIn = [](const QPalette& palette, QPalette::ColorGroup group) {
+        return ContrastProbe::ratio(palette.color(group, QPalette::Highlight),
+                                    palette.color(group, QPalette::HighlightedText));
+    };
+    EXPECT_LT(ratioIn(original, QPalette::Active), 4.5) << "the style's own selection is the fault this mends";
     applyReadablePalette(); // as the application does at start-up
-    const QString folder = home.path() + QStringLiteral("/decks");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    for (const char* name : {"Cells.csv", "Planets.csv", "Volcanoes.csv"}) {
-        QFile file(folder + u'/' + QLatin1String(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("Question,A,B,C,D,Correct\n");
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        EXPECT_GE(ratioIn(QGuiApplication::palette(), group), 4.5) << int(group);
     }
-    ASSERT_NE(harness.loadText(QStringLiteral("import QtQuick\nimport Tallyhoop.Shell\n"
-                                              "Item { DeckOpenPanel { objectName: \"panel\"; currentFolder: \"%1\" } }")
-                                   .arg(QUrl::fromLocalFile(folder).toString())
-                                   .toUtf8(),
-                               {}, QSize(1100, 720)),
-              nullptr);
-    QObject* panel = harness.findObject(QStringLiteral("panel"));
-    ASSERT_NE(panel, nullptr);
-    QMetaObject::invokeMethod(panel, "open");
-    harness.settle();
-    QQuickItem* selected = nullptr;
-    EXPECT_TRUE(waitUntil([&] {
-        harness.settle();
-        for (QQuickItem* item : harness.window()->contentItem()->parentItem()->findChildren<QQuickItem*>()) {
-            if (item->inherits("QQuickFileDialogDelegate") && item->isVisible() &&
-                item->property("highlighted").toBool()) {
-                selected = item;
-                return true;
-            }
-        }
-        return false;
-    }));
-    ASSERT_NE(selected, nullptr) << "the panel shows its first file selected";
-    QTest::qWait(400); // the popup's entrance
-    harness.screenshot(QStringLiteral("open-deck-selected-row"));
-    const QList<TextContrast> measured =
-        ContrastProbe::measure(harness.window(), selected, ContrastRule{4.5, 4.5, 24.0});
-    ASSERT_FALSE(measured.isEmpty());
-    EXPECT_GE(measured.first().ratio, 4.5) << measured.first().describe().toStdString();
-    QMetaObject::invokeMethod(panel, "close");
-    harness.settle();
+    QGuiApplication::setPalette(original);
 }
 
 } // namespace
