@@ -157,7 +157,7 @@ TEST_F(ControlDialogTest, ANameTypedIntoTheDialogIsWritten)
         ASSERT_NO_FATAL_FAILURE(clickDialogExport()) << c.place;
         ASSERT_TRUE(settleUntil([&] { return dialogShown(QStringLiteral("exportSuccessAlert")); })) << c.place;
         harness.settle();
-        EXPECT_TRUE(readFile(c.written).startsWith("Name,Team,Score,Correct,Total\n")) << c.place;
+        EXPECT_TRUE(readFile(c.written).startsWith("Name,Team,Score,Correct,Total,Rank\n")) << c.place;
         EXPECT_EQ(harness.findObject(QStringLiteral("resultsModel"))->property("exportFileName").toString(), c.typed)
             << c.place;
         harness.click(harness.find(QStringLiteral("exportSuccessOkButton")));
