@@ -85,6 +85,7 @@ public:
     SoundManager& sounds() const { return *m_services.sounds; }
     DisplayPreferences& displayPreferences() const { return *m_services.preferences; }
     const HostingAddress& hostingAddress() const { return m_environment.hosting; }
+    Settings& settings() const { return m_environment.settings; }
     AppMotionPreference& motionPreference() const { return *m_services.motion; }
     RatingService& ratings() const { return *m_services.ratings; }
     // The student service's cloud relay; the lobby connects it when the teacher hosts through the cloud.

@@ -59,7 +59,8 @@ void installViewRoots(TallyhoopApp& tallyhoop, MainScheduler& scheduler)
                                                   .windows = tallyhoop.windows(),
                                                   .scheduler = scheduler,
                                                   .keys = &tallyhoop.keyActions(),
-                                                  .account = &tallyhoop.account()},
+                                                  .account = &tallyhoop.account(),
+                                                  .settings = &tallyhoop.settings()},
                                                  &root);
             return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
         });

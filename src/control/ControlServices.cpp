@@ -13,7 +13,8 @@ ControlServices::ControlServices(Parts parts, QObject* parent)
                                  .scheduler = m_parts.scheduler,
                                  .updates = m_parts.updates,
                                  .preferences = m_parts.preferences,
-                                 .screens = m_parts.screens},
+                                 .screens = m_parts.screens,
+                                 .settings = m_parts.settings},
                                 this))
 {
     if (!m_parts.reveal) {

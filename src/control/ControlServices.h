@@ -69,6 +69,8 @@ public:
         KeyActionRegistry* keys = nullptr;
         // The teacher's cloud account, for the account screens; none where a test needs no account.
         AccountManager* account = nullptr;
+        // The teacher's settings, which the library's checks read; none in tests that need none.
+        Settings* settings = nullptr;
     };
 
     explicit ControlServices(Parts parts, QObject* parent = nullptr);

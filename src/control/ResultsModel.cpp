@@ -1,6 +1,6 @@
 #include "control/ResultsModel.h"
 
-#include "control/DialogSavePanel.h"
+#include "ui/DialogSavePanel.h"
 #include "model/Ranking.h"
 #include "support/UserFacingError.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "control/ControlServices.h"
-#include "control/DialogSavePanel.h"
+#include "ui/DialogSavePanel.h"
 #include "control/ResultsExport.h"
 
 #include <QPointer>

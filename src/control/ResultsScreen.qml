@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Tallyhoop.Control
 import Tallyhoop.Ui
@@ -23,30 +22,16 @@ Item {
         id: results
         objectName: "resultsModel"
         services: screen.services
-        savePanel: savePanel
+        savePanel: saveDialog.panel
     }
 
-    DialogSavePanel {
-        id: savePanel
-        objectName: "savePanel"
-        onRequested: {
-            fileDialog.selectedFile = savePanel.suggestedFile;
-            fileDialog.open();
-        }
-    }
-
-    FileDialog {
-        id: fileDialog
-        objectName: "exportFileDialog"
+    SaveFileDialog {
+        id: saveDialog
         // The screen is made before the router places it in the window, so the dialog would find no window itself.
         parentWindow: screen.Window.window
         title: "Export Results"
-        fileMode: FileDialog.SaveFile
-        acceptLabel: savePanel.prompt
-        nameFilters: savePanel.nameFilters
         defaultSuffix: "csv"
-        onAccepted: savePanel.accept(selectedFile)
-        onRejected: savePanel.reject()
+        dialogObjectName: "exportFileDialog"
     }
 
     component SectionTitle: UiText {
@@ -174,7 +159,7 @@ Item {
                     objectName: "exportButton"
                     visible: !results.isSurvey
                     text: "Export Results CSV"
-                    enabled: !savePanel.isAsking
+                    enabled: !saveDialog.panel.isAsking
                     onClicked: results.exportResults()
                 }
                 PlainButton {

@@ -283,4 +283,25 @@ void DeckHealthModel::rebuildRows()
     endResetModel();
 }
 
+bool IssueSeverityStyle::isSeverity(int severity)
+{
+    return severity >= static_cast<int>(IssueSeverity::suggestion) &&
+           severity <= static_cast<int>(IssueSeverity::blocking);
+}
+
+QString IssueSeverityStyle::symbol(int severity)
+{
+    return isSeverity(severity) ? DeckHealthModel::severitySymbol(static_cast<IssueSeverity>(severity)) : QString();
+}
+
+QColor IssueSeverityStyle::color(int severity)
+{
+    return isSeverity(severity) ? DeckHealthModel::severityColor(static_cast<IssueSeverity>(severity)) : QColor();
+}
+
+QString IssueSeverityStyle::label(int severity)
+{
+    return isSeverity(severity) ? DeckHealthModel::severityLabel(static_cast<IssueSeverity>(severity)) : QString();
+}
+
 } // namespace tallyhoop

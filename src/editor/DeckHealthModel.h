@@ -115,4 +115,21 @@ private:
     QList<Row> m_rows;
 };
 
+// A severity's symbol, colour and label for QML, where a list shows one finding's severity beside its item (the
+// question badge). Severities are `IssueSeverity` values; anything else is no finding.
+class IssueSeverityStyle : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE static bool isSeverity(int severity);
+    Q_INVOKABLE static QString symbol(int severity);
+    Q_INVOKABLE static QColor color(int severity);
+    Q_INVOKABLE static QString label(int severity);
+};
+
 } // namespace tallyhoop

@@ -2,14 +2,18 @@
 
 #include "engine/GameManager.h"
 #include "library/DeckManager.h"
+#include "support/MainScheduler.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
 namespace tallyhoop {
 
-// What the deck and board libraries work with: the library itself and the game whose chosen content they outline.
-// Made by the view that places a library; both managers outlive it. Main thread only.
+class Settings;
+
+// What the deck and board libraries and their editors work with: the library itself, the game whose chosen content
+// they outline, the main thread's scheduler for their timers and workers' answers, and the settings the checks read.
+// Made by the view that places a library; all of them outlive it. Main thread only.
 class LibraryServices : public QObject
 {
     Q_OBJECT
@@ -17,16 +21,24 @@ class LibraryServices : public QObject
     QML_UNCREATABLE("made by the view that places a library")
 
 public:
-    LibraryServices(DeckManager& library, GameManager& game, QObject* parent = nullptr)
-        : QObject(parent), m_library(library), m_game(game)
-    {}
+    struct Parts
+    {
+        DeckManager& library;
+        GameManager& game;
+        MainScheduler& scheduler;
+        // None where a test needs no settings: the checks then leave out what a setting would switch on.
+        Settings* settings = nullptr;
+    };
 
-    DeckManager& library() const { return m_library; }
-    GameManager& game() const { return m_game; }
+    explicit LibraryServices(Parts parts, QObject* parent = nullptr) : QObject(parent), m_parts(parts) {}
+
+    DeckManager& library() const { return m_parts.library; }
+    GameManager& game() const { return m_parts.game; }
+    MainScheduler& scheduler() const { return m_parts.scheduler; }
+    Settings* settings() const { return m_parts.settings; }
 
 private:
-    DeckManager& m_library;
-    GameManager& m_game;
+    Parts m_parts;
 };
 
 } // namespace tallyhoop

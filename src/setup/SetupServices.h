@@ -14,6 +14,7 @@
 
 namespace tallyhoop {
 
+class Settings;
 class UpdateManager;
 
 // What the setup wizard and its step pages work with, handed once to the wizard by the Control Panel and passed on
@@ -35,6 +36,8 @@ public:
         DisplayPreferences* preferences = nullptr;
         // The screen list of the projector placement; none in tests that don't show the display step.
         SecondScreenManager* screens = nullptr;
+        // The teacher's settings, which the library's checks read; none in tests that need none.
+        Settings* settings = nullptr;
     };
 
     explicit SetupServices(Parts parts, QObject* parent = nullptr);
@@ -46,6 +49,7 @@ public:
     UpdateManager* updates() const { return m_parts.updates; }
     DisplayPreferences* preferences() const { return m_parts.preferences; }
     SecondScreenManager* screens() const { return m_parts.screens; }
+    Settings* settings() const { return m_parts.settings; }
 
 private:
     Parts m_parts;

@@ -1,6 +1,7 @@
 #include "control/ResultsExport.h"
 #include "ControlFixture.h"
 #include "LibraryTestSupport.h"
+#include "ScriptedSavePanel.h"
 #include "control/ResultsModel.h"
 #include "library/StorageRoot.h"
 #include "model/StrictJson.h"
@@ -17,20 +18,6 @@ namespace tallyhoop::test {
 namespace {
 
 using ::testing::ElementsAre;
-
-// A save panel that answers at once, as the teacher would: a path, or a cancel. Keeps what it was asked.
-class AnsweringSavePanel : public SavePanel
-{
-public:
-    void ask(const SavePanelRequest& request, Answer answer) override
-    {
-        requests.append(request);
-        answer(path ? SaveChoice::file(*path) : SaveChoice::cancelled());
-    }
-
-    std::optional<QString> path;
-    QList<SavePanelRequest> requests;
-};
 
 class ResultsExportTest : public ControlFixture
 {
@@ -59,7 +46,7 @@ protected:
     }
     QJsonObject readSession() const { return QJsonDocument::fromJson(readFile(sessionFile())).object(); }
 
-    AnsweringSavePanel panel;
+    ScriptedSavePanel panel;
     std::unique_ptr<ResultsModel> model;
 };
 

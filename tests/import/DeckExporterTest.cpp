@@ -1,3 +1,4 @@
+#include "ScriptedSavePanel.h"
 #include "TestSupport.h"
 
 #include "import/CSVImporter.h"
@@ -13,23 +14,10 @@
 namespace tallyhoop {
 namespace {
 
+using test::ScriptedSavePanel;
+
 using test::dataPath;
 using test::readFile;
-
-class ScriptedSavePanel : public SavePanel
-{
-public:
-    explicit ScriptedSavePanel(std::optional<QString> choice) : m_choice(std::move(choice)) {}
-    void ask(const SavePanelRequest& request, Answer answer) override
-    {
-        m_request = request;
-        answer(m_choice ? SaveChoice::file(*m_choice) : SaveChoice::cancelled());
-    }
-    SavePanelRequest m_request;
-
-private:
-    std::optional<QString> m_choice;
-};
 
 Question question(const QString& text, const QStringList& choices, const QString& correct, qint64 points)
 {
@@ -174,8 +162,8 @@ TEST(DeckExporterTest, ExportWritesWhereTheTeacherChoseOrNothing)
     EXPECT_FALSE(error);
     EXPECT_EQ(saved, path);
     EXPECT_EQ(readFile(path), deck.toJson().serialized(JsonFormat::indented));
-    EXPECT_EQ(panel.m_request.prompt, QStringLiteral("Export"));
-    EXPECT_EQ(panel.m_request.suggestedFileName, QStringLiteral("Birds.tallyhoopdeck"));
+    EXPECT_EQ(panel.lastRequest().prompt, QStringLiteral("Export"));
+    EXPECT_EQ(panel.lastRequest().suggestedFileName, QStringLiteral("Birds.tallyhoopdeck"));
 
     ScriptedSavePanel cancelled(std::nullopt);
     bool called = false;

@@ -1,3 +1,4 @@
+#include "ScriptedSavePanel.h"
 #include "TestDocuments.h"
 #include "TestSupport.h"
 
@@ -14,6 +15,8 @@
 namespace tallyhoop {
 namespace {
 
+using test::ScriptedSavePanel;
+
 QString singleBlanks(QString text)
 {
     static const QRegularExpression blanks(QStringLiteral(" {2,}"));
@@ -21,22 +24,6 @@ QString singleBlanks(QString text)
 }
 
 using DeckPrinter::Style;
-
-// A save panel that answers at once with a fixed path, or cancels.
-class ScriptedSavePanel : public SavePanel
-{
-public:
-    explicit ScriptedSavePanel(std::optional<QString> answer) : m_answer(std::move(answer)) {}
-    void ask(const SavePanelRequest& request, Answer answer) override
-    {
-        requests.append(request);
-        answer(m_answer ? SaveChoice::file(*m_answer) : SaveChoice::cancelled());
-    }
-    QList<SavePanelRequest> requests;
-
-private:
-    std::optional<QString> m_answer;
-};
 
 Question question(const QString& text, const QStringList& choices, const QString& correct)
 {
@@ -273,15 +260,6 @@ TEST(DeckPrinterTest, CancelledPanelWritesNothing)
 // this computer) comes back as the export's failure, with the panel's reason, and nothing is written.
 TEST(DeckPrinterTest, EveryExportReportsARefusedPlaceAsItsFailure)
 {
-    class RefusingSavePanel : public SavePanel
-    {
-    public:
-        void ask(const SavePanelRequest&, Answer answer) override
-        {
-            answer(SaveChoice::refused(FileError::writeFailed(QStringLiteral("sftp://host/share/out.csv"),
-                                                              QStringLiteral("not a file on this computer"))));
-        }
-    };
     using Export = std::function<void(SavePanel&, DeckExporter::ExportCompletion)>;
     const Deck deck = capitals();
     const JeopardyBoard board = sampleBoard();
@@ -307,7 +285,9 @@ TEST(DeckPrinterTest, EveryExportReportsARefusedPlaceAsItsFailure)
          [&](SavePanel& p, auto done) { DeckPrinter::saveBoardPDF(p, board, Style::quiz, done); }},
     };
     for (const auto& c : cases) {
-        RefusingSavePanel panel;
+        ScriptedSavePanel panel;
+        panel.refusal = FileError::writeFailed(QStringLiteral("sftp://host/share/out.csv"),
+                                               QStringLiteral("not a file on this computer"));
         int calls = 0;
         c.run(panel, [&](std::optional<QString> path, std::exception_ptr error) {
             ++calls;

@@ -1,4 +1,5 @@
 #include "LibraryTestSupport.h"
+#include "ScriptedSavePanel.h"
 #include "TestSupport.h"
 
 #include "library/TemplateFile.h"
@@ -10,21 +11,7 @@
 namespace tallyhoop {
 namespace {
 
-// Answers at once with a fixed choice and remembers what it was asked.
-class ScriptedSavePanel : public SavePanel
-{
-public:
-    explicit ScriptedSavePanel(std::optional<QString> choice) : m_choice(std::move(choice)) {}
-    void ask(const SavePanelRequest& request, Answer answer) override
-    {
-        m_request = request;
-        answer(m_choice ? SaveChoice::file(*m_choice) : SaveChoice::cancelled());
-    }
-    SavePanelRequest m_request;
-
-private:
-    std::optional<QString> m_choice;
-};
+using test::ScriptedSavePanel;
 
 TEST(TemplateFileTest, WritesTheTemplateWhereTheTeacherChose)
 {
@@ -36,10 +23,10 @@ TEST(TemplateFileTest, WritesTheTemplateWhereTheTeacherChose)
                      [&](const WarningAlert&) { ++alerts; });
     EXPECT_EQ(test::readFile(path), QByteArray("Question,A\n\xc3\x84,b\n"));
     EXPECT_EQ(alerts, 0);
-    EXPECT_EQ(panel.m_request.suggestedFileName, QStringLiteral("Tallyhoop_quiz_template.csv"));
-    EXPECT_EQ(panel.m_request.prompt, QStringLiteral("Save Template"));
-    EXPECT_TRUE(panel.m_request.canCreateFolders);
-    EXPECT_EQ(panel.m_request.nameFilters, QStringList{QStringLiteral("CSV files (*.csv)")});
+    EXPECT_EQ(panel.lastRequest().suggestedFileName, QStringLiteral("Tallyhoop_quiz_template.csv"));
+    EXPECT_EQ(panel.lastRequest().prompt, QStringLiteral("Save Template"));
+    EXPECT_TRUE(panel.lastRequest().canCreateFolders);
+    EXPECT_EQ(panel.lastRequest().nameFilters, QStringList{QStringLiteral("CSV files (*.csv)")});
 }
 
 TEST(TemplateFileTest, CancelDoesNothingAndAFailedWriteAlerts)
@@ -60,16 +47,8 @@ TEST(TemplateFileTest, CancelDoesNothingAndAFailedWriteAlerts)
 
 TEST(TemplateFileTest, APlaceThePanelRefusesAlertsWithItsReason)
 {
-    class RefusingSavePanel : public SavePanel
-    {
-    public:
-        void ask(const SavePanelRequest&, Answer answer) override
-        {
-            answer(SaveChoice::refused(
-                FileError::writeFailed(QStringLiteral("sftp://host/share/t.csv"), QStringLiteral("not local"))));
-        }
-    };
-    RefusingSavePanel panel;
+    ScriptedSavePanel panel;
+    panel.refusal = FileError::writeFailed(QStringLiteral("sftp://host/share/t.csv"), QStringLiteral("not local"));
     std::optional<WarningAlert> alert;
     saveTemplateFile(panel, QStringLiteral("t.csv"), QStringLiteral("x"), [&](const WarningAlert& a) { alert = a; });
     ASSERT_TRUE(alert);

@@ -112,7 +112,11 @@ void DeckStepModel::attach()
         track(connect(&game, signal, this, &DeckStepModel::changed));
     }
     delete m_libraryServices;
-    m_libraryServices = new LibraryServices(services()->library(), game, this);
+    m_libraryServices = new LibraryServices({.library = services()->library(),
+                                             .game = game,
+                                             .scheduler = services()->scheduler(),
+                                             .settings = services()->settings()},
+                                            this);
     Q_EMIT libraryServicesChanged();
     Q_EMIT changed();
 }

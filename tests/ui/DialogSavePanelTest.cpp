@@ -1,4 +1,4 @@
-#include "control/DialogSavePanel.h"
+#include "ui/DialogSavePanel.h"
 
 #include <gtest/gtest.h>
 
