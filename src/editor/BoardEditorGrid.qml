@@ -53,6 +53,20 @@ Flickable {
         return null;
     }
 
+    // Menu entries are fixed texts, drawn as plain text like every other label.
+    component PlainMenuItem: MenuItem {
+        id: entry
+        contentItem: UiText {
+            leftPadding: entry.checkable ? entry.indicator.width + entry.spacing : 0
+            rightPadding: entry.arrow ? entry.arrow.width + entry.spacing : 0
+            text: entry.text
+            font: entry.font
+            color: entry.palette.windowText
+            opacity: entry.enabled ? 1 : 0.45
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+
     component DashedTile: Item {
         id: dashed
         property string symbol: "plus"
@@ -273,18 +287,18 @@ Flickable {
                     }
                     Menu {
                         id: headerMenu
-                        MenuItem {
+                        PlainMenuItem {
                             text: "Move Left"
                             enabled: header.column.canMoveLeft === true
                             onTriggered: grid.editor.moveCategory(header.index, header.index - 1)
                         }
-                        MenuItem {
+                        PlainMenuItem {
                             text: "Move Right"
                             enabled: header.column.canMoveRight === true
                             onTriggered: grid.editor.moveCategory(header.index, header.index + 1)
                         }
                         MenuSeparator {}
-                        MenuItem {
+                        PlainMenuItem {
                             text: "Delete Column"
                             onTriggered: grid.editor.requestDeleteCategory(header.column.id)
                         }
@@ -433,12 +447,12 @@ Flickable {
                             }
                             Menu {
                                 id: tileMenu
-                                MenuItem {
+                                PlainMenuItem {
                                     text: cellItem.cell.dailyDouble ? "Remove Daily Double" : "Make This the Daily Double"
                                     onTriggered: grid.editor.toggleDailyDouble(cellItem.cell.id)
                                 }
                                 MenuSeparator {}
-                                MenuItem {
+                                PlainMenuItem {
                                     text: "Clear Clue"
                                     enabled: cellItem.cell.blank === false
                                     onTriggered: grid.editor.clearClue(cellItem.cell.id)

@@ -116,7 +116,8 @@ ScrollView {
                 id: preview
                 objectName: "boardEditor.imagePreview"
                 visible: status === Image.Ready
-                source: inspector.pane.hasImage ? Pictures.source(inspector.pane.imagePath) : ""
+                // A file that is gone is not asked for at all: the picture provider would log it as an error.
+                source: inspector.pane.imageExists === true ? Pictures.source(inspector.pane.imagePath) : ""
                 cache: false
                 asynchronous: false
                 fillMode: Image.PreserveAspectFit
@@ -229,8 +230,23 @@ ScrollView {
             }
             Note { text: inspector.pane.rowNote || "" }
             Switch {
+                id: dailyDouble
                 objectName: "boardEditor.dailyDouble"
                 text: "Daily Double"
+                contentItem: RowLayout {
+                    spacing: 4
+                    Item { implicitWidth: dailyDouble.indicator.width + dailyDouble.spacing - 4 }
+                    Icon {
+                        name: "star.fill"
+                        size: Theme.caption
+                        color: Theme.yellow
+                    }
+                    UiText {
+                        text: dailyDouble.text
+                        font: dailyDouble.font
+                        color: palette.windowText
+                    }
+                }
                 checked: inspector.pane.dailyDouble === true
                 ToolTip.text: "One contender answers this alone, for a wager they set before seeing it"
                 ToolTip.visible: hovered

@@ -10,6 +10,7 @@
 #include "support/UserFacingError.h"
 #include "ui/DialogSavePanel.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QUrl>
 
@@ -336,6 +337,7 @@ QVariantMap BoardEditorModel::pane() const
     auto imageFields = [](QVariantMap& pane, const std::optional<QString>& path) {
         pane.insert(QStringLiteral("hasImage"), path.has_value());
         pane.insert(QStringLiteral("imagePath"), path.value_or(QString()));
+        pane.insert(QStringLiteral("imageExists"), path && QFileInfo(DeckImageStore::resolvedPath(*path)).isFile());
     };
     const QVariantMap nothing{{QStringLiteral("kind"), QStringLiteral("none")}};
     if (!m_selection)

@@ -22,6 +22,20 @@ Item {
         Component.onCompleted: view.editor.savePanel = saveDialog.panel
     }
 
+    // Menu entries are fixed texts, drawn as plain text like every other label.
+    component PlainMenuItem: MenuItem {
+        id: entry
+        contentItem: UiText {
+            leftPadding: entry.checkable ? entry.indicator.width + entry.spacing : 0
+            rightPadding: entry.arrow ? entry.arrow.width + entry.spacing : 0
+            text: entry.text
+            font: entry.font
+            color: entry.palette.windowText
+            opacity: entry.enabled ? 1 : 0.45
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+
     component AlertDialog: ModalDialog {
         id: alert
         property string message
@@ -109,25 +123,26 @@ Item {
                     onClicked: shareMenu.popup(shareButton, 0, shareButton.height)
                     Menu {
                         id: shareMenu
+                        delegate: PlainMenuItem {}
                         Menu {
                             title: "Export"
-                            MenuItem {
+                            PlainMenuItem {
                                 text: "CSV (spreadsheet)"
                                 onTriggered: view.editor.exportBoard(0)
                             }
-                            MenuItem {
+                            PlainMenuItem {
                                 text: "Tallyhoop file"
                                 onTriggered: view.editor.exportBoard(1)
                             }
                         }
                         Menu {
                             title: "Print"
-                            MenuItem {
+                            PlainMenuItem {
                                 objectName: "boardEditor.printClueSheet"
                                 text: "Clue Sheet (no answers)…"
                                 onTriggered: view.editor.printBoard(0)
                             }
-                            MenuItem {
+                            PlainMenuItem {
                                 text: "Answer Key…"
                                 onTriggered: view.editor.printBoard(1)
                             }

@@ -42,6 +42,11 @@ protected:
         return found && found->isVisible();
     }
     QString text(const QString& name) { return item(name)->property("text").toString(); }
+    void type(const QString& typed)
+    {
+        for (const QChar c : typed)
+            QTest::keyClick(harness.window(), c.toLatin1());
+    }
     void shot(const QString& name)
     {
         harness.settle();
@@ -76,7 +81,7 @@ TEST_F(BoardEditorViewTest, AnEmptyBoardInvitesTheFirstColumnAndOpensTheForm)
     harness.settle();
     EXPECT_TRUE(model.addingCategory());
     EXPECT_FALSE(item("boardEditor.commitCategory")->isEnabled());
-    QTest::keyClicks(harness.window(), "History");
+    type("History");
     harness.settle();
     EXPECT_TRUE(item("boardEditor.commitCategory")->isEnabled());
     shot("add-category-form");
@@ -117,7 +122,7 @@ TEST_F(BoardEditorViewTest, TypingInTheInspectorWritesTheClueAndTheRowFieldCommi
     harness.click(item("boardEditor.cell.1.2"));
     harness.settle();
     item("boardEditor.clueAnswer")->forceActiveFocus();
-    QTest::keyClicks(harness.window(), "!");
+    type("!");
     harness.settle();
     EXPECT_EQ(model.board().clue(1, 2)->answer, "Rivers 3!");
     EXPECT_EQ(text("editor.saveStatusText"), "Saving…");
@@ -125,14 +130,14 @@ TEST_F(BoardEditorViewTest, TypingInTheInspectorWritesTheClueAndTheRowFieldCommi
     QQuickItem* points = item("boardEditor.rowPoints.0");
     points->forceActiveFocus();
     QTest::keySequence(harness.window(), QKeySequence::SelectAll);
-    QTest::keyClicks(harness.window(), "1,250");
+    type("1,250");
     QTest::keyClick(harness.window(), Qt::Key_Return);
     harness.settle();
     EXPECT_EQ(model.board().clue(2, 0)->points, 1250);
     EXPECT_EQ(text("boardEditor.rowPoints.0"), "1,250");
 
     QTest::keySequence(harness.window(), QKeySequence::SelectAll);
-    QTest::keyClicks(harness.window(), "lots");
+    type("lots");
     QTest::keyClick(harness.window(), Qt::Key_Return);
     harness.settle();
     EXPECT_EQ(text("boardEditor.rowPoints.0"), "1,250");
