@@ -179,8 +179,8 @@ QString BoardEditorModel::confirmDeleteMessage() const
 {
     if (!m_confirmDeleteCategory)
         return {};
-    const auto written = std::count_if(m_confirmDeleteCategory->clues.cbegin(), m_confirmDeleteCategory->clues.cend(),
-                                       isWritten);
+    const auto written =
+        std::count_if(m_confirmDeleteCategory->clues.cbegin(), m_confirmDeleteCategory->clues.cend(), isWritten);
     return QStringLiteral("“%1” has %2 clue%3 written in it. You can undo this straight afterwards.")
         .arg(displayName(m_confirmDeleteCategory->name))
         .arg(written)
@@ -554,10 +554,10 @@ bool BoardEditorModel::commitRowPoints(int row, const QString& text)
     if (!ok)
         return false;
     // Committing the value the row already shows is no change (the field also commits when it merely loses focus).
-    const bool unchanged = std::all_of(m_board.categories.cbegin(), m_board.categories.cend(),
-                                       [&](const JeopardyCategory& category) {
-                                           return row >= category.clues.size() || category.clues.at(row).points == points;
-                                       });
+    const bool unchanged =
+        std::all_of(m_board.categories.cbegin(), m_board.categories.cend(), [&](const JeopardyCategory& category) {
+            return row >= category.clues.size() || category.clues.at(row).points == points;
+        });
     if (!unchanged)
         setRowPoints(row, points);
     return true;
@@ -945,8 +945,8 @@ void BoardEditorModel::printBoard(int style)
     if (!m_savePanel || style < 0 || style > 1)
         return;
     QPointer<BoardEditorModel> self(this);
-    DeckPrinter::saveBoardPDF(*m_savePanel, m_board, style == 0 ? DeckPrinter::Style::quiz
-                                                                : DeckPrinter::Style::answerKey,
+    DeckPrinter::saveBoardPDF(*m_savePanel, m_board,
+                              style == 0 ? DeckPrinter::Style::quiz : DeckPrinter::Style::answerKey,
                               [self](std::optional<QString>, std::exception_ptr error) {
                                   if (self)
                                       self->exportFinished(error);

@@ -74,8 +74,8 @@ class BoardEditorModel : public QObject
 
     // A request for the grid to centre the item with this scroll key; the grid clears it once it scrolled.
     Q_PROPERTY(QString scrollTarget READ scrollTarget NOTIFY scrollTargetChanged)
-    Q_PROPERTY(tallyhoop::DialogSavePanel* savePanel READ dialogSavePanel WRITE setDialogSavePanel NOTIFY
-                   savePanelChanged)
+    Q_PROPERTY(
+        tallyhoop::DialogSavePanel* savePanel READ dialogSavePanel WRITE setDialogSavePanel NOTIFY savePanelChanged)
 
 public:
     static constexpr auto kAutosaveDelay = std::chrono::milliseconds(600);

@@ -34,8 +34,8 @@ BoardEditorFixture::~BoardEditorFixture()
 
 JeopardyBoard BoardEditorFixture::writtenBoard(const QStringList& names, int rows)
 {
-    JeopardyBoard board = JeopardyBoard::make(QStringLiteral("Rivers"), {},
-                                              QDateTime(QDate(2026, 1, 2), QTime(8, 0), Qt::UTC));
+    JeopardyBoard board =
+        JeopardyBoard::make(QStringLiteral("Rivers"), {}, QDateTime(QDate(2026, 1, 2), QTime(8, 0), Qt::UTC));
     for (const QString& name : names) {
         JeopardyCategory category{QUuid::createUuid(), name, {}};
         for (int r = 0; r < rows; ++r) {
@@ -72,8 +72,7 @@ bool BoardEditorFixture::settleUntil(const std::function<bool()>& done)
 
 QJsonObject BoardEditorFixture::storedFile(const QUuid& id) const
 {
-    const QByteArray bytes =
-        readFile(libraryPath(QStringLiteral("jeopardy/%1.json").arg(json::uuidText(id))));
+    const QByteArray bytes = readFile(libraryPath(QStringLiteral("jeopardy/%1.json").arg(json::uuidText(id))));
     return QJsonDocument::fromJson(bytes).object();
 }
 

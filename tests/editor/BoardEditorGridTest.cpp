@@ -58,10 +58,10 @@ TEST_F(BoardEditorGridTest, TheSummaryCountsColumnsCluesAndBlanks)
         JeopardyBoard board;
         QString summary;
     };
-    for (const Case& c : {Case{writtenBoard({"A", "B", "C", "D", "E", "F"}), "6 categories · 30 clues"},
-                          Case{twoBlank, "1 category · 5 clues · 2 blank"},
-                          Case{JeopardyBoard::make("Empty", {}), "0 categories · 0 clues"},
-                          Case{pictureOnly, "1 category · 1 clues"}})
+    for (const Case& c :
+         {Case{writtenBoard({"A", "B", "C", "D", "E", "F"}), "6 categories · 30 clues"},
+          Case{twoBlank, "1 category · 5 clues · 2 blank"},
+          Case{JeopardyBoard::make("Empty", {}), "0 categories · 0 clues"}, Case{pictureOnly, "1 category · 1 clues"}})
         EXPECT_EQ(BoardEditorModel::summaryFor(c.board), c.summary);
 }
 
@@ -83,8 +83,8 @@ TEST_F(BoardEditorGridTest, ADroppedHeaderMovesItsColumnToTheTarget)
     }
 
     BoardEditorModel& model = open(writtenBoard({"A", "B"}));
-    for (const QString& text : {QString("History"), "{" + uuidText(QUuid::createUuid()) + "}",
-                                uuidText(QUuid::createUuid()), QString()})
+    for (const QString& text :
+         {QString("History"), "{" + uuidText(QUuid::createUuid()) + "}", uuidText(QUuid::createUuid()), QString()})
         EXPECT_EQ(model.dropOnCategory(text.isNull() ? QStringList() : QStringList{text}, 1),
                   BoardEditorModel::DropResult::refused)
             << text.toStdString();

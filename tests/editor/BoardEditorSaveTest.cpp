@@ -45,8 +45,7 @@ TEST_F(BoardEditorSaveTest, OneEditIsWrittenAfterTheAutosaveWaitAndReadsSaved)
     const QJsonObject stored = storedFile(board.id);
     EXPECT_EQ(stored.value("schemaVersion").toInt(), 1);
     EXPECT_GT(stored.value("updatedAt").toString(), before);
-    EXPECT_EQ(storedClueText(board.id),
-              "Longest river in Africa");
+    EXPECT_EQ(storedClueText(board.id), "Longest river in Africa");
     EXPECT_EQ(model.saveStatusText(), "Saved");
     EXPECT_EQ(model.saveStatusSymbol(), "checkmark.circle");
 }
@@ -152,8 +151,7 @@ TEST_F(BoardEditorSaveTest, AnEarlierSaveFinishingDoesNotCallANewerChangeSaved)
     scheduler.advance(600ms);
     ASSERT_TRUE(settleUntil([&] { return saves.count() == 2; }));
     EXPECT_EQ(model.saveStatusText(), "Saved");
-    EXPECT_EQ(storedClueText(model.board().id),
-              "Nile river");
+    EXPECT_EQ(storedClueText(model.board().id), "Nile river");
 }
 
 TEST_F(BoardEditorSaveTest, AChangeDuringTheClosingSaveIsSavedBeforeTheEditorLeaves)
@@ -172,8 +170,7 @@ TEST_F(BoardEditorSaveTest, AChangeDuringTheClosingSaveIsSavedBeforeTheEditorLea
         ASSERT_TRUE(settleUntil([&] { return closed.count() + used.count() == 1; }));
         EXPECT_EQ(saves.count(), 2);
         EXPECT_EQ(model.saveStatusText(), "Saved");
-        EXPECT_EQ(storedClueText(model.board().id),
-                  "Typed while saving");
+        EXPECT_EQ(storedClueText(model.board().id), "Typed while saving");
         if (use) {
             const auto handedOn = used.at(0).at(0).value<JeopardyBoard>();
             EXPECT_EQ(handedOn.categories.at(0).clues.at(0).text, "Typed while saving");

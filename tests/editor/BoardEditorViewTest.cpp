@@ -29,8 +29,8 @@ protected:
     BoardEditorModel& show(const JeopardyBoard& board)
     {
         wrapper = std::make_unique<BoardEditorSheetWrapper>(*services, board);
-        root = harness.load("Tallyhoop.Editor", "BoardEditorSheet",
-                            {{"wrapper", QVariant::fromValue(wrapper.get())}}, QSize(1220, 720));
+        root = harness.load("Tallyhoop.Editor", "BoardEditorSheet", {{"wrapper", QVariant::fromValue(wrapper.get())}},
+                            QSize(1220, 720));
         EXPECT_NE(root, nullptr);
         harness.settle();
         return *wrapper->editor();
@@ -55,8 +55,7 @@ protected:
     }
     static JeopardyBoard fullBoard()
     {
-        JeopardyBoard board =
-            writtenBoard({"History", "Rivers", "Capital Cities", "Volcanoes", "Space", "Inventions"});
+        JeopardyBoard board = writtenBoard({"History", "Rivers", "Capital Cities", "Volcanoes", "Space", "Inventions"});
         board.name = "Geography <b>Night</b>";
         board.categories[2].clues[3].isDailyDouble = true;
         board.finalRound =
