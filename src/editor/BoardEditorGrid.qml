@@ -16,8 +16,13 @@ Flickable {
     contentWidth: Math.max(width, content.implicitWidth + 32)
     contentHeight: content.implicitHeight + 32
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-    ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
+    // Always drawn while the board is larger than the pane, so a column or row out of view is never a surprise.
+    ScrollBar.vertical: ScrollBar {
+        policy: grid.contentHeight > grid.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+    }
+    ScrollBar.horizontal: ScrollBar {
+        policy: grid.contentWidth > grid.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+    }
 
     SystemPalette { id: palette }
 
@@ -250,12 +255,13 @@ Flickable {
                     }
                     Item {
                         id: dragProxy
+                        readonly property string dragText: header.column.id || ""
                         width: header.width
                         height: header.height
                         Drag.active: dragArea.drag.active
                         Drag.hotSpot.x: width / 2
                         Drag.hotSpot.y: height / 2
-                        Drag.mimeData: ({ "text/plain": header.column.id })
+                        Drag.mimeData: ({ "text/plain": dragText })
                         Drag.keys: ["text/plain"]
                     }
                     MouseArea {
@@ -263,6 +269,8 @@ Flickable {
                         anchors.fill: parent
                         acceptedButtons: Qt.LeftButton | Qt.RightButton
                         drag.target: dragProxy
+                        // A header is moved, not the board: the grid must not take the drag over to scroll.
+                        preventStealing: true
                         onClicked: mouse => {
                             if (mouse.button === Qt.RightButton)
                                 headerMenu.popup();
@@ -280,7 +288,11 @@ Flickable {
                         anchors.fill: parent
                         keys: ["text/plain"]
                         onDropped: drop => {
-                            const text = drop.hasText ? drop.text : drop.getDataAsString("text/plain");
+                            // A drag within the window hands over its source, not its data: the source carries
+                            // the text it would give another program.
+                            const text = drop.hasText ? drop.text
+                                       : drop.source && typeof drop.source.dragText === "string" ? drop.source.dragText
+                                       : "";
                             if (grid.editor.dropCategoryText(text, header.index))
                                 drop.accept();
                         }
@@ -403,8 +415,10 @@ Flickable {
                                 anchors.fill: parent
                                 anchors.margins: 8
                                 spacing: 3
+                                // The same height on every tile, marked or not, so the clues of a row line up.
                                 RowLayout {
                                     Layout.fillWidth: true
+                                    Layout.preferredHeight: Theme.caption
                                     spacing: 4
                                     Icon {
                                         visible: cellItem.cell.dailyDouble === true

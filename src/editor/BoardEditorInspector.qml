@@ -101,11 +101,11 @@ ScrollView {
         id: section
         spacing: 5
         FieldLabel { text: "Image" }
-        PlainButton {
+        BoardEditorButton {
             objectName: "boardEditor.addImage"
             visible: !inspector.pane.hasImage
             text: "Add image"
-            icon.name: ""
+            symbol: "photo.badge.plus"
             font.pixelSize: Theme.caption
             onClicked: imageDialog.openFor(inspector.pane.target)
         }
@@ -282,8 +282,9 @@ ScrollView {
             }
             IssueList { issues: inspector.pane.kind === "clue" ? inspector.pane.issues : [] }
             Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: palette.mid }
-            PlainButton {
+            BoardEditorButton {
                 objectName: "boardEditor.clearClue"
+                symbol: "trash"
                 text: "Clear This Clue"
                 enabled: inspector.pane.canClear === true
                 Accessible.name: inspector.pane.clearLabel || ""
@@ -319,15 +320,17 @@ ScrollView {
             Note { text: "This is the header the class reads." }
             RowLayout {
                 spacing: 8
-                PlainButton {
+                BoardEditorButton {
                     objectName: "boardEditor.moveLeft"
+                    symbol: "arrow.left"
                     text: "Move Left"
                     enabled: inspector.pane.canMoveLeft === true
                     Accessible.name: inspector.pane.moveLeftLabel || ""
                     onClicked: inspector.editor.moveCategory(inspector.pane.index, inspector.pane.index - 1)
                 }
-                PlainButton {
+                BoardEditorButton {
                     objectName: "boardEditor.moveRight"
+                    symbol: "arrow.right"
                     text: "Move Right"
                     enabled: inspector.pane.canMoveRight === true
                     Accessible.name: inspector.pane.moveRightLabel || ""
@@ -337,8 +340,9 @@ ScrollView {
             Note { text: "You can also drag a column header to move it." }
             IssueList { issues: inspector.pane.kind === "category" ? inspector.pane.issues : [] }
             Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: palette.mid }
-            PlainButton {
+            BoardEditorButton {
                 objectName: "boardEditor.deleteColumn"
+                symbol: "trash"
                 text: "Delete This Column"
                 Accessible.name: inspector.pane.deleteLabel || ""
                 palette.buttonText: Theme.red
@@ -415,8 +419,9 @@ ScrollView {
             }
             IssueList { issues: inspector.pane.kind === "final" ? inspector.pane.issues : [] }
             Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: palette.mid }
-            PlainButton {
+            BoardEditorButton {
                 objectName: "boardEditor.removeFinal"
+                symbol: "trash"
                 text: "Remove Final Jeopardy"
                 palette.buttonText: Theme.red
                 onClicked: inspector.editor.removeFinalRound()

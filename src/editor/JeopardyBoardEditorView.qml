@@ -42,7 +42,19 @@ Item {
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: Math.min(420, parent ? parent.width - 40 : 420)
-        Component.onCompleted: if (header && header.textFormat !== undefined) header.textFormat = Text.PlainText
+        padding: 16
+        topPadding: 8
+        header: UiText {
+            objectName: alert.objectName + ".title"
+            text: alert.title
+            leftPadding: 16
+            rightPadding: 16
+            topPadding: 16
+            font.pixelSize: Theme.callout
+            font.bold: true
+            color: palette.windowText
+            wrapMode: Text.Wrap
+        }
         contentItem: UiText {
             objectName: alert.objectName + ".message"
             text: alert.message
@@ -115,10 +127,11 @@ Item {
                         }
                     }
                 }
-                PlainButton {
+                BoardEditorButton {
                     id: shareButton
                     objectName: "boardEditor.share"
                     text: "Share"
+                    symbol: "square.and.arrow.up"
                     flat: true
                     onClicked: shareMenu.popup(shareButton, 0, shareButton.height)
                     Menu {
@@ -170,6 +183,8 @@ Item {
                 PlainButton {
                     objectName: "editor.done"
                     text: "Done"
+                    leftPadding: 12
+                    rightPadding: 12
                     ToolTip.text: "Save and go back to your boards — you can finish this later"
                     ToolTip.visible: hovered
                     onClicked: view.editor.done()
@@ -177,6 +192,8 @@ Item {
                 PlainButton {
                     objectName: "boardEditor.useThisBoard"
                     text: "Use This Board"
+                    leftPadding: 12
+                    rightPadding: 12
                     highlighted: true
                     enabled: view.editor.canUseBoard
                     ToolTip.text: view.editor.useBoardHelp

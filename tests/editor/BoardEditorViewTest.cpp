@@ -3,10 +3,12 @@
 #include "QmlHarness.h"
 #include "ScriptedSavePanel.h"
 
+#include "app/KeyActionRegistry.h"
 #include "editor/BoardEditorSheetWrapper.h"
 #include "library/DeckImageStore.h"
 #include "model/StrictJson.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -29,8 +31,9 @@ protected:
     BoardEditorModel& show(const JeopardyBoard& board)
     {
         wrapper = std::make_unique<BoardEditorSheetWrapper>(*services, board);
+        // The smallest the sheet may be: whatever fits here fits in every larger window.
         root = harness.load("Tallyhoop.Editor", "BoardEditorSheet", {{"wrapper", QVariant::fromValue(wrapper.get())}},
-                            QSize(1220, 720));
+                            QSize(1110, 620));
         EXPECT_NE(root, nullptr);
         harness.settle();
         return *wrapper->editor();
@@ -46,6 +49,36 @@ protected:
     {
         for (const QChar c : typed)
             QTest::keyClick(harness.window(), c.toLatin1());
+    }
+    // What a screen reader says for the item.
+    QString accessibleName(const QString& name)
+    {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item(name));
+        return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("(none)");
+    }
+    QPoint centreOf(const QString& name)
+    {
+        QQuickItem* found = item(name);
+        return found->mapToScene(QPointF(found->width() / 2, found->height() / 2)).toPoint();
+    }
+    // A left-button drag through the window in small steps, as a hand moves a mouse.
+    void drag(const QPoint& from, const QPoint& to)
+    {
+        QTest::mousePress(harness.window(), Qt::LeftButton, Qt::NoModifier, from);
+        constexpr int steps = 12;
+        for (int step = 1; step <= steps; ++step) {
+            QTest::mouseMove(harness.window(), from + (to - from) * step / steps);
+            harness.settle();
+        }
+        QTest::mouseRelease(harness.window(), Qt::LeftButton, Qt::NoModifier, to);
+        harness.settle();
+    }
+    static QStringList names(const JeopardyBoard& board)
+    {
+        QStringList result;
+        for (const JeopardyCategory& category : board.categories)
+            result << category.name;
+        return result;
     }
     void shot(const QString& name)
     {
@@ -98,7 +131,9 @@ TEST_F(BoardEditorViewTest, AFullBoardShowsItsTilesHeadersAndFinalRound)
     EXPECT_FALSE(item("boardEditor.addCategory"));
     EXPECT_TRUE(shows("boardEditor.cluePane"));
     EXPECT_EQ(text("boardEditor.clueText"), "History clue 1");
-    EXPECT_EQ(item("boardEditor.cell.1.1")->property("Accessible.name").toString(), QString());
+    EXPECT_EQ(accessibleName("boardEditor.cell.1.1"), "Rivers, 200 points, Rivers clue 2");
+    EXPECT_EQ(accessibleName("boardEditor.cell.2.3"), "Capital Cities, 400 points, Capital Cities clue 4, Daily Double");
+    EXPECT_EQ(accessibleName("boardEditor.rowPoints.2"), "Points for row 3");
     shot("full-board-tile-selected");
 
     harness.click(item("boardEditor.header.2"));
@@ -158,6 +193,8 @@ TEST_F(BoardEditorViewTest, MissingTilesAndAnUnevenRowAreMarked)
     EXPECT_TRUE(shows("boardEditor.unevenRow.1"));
     EXPECT_FALSE(shows("boardEditor.unevenRow.0"));
     EXPECT_EQ(item("boardEditor.cell.1.3")->property("objectName").toString(), "boardEditor.cell.1.3");
+    EXPECT_EQ(accessibleName("boardEditor.cell.1.3"), "Missing tile in Rivers, row 4");
+    EXPECT_EQ(accessibleName("boardEditor.deleteRow.1"), "Delete row 2");
     shot("missing-tiles-uneven-row");
 
     harness.click(item("boardEditor.cell.1.4"));
@@ -247,6 +284,61 @@ TEST_F(BoardEditorViewTest, EachInspectorPaneAndAlert)
     harness.click(item("boardEditor.exportAlert.ok"));
     harness.settle();
     EXPECT_TRUE(model.exportError().isEmpty());
+}
+
+TEST_F(BoardEditorViewTest, AHeaderDraggedOntoAnotherMovesItsColumnThere)
+{
+    BoardEditorModel& model = show(writtenBoard({"A", "B", "C", "D"}));
+
+    drag(centreOf("boardEditor.header.1"), centreOf("boardEditor.header.1") + QPoint(30, 20));
+    EXPECT_EQ(names(model.board()), QStringList({"A", "B", "C", "D"}));
+    EXPECT_FALSE(model.isDirty()) << "a header dropped on itself changes nothing";
+
+    drag(centreOf("boardEditor.header.0"), centreOf("boardEditor.header.3"));
+    EXPECT_EQ(names(model.board()), QStringList({"B", "C", "D", "A"}));
+    EXPECT_TRUE(model.isDirty());
+    EXPECT_EQ(text("editor.saveStatusText"), "Saving…");
+    EXPECT_EQ(accessibleName("boardEditor.header.3"), "Column 4, A");
+
+    drag(centreOf("boardEditor.header.3"), centreOf("boardEditor.header.0"));
+    EXPECT_EQ(names(model.board()), QStringList({"A", "B", "C", "D"}));
+}
+
+TEST_F(BoardEditorViewTest, TheBareGameKeysHoldBackWhileATextOfTheEditorHasTheFocus)
+{
+    // The live screens' bare keys, bound as they are while a game runs behind the Control Panel.
+    KeyActionRegistry keys;
+    QObject liveScreen;
+    QStringList ran;
+    for (const QString& key : QStringList{"Space", "Right", "P", "W"})
+        keys.takeOver(key, &liveScreen, true, [&ran, key] { ran << key; });
+
+    BoardEditorModel& model = show(writtenBoard({"History", "Rivers", "Cities"}));
+    harness.window()->requestActivate();
+    harness.settle();
+
+    item("boardEditor.clueText")->forceActiveFocus();
+    harness.settle();
+    QTest::keyClick(harness.window(), Qt::Key_End);
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Right, Qt::Key_P, Qt::Key_W})
+        QTest::keyClick(harness.window(), key);
+    harness.settle();
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(", ").toStdString();
+    EXPECT_EQ(model.board().clue(0, 0)->text, "History clue 1 pw");
+
+    item("boardEditor.clueAnswer")->forceActiveFocus();
+    harness.settle();
+    QTest::keyClick(harness.window(), Qt::Key_Space);
+    QTest::keyClick(harness.window(), Qt::Key_P);
+    harness.settle();
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(", ").toStdString();
+    EXPECT_EQ(model.board().clue(0, 0)->answer, "History 1 p");
+
+    root->forceActiveFocus();
+    harness.settle();
+    QTest::keyClick(harness.window(), Qt::Key_Space);
+    harness.settle();
+    EXPECT_EQ(ran, QStringList({"Space"})) << "out of the texts the key is the game's again";
 }
 
 } // namespace
