@@ -110,9 +110,11 @@ Flickable {
         MouseArea {
             id: area
             anchors.fill: parent
+            hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
             onClicked: dashed.clicked()
         }
+        ToolTip.visible: area.containsMouse && ToolTip.text.length > 0
     }
 
     component AddCategoryTile: Item {
@@ -127,7 +129,6 @@ Flickable {
             Accessible.role: Accessible.Button
             Accessible.name: "Add Category"
             ToolTip.text: "A new column, shaped like the board it joins"
-            ToolTip.visible: button.containsMouse
             onClicked: grid.editor.addingCategory = true
         }
         ColumnLayout {
@@ -363,6 +364,8 @@ Flickable {
                                 size: Theme.caption2
                                 color: Theme.orange
                                 ToolTip.text: "This row is worth different amounts in different columns."
+                                ToolTip.visible: unevenHover.hovered
+                                HoverHandler { id: unevenHover }
                             }
                             Icon {
                                 objectName: "boardEditor.deleteRow." + line.index
@@ -371,9 +374,13 @@ Flickable {
                                 color: Theme.alpha(palette.windowText, 0.55)
                                 Accessible.role: Accessible.Button
                                 Accessible.name: "Delete row " + (line.index + 1)
+                                ToolTip.text: "Delete this row from every column"
+                                ToolTip.visible: deleteRowArea.containsMouse
                                 MouseArea {
+                                    id: deleteRowArea
                                     anchors.fill: parent
                                     anchors.margins: -4
+                                    hoverEnabled: true
                                     cursorShape: Qt.PointingHandCursor
                                     onClicked: grid.editor.deleteRow(line.index)
                                 }
@@ -502,6 +509,8 @@ Flickable {
                 anchors.fill: parent
                 symbol: "crown"
                 label: "Add Final Jeopardy"
+                Accessible.role: Accessible.Button
+                Accessible.name: "Add Final Jeopardy"
                 ToolTip.text: "One last clue after the board is cleared, played for a wager"
                 onClicked: grid.editor.addFinalRound()
             }

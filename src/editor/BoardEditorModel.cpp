@@ -273,7 +273,7 @@ QVariantMap BoardEditorModel::cellAt(int column, int row, int) const
         return {
             {QStringLiteral("exists"), false},
             {QStringLiteral("objectName"), objectName},
-            {QStringLiteral("accessibleName"), QStringLiteral("Missing tile in %1, row %2").arg(name).arg(row + 1)},
+            {QStringLiteral("accessibleName"), QStringLiteral("Missing tile in %1, row %2").arg(name, QString::number(row + 1))},
         };
     }
     return {
@@ -297,7 +297,8 @@ QString BoardEditorModel::tileAccessibilityLabel(int column, int row) const
     const std::optional<JeopardyClue> clue = m_board.clue(column, row);
     if (!clue)
         return {};
-    QStringList parts{QStringLiteral("%1, %2 points").arg(name).arg(clue->points),
+    // One arg() call: a name the teacher typed with "%1" in it must not take the points' place.
+    QStringList parts{QStringLiteral("%1, %2 points").arg(name, QString::number(clue->points)),
                       clue->isBlank() ? QStringLiteral("empty") : clue->text};
     if (clue->isDailyDouble)
         parts.append(QStringLiteral("Daily Double"));

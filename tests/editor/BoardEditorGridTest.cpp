@@ -260,6 +260,10 @@ TEST_F(BoardEditorGridTest, TilesNameTheirColumnPointsAndText)
     EXPECT_TRUE(model.cellAt(0, 0)["selected"].toBool());
     EXPECT_EQ(model.columnAt(0)["accessibleName"].toString(), "Column 1, History");
 
+    model.setCategoryName(columnId(0), "Up 10%1 or %2");
+    EXPECT_EQ(model.tileAccessibilityLabel(0, 1), "Up 10%1 or %2, 200 points, empty");
+    EXPECT_EQ(model.columnAt(0)["accessibleName"].toString(), "Column 1, Up 10%1 or %2");
+
     // Clearing a picture-only clue removes the picture and can be undone.
     model.select(QStringLiteral("clue:") + clueId(0, 2));
     EXPECT_TRUE(model.pane()["canClear"].toBool());
