@@ -647,6 +647,7 @@ Item {
                         objectName: "editor.shuffleSelected"
                         text: "Shuffle Answer Positions"
                         leftPadding: 30
+                        rightPadding: 12
                         onClicked: view.editor.shuffleSelected()
 
                         Icon {
@@ -662,6 +663,7 @@ Item {
                         objectName: "editor.deleteSelected"
                         text: view.editor.deleteSelectedTitle
                         leftPadding: 30
+                        rightPadding: 12
                         palette.buttonText: Theme.red
                         onClicked: view.editor.deleteSelected()
 
@@ -686,6 +688,7 @@ Item {
         anchors.centerIn: parent
         width: 380
         title: "Export Failed"
+        padding: 16
         defaultButton: exportOk
         onClosed: view.editor.clearExportError()
 

@@ -417,6 +417,7 @@ ScrollView {
         anchors.centerIn: parent
         width: 380
         title: "Couldn't Attach Image"
+        padding: 16
         defaultButton: imageErrorOk
         onClosed: panel.form.clearImageError()
 

@@ -81,6 +81,15 @@ protected:
         }
         return found;
     }
+    // Scrolls the question form to its end, where the picture is.
+    void scrollFormToEnd()
+    {
+        auto* flickable = item("questionEditorPanel")->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(flickable, nullptr);
+        flickable->setProperty("contentY", std::max(0.0, flickable->property("contentHeight").toDouble() -
+                                                             flickable->height()));
+        harness->settle();
+    }
     // Lets the fast lint run, so badges show.
     void lint()
     {
@@ -160,6 +169,7 @@ TEST_F(DeckEditorViewTest, PictureForms)
     deck.questions[0].imagePath = QStringLiteral("images/gone-missing-picture-with-a-long-name.png");
     DeckEditorModel& editor = show(deck);
     EXPECT_TRUE(shows("question.missingImage"));
+    scrollFormToEnd();
     shot(QStringLiteral("missing-image"));
 
     editor.questionEditor()->attachImage(pictureFile("small.png", 480, 320));
@@ -168,6 +178,8 @@ TEST_F(DeckEditorViewTest, PictureForms)
     EXPECT_TRUE(shows("question.smallImage"));
     EXPECT_EQ(text("question.imageSize"), QStringLiteral("480 × 320"));
     EXPECT_TRUE(waitUntil([&] { return item("question.imagePreview")->property("status").toInt() == 1; }));
+    lint();
+    scrollFormToEnd();
     shot(QStringLiteral("small-image"));
 
     writeBytes(outside.filePath("notes.txt"), "notes");
@@ -179,8 +191,11 @@ TEST_F(DeckEditorViewTest, PictureForms)
     harness->click(item("question.imageErrorOk"));
     EXPECT_FALSE(editor.questionEditor()->hasImageError());
 
+    scrollFormToEnd();
     harness->click(item("question.removeImage"));
     EXPECT_TRUE(shows("question.imageDropZone"));
+    scrollFormToEnd();
+    shot(QStringLiteral("drop-zone"));
 }
 
 TEST_F(DeckEditorViewTest, BulkPaneAndUndoBanner)
