@@ -273,6 +273,28 @@ TEST_F(DeckEditorModelTest, PickingAFindingRevealsItsQuestion)
     EXPECT_FALSE(editor->health()->property("offersLevelRowPoints").toBool());
 }
 
+TEST_F(DeckEditorModelTest, TheShuffleFixItShufflesEveryQuestion)
+{
+    Deck deck = deckOf(0);
+    for (int n = 0; n < 8; ++n) {
+        deck.questions.append(question(QStringLiteral("Question %1").arg(n), {"w", "x", "y", "z"}, "A"));
+    }
+    auto editor = open(deck);
+    int fixIt = -1;
+    for (int row = 0; row < editor->health()->rowCount(); ++row) {
+        if (!editor->health()->data(editor->health()->index(row), DeckHealthModel::FixItRole).toString().isEmpty())
+            fixIt = row;
+    }
+    ASSERT_GE(fixIt, 0) << "every answer A is a finding with the shuffle link";
+    editor->health()->activateFixIt(fixIt);
+    int moved = 0;
+    for (const Question& shuffled : editor->deck().questions) {
+        EXPECT_EQ(shuffled.choices.at(QStringList{"A", "B", "C", "D"}.indexOf(shuffled.correct)), QStringLiteral("w"));
+        moved += shuffled.correct != QStringLiteral("A");
+    }
+    EXPECT_GT(moved, 0) << "all eight left in place has odds of 1 in 24^8";
+}
+
 TEST_F(DeckEditorModelTest, AddQuestionDuringASearchEmptiesItAndSelectsTheNewLastRow)
 {
     auto editor = open(deckOf(3));

@@ -172,6 +172,15 @@ TEST_F(DeckEditorSheetTest, PicturesThatCannotBeAttached)
     form.dropImage({QUrl::fromLocalFile(pictureFile("UPPER.PNG", 700, 500))});
     EXPECT_EQ(form.imageForm(), QStringLiteral("loaded"));
 
+    // An empty stored path counts as set: the library folder is shown, and removing it deletes nothing.
+    Deck blank = deckOf(1);
+    blank.questions[0].imagePath = QString();
+    auto third = sheet(blank);
+    EXPECT_EQ(third->editor()->questionEditor()->imageForm(), QStringLiteral("missing"));
+    EXPECT_EQ(third->editor()->questionEditor()->missingImagePath(), storageRoot());
+    third->editor()->questionEditor()->detachImage();
+    EXPECT_FALSE(third->deck().questions[0].imagePath);
+
     // An absolute path is shown where it points, and unchanged when it is gone.
     Deck absolute = deckOf(1);
     absolute.questions[0].imagePath = outside.filePath("nowhere.png");

@@ -3,6 +3,7 @@
 #include "QmlHarness.h"
 #include "ScriptedSavePanel.h"
 #include "TestSupport.h"
+#include "app/KeyActionRegistry.h"
 #include "editor/DeckEditorSheetWrapper.h"
 
 #include <QQuickItem>
@@ -69,10 +70,20 @@ protected:
     // Texts not read as plain text, leaving out the controls' own labels, which hold only our fixed texts.
     QStringList outsideRichTexts() const
     {
-        static const QStringList fixed{"Export Failed", "Couldn't Attach Image", "Undo", "Add Question",
-                                       "Export", "Print", "Clear search", "Quiz (no answers)…",
-                                       "Answer Key…", "Remove Image", "CSV (spreadsheet)", "Tallyhoop file",
-                                       "Choose Another…", "Remove"};
+        static const QStringList fixed{"Export Failed",
+                                       "Couldn't Attach Image",
+                                       "Undo",
+                                       "Add Question",
+                                       "Export",
+                                       "Print",
+                                       "Clear search",
+                                       "Quiz (no answers)…",
+                                       "Answer Key…",
+                                       "Remove Image",
+                                       "CSV (spreadsheet)",
+                                       "Tallyhoop file",
+                                       "Choose Another…",
+                                       "Remove"};
         QStringList found;
         for (const QString& text : QmlHarness::richTexts(root)) {
             if (!fixed.contains(text.section(QStringLiteral(": "), 1))) {
@@ -86,8 +97,8 @@ protected:
     {
         auto* flickable = item("questionEditorPanel")->property("contentItem").value<QQuickItem*>();
         ASSERT_NE(flickable, nullptr);
-        flickable->setProperty("contentY", std::max(0.0, flickable->property("contentHeight").toDouble() -
-                                                             flickable->height()));
+        flickable->setProperty("contentY",
+                               std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height()));
         harness->settle();
     }
     // Lets the fast lint run, so badges show.
@@ -301,6 +312,52 @@ TEST_F(DeckEditorViewTest, HealthPopoverAndNoMatches)
     harness->click(item("editor.noMatchesClear"));
     EXPECT_FALSE(shows("editor.noMatches"));
     EXPECT_EQ(text("editor.count"), QStringLiteral("12 questions"));
+}
+
+TEST_F(DeckEditorViewTest, TypingASpaceInTheFormNeverRunsTheGameKey)
+{
+    DeckEditorModel& editor = show(sampleDeck());
+    KeyActionRegistry keys;
+    int presses = 0;
+    keys.takeOver(QStringLiteral("Space"), root, true, [&] { ++presses; });
+
+    harness->click(item("question.text"));
+    QTest::keyClick(harness->window(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(harness->window(), Qt::Key_Space);
+    harness->settle();
+    EXPECT_EQ(presses, 0);
+    EXPECT_TRUE(editor.deck().questions[0].text.endsWith(QLatin1Char(' ')));
+
+    root->forceActiveFocus();
+    QTest::keyClick(harness->window(), Qt::Key_Space);
+    harness->settle();
+    EXPECT_EQ(presses, 1) << "away from the text the key is the game's again";
+}
+
+TEST_F(DeckEditorViewTest, DraggingARowMovesItUnlessSearching)
+{
+    DeckEditorModel& editor = show(sampleDeck());
+    const auto drag = [&](const char* from, const char* onto) {
+        QQuickItem* source = item(from);
+        QQuickItem* target = item(onto);
+        const QPoint start = source->mapToScene({40, source->height() / 2}).toPoint();
+        const QPoint end = target->mapToScene({40, target->height() * 0.75}).toPoint();
+        QTest::mousePress(harness->window(), Qt::LeftButton, Qt::NoModifier, start);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(harness->window(), start + (end - start) * step / 10);
+        }
+        QTest::mouseRelease(harness->window(), Qt::LeftButton, Qt::NoModifier, end);
+        harness->settle();
+    };
+    const QString first = editor.deck().questions[0].text;
+    drag("editor.row.0", "editor.row.2");
+    ASSERT_EQ(editor.deck().questions.size(), 4);
+    EXPECT_EQ(editor.deck().questions[2].text, first) << "dropped in the lower half of the third row";
+
+    harness->click(item("editor.search"));
+    type(QStringLiteral(" "));
+    drag("editor.row.2", "editor.row.0");
+    EXPECT_EQ(editor.deck().questions[2].text, first) << "no moving while the field holds anything";
 }
 
 } // namespace
