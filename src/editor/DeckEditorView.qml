@@ -134,6 +134,20 @@ Item {
                         id: shareMenu
                         objectName: "editor.shareMenu"
 
+                        // The submenus' entries: no check box, and the arrow drawn by our own icon set.
+                        delegate: MenuItem {
+                            id: entry
+                            indicator: null
+                            arrow: Icon {
+                                x: entry.mirrored ? entry.leftPadding : entry.width - width - entry.rightPadding
+                                y: entry.topPadding + (entry.availableHeight - height) / 2
+                                visible: entry.subMenu !== null
+                                name: "chevron.right"
+                                size: 12
+                                color: palette.windowText
+                            }
+                        }
+
                         Menu {
                             objectName: "editor.exportMenu"
                             title: "Export"
