@@ -182,10 +182,17 @@ ModalDialog {
                         onEdited: text => sheet.generate.subject = text
                     }
                 }
+                // The label's box fits its widest text, so the stepper lines up with the fields above it.
+                TextMetrics {
+                    id: widestCount
+                    font.family: Theme.monoFamily
+                    font.pixelSize: Theme.callout + 2
+                    text: "Questions: " + sheet.generate.maximumCount
+                }
                 Stepper {
                     objectName: "generate.count"
                     label: sheet.generate.questionCountLabel
-                    labelWidth: 120
+                    labelWidth: Math.ceil(widestCount.advanceWidth)
                     value: sheet.generate.questionCount
                     from: sheet.generate.minimumCount
                     to: sheet.generate.maximumCount
