@@ -16,6 +16,7 @@
 #include "cloud/AccountManager.h"
 #include "cloud/RelayServerManager.h"
 #include "engine/GameManager.h"
+#include "import/DeckGenerator.h"
 #include "library/DeckManager.h"
 #include "server/OpenFileLimit.h"
 #include "student/AccessControlService.h"
@@ -149,6 +150,8 @@ void TallyhoopApp::installServices()
                                                                        .supportEmail = supportEmail(),
                                                                        .startSignedOut = startSignedOut});
     m_account->restore();
+    m_generator = std::make_unique<DeckGenerator>(
+        DeckGenerator::Parts{.scheduler = m_environment.scheduler, .settings = m_environment.settings});
 }
 
 void TallyhoopApp::declareWindows()
@@ -235,6 +238,8 @@ void TallyhoopApp::launch(const QStringList& files)
 {
     raiseOpenFileLimit();
     startCrashDiagnostics();
+    // Whether the deck library can offer drafting from a topic is known by the time the teacher gets there.
+    m_generator->refreshAvailability();
     // Windows never merge into tabs here, so there is no tabbing to turn off.
     m_windows->openWindow(QLatin1String(WindowController::kControlPanel));
     m_environment.scheduler.after(kLaunchFrontingDelay, [windows = QPointer<WindowController>(m_windows.get())] {

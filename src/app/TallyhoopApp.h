@@ -25,6 +25,7 @@ class AccountManager;
 class NetworkAccountTransport;
 
 class AccessControlService;
+class DeckGenerator;
 class AppMotionPreference;
 class DisplayPreferences;
 class FileOpenInbox;
@@ -92,6 +93,8 @@ public:
     RelayServerManager& cloudRelay() const { return *m_cloudRelay; }
     // The teacher's cloud account sign-in, one for the process; it reaches the same endpoint as the relay.
     AccountManager& account() const { return *m_account; }
+    // The language model on this computer that drafts questions, one for the process.
+    DeckGenerator& generator() const { return *m_generator; }
     FileOpenInbox& inbox() const { return *m_inbox; }
     OnboardingManager& onboarding() const { return *m_onboarding; }
     QQmlEngine& qmlEngine() const { return *m_engine; }
@@ -136,6 +139,7 @@ private:
     std::shared_ptr<RelayServerManager> m_cloudRelay;
     std::unique_ptr<NetworkAccountTransport> m_accountTransport;
     std::unique_ptr<AccountManager> m_account;
+    std::unique_ptr<DeckGenerator> m_generator;
     std::unique_ptr<FileOpenInbox> m_inbox;
     std::unique_ptr<OnboardingManager> m_onboarding;
     std::unique_ptr<QQmlEngine> m_engine;

@@ -5,6 +5,7 @@
 #include "cloud/AccountManager.h"
 #include "control/ControlServices.h"
 #include "display/DisplayServices.h"
+#include "import/DeckGenerator.h"
 #include "support/BuildInfo.h"
 #include "support/MainScheduler.h"
 #include "support/RandomSource.h"
@@ -60,7 +61,8 @@ void installViewRoots(TallyhoopApp& tallyhoop, MainScheduler& scheduler)
                                                   .scheduler = scheduler,
                                                   .keys = &tallyhoop.keyActions(),
                                                   .account = &tallyhoop.account(),
-                                                  .settings = &tallyhoop.settings()},
+                                                  .settings = &tallyhoop.settings(),
+                                                  .generator = &tallyhoop.generator()},
                                                  &root);
             return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
         });

@@ -24,6 +24,7 @@
 
 namespace tallyhoop {
 
+class DeckGenerator;
 class KeyActionRegistry;
 class UpdateManager;
 
@@ -71,6 +72,8 @@ public:
         AccountManager* account = nullptr;
         // The teacher's settings, which the library's checks read; none in tests that need none.
         Settings* settings = nullptr;
+        // Not read here; handed on to the deck library. None in tests that need none.
+        DeckGenerator* generator = nullptr;
     };
 
     explicit ControlServices(Parts parts, QObject* parent = nullptr);

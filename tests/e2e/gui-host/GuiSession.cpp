@@ -11,6 +11,7 @@
 #include "library/DeckManager.h"
 #include "student/NetworkManager.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -202,6 +203,9 @@ GuiSession::Reply GuiSession::run(const QString& command, const QString& rest)
     if (command == QStringLiteral("open")) {
         return open(rest);
     }
+    if (command == QStringLiteral("clipboard")) {
+        return clipboard(rest);
+    }
     if (command == QStringLiteral("state")) {
         return stateReport();
     }
@@ -388,6 +392,17 @@ GuiSession::Reply GuiSession::screenshot(const QString& rest)
         return failure(QStringLiteral("cannot write ") + path);
     }
     return success({{QStringLiteral("path"), path}});
+}
+
+GuiSession::Reply GuiSession::clipboard(const QString& rest)
+{
+    // One JSON string, so tabs and line breaks reach the clipboard exactly as a copied table would carry them.
+    const auto [value, after] = splitValue(rest);
+    if (!value.isString() || !after.isEmpty()) {
+        return failure(QStringLiteral("clipboard <JSON string>"));
+    }
+    QGuiApplication::clipboard()->setText(value.toString());
+    return success();
 }
 
 GuiSession::Reply GuiSession::open(const QString& rest)
