@@ -50,6 +50,9 @@ FocusScope {
     Rectangle {
         anchors.fill: parent
         color: palette.window
+        // The sheet's edge, over a window of the same colour.
+        border.width: 1
+        border.color: Theme.alpha(palette.windowText, 0.25)
     }
 
     Component {

@@ -130,8 +130,9 @@ TEST_F(ControlViewTest, TheTourShowsUntilFinishedAndTheHelpItemShowsItAgain)
     const auto dots = [this] { return harness.find(QStringLiteral("onboarding.dots"))->property("label").toString(); };
     const auto key = [this](Qt::Key key) {
         QTest::keyClick(harness.window(), key);
-        QQuickItem* pages = harness.find(QStringLiteral("onboarding.pages"));
-        EXPECT_TRUE(waitUntil([pages] { return !pages->property("busy").toBool(); }));
+        // A key that closes the tour leaves no pages to wait for.
+        QPointer<QQuickItem> pages = harness.find(QStringLiteral("onboarding.pages"));
+        EXPECT_TRUE(waitUntil([pages] { return !pages || !pages->property("busy").toBool(); }));
         harness.settle();
     };
     const auto stored = [this] { return settings->read(setting::onboardingCompletedVersion); };
