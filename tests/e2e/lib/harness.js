@@ -79,15 +79,18 @@ function scenario(name, body) {
 
 // Temporary data, config and runtime folders for one host: a fresh library and settings, and an instance socket of
 // its own. The pictures the test decks name are placed in the library.
-function temporaryHome() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tallyhoop-e2e-"));
-  const images = path.join(dir, "data", "Tallyhoop", "images");
-  fs.mkdirSync(images, { recursive: true });
-  for (const file of fs.readdirSync(path.join(DATA, "images"))) {
-    fs.copyFileSync(path.join(DATA, "images", file), path.join(images, file));
+// A new home, or the folder of an earlier host's home (that host quit with `keepHome`).
+function temporaryHome(reused) {
+  const dir = reused || fs.mkdtempSync(path.join(os.tmpdir(), "tallyhoop-e2e-"));
+  if (!reused) {
+    const images = path.join(dir, "data", "Tallyhoop", "images");
+    fs.mkdirSync(images, { recursive: true });
+    for (const file of fs.readdirSync(path.join(DATA, "images"))) {
+      fs.copyFileSync(path.join(DATA, "images", file), path.join(images, file));
+    }
+    fs.mkdirSync(path.join(dir, "runtime"), { mode: 0o700 });
   }
   const runtime = path.join(dir, "runtime");
-  fs.mkdirSync(runtime, { mode: 0o700 });
   const env = Object.assign({}, process.env, {
     XDG_DATA_HOME: path.join(dir, "data"), XDG_CONFIG_HOME: path.join(dir, "config"), XDG_RUNTIME_DIR: runtime,
     QT_QPA_PLATFORM: "offscreen",
@@ -175,13 +178,14 @@ class Host {
   }
 
   // Ends the host and checks it stopped cleanly (under the sanitizers a leak or a fault is a non-zero exit).
-  async quit() {
+  // `keepHome` leaves its folders for a later host to start on (`GuiHost.start`'s `home`).
+  async quit({ keepHome = false } = {}) {
     if (this.proc.exitCode === null) this.proc.stdin.write("quit\n");
     let timer;
     const { code, signal } = await Promise.race([this.exited,
       new Promise((resolve) => { timer = setTimeout(() => resolve({ code: null, signal: "timeout" }), WAIT_MS); })]);
     clearTimeout(timer);
-    fs.rmSync(this.dir, { recursive: true, force: true });
+    if (!keepHome) fs.rmSync(this.dir, { recursive: true, force: true });
     assert.equal(code, 0, `host exit code ${code} signal ${signal} (log ${this.logPath})`);
   }
 
@@ -191,11 +195,15 @@ class Host {
 // The whole application in the GUI host: the teacher acts only through its windows (clicks on items named by their
 // objectName, keys, typing), and the test reads what the windows and the managers show. See gui-host/README.md.
 class GuiHost extends Host {
-  static async start(args = [], label = "app") {
+  // The first-run tour counts as done, so it does not cover the Control Panel, unless `firstRun` leaves that to what
+  // the home has stored. `home`: the folder of an earlier host that quit with `keepHome`, to start on its library and
+  // settings.
+  static async start(args = [], label = "app", { firstRun = false, home = null } = {}) {
     const binary = hostBinary("gui");
-    const { dir, env } = temporaryHome();
+    const { dir, env } = temporaryHome(home);
     const logPath = path.join(OUT, `${label}-${++hostCount}.log`);
-    const proc = spawn(binary, ["--out", OUT, ...args], { env, stdio: ["pipe", "pipe", "pipe"] });
+    const tourDone = firstRun ? [] : ["-onboarding.completedVersion", "1"];
+    const proc = spawn(binary, ["--out", OUT, ...tourDone, ...args], { env, stdio: ["pipe", "pipe", "pipe"] });
     const host = new GuiHost(proc, dir, logPath);
     // A sanitizer build loading every view module on a busy machine takes a while to show its first window.
     const first = await host.nextLine(START_MS, "the GUI host's ready line");
