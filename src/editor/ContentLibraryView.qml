@@ -196,6 +196,7 @@ Item {
                 delegate: Item {
                     id: deckCell
                     required property int index
+                    objectName: "builtInDeckCell" + index
                     required property string name
                     required property string subject
                     required property string icon
@@ -233,6 +234,7 @@ Item {
                 delegate: Item {
                     id: boardCell
                     required property int index
+                    objectName: "builtInBoardCell" + index
                     required property string name
                     required property string categoryLine
                     required property string countText

@@ -138,13 +138,15 @@ Item {
             id: menu
             objectName: "deckCardMenu"
             y: actions.height
+            // The submenus' own items in the menu.
+            delegate: PlainMenuItem {}
 
-            MenuItem {
+            PlainMenuItem {
                 objectName: "deckCard.edit"
                 text: "Edit"
                 onTriggered: card.edit()
             }
-            MenuItem {
+            PlainMenuItem {
                 objectName: "deckCard.duplicate"
                 text: "Duplicate"
                 onTriggered: card.duplicate()
@@ -153,12 +155,12 @@ Item {
             Menu {
                 objectName: "deckCard.exportMenu"
                 title: "Export"
-                MenuItem {
+                PlainMenuItem {
                     objectName: "deckCard.export.csv"
                     text: "CSV (spreadsheet)"
                     onTriggered: card.exportAs(0)
                 }
-                MenuItem {
+                PlainMenuItem {
                     objectName: "deckCard.export.json"
                     text: "Tallyhoop file"
                     onTriggered: card.exportAs(1)
@@ -167,19 +169,19 @@ Item {
             Menu {
                 objectName: "deckCard.printMenu"
                 title: "Print"
-                MenuItem {
+                PlainMenuItem {
                     objectName: "deckCard.print.quiz"
                     text: "Quiz (no answers)…"
                     onTriggered: card.printAs(0)
                 }
-                MenuItem {
+                PlainMenuItem {
                     objectName: "deckCard.print.answerKey"
                     text: "Answer Key…"
                     onTriggered: card.printAs(1)
                 }
             }
             MenuSeparator {}
-            MenuItem {
+            PlainMenuItem {
                 objectName: "deckCard.delete"
                 text: "Delete"
                 palette.windowText: Theme.red

@@ -176,7 +176,7 @@ Item {
                     menu: Menu {
                         objectName: "newDeckMenu"
                         y: parent ? parent.height : 0
-                        MenuItem {
+                        PlainMenuItem {
                             objectName: "library.newDeck.blank"
                             text: "Blank Deck"
                             onTriggered: library.createBlankDeck()
@@ -190,30 +190,30 @@ Item {
                     menu: Menu {
                         objectName: "importMenu"
                         y: parent ? parent.height : 0
-                        MenuItem {
+                        PlainMenuItem {
                             objectName: "library.import.file"
                             text: "From a File…"
                             onTriggered: openDialog.open()
                         }
                         MenuSeparator {}
-                        MenuItem {
+                        PlainMenuItem {
                             objectName: "library.import.sectionHeader"
                             text: "Bring content over"
                             enabled: false
                             font.pixelSize: Theme.caption
                         }
-                        MenuItem {
+                        PlainMenuItem {
                             objectName: "library.import.kahoot"
                             text: "From Kahoot (.xlsx)…"
                             onTriggered: openDialog.open()
                         }
-                        MenuItem {
+                        PlainMenuItem {
                             objectName: "library.import.document"
                             text: "From a PDF or photo…"
                             onTriggered: openDialog.open()
                         }
                         MenuSeparator {}
-                        MenuItem {
+                        PlainMenuItem {
                             objectName: "library.import.template"
                             text: "Download Quiz CSV Template"
                             onTriggered: library.downloadTemplate()
@@ -268,6 +268,7 @@ Item {
                 delegate: Item {
                     id: cell
                     required property int index
+                    objectName: "deckCell" + index
                     required property string deckId
                     required property string name
                     required property string subject
