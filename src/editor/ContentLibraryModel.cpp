@@ -166,11 +166,10 @@ void ContentLibraryModel::refilter()
     }
     QList<QVariantList> boardRows;
     for (const JeopardyBoard& board : std::as_const(m_filteredBoards)) {
-        boardRows.append({idText(board.id), board.name, categoryLine(board),
-                          QStringLiteral("%1 categories \u00B7 %2 clues")
-                              .arg(board.categories.size())
-                              .arg(board.clueCount()),
-                          m_addedIds.contains(board.id)});
+        boardRows.append(
+            {idText(board.id), board.name, categoryLine(board),
+             QStringLiteral("%1 categories \u00B7 %2 clues").arg(board.categories.size()).arg(board.clueCount()),
+             m_addedIds.contains(board.id)});
     }
     m_deckRows->setRows(std::move(deckRows));
     m_boardRows->setRows(std::move(boardRows));

@@ -112,7 +112,8 @@ bool DeckLibraryModel::canImportDropped(const QString& path)
 
 QString DeckLibraryModel::unreadableDropMessage(const QString& fileName)
 {
-    return QStringLiteral("Tallyhoop can't read \u201C%1\u201D. Try a CSV, a Kahoot .xlsx, a PDF, a photo, or plain text.")
+    return QStringLiteral(
+               "Tallyhoop can't read \u201C%1\u201D. Try a CSV, a Kahoot .xlsx, a PDF, a photo, or plain text.")
         .arg(fileName);
 }
 

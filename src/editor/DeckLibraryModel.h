@@ -34,8 +34,8 @@ class DeckLibraryModel : public QObject
     QML_ELEMENT
 
     Q_PROPERTY(tallyhoop::LibraryServices* services READ services WRITE setServices NOTIFY servicesChanged)
-    Q_PROPERTY(tallyhoop::DialogSavePanel* savePanel READ dialogSavePanel WRITE setDialogSavePanel NOTIFY
-                   savePanelChanged)
+    Q_PROPERTY(
+        tallyhoop::DialogSavePanel* savePanel READ dialogSavePanel WRITE setDialogSavePanel NOTIFY savePanelChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY contentChanged)
     Q_PROPERTY(bool isReadingFile READ isReadingFile NOTIFY isReadingFileChanged)

@@ -6,8 +6,7 @@
 namespace tallyhoop {
 
 JeopardyBoardPreviewModel::JeopardyBoardPreviewModel(JeopardyBoard board, QObject* parent)
-    : QObject(parent), m_board(std::move(board)),
-      m_categories(new CardRows({"categoryId", "title", "clues"}, this))
+    : QObject(parent), m_board(std::move(board)), m_categories(new CardRows({"categoryId", "title", "clues"}, this))
 {
     QList<QVariantList> rows;
     for (const JeopardyCategory& category : m_board.categories) {

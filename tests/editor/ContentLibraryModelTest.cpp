@@ -36,8 +36,8 @@ TEST_F(ContentLibraryModelTest, SubjectsSortWithAllFirstAndCaseDistinctSubjectsA
 {
     ContentLibraryModel content(*services);
     EXPECT_EQ(content.subjects(), (QStringList{"All", "Math", "Science", "math"}));
-    EXPECT_EQ(ContentLibraryModel::subjectsOf({deckOf("a", 0, "  "), deckOf("b", 0, ""), deckOf("c", 0, "Art"),
-                                               deckOf("d", 0, "Art")}),
+    EXPECT_EQ(ContentLibraryModel::subjectsOf(
+                  {deckOf("a", 0, "  "), deckOf("b", 0, ""), deckOf("c", 0, "Art"), deckOf("d", 0, "Art")}),
               (QStringList{"All", "  ", "Art"}))
         << "a subject of spaces stays, the empty one goes, repeats go, and \"All\" leads even when a subject sorts "
            "before it";
