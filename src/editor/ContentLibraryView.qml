@@ -93,11 +93,20 @@ Item {
                 Repeater {
                     model: root.model.tabs
                     TabButton {
+                        id: tab
                         required property string modelData
                         required property int index
                         objectName: "contentLibrary.tab" + index
                         text: modelData
                         font.pixelSize: Theme.caption
+                        contentItem: UiText {
+                            text: tab.text
+                            font: tab.font
+                            color: tab.checked ? tab.palette.windowText : Theme.alpha(tab.palette.windowText, 0.62)
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            elide: Text.ElideRight
+                        }
                     }
                 }
             }

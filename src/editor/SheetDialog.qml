@@ -16,6 +16,8 @@ ModalDialog {
     anchors.centerIn: parent
     width: parent ? Math.min(preferredWidth, parent.width - 16) : preferredWidth
     height: parent ? Math.min(preferredHeight, parent.height - 16) : preferredHeight
+    // A sheet draws its own title, so the dialog's empty one goes.
+    header: null
     padding: 0
     topPadding: 0
     bottomPadding: 0
