@@ -42,7 +42,8 @@ Item {
 
     readonly property color secondaryText: Theme.alpha(system.windowText, 0.62)
 
-    component HeaderMenuButton: AbstractButton {
+    // The header's buttons: an accent symbol and title, a light fill while hovered or while its menu is open.
+    component HeaderButton: AbstractButton {
         id: menuButton
         property string iconName
         property Menu menu
@@ -50,10 +51,15 @@ Item {
         implicitHeight: 28
         focusPolicy: Qt.TabFocus
         Accessible.name: text
-        onClicked: menu.open()
+        onClicked: {
+            if (menu)
+                menu.open();
+        }
+        FocusRing {}
         background: Rectangle {
             radius: 6
-            color: menuButton.hovered || menuButton.menu.visible ? Theme.alpha(system.windowText, 0.08) : "transparent"
+            color: menuButton.hovered || (menuButton.menu && menuButton.menu.visible)
+                   ? Theme.alpha(system.windowText, 0.08) : "transparent"
         }
         contentItem: Item {
             Row {
@@ -90,36 +96,6 @@ Item {
                 drop.accept(Qt.CopyAction);
         }
     }
-    Rectangle {
-        objectName: "dropOverlay"
-        anchors.fill: parent
-        visible: library.isDropTargeted
-        color: Theme.alpha(Theme.accent, 0.1)
-        Column {
-            anchors.centerIn: parent
-            spacing: 12
-            Icon {
-                anchors.horizontalCenter: parent.horizontalCenter
-                name: "doc.badge.plus"
-                size: 48
-                color: Theme.accent
-            }
-            UiText {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "Drop to import"
-                font.pixelSize: Theme.title3
-                font.bold: true
-                color: Theme.accent
-            }
-            UiText {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "CSV · Kahoot .xlsx · Tallyhoop deck · PDF · photo · text"
-                font.pixelSize: Theme.caption
-                color: view.secondaryText
-            }
-        }
-    }
-
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -153,11 +129,10 @@ Item {
                 Item {
                     Layout.fillWidth: true
                 }
-                PlainButton {
+                HeaderButton {
                     objectName: "library.contentLibrary"
                     text: "Content Library"
-                    icon.name: ""
-                    font.pixelSize: Theme.callout
+                    iconName: "books.vertical"
                     ToolTip.visible: hovered
                     ToolTip.text: "Browse built-in question decks and Jeopardy boards"
                     onClicked: library.openContentLibrary()
@@ -169,7 +144,7 @@ Item {
                     Layout.preferredWidth: 20
                     Layout.preferredHeight: 20
                 }
-                HeaderMenuButton {
+                HeaderButton {
                     objectName: "library.newDeckMenu"
                     text: "New Deck"
                     iconName: "plus"
@@ -183,7 +158,7 @@ Item {
                         }
                     }
                 }
-                HeaderMenuButton {
+                HeaderButton {
                     objectName: "library.importMenu"
                     text: "Import"
                     iconName: "square.and.arrow.down"
@@ -257,10 +232,11 @@ Item {
                 visible: library.content === "grid"
                 clip: true
                 // Columns of 200 to 280 wide with 12 between them: as many as fit at 200, spread to fill the width.
-                readonly property int columns: Math.max(1, Math.floor((width + 12) / (200 + 12)))
-                readonly property real columnWidth: Math.min(280, (width + 12) / columns - 12)
-                cellWidth: columnWidth + 12
-                cellHeight: 122
+                // The cells share the width exactly, so the view lays out every column it counted.
+                readonly property int columns: Math.max(1, Math.floor(width / (200 + 12)))
+                readonly property real columnWidth: Math.min(280, Math.floor(width / columns) - 12)
+                cellWidth: Math.floor(width / columns)
+                cellHeight: 152
                 model: library.cards
                 ScrollBar.vertical: ScrollBar {
                     policy: ScrollBar.AsNeeded
@@ -279,7 +255,7 @@ Item {
                     height: grid.cellHeight
                     DeckCard {
                         width: grid.columnWidth
-                        height: 110
+                        height: 140
                         name: cell.name
                         subject: cell.subject
                         countText: cell.countText
@@ -330,6 +306,40 @@ Item {
                     highlighted: true
                     onClicked: library.createBlankDeck()
                 }
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "dropOverlay"
+        anchors.fill: parent
+        visible: library.isDropTargeted
+        // Over the cards, so the message stays readable whatever lies beneath.
+        z: 1
+        color: Theme.alpha(system.window, 0.92)
+        border.width: 3
+        border.color: Theme.accent
+        Column {
+            anchors.centerIn: parent
+            spacing: 12
+            Icon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: "doc.badge.plus"
+                size: 48
+                color: Theme.accent
+            }
+            UiText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Drop to import"
+                font.pixelSize: Theme.title3
+                font.bold: true
+                color: Theme.accent
+            }
+            UiText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "CSV · Kahoot .xlsx · Tallyhoop deck · PDF · photo · text"
+                font.pixelSize: Theme.caption
+                color: view.secondaryText
             }
         }
     }
