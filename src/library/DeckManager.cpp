@@ -400,6 +400,7 @@ void DeckManager::saveDeck(const Deck& deck, Completion done)
                        QList<Deck> decks = self.m_decks;
                        replaceOrPrepend(decks, copy);
                        self.setDecks(std::move(decks));
+                       Q_EMIT self.deckSaved(copy);
                    },
                    std::move(done));
 }

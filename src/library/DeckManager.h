@@ -103,6 +103,8 @@ Q_SIGNALS:
     void isLoadingChanged();
     // Any published change.
     void changed();
+    // A save reached the disk and the list; carries the deck as written. Holders of a copy (the game's deck) take it.
+    void deckSaved(const tallyhoop::Deck& deck);
 
 private:
     // The scheduler's wall time cut to whole seconds, as the files keep it, so a saved value equals its file.

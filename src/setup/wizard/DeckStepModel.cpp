@@ -111,6 +111,13 @@ void DeckStepModel::attach()
                         &GameManager::activeJeopardyBoardChanged}) {
         track(connect(&game, signal, this, &DeckStepModel::changed));
     }
+    // The game plays a copy of its deck: a saved edit of that deck (a fixed answer key) must reach the game too.
+    track(connect(&services()->library(), &DeckManager::deckSaved, this, [this](const Deck& saved) {
+        GameManager& game = services()->game();
+        if (game.activeDeck() && game.activeDeck()->id == saved.id) {
+            game.setActiveDeck(saved);
+        }
+    }));
     delete m_libraryServices;
     m_libraryServices = new LibraryServices({.library = services()->library(),
                                              .game = game,

@@ -206,6 +206,9 @@ GuiSession::Reply GuiSession::run(const QString& command, const QString& rest)
     if (command == QStringLiteral("clipboard")) {
         return clipboard(rest);
     }
+    if (command == QStringLiteral("choose")) {
+        return choose(rest);
+    }
     if (command == QStringLiteral("state")) {
         return stateReport();
     }
@@ -488,6 +491,34 @@ QJsonObject GuiSession::stateReport() const
     report.insert(QStringLiteral("library"),
                   QJsonObject{{QStringLiteral("decks"), decks}, {QStringLiteral("boards"), boards}});
     return report;
+}
+
+GuiSession::Reply GuiSession::choose(const QString& rest)
+{
+    const QString path = QFileInfo(rest).absoluteFilePath();
+    if (rest.isEmpty() || !QFileInfo::exists(path)) {
+        return failure(QStringLiteral("no file ") + rest);
+    }
+    settle();
+    QPointer<QObject> chooser;
+    for (QQuickWindow* window : m_app.windows().windows()) {
+        walk(window, [&chooser](QObject* object) {
+            if (object->inherits("QQuickFileDialog") && object->property("visible").toBool() &&
+                object->property("fileMode").toInt() != kSaveFileMode) {
+                chooser = object;
+            }
+            return chooser != nullptr;
+        });
+    }
+    if (!chooser) {
+        return failure(QStringLiteral("no open file chooser on screen"));
+    }
+    // Answered as the save chooser is: the selection set, then the accept button's signal, then closed.
+    chooser->setProperty("selectedFile", QUrl::fromLocalFile(path));
+    QMetaObject::invokeMethod(chooser, "accepted");
+    QMetaObject::invokeMethod(chooser, "close");
+    settle();
+    return success();
 }
 
 void GuiSession::settle()

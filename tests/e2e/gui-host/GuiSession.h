@@ -52,6 +52,7 @@ private:
     Reply screenshot(const QString& rest);
     Reply open(const QString& rest);
     Reply clipboard(const QString& rest);
+    Reply choose(const QString& rest);
     Reply quit();
     QJsonObject stateReport() const;
 

@@ -25,9 +25,14 @@ const SETUP = {
   // 4 scoring, 5 timing, 6 display.
   step: (number) => `control:stepRow${number}`,
   deckStep: "control:stepRow2",
+  // The board library's built-in boards, each with its add button.
   addBuiltIn: (index) => `control:addBuiltIn${index}`,
-  deckCard: (index) => `control:deckCard${index}`,
+  // The deck library's cards by position, and the built-in content library it opens.
+  deckCard: (index) => `control:deckCell${index}`,
   boardCard: (index) => `control:boardCard${index}`,
+  contentLibrary: "control:library.contentLibrary",
+  builtInDeckAdd: (index) => `control:builtInDeckCell${index}/builtInAdd`,
+  builtInDeckPreview: (index) => `control:builtInDeckCell${index}/builtInPreview`,
   deckSummary: "control:deckSummary",
   boardSummary: "control:boardSummary",
   teamsStep: "control:stepRow3",
@@ -109,7 +114,8 @@ const RESULTS = {
 
 // A game set up by clicks: the type confirmed; its content (a built-in deck or board added and picked in the content
 // step, a card the library already holds, or a quick poll typed in); the team mode confirmed; the time per question;
-// and "Start Game →" into the lobby. `deck`: `{ builtIn: n }` adds the n-th built-in and picks it, `{ library: n }`
+// and "Start Game →" into the lobby. `deck`: `{ builtIn: n }` adds the n-th built-in (a deck through the content
+// library) and picks it, `{ library: n }`
 // picks the n-th card the library shows. `seconds`: 10, 20, 30, 60, "none" for no limit, or null to leave it.
 async function setUpGame(app, { type = "Regular Quiz", seconds = 10, poll = null, deck = { builtIn: 0 },
   teams = "Individual" } = {}) {
@@ -126,8 +132,15 @@ async function setUpGame(app, { type = "Regular Quiz", seconds = 10, poll = null
     const boards = type === "Jeopardy";
     const card = boards ? SETUP.boardCard : SETUP.deckCard;
     let index = deck.library;
-    if (deck.builtIn !== undefined) {
+    if (deck.builtIn !== undefined && boards) {
       await app.click(SETUP.addBuiltIn(deck.builtIn));
+      index = 0;
+    } else if (deck.builtIn !== undefined) {
+      // A built-in deck comes into the library through the content library; its copy leads the grid.
+      await app.click(SETUP.contentLibrary);
+      await app.click(SETUP.builtInDeckAdd(deck.builtIn));
+      await app.until(SETUP.builtInDeckAdd(deck.builtIn), "enabled", false);
+      await app.key("Escape");
       index = 0;
     }
     await app.until(card(index), "visible", true);

@@ -3,6 +3,7 @@
 #include "AdmissionSteps.h"
 #include "GameSetupSteps.h"
 
+#include "editor/DeckLibraryModel.h"
 #include "editor/LibraryShelfModel.h"
 #include "setup/wizard/DeckStepModel.h"
 #include "setup/wizard/GameTypeStepModel.h"
@@ -202,35 +203,78 @@ TEST_F(DeckStepTest, SelectClearAndReselectWriteTheEngine)
     EXPECT_TRUE(game.activeDeck()) << "clearing the board leaves the deck";
 }
 
-TEST_F(DeckStepTest, StandInLibrariesPickAndAddBuiltInCopies)
+TEST_F(DeckStepTest, DeckLibraryPicksABuiltInCopyAddedThroughTheContentLibrary)
 {
     DeckStepModel step;
     step.setServices(services.get());
-    for (const bool boards : {false, true}) {
-        LibraryShelfModel shelf;
-        shelf.setBoards(boards);
-        shelf.setServices(step.libraryServices());
-        const char* kind = boards ? "boards" : "decks";
-        EXPECT_TRUE(shelf.isEmpty()) << kind << ": a fresh library is empty";
-        ASSERT_EQ(shelf.builtIns()->cards().size(), 1) << kind;
-        EXPECT_EQ(shelf.builtIns()->cards().at(0).detail, boards ? "2 categories · 6 clues" : "5 questions") << kind;
+    DeckLibraryModel library;
+    library.setServices(step.libraryServices());
+    QObject::connect(&library, &DeckLibraryModel::select, &step, qOverload<const QString&>(&DeckStepModel::selectDeck));
+    EXPECT_EQ(library.content(), "empty") << "a fresh library";
+    EXPECT_EQ(library.emptyTitle(), "No Decks Yet");
 
-        shelf.addBuiltIn(0);
-        ASSERT_TRUE(settleUntil([&] { return !shelf.isEmpty(); })) << kind;
-        const auto card = shelf.items()->cards().at(0);
-        EXPECT_EQ(card.name, boards ? "Science Mix" : "World Capitals") << kind;
-        EXPECT_FALSE(card.active) << kind;
+    library.openContentLibrary();
+    ContentLibraryModel* content = library.contentLibrary();
+    ASSERT_NE(content, nullptr);
+    ASSERT_EQ(content->filteredDecks().size(), 1);
+    EXPECT_EQ(content->decks()->index(0, 0).data(Qt::UserRole + 6).toString(), "5 questions");
+    content->addDeckAt(0);
+    ASSERT_TRUE(settleUntil([&] { return library.content() == "grid"; }));
+    library.closeSheet();
 
-        if (boards) {
-            step.selectBoard(card.id);
-            EXPECT_EQ(step.boardSummary(), "\"Science Mix\" selected — 2 categories, 6 clues");
-        } else {
-            step.selectDeck(card.id);
-            EXPECT_EQ(step.deckSummary(), "\"World Capitals\" selected — 5 questions");
-        }
-        EXPECT_TRUE(shelf.items()->cards().at(0).active) << kind << ": the chosen one is outlined";
-        EXPECT_TRUE(game.stepDeckConfirmed()) << kind;
-    }
+    const QAbstractListModel* cards = library.cards();
+    ASSERT_EQ(cards->rowCount(), 1);
+    EXPECT_EQ(cards->index(0, 0).data(Qt::UserRole + 2).toString(), "World Capitals");
+    EXPECT_FALSE(cards->index(0, 0).data(Qt::UserRole + 6).toBool());
+    library.tapCard(0);
+    EXPECT_EQ(step.deckSummary(), "\"World Capitals\" selected — 5 questions");
+    EXPECT_TRUE(cards->index(0, 0).data(Qt::UserRole + 6).toBool()) << "the chosen one is outlined";
+    EXPECT_TRUE(game.stepDeckConfirmed());
+}
+
+TEST_F(DeckStepTest, GamesCopyOfItsDeckFollowsASavedEditOnly)
+{
+    DeckStepModel step;
+    step.setServices(services.get());
+    Deck deck = deckOf(2);
+    saveDeck(deck);
+    step.selectDeck(deck.id.toString());
+    ASSERT_EQ(game.activeDeck()->questions.at(0).correct, "A");
+
+    Deck fixed = library->decks().first();
+    fixed.questions[0].correct = QStringLiteral("C");
+    library->upsertDeck(fixed);
+    settle();
+    EXPECT_EQ(game.activeDeck()->questions.at(0).correct, "A") << "an unsaved working copy is not played";
+
+    saveDeck(fixed);
+    EXPECT_EQ(game.activeDeck()->questions.at(0).correct, "C") << "the fixed answer key is played";
+
+    Deck other = deckOf(1, QStringLiteral("Other"));
+    saveDeck(other);
+    EXPECT_EQ(game.activeDeck()->id, deck.id) << "another deck's save leaves the game's deck alone";
+}
+
+TEST_F(DeckStepTest, StandInBoardLibraryPicksAndAddsBuiltInCopies)
+{
+    DeckStepModel step;
+    step.setServices(services.get());
+    LibraryShelfModel shelf;
+    shelf.setBoards(true);
+    shelf.setServices(step.libraryServices());
+    EXPECT_TRUE(shelf.isEmpty()) << "a fresh library is empty";
+    ASSERT_EQ(shelf.builtIns()->cards().size(), 1);
+    EXPECT_EQ(shelf.builtIns()->cards().at(0).detail, "2 categories · 6 clues");
+
+    shelf.addBuiltIn(0);
+    ASSERT_TRUE(settleUntil([&] { return !shelf.isEmpty(); }));
+    const auto card = shelf.items()->cards().at(0);
+    EXPECT_EQ(card.name, "Science Mix");
+    EXPECT_FALSE(card.active);
+    step.selectBoard(card.id);
+    EXPECT_EQ(step.boardSummary(), "\"Science Mix\" selected — 2 categories, 6 clues");
+    EXPECT_TRUE(shelf.items()->cards().at(0).active) << "the chosen one is outlined";
+    EXPECT_TRUE(game.stepDeckConfirmed());
 }
 
 using WheelEntriesTest = WizardFixture;

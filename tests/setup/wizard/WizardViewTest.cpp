@@ -134,7 +134,7 @@ TEST_F(WizardViewTest, DeckAndBoardPagesPickFromTheLibraries)
     EXPECT_FALSE(visible("deckSummary"));
     harness.screenshot(QStringLiteral("deck-page-empty"));
 
-    click(QStringLiteral("deckCard0"));
+    click(QStringLiteral("library.deckCard.Cells <i>and</i> more"));
     EXPECT_TRUE(game.stepDeckConfirmed());
     EXPECT_EQ(text("deckSummaryText"), "\"Cells <i>and</i> more\" selected — 4 questions");
     harness.screenshot(QStringLiteral("deck-page-chosen"));

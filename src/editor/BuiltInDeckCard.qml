@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tallyhoop.Ui
+
+// A built-in deck in the content library: its subject's icon and chip, its name, the question count, a preview
+// button and an add button that turns to "Added ✓" once the deck is in the library.
+Rectangle {
+    id: card
+
+    property string name
+    property string subject
+    property string iconName
+    property color subjectColor
+    property string countText
+    property bool isAdded: false
+    signal preview()
+    signal add()
+
+    objectName: "builtInDeckCard." + name
+    implicitHeight: column.implicitHeight
+    radius: 12
+    color: system.base
+    clip: true
+
+    SystemPalette {
+        id: system
+    }
+
+    ColumnLayout {
+        id: column
+        width: parent.width
+        spacing: 0
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.margins: 14
+            spacing: 6
+            RowLayout {
+                Layout.fillWidth: true
+                Icon {
+                    name: card.iconName
+                    size: 22
+                    color: Theme.accent
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                Icon {
+                    name: "lock.fill"
+                    size: 12
+                    color: Theme.alpha(system.text, 0.4)
+                    ToolTip.visible: lockHover.hovered
+                    ToolTip.text: "Built-in content — add to your library to edit"
+                    HoverHandler {
+                        id: lockHover
+                    }
+                }
+            }
+            UiText {
+                Layout.fillWidth: true
+                text: card.name
+                font.pixelSize: Theme.callout
+                font.bold: true
+                color: system.text
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+            Rectangle {
+                objectName: "subjectChip"
+                visible: card.subject.length > 0
+                implicitWidth: chipText.implicitWidth + 12
+                implicitHeight: chipText.implicitHeight + 4
+                radius: height / 2
+                color: Theme.alpha(card.subjectColor, 0.15)
+                UiText {
+                    id: chipText
+                    anchors.centerIn: parent
+                    text: card.subject
+                    font.pixelSize: Theme.caption
+                    color: card.subjectColor
+                }
+            }
+            UiText {
+                objectName: "builtInDeckCount"
+                text: card.countText
+                font.pixelSize: Theme.caption2
+                font.family: Theme.monoFamily
+                color: Theme.alpha(system.text, 0.62)
+            }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.alpha(system.text, 0.12)
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: footer.implicitHeight + 4
+            color: Theme.alpha(system.base, 0.5)
+            RowLayout {
+                id: footer
+                anchors.fill: parent
+                anchors.topMargin: 2
+                anchors.bottomMargin: 2
+                spacing: 0
+                PlainButton {
+                    objectName: "builtInPreview"
+                    Layout.leftMargin: 8
+                    flat: true
+                    text: "Preview"
+                    font.pixelSize: Theme.caption
+                    onClicked: card.preview()
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                PlainButton {
+                    id: addButton
+                    objectName: "builtInAdd"
+                    Layout.rightMargin: 10
+                    Layout.topMargin: 6
+                    Layout.bottomMargin: 6
+                    highlighted: true
+                    enabled: !card.isAdded
+                    text: card.isAdded ? "Added ✓" : "Add to Library"
+                    font.pixelSize: Theme.caption
+                    font.bold: true
+                    onClicked: card.add()
+                    contentItem: UiText {
+                        text: addButton.text
+                        font: addButton.font
+                        color: card.isAdded ? Theme.readable(Theme.green, addButton.palette.button, 4.5) : addButton.palette.buttonText
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: card.radius
+        color: "transparent"
+        border.width: 1
+        border.color: Theme.alpha(system.text, 0.15)
+    }
+}

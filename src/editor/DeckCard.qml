@@ -1,0 +1,193 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tallyhoop.Ui
+
+// One tile of the deck library: the deck's name, subject, question count and creation date on a panel that works as
+// one button, with an actions menu in its top trailing corner. It decides nothing: every click is a signal.
+Item {
+    id: card
+
+    property string name
+    property string subject
+    property string countText
+    property string dateText
+    property bool active: false
+
+    signal tapped()
+    signal edit()
+    signal duplicate()
+    signal remove()
+    signal exportAs(int format)
+    signal printAs(int style)
+
+    objectName: "library.deckCard." + name
+    implicitHeight: Math.max(110, face.implicitHeight + 28)
+
+    SystemPalette {
+        id: system
+    }
+
+    Rectangle {
+        id: panel
+        anchors.fill: parent
+        radius: 12
+        color: system.base
+        border.width: 1
+        border.color: Theme.alpha(system.text, 0.15)
+    }
+
+    AbstractButton {
+        id: faceButton
+        objectName: "deckCardFace"
+        anchors.fill: parent
+        focusPolicy: Qt.TabFocus
+        Accessible.name: card.name
+        onClicked: card.tapped()
+    }
+
+    ColumnLayout {
+        id: face
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.margins: 14
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            Icon {
+                name: "rectangle.stack.fill"
+                size: 20
+                color: Theme.accent
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Item {
+                implicitWidth: 24
+                implicitHeight: 24
+            }
+        }
+        UiText {
+            objectName: "deckCardName"
+            Layout.fillWidth: true
+            text: card.name
+            font.pixelSize: Theme.callout
+            font.bold: true
+            color: system.text
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+        UiText {
+            Layout.fillWidth: true
+            visible: card.subject.length > 0
+            text: card.subject
+            font.pixelSize: Theme.caption
+            color: Theme.alpha(system.text, 0.62)
+            elide: Text.ElideRight
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            UiText {
+                text: card.countText
+                font.pixelSize: Theme.caption2
+                font.family: Theme.monoFamily
+                color: Theme.alpha(system.text, 0.62)
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            UiText {
+                text: card.dateText
+                font.pixelSize: Theme.caption2
+                color: Theme.alpha(system.text, 0.45)
+            }
+        }
+    }
+
+    // The game's deck: the accent outline over the card.
+    Rectangle {
+        objectName: "deckCardOutline"
+        anchors.fill: parent
+        visible: card.active
+        radius: 12
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.accent
+    }
+
+    AbstractButton {
+        id: actions
+        objectName: "deckCardActions"
+        x: parent.width - width - 14
+        y: 14
+        width: 24
+        height: 24
+        focusPolicy: Qt.TabFocus
+        Accessible.name: "Actions for " + card.name
+        contentItem: Icon {
+            name: "ellipsis.circle"
+            size: 20
+            color: Theme.alpha(system.text, 0.62)
+        }
+        onClicked: menu.open()
+
+        Menu {
+            id: menu
+            objectName: "deckCardMenu"
+            y: actions.height
+            // The submenus' own items in the menu.
+            delegate: PlainMenuItem {}
+
+            PlainMenuItem {
+                objectName: "deckCard.edit"
+                text: "Edit"
+                onTriggered: card.edit()
+            }
+            PlainMenuItem {
+                objectName: "deckCard.duplicate"
+                text: "Duplicate"
+                onTriggered: card.duplicate()
+            }
+            MenuSeparator {}
+            Menu {
+                objectName: "deckCard.exportMenu"
+                title: "Export"
+                PlainMenuItem {
+                    objectName: "deckCard.export.csv"
+                    text: "CSV (spreadsheet)"
+                    onTriggered: card.exportAs(0)
+                }
+                PlainMenuItem {
+                    objectName: "deckCard.export.json"
+                    text: "Tallyhoop file"
+                    onTriggered: card.exportAs(1)
+                }
+            }
+            Menu {
+                objectName: "deckCard.printMenu"
+                title: "Print"
+                PlainMenuItem {
+                    objectName: "deckCard.print.quiz"
+                    text: "Quiz (no answers)…"
+                    onTriggered: card.printAs(0)
+                }
+                PlainMenuItem {
+                    objectName: "deckCard.print.answerKey"
+                    text: "Answer Key…"
+                    onTriggered: card.printAs(1)
+                }
+            }
+            MenuSeparator {}
+            PlainMenuItem {
+                objectName: "deckCard.delete"
+                text: "Delete"
+                palette.windowText: Theme.red
+                palette.text: Theme.red
+                onTriggered: card.remove()
+            }
+        }
+    }
+}

@@ -1,0 +1,19 @@
+import QtQuick
+import QtQuick.Controls
+import Tallyhoop.Ui
+
+// A menu item whose title is never read as markup, like every other label of ours.
+MenuItem {
+    id: item
+
+    contentItem: UiText {
+        leftPadding: item.indicator && item.checkable ? item.indicator.width + item.spacing : 0
+        rightPadding: item.arrow && item.subMenu ? item.arrow.width + item.spacing : 0
+        text: item.text
+        font: item.font
+        color: item.highlighted ? item.palette.highlightedText : item.palette.windowText
+        opacity: item.enabled ? 1 : 0.5
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+}

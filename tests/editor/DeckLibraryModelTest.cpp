@@ -1,0 +1,338 @@
+#include "LibraryFixture.h"
+#include "LibraryTestSupport.h"
+#include "ScriptedSavePanel.h"
+
+#include "editor/DeckLibraryModel.h"
+#include "import/CSVTemplates.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace tallyhoop::test {
+namespace {
+
+class DeckLibraryModelTest : public LibraryFixture
+{
+protected:
+    DeckLibraryModelTest()
+    {
+        model.setServices(services.get());
+        model.setSavePanel(&panel);
+    }
+
+    QVariant card(int row, const char* role) const
+    {
+        return static_cast<const CardRows*>(model.cards())->value(row, role);
+    }
+    QStringList cardNames() const
+    {
+        QStringList names;
+        for (int row = 0; row < model.cards()->rowCount(); ++row) {
+            names.append(card(row, "name").toString());
+        }
+        return names;
+    }
+    static QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+    // Reads `path` through the open panel's road and waits for the review sheet.
+    void importUntilReview(const QString& path)
+    {
+        model.importChosenFile(QUrl::fromLocalFile(path));
+        ASSERT_TRUE(settleUntil([&] { return model.sheetKind() == "review"; })) << model.importError().toStdString();
+    }
+
+    DeckLibraryModel model;
+    ScriptedSavePanel panel;
+};
+
+TEST_F(DeckLibraryModelTest, BlankDeckOpensTheEditorWithoutSavingIt)
+{
+    model.createBlankDeck();
+    ASSERT_NE(model.editor(), nullptr);
+    const Deck deck = model.editor()->deck();
+    EXPECT_EQ(deck.name, "New Deck");
+    EXPECT_TRUE(deck.subject.isEmpty());
+    EXPECT_TRUE(deck.questions.isEmpty());
+    EXPECT_EQ(model.activeSheet(), "editor-" + idText(deck.id));
+    EXPECT_EQ(model.activeSheet().size(), 7 + 36);
+    settle();
+    EXPECT_TRUE(library->decks().isEmpty()) << "not in the library until its first change";
+    EXPECT_EQ(model.content(), "empty");
+
+    // The editor sheet's first change puts it at the end of the grid.
+    saveDeck(deckOf(QStringLiteral("Older"), 1));
+    library->upsertDeck(deck);
+    EXPECT_EQ(cardNames(), (QStringList{"Older", "New Deck"}));
+
+    model.editor()->dismiss();
+    EXPECT_EQ(model.activeSheet(), "");
+    EXPECT_EQ(model.editor(), nullptr);
+}
+
+// Open panel and drop both end in the review sheet, then a save and the editor, each sheet on its own turn.
+TEST_F(DeckLibraryModelTest, ImportedFileGoesThroughReviewAndSaveIntoTheEditor)
+{
+    QSignalSpy reading(&model, &DeckLibraryModel::isReadingFileChanged);
+    model.importChosenFile(QUrl::fromLocalFile(dataPath(QStringLiteral("import/quiz.csv"))));
+    EXPECT_TRUE(model.isReadingFile());
+    ASSERT_TRUE(settleUntil([&] { return model.sheetKind() == "review"; }));
+    EXPECT_FALSE(model.isReadingFile());
+    EXPECT_EQ(reading.count(), 2);
+    ASSERT_TRUE(model.review()->isPresented());
+    const QUuid draftId = model.review()->draft()->id;
+    EXPECT_EQ(model.activeSheet(), "review-" + idText(draftId)) << "the draft's own id, not its deck's";
+    EXPECT_NE(model.review()->draft()->deck.id, draftId);
+
+    model.review()->setDeckName(QStringLiteral("Week 3"));
+    model.review()->accept();
+    EXPECT_EQ(model.activeSheet(), "") << "the review closed itself";
+    ASSERT_TRUE(settleUntil([&] { return model.sheetKind() == "editor"; }));
+    ASSERT_EQ(library->decks().size(), 1);
+    EXPECT_EQ(library->decks().first().name, "Week 3");
+    EXPECT_EQ(model.activeSheet(), "editor-" + idText(library->decks().first().id));
+    EXPECT_EQ(model.editor()->deck().name, "Week 3");
+    EXPECT_FALSE(model.hasImportError());
+}
+
+TEST_F(DeckLibraryModelTest, ReadFailureShowsImportErrorAndNoSheet)
+{
+    QTemporaryDir folder;
+    const QString empty = folder.filePath(QStringLiteral("empty.csv"));
+    writeBytes(empty, "");
+    model.importChosenFile(QUrl::fromLocalFile(empty));
+    ASSERT_TRUE(settleUntil([&] { return !model.isReadingFile(); }));
+    EXPECT_TRUE(model.hasImportError());
+    EXPECT_FALSE(model.importError().isEmpty());
+    EXPECT_EQ(model.activeSheet(), "");
+    model.dismissImportError();
+    settle();
+    EXPECT_FALSE(model.hasImportError());
+    EXPECT_EQ(model.activeSheet(), "");
+}
+
+// A disk error after "Add to My Library" used to lose the reviewed draft: the review comes back after the alert.
+TEST_F(DeckLibraryModelTest, FailedSaveAfterReviewShowsTheErrorThenTheReviewAgain)
+{
+    importUntilReview(dataPath(QStringLiteral("import/quiz.csv")));
+    const QUuid draftId = model.review()->draft()->id;
+    breakLibraryFolders();
+    model.review()->setDeckName(QStringLiteral("Week 3"));
+    model.review()->setSubject(QStringLiteral("Geography"));
+    model.review()->accept();
+    ASSERT_TRUE(settleUntil([&] { return model.hasImportError(); }));
+    EXPECT_EQ(model.activeSheet(), "") << "no editor opens";
+    EXPECT_TRUE(library->decks().isEmpty());
+
+    model.dismissImportError();
+    EXPECT_EQ(model.activeSheet(), "") << "the review opens on the next turn";
+    settle();
+    EXPECT_EQ(model.activeSheet(), "review-" + idText(draftId));
+    EXPECT_EQ(model.review()->deckName(), "Week 3");
+    EXPECT_EQ(model.review()->subject(), "Geography");
+}
+
+TEST_F(DeckLibraryModelTest, DropsReadTheFirstReadableLocalFileOnly)
+{
+    const QString quiz = dataPath(QStringLiteral("import/quiz.csv"));
+    QTemporaryDir folder;
+    const QString upperCase = folder.filePath(QStringLiteral("QUIZ.CSV"));
+    QFile::copy(quiz, upperCase);
+    const struct
+    {
+        const char* name;
+        QList<QUrl> urls;
+        bool accepted;
+        QString error; // empty: read
+    } cases[] = {
+        {"nothing dropped", {}, false, {}},
+        {"a word document",
+         {QUrl::fromLocalFile(folder.filePath(QStringLiteral("Notes.docx")))},
+         true,
+         QStringLiteral("Tallyhoop can't read \u201CNotes.docx\u201D. Try a CSV, a Kahoot .xlsx, a PDF, a photo, or "
+                        "plain text.")},
+        {"a board file is no deck",
+         {QUrl::fromLocalFile(dataPath(QStringLiteral("import/board.tallyhoopboard")))},
+         true,
+         QStringLiteral("Tallyhoop can't read \u201Cboard.tallyhoopboard\u201D. Try a CSV, a Kahoot .xlsx, a PDF, a "
+                        "photo, or plain text.")},
+        {"an upper-case extension", {QUrl::fromLocalFile(upperCase)}, true, {}},
+        {"three files: the first counts",
+         {QUrl::fromLocalFile(quiz), QUrl::fromLocalFile(folder.filePath(QStringLiteral("a.docx"))),
+          QUrl::fromLocalFile(folder.filePath(QStringLiteral("b.docx")))},
+         true,
+         {}},
+    };
+    for (const auto& drop : cases) {
+        SCOPED_TRACE(drop.name);
+        EXPECT_EQ(model.dropFiles(drop.urls), drop.accepted);
+        settle();
+        if (!drop.accepted) {
+            EXPECT_FALSE(model.isReadingFile());
+        } else if (drop.error.isEmpty()) {
+            ASSERT_TRUE(settleUntil([&] { return model.sheetKind() == "review"; }));
+            EXPECT_FALSE(model.hasImportError());
+        } else {
+            EXPECT_FALSE(model.isReadingFile());
+            EXPECT_EQ(model.importError(), drop.error);
+        }
+        model.dismissImportError();
+        model.closeSheet();
+        settle();
+    }
+    model.dropFiles({QUrl(QStringLiteral("https://example.com/quiz.csv"))});
+    settle();
+    EXPECT_FALSE(model.isReadingFile()) << "a drop that names no local file does nothing";
+    EXPECT_FALSE(model.hasImportError());
+}
+
+TEST_F(DeckLibraryModelTest, DeleteAsksThenClosesAtOnceAndTheCardGoesWhenDone)
+{
+    saveDeck(deckOf(QStringLiteral("Quiz 1"), 2));
+    ASSERT_EQ(cardNames(), QStringList{"Quiz 1"});
+    model.deleteCard(0);
+    EXPECT_TRUE(model.confirmsDelete());
+    EXPECT_EQ(model.deleteMessage(), "\"Quiz 1\" will be permanently deleted.");
+    model.cancelDeletion();
+    EXPECT_FALSE(model.confirmsDelete());
+    settle();
+    EXPECT_EQ(cardNames(), QStringList{"Quiz 1"});
+
+    model.deleteCard(0);
+    model.confirmDeletion();
+    EXPECT_FALSE(model.confirmsDelete()) << "closes without waiting";
+    EXPECT_EQ(cardNames(), QStringList{"Quiz 1"}) << "the card stays until the deletion has finished";
+    ASSERT_TRUE(settleUntil([&] { return model.cards()->rowCount() == 0; }));
+    EXPECT_EQ(model.emptyTitle(), "No Decks Yet");
+}
+
+TEST_F(DeckLibraryModelTest, EmptyStatesFollowTheSearchAsTyped)
+{
+    const struct
+    {
+        const char* name;
+        bool withDeck;
+        QString search;
+        QString content, title, message;
+        bool createButton;
+    } cases[] = {
+        {"fresh library", false, "", "empty", "No Decks Yet", "Create a new deck or import a CSV.", true},
+        {"spaces on an empty library", false, "   ", "empty", "No Results", "Try a different search term.", false},
+        {"spaces show every deck", true, "   ", "grid", "No Results", "Try a different search term.", false},
+        {"a search that finds nothing", true, "zebra", "empty", "No Results", "Try a different search term.", false},
+        {"a search by choice text", true, "WEST", "grid", "No Results", "Try a different search term.", false},
+        {"cleared search", true, "", "grid", "No Decks Yet", "Create a new deck or import a CSV.", true},
+    };
+    for (const auto& state : cases) {
+        SCOPED_TRACE(state.name);
+        if (state.withDeck && library->decks().isEmpty()) {
+            saveDeck(deckOf(QStringLiteral("Rivers"), 2));
+        }
+        model.setSearchText(state.search);
+        EXPECT_EQ(model.content(), state.content);
+        EXPECT_EQ(model.emptyTitle(), state.title);
+        EXPECT_EQ(model.emptyMessage(), state.message);
+        EXPECT_EQ(model.showsCreateButton(), state.createButton);
+    }
+
+    library->loadDecks();
+    EXPECT_TRUE(library->isLoading());
+    EXPECT_EQ(model.content(), "loading") << "loading shows even with decks listed";
+    ASSERT_TRUE(settleUntil([&] { return !library->isLoading(); }));
+    EXPECT_EQ(model.content(), "grid");
+}
+
+TEST_F(DeckLibraryModelTest, CardsShowTheDeckOutlineTheGamesDeckAndFollowEdits)
+{
+    Deck first = deckOf(QStringLiteral("Rivers"), 0, QStringLiteral("Geography"));
+    saveDeck(first);
+    saveDeck(deckOf(QStringLiteral("Rivers"), 12));
+    ASSERT_EQ(cardNames(), (QStringList{"Rivers", "Rivers"})) << "two decks of one name, two cards";
+    EXPECT_EQ(card(1, "countText"), "0 Q");
+    EXPECT_EQ(card(0, "countText"), "12 Q");
+    EXPECT_EQ(card(1, "subject"), "Geography");
+    EXPECT_EQ(card(1, "dateText"), QLocale().toString(QDate(2026, 1, 5), QLocale::ShortFormat));
+
+    QSignalSpy selected(&model, &DeckLibraryModel::select);
+    model.tapCard(1);
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).toString(), idText(first.id));
+    EXPECT_FALSE(card(1, "active").toBool()) << "the outline follows the game's deck, not the tap";
+    game.setActiveDeck(library->decks().at(1));
+    EXPECT_TRUE(card(1, "active").toBool());
+    EXPECT_FALSE(card(0, "active").toBool());
+    game.setActiveDeck(library->decks().at(0));
+    EXPECT_FALSE(card(1, "active").toBool());
+    EXPECT_TRUE(card(0, "active").toBool());
+
+    // The editor sheet's in-memory update shows before any save, and a later save keeps it.
+    model.editCard(1);
+    EXPECT_EQ(model.activeSheet(), "editor-" + idText(first.id)) << "Edit opens directly";
+    Deck edited = library->decks().at(1);
+    edited.name = QStringLiteral("Lakes");
+    library->upsertDeck(edited);
+    EXPECT_EQ(card(1, "name"), "Lakes");
+    EXPECT_EQ(card(1, "dateText"), QLocale().toString(QDate(2026, 1, 5), QLocale::ShortFormat));
+    saveDeck(edited);
+    EXPECT_EQ(cardNames(), (QStringList{"Rivers", "Lakes"}));
+
+    model.duplicateCard(1);
+    ASSERT_TRUE(settleUntil([&] { return model.cards()->rowCount() == 3; }));
+    EXPECT_EQ(card(0, "name"), "Lakes (copy)");
+}
+
+TEST_F(DeckLibraryModelTest, ExportAndPrintFailuresShowImportError)
+{
+    saveDeck(deckOf(QStringLiteral("Rivers"), 2));
+    QTemporaryDir folder;
+    panel.path = folder.filePath(QStringLiteral("rivers.csv"));
+    model.exportCard(0, 0);
+    settleUntil([&] { return QFile::exists(*panel.path); });
+    EXPECT_EQ(panel.lastRequest().suggestedFileName, "Rivers.csv");
+    EXPECT_FALSE(model.hasImportError());
+
+    panel.path = folder.filePath(QStringLiteral("missing/folder/rivers.pdf"));
+    model.printCard(0, 1);
+    ASSERT_TRUE(settleUntil([&] { return model.hasImportError(); }));
+    model.dismissImportError();
+
+    panel.refusal = FileError::writeFailed(QStringLiteral("example.com"), QStringLiteral("remote"));
+    model.exportCard(0, 1);
+    ASSERT_TRUE(settleUntil([&] { return model.hasImportError(); }));
+    EXPECT_EQ(model.activeSheet(), "");
+}
+
+TEST_F(DeckLibraryModelTest, TemplateDownloadWritesTheQuizTemplateOrWarns)
+{
+    QTemporaryDir folder;
+    panel.path = folder.filePath(QStringLiteral("template.csv"));
+    model.downloadTemplate();
+    EXPECT_EQ(panel.lastRequest().suggestedFileName, "Tallyhoop_quiz_template.csv");
+    QFile written(*panel.path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), quizTemplateCSV().toUtf8());
+    EXPECT_FALSE(model.hasWarning());
+
+    panel.path = folder.filePath(QStringLiteral("no/such/folder/template.csv"));
+    model.downloadTemplate();
+    EXPECT_TRUE(model.hasWarning());
+    EXPECT_EQ(model.warningTitle(), "Couldn't save the template");
+    EXPECT_FALSE(model.warningText().isEmpty());
+    model.dismissWarning();
+    EXPECT_FALSE(model.hasWarning());
+}
+
+TEST_F(DeckLibraryModelTest, ContentLibraryOpensFreshEachTime)
+{
+    model.openContentLibrary();
+    EXPECT_EQ(model.activeSheet(), "contentLibrary");
+    ContentLibraryModel* first = model.contentLibrary();
+    ASSERT_NE(first, nullptr);
+    first->setSearchText(QStringLiteral("cells"));
+    model.closeSheet();
+    EXPECT_EQ(model.contentLibrary(), nullptr);
+    model.openContentLibrary();
+    EXPECT_EQ(model.contentLibrary()->searchText(), "");
+}
+
+} // namespace
+} // namespace tallyhoop::test

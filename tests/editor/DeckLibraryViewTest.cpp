@@ -1,0 +1,396 @@
+#include "LibraryFixture.h"
+#include "QmlHarness.h"
+#include "ScriptedSavePanel.h"
+
+#include "editor/ContentLibraryModel.h"
+#include "editor/DeckLibraryModel.h"
+#include "editor/JeopardyBoardPreviewModel.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tallyhoop::test {
+namespace {
+
+// The deck library screen on an offscreen window over a real library: its states, menus, sheets and alerts as a
+// teacher sees them, each written as a screenshot.
+class DeckLibraryViewTest : public LibraryFixture
+{
+protected:
+    QQuickItem* loadView()
+    {
+        QQuickItem* root = harness.load(QStringLiteral("Tallyhoop.Editor"), QStringLiteral("DeckLibraryView"),
+                                        {{QStringLiteral("services"), QVariant::fromValue(services.get())}},
+                                        QSize(1000, 660));
+        model = qobject_cast<DeckLibraryModel*>(harness.findObject(QStringLiteral("deckLibraryModel")));
+        EXPECT_NE(model, nullptr);
+        return root;
+    }
+
+    // Runs the library's scheduled work and the window's events until `done`.
+    bool waitFor(const std::function<bool()>& done)
+    {
+        const bool reached = settleUntil([&] {
+            harness.settle();
+            return done();
+        });
+        harness.settle();
+        return reached;
+    }
+    bool shows(const QString& objectName)
+    {
+        QQuickItem* item = harness.find(objectName);
+        return item && item->isVisible();
+    }
+    bool popupOpen(const QString& objectName)
+    {
+        QObject* popup = harness.findObject(objectName);
+        return popup && popup->property("opened").toBool();
+    }
+    QString text(const QString& objectName)
+    {
+        QQuickItem* item = harness.find(objectName);
+        return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(objectName);
+    }
+    void type(const QString& objectName, const QString& text)
+    {
+        harness.click(harness.find(objectName));
+        QTest::keySequence(harness.window(), QKeySequence::SelectAll);
+        QTest::keyClick(harness.window(), Qt::Key_Backspace);
+        for (const QChar c : text) {
+            QTest::keyClick(harness.window(), c.toLatin1());
+        }
+        harness.settle();
+    }
+    // Texts anywhere in the window, popups included, that would be read as markup (a field's own placeholder left
+    // out).
+    QStringList richTexts()
+    {
+        QStringList found;
+        for (const QString& text : QmlHarness::richTexts(harness.window()->contentItem())) {
+            if (!text.startsWith(QLatin1String("QQuickPlaceholderText:"))) {
+                found.append(text);
+            }
+        }
+        return found;
+    }
+    void addLibraryDecks()
+    {
+        Deck quiz = deckOf(QStringLiteral("Quiz 1"), 12, QStringLiteral("Geography"));
+        saveDeck(quiz);
+        saveDeck(deckOf(QStringLiteral("Cells <i>and</i> more"), 3, QStringLiteral("<b>Biology</b>")));
+        saveDeck(deckOf(QStringLiteral("The Water Cycle: Evaporation, Condensation, Precipitation and Collection"),
+                        30, QStringLiteral("Earth Science for the Whole Seventh Grade Class")));
+        saveDeck(deckOf(QStringLiteral("Fractions"), 1));
+        saveDeck(deckOf(QStringLiteral("Times Tables"), 8, QStringLiteral("Math")));
+    }
+    // The screenshot of the window as it is, before any posted work runs.
+    void screenshotBeforeSettling(const QString& name)
+    {
+        const QString folder = QmlHarness::screenshotFolder() + QStringLiteral("/DeckLibraryViewTest");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(harness.window()->grabWindow().save(folder + u'/' + name + QStringLiteral(".png")));
+    }
+    int rowOf(const QString& name) const
+    {
+        for (int row = 0; row < model->shownDecks().size(); ++row) {
+            if (model->shownDecks()[row].name == name) {
+                return row;
+            }
+        }
+        return -1;
+    }
+    // The item named `name` under the item named `outer` (cards repeat their buttons' names).
+    QQuickItem* inside(const QString& outer, const QString& name)
+    {
+        QList<QQuickItem*> queue{harness.find(outer)};
+        while (!queue.isEmpty()) {
+            QQuickItem* item = queue.takeFirst();
+            if (!item) {
+                continue;
+            }
+            if (item->objectName() == name) {
+                return item;
+            }
+            queue.append(item->childItems());
+        }
+        return nullptr;
+    }
+
+    // A model a view binds to outlives the view.
+    std::unique_ptr<QObject> keptModel;
+    QmlHarness harness;
+    DeckLibraryModel* model = nullptr;
+};
+
+TEST_F(DeckLibraryViewTest, LoadingAndBothEmptyStates)
+{
+    saveDeck(deckOf(QStringLiteral("Rivers"), 2));
+    ASSERT_NE(loadView(), nullptr);
+    // The library's worker answers on the next turn of the event loop: the window is drawn before that turn.
+    library->loadDecks();
+    EXPECT_EQ(model->content(), QStringLiteral("loading")) << "loading shows even with decks listed";
+    EXPECT_TRUE(shows(QStringLiteral("library.loading")));
+    EXPECT_FALSE(shows(QStringLiteral("library.grid")));
+    screenshotBeforeSettling(QStringLiteral("library-loading"));
+    ASSERT_TRUE(waitFor([&] { return !library->isLoading(); }));
+    library->deleteDeck(library->decks().first());
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("library.empty")); }));
+    EXPECT_EQ(text(QStringLiteral("library.emptyTitle")), QStringLiteral("No Decks Yet"));
+    EXPECT_TRUE(shows(QStringLiteral("library.createNewDeck")));
+    EXPECT_EQ(richTexts(), QStringList());
+    harness.screenshot(QStringLiteral("library-no-decks-yet"));
+
+    saveDeck(deckOf(QStringLiteral("Rivers"), 2));
+    harness.settle();
+    EXPECT_TRUE(shows(QStringLiteral("library.grid")));
+    type(QStringLiteral("library.search"), QStringLiteral("volcano"));
+    EXPECT_EQ(model->searchText(), QStringLiteral("volcano"));
+    EXPECT_EQ(text(QStringLiteral("library.emptyTitle")), QStringLiteral("No Results"));
+    EXPECT_EQ(text(QStringLiteral("library.emptyMessage")), QStringLiteral("Try a different search term."));
+    EXPECT_FALSE(shows(QStringLiteral("library.createNewDeck")));
+    harness.screenshot(QStringLiteral("library-no-results"));
+
+    // "Create New Deck" opens the editor sheet on a blank deck.
+    type(QStringLiteral("library.search"), QString());
+    library->deleteDeck(library->decks().first());
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("library.createNewDeck")); }));
+    harness.click(harness.find(QStringLiteral("library.createNewDeck")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("library.editorSheet")); }));
+    EXPECT_EQ(model->sheetKind(), QStringLiteral("editor"));
+    harness.screenshot(QStringLiteral("library-blank-deck-editor"));
+}
+
+TEST_F(DeckLibraryViewTest, GridOutlinesTheGamesDeckAndTapsSelect)
+{
+    addLibraryDecks();
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("library.deckCard.Quiz 1")); }));
+    EXPECT_EQ(richTexts(), QStringList());
+
+    QSignalSpy selected(harness.root(), SIGNAL(select(QString)));
+    harness.click(harness.find(QStringLiteral("library.deckCard.Times Tables")));
+    ASSERT_EQ(selected.count(), 1);
+    const Deck times = *std::find_if(library->decks().begin(), library->decks().end(),
+                                     [](const Deck& deck) { return deck.name == QStringLiteral("Times Tables"); });
+    EXPECT_EQ(selected.at(0).at(0).toString(), times.id.toString(QUuid::WithoutBraces).toUpper());
+
+    // The deck step makes the tapped deck the game's; the outline follows the game.
+    game.setActiveDeck(times);
+    harness.settle();
+    auto outlined = [&](const QString& name) {
+        QQuickItem* card = harness.find(QStringLiteral("library.deckCard.") + name);
+        for (QQuickItem* child : card->childItems()) {
+            if (child->objectName() == QStringLiteral("deckCardOutline")) {
+                return child->isVisible();
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(outlined(QStringLiteral("Times Tables")));
+    EXPECT_FALSE(outlined(QStringLiteral("Quiz 1")));
+    harness.screenshot(QStringLiteral("library-grid-active-outline"));
+
+    // A narrower window keeps whole cards in fewer columns.
+    harness.window()->resize(700, 660);
+    harness.settle();
+    harness.screenshot(QStringLiteral("library-grid-narrow"));
+}
+
+TEST_F(DeckLibraryViewTest, MenusAndTheDropOverlay)
+{
+    addLibraryDecks();
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("library.deckCard.Quiz 1")); }));
+
+    harness.click(harness.find(QStringLiteral("library.newDeckMenu")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("newDeckMenu")); }));
+    EXPECT_EQ(text(QStringLiteral("library.newDeck.blank")), QStringLiteral("Blank Deck"));
+    harness.screenshot(QStringLiteral("library-new-deck-menu"));
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("newDeckMenu")); }));
+
+    harness.click(harness.find(QStringLiteral("library.importMenu")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("importMenu")); }));
+    EXPECT_EQ(text(QStringLiteral("library.import.file")), QStringLiteral("From a File…"));
+    EXPECT_EQ(text(QStringLiteral("library.import.template")), QStringLiteral("Download Quiz CSV Template"));
+    EXPECT_EQ(richTexts(), QStringList());
+    harness.screenshot(QStringLiteral("library-import-menu"));
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("importMenu")); }));
+
+    // The first card's actions.
+    QQuickItem* quiz = harness.find(QStringLiteral("library.deckCard.Quiz 1"));
+    QQuickItem* actions = nullptr;
+    for (QQuickItem* child : quiz->childItems()) {
+        if (child->objectName() == QStringLiteral("deckCardActions")) {
+            actions = child;
+        }
+    }
+    ASSERT_NE(actions, nullptr);
+    QObject* menu = actions->findChild<QObject*>(QStringLiteral("deckCardMenu"));
+    ASSERT_NE(menu, nullptr);
+    harness.click(actions);
+    ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
+    EXPECT_EQ(richTexts(), QStringList());
+    harness.screenshot(QStringLiteral("library-card-actions-menu"));
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !menu->property("opened").toBool(); }));
+
+    model->setDropTargeted(true);
+    harness.settle();
+    EXPECT_TRUE(shows(QStringLiteral("dropOverlay")));
+    harness.screenshot(QStringLiteral("library-drop-overlay"));
+    model->setDropTargeted(false);
+    harness.settle();
+    EXPECT_FALSE(shows(QStringLiteral("dropOverlay")));
+}
+
+TEST_F(DeckLibraryViewTest, Alerts)
+{
+    addLibraryDecks();
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("library.deckCard.Quiz 1")); }));
+
+    EXPECT_TRUE(model->dropFiles({QUrl::fromLocalFile(QStringLiteral("/tmp/Notes & <b>2<b>.docx"))}));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("library.importErrorAlert")); }));
+    EXPECT_EQ(text(QStringLiteral("library.importErrorText")),
+              QStringLiteral("Tallyhoop can't read “Notes & <b>2<b>.docx”. Try a CSV, a Kahoot .xlsx, a PDF, a "
+                             "photo, or plain text."));
+    EXPECT_EQ(richTexts(), QStringList());
+    harness.screenshot(QStringLiteral("library-import-error-alert"));
+    harness.click(harness.find(QStringLiteral("library.importErrorOk")));
+    ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("library.importErrorAlert")); }));
+    EXPECT_FALSE(model->hasImportError());
+
+    model->deleteCard(rowOf(QStringLiteral("Quiz 1")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("library.deleteAlert")); }));
+    EXPECT_EQ(text(QStringLiteral("library.deleteAlertText")),
+              QStringLiteral("\"Quiz 1\" will be permanently deleted."));
+    harness.screenshot(QStringLiteral("library-delete-alert"));
+    harness.click(harness.find(QStringLiteral("library.deleteConfirm")));
+    ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("library.deckCard.Quiz 1")); }));
+    EXPECT_FALSE(popupOpen(QStringLiteral("library.deleteAlert")));
+
+    ScriptedSavePanel refusing;
+    refusing.path = QStringLiteral("/proc/no-such-place/Tallyhoop_quiz_template.csv");
+    model->setSavePanel(&refusing);
+    harness.click(harness.find(QStringLiteral("library.importMenu")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("importMenu")); }));
+    harness.click(harness.find(QStringLiteral("library.import.template")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("library.warningAlert")); }));
+    EXPECT_EQ(model->warningTitle(), QStringLiteral("Couldn't save the template"));
+    harness.screenshot(QStringLiteral("library-template-warning-alert"));
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("library.warningAlert")); }));
+    EXPECT_FALSE(model->hasWarning());
+    model->setSavePanel(nullptr);
+}
+
+TEST_F(DeckLibraryViewTest, ContentLibraryTabsAddsAndPreviews)
+{
+    saveDeck(deckOf(QStringLiteral("Quiz 1"), 2));
+    ASSERT_NE(loadView(), nullptr);
+    harness.click(harness.find(QStringLiteral("library.contentLibrary")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("library.contentLibrarySheet")); }));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("builtInDeckCell0")); }));
+    EXPECT_EQ(richTexts(), QStringList());
+    harness.screenshot(QStringLiteral("content-library-decks"));
+
+    // An add turns its card to added once the copy is written.
+    auto* content = model->contentLibrary();
+    harness.click(inside(QStringLiteral("builtInDeckCell0"), QStringLiteral("builtInAdd")));
+    ASSERT_TRUE(waitFor([&] { return library->decks().size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return content->addedIds().size() == 1; }));
+    harness.screenshot(QStringLiteral("content-library-deck-added"));
+
+    // The deck preview, its add, and Escape back to the library.
+    harness.click(inside(QStringLiteral("builtInDeckCell1"), QStringLiteral("builtInPreview")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("contentLibrary.deckPreviewSheet")); }));
+    EXPECT_EQ(richTexts(), QStringList());
+    harness.screenshot(QStringLiteral("deck-preview"));
+    harness.click(harness.find(QStringLiteral("deckPreview.add")));
+    ASSERT_TRUE(waitFor([&] { return library->decks().size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return content->deckPreview() && content->deckPreview()->added(); }));
+    harness.screenshot(QStringLiteral("deck-preview-added"));
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return content->previewId().isEmpty(); }));
+    EXPECT_TRUE(popupOpen(QStringLiteral("library.contentLibrarySheet"))) << "Escape closes the preview only";
+
+    // The board tab, its preview with "add".
+    harness.click(harness.find(QStringLiteral("contentLibrary.tab1")));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("builtInBoardCell0")); }));
+    EXPECT_EQ(content->selectedTab(), 1);
+    harness.screenshot(QStringLiteral("content-library-boards"));
+    harness.click(inside(QStringLiteral("builtInBoardCell0"), QStringLiteral("builtInPreview")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("contentLibrary.boardPreviewSheet")); }));
+    EXPECT_EQ(text(QStringLiteral("boardPreview.action")), QStringLiteral("Add to My Library"));
+    EXPECT_EQ(richTexts(), QStringList());
+    harness.screenshot(QStringLiteral("board-preview-add"));
+    harness.click(harness.find(QStringLiteral("boardPreview.action")));
+    ASSERT_TRUE(waitFor([&] { return library->jeopardyBoards().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return content->boardPreview() && content->boardPreview()->added(); }));
+    harness.screenshot(QStringLiteral("board-preview-added"));
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return content->previewId().isEmpty(); }));
+
+    // Escape closes the library itself.
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return model->activeSheet().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("library.deckCard.Quiz 1")); }));
+    EXPECT_EQ(model->cards()->rowCount(), 3);
+}
+
+TEST_F(DeckLibraryViewTest, FailedAddShowsItsAlert)
+{
+    ASSERT_NE(loadView(), nullptr);
+    model->openContentLibrary();
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("builtInDeckCell0")); }));
+    breakLibraryFolders();
+    harness.click(inside(QStringLiteral("builtInDeckCell0"), QStringLiteral("builtInAdd")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("contentLibrary.addErrorAlert")); }));
+    EXPECT_TRUE(model->contentLibrary()->addedIds().isEmpty());
+    EXPECT_FALSE(text(QStringLiteral("contentLibrary.addErrorText")).isEmpty());
+    harness.screenshot(QStringLiteral("content-library-add-error"));
+    harness.click(harness.find(QStringLiteral("contentLibrary.addErrorOk")));
+    ASSERT_TRUE(waitFor([&] { return !model->contentLibrary()->hasAddError(); }));
+}
+
+// The board library's road: the same preview with "use" instead of "add".
+TEST_F(DeckLibraryViewTest, BoardPreviewWithUse)
+{
+    QList<JeopardyBoard> used;
+    JeopardyBoard board = boardOf(QStringLiteral("Oceans <b>and</b> Seas"), 6, 5);
+    board.categories[1].name = QString();
+    board.categories[2].name = QStringLiteral("A Very Long Category Name About Marine Mammals");
+    board.categories[0].clues[2].text = QString();
+    auto* preview = JeopardyBoardPreviewModel::withUse(board, [&](const JeopardyBoard& b) { used.append(b); });
+    keptModel.reset(preview);
+    ASSERT_NE(harness.loadText("import QtQuick\n"
+                               "import Tallyhoop.Editor\n"
+                               "Item {\n"
+                               "    id: host\n"
+                               "    required property JeopardyBoardPreviewModel preview\n"
+                               "    SheetDialog {\n"
+                               "        objectName: \"useSheet\"\n"
+                               "        preferredWidth: 600\n"
+                               "        preferredHeight: 480\n"
+                               "        contentItem: JeopardyBoardPreviewSheet { preview: host.preview }\n"
+                               "    }\n"
+                               "}\n",
+                               {{QStringLiteral("preview"), QVariant::fromValue(preview)}}, QSize(1000, 660)),
+              nullptr);
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("useSheet")); }));
+    EXPECT_EQ(text(QStringLiteral("boardPreview.action")), QStringLiteral("Use This Board"));
+    EXPECT_EQ(richTexts(), QStringList());
+    harness.screenshot(QStringLiteral("board-preview-use"));
+    harness.click(harness.find(QStringLiteral("boardPreview.action")));
+    ASSERT_EQ(used.size(), 1);
+    EXPECT_EQ(used[0].id, board.id);
+}
+
+} // namespace
+} // namespace tallyhoop::test
