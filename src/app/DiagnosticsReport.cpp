@@ -79,12 +79,13 @@ QStringList DiagnosticsReport::readThisRunLog(const LogRing& ring, const QDateTi
 {
     QStringList lines;
     for (const LogEntry& entry : ring.entriesSince(now.addSecs(-kLogWindowSeconds))) {
+        lines.append(entry.time.toLocalTime().toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral(" [") +
+                     entry.category + QStringLiteral("] ") + levelWord(entry.level) + QLatin1Char(' ') + entry.text);
+        // Reaching the limit ends the reading, whether or not more entries follow.
         if (lines.size() == kMaxLogLines) {
             lines.append(QStringLiteral("\u2026 truncated at %1 lines").arg(kMaxLogLines));
             break;
         }
-        lines.append(entry.time.toLocalTime().toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral(" [") +
-                     entry.category + QStringLiteral("] ") + levelWord(entry.level) + QLatin1Char(' ') + entry.text);
     }
     return lines;
 }
