@@ -184,14 +184,17 @@ void TallyhoopApp::declareWindows()
                         .defaultSize = {1280, 800},
                         .minimumSize = {1024, 640},
                         .centred = true});
-    // Their content comes later; until then they are declared and cannot open.
+    // Both take their content's size: the report window a fixed 640 by 640, the rating window 460 wide.
     m_windows->declare({.id = QLatin1String(WindowController::kReportProblem),
                         .title = QStringLiteral("Report a Problem"),
                         .shellSource = shellSource("ShellWindow"),
+                        .rootSource = shellSource("ReportProblemView"),
+                        .minimumSize = {640, 640},
                         .centred = true});
     m_windows->declare({.id = QLatin1String(WindowController::kRateTallyhoop),
                         .title = QStringLiteral("Rate Tallyhoop"),
                         .shellSource = shellSource("ShellWindow"),
+                        .rootSource = shellSource("RatingPromptView"),
                         .centred = true});
     m_windows->declare({.id = QLatin1String(WindowController::kSettings),
                         .title = QStringLiteral("Settings"),
