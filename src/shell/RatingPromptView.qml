@@ -78,12 +78,13 @@ Rectangle {
                     required property int index
                     readonly property int value: index + 1
                     objectName: "rating.star." + value
-                    Accessible.name: RatingPromptModel.starLabel(value)
+                    Accessible.name: view.model.starLabel(value)
                     Accessible.selected: view.model.stars === value
                     ToolTip.text: value + " out of 5"
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
-                    focusPolicy: Qt.TabFocus
+                    // A click takes the focus from the comment, so Return then reaches the default button.
+                    focusPolicy: Qt.StrongFocus
                     implicitWidth: 32
                     implicitHeight: 32
                     checked: view.model.stars === value
