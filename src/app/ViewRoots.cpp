@@ -65,21 +65,21 @@ void installViewRoots(TallyhoopApp& tallyhoop, MainScheduler& scheduler)
                                                  &root);
             return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
         });
-    tallyhoop.windows().setRootProperties(
-        QLatin1String(WindowController::kReportProblem), [&tallyhoop, &scheduler](QObject& root) {
-            auto* services = new ReportProblemServices(
-                {.capture =
-                     [&tallyhoop] {
-                         return DiagnosticsContext::capture(tallyhoop.game(), tallyhoop.students(), &tallyhoop.account());
-                     },
-                 .crashes = tallyhoop.crashDiagnostics(),
-                 .network = tallyhoop.network(),
-                 .endpoint = tallyhoop.cloudEndpoint(),
-                 .scheduler = scheduler,
-                 .supportEmail = supportEmail()},
-                &root);
-            return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
-        });
+    tallyhoop.windows().setRootProperties(QLatin1String(WindowController::kReportProblem), [&tallyhoop,
+                                                                                            &scheduler](QObject& root) {
+        auto* services = new ReportProblemServices(
+            {.capture =
+                 [&tallyhoop] {
+                     return DiagnosticsContext::capture(tallyhoop.game(), tallyhoop.students(), &tallyhoop.account());
+                 },
+             .crashes = tallyhoop.crashDiagnostics(),
+             .network = tallyhoop.network(),
+             .endpoint = tallyhoop.cloudEndpoint(),
+             .scheduler = scheduler,
+             .supportEmail = supportEmail()},
+            &root);
+        return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
+    });
     tallyhoop.windows().setRootProperties(QLatin1String(WindowController::kRateTallyhoop), [&tallyhoop](QObject&) {
         return QVariantMap{{QStringLiteral("ratings"), QVariant::fromValue(&tallyhoop.ratings())}};
     });

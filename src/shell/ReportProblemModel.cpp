@@ -75,7 +75,8 @@ QString ReportProblemModel::statusText() const
         return QStringLiteral("Sent. Reference ") + m_statusPayload.left(kReferenceLength) +
                QStringLiteral(" — quote it if you email us.");
     case Status::failed:
-        return QStringLiteral("Could not send: ") + m_statusPayload + QStringLiteral(". Use Copy or Save and email it to ") +
+        return QStringLiteral("Could not send: ") + m_statusPayload +
+               QStringLiteral(". Use Copy or Save and email it to ") +
                (m_services ? m_services->parts().supportEmail : QString()) + QLatin1Char('.');
     case Status::copied:
         return QStringLiteral("Copied to the clipboard.");
@@ -153,8 +154,8 @@ QString ReportProblemModel::previewText(const DiagnosticsReport& report)
         environment.append(key + QStringLiteral(": ") + value);
     }
     const QString head = environment.join(QLatin1Char('\n'));
-    const QString tail = report.logLines.mid(std::max<qsizetype>(0, report.logLines.size() - kPreviewLogLines))
-                             .join(QLatin1Char('\n'));
+    const QString tail =
+        report.logLines.mid(std::max<qsizetype>(0, report.logLines.size() - kPreviewLogLines)).join(QLatin1Char('\n'));
     if (tail.isEmpty()) {
         return head;
     }
@@ -263,19 +264,19 @@ void ReportProblemModel::save()
         if (!panel) {
             return;
         }
-        const SavePanelRequest request{QLatin1String(kSuggestedFileName), {QStringLiteral("Text files (*.txt)")},
-                                       true, QStringLiteral("Save")};
+        const SavePanelRequest request{
+            QLatin1String(kSuggestedFileName), {QStringLiteral("Text files (*.txt)")}, true, QStringLiteral("Save")};
         DeckExporter::saveData(*panel, request, report.text().toUtf8(),
-                 [self](std::optional<QString> savedPath, std::exception_ptr error) {
-                     if (!self) {
-                         return;
-                     }
-                     if (error) {
-                         self->setStatus(Status::failed, describeError(error));
-                     } else if (savedPath) {
-                         self->setStatus(Status::saved, QFileInfo(*savedPath).fileName());
-                     }
-                 });
+                               [self](std::optional<QString> savedPath, std::exception_ptr error) {
+                                   if (!self) {
+                                       return;
+                                   }
+                                   if (error) {
+                                       self->setStatus(Status::failed, describeError(error));
+                                   } else if (savedPath) {
+                                       self->setStatus(Status::saved, QFileInfo(*savedPath).fileName());
+                                   }
+                               });
     });
 }
 
@@ -302,20 +303,20 @@ void ReportProblemModel::send()
                         : CrashDiagnosticsService::Pending{});
             scheduler->post([self, report, crashes, network, endpoint, pending] {
                 // The upload goes on when the window closes, and its payloads are still removed on success.
-                DiagnosticsReporter::send(
-                    *network, endpoint, report, pending->data, pending->omitted,
-                    [self, crashes, pending](const DiagnosticsReporter::Result& result) {
-                        if (const auto* reference = std::get_if<QString>(&result)) {
-                            if (crashes) {
-                                crashes->clear(pending->paths);
-                            }
-                            if (self) {
-                                self->setStatus(Status::sent, *reference);
-                            }
-                        } else if (self) {
-                            self->setStatus(Status::failed, std::get<ReportError>(result).description());
-                        }
-                    });
+                DiagnosticsReporter::send(*network, endpoint, report, pending->data, pending->omitted,
+                                          [self, crashes, pending](const DiagnosticsReporter::Result& result) {
+                                              if (const auto* reference = std::get_if<QString>(&result)) {
+                                                  if (crashes) {
+                                                      crashes->clear(pending->paths);
+                                                  }
+                                                  if (self) {
+                                                      self->setStatus(Status::sent, *reference);
+                                                  }
+                                              } else if (self) {
+                                                  self->setStatus(Status::failed,
+                                                                  std::get<ReportError>(result).description());
+                                              }
+                                          });
             });
         });
     });

@@ -39,8 +39,7 @@ public:
         std::function<void(const QString&)> clipboard = {};
     };
 
-    explicit ReportProblemServices(Parts parts, QObject* parent = nullptr)
-        : QObject(parent), m_parts(std::move(parts))
+    explicit ReportProblemServices(Parts parts, QObject* parent = nullptr) : QObject(parent), m_parts(std::move(parts))
     {}
 
     const Parts& parts() const { return m_parts; }

@@ -132,7 +132,8 @@ TEST_F(ReportProblemModelTest, SaveWritesTheTextWhereTheTeacherChose)
     ASSERT_TRUE(waitUntil([&panel] { return panel.requests.size() == 2; }));
     EXPECT_EQ(model.status(), ReportProblemModel::Status::idle) << "a cancelled panel shows no status";
 
-    panel.refusal = FileError(FileError::Kind::write, QStringLiteral("/nowhere/r.txt"), QStringLiteral("The disk is full."));
+    panel.refusal =
+        FileError(FileError::Kind::write, QStringLiteral("/nowhere/r.txt"), QStringLiteral("The disk is full."));
     model.save();
     waitForStatus(ReportProblemModel::Status::failed);
     EXPECT_TRUE(model.statusText().startsWith(QStringLiteral("Could not send: ")));

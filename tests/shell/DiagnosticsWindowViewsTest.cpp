@@ -79,7 +79,8 @@ TEST_F(DiagnosticsWindowViewsTest, ReportWindowFromLoadingToSent)
     EXPECT_FALSE(shows("report.progress"));
     EXPECT_TRUE(enabled("report.send"));
     EXPECT_FALSE(shows("report.status"));
-    EXPECT_EQ(text("report.crashText"), QStringLiteral("1 crash or freeze report from an earlier run will be attached."));
+    EXPECT_EQ(text("report.crashText"),
+              QStringLiteral("1 crash or freeze report from an earlier run will be attached."));
     EXPECT_TRUE(text("report.text").contains(QStringLiteral("account: teacher@school.org")));
     EXPECT_EQ(QmlHarness::richTexts(root), QStringList());
     harness.screenshot(QStringLiteral("report-preview-crash-line"));
@@ -130,9 +131,9 @@ TEST_F(DiagnosticsWindowViewsTest, ReportWindowFailureLine)
 
 TEST_F(DiagnosticsWindowViewsTest, RatingWindowThroughItsStates)
 {
-    QQuickItem* root = harness.load(QStringLiteral("Tallyhoop.Shell"), QStringLiteral("RatingPromptView"),
-                                    {{QStringLiteral("ratings"), QVariant::fromValue(&fixture.ratings)}},
-                                    QSize(460, 460));
+    QQuickItem* root =
+        harness.load(QStringLiteral("Tallyhoop.Shell"), QStringLiteral("RatingPromptView"),
+                     {{QStringLiteral("ratings"), QVariant::fromValue(&fixture.ratings)}}, QSize(460, 460));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->implicitWidth(), 460);
     EXPECT_EQ(fixture.settings.read(setting::ratingLastAskedVersion), QStringLiteral("1.2")) << "marked when shown";
