@@ -174,7 +174,7 @@ TEST(DeckExporterTest, ExportWritesWhereTheTeacherChoseOrNothing)
                                   EXPECT_FALSE(e);
                               });
     EXPECT_TRUE(called);
-    EXPECT_EQ(cancelled.m_request.suggestedFileName, QStringLiteral("B.csv"));
+    EXPECT_EQ(cancelled.lastRequest().suggestedFileName, QStringLiteral("B.csv"));
 
     ScriptedSavePanel nowhere(dir.filePath(QStringLiteral("missing/folder/results.csv")));
     DeckExporter::saveCSV(nowhere, QStringLiteral("Name"), QStringLiteral("Quiz: results.csv"),
@@ -182,7 +182,7 @@ TEST(DeckExporterTest, ExportWritesWhereTheTeacherChoseOrNothing)
                               EXPECT_FALSE(p);
                               EXPECT_FALSE(describeError(e).isEmpty());
                           });
-    EXPECT_EQ(nowhere.m_request.suggestedFileName, QStringLiteral("Quiz: results.csv")); // not sanitized here
+    EXPECT_EQ(nowhere.lastRequest().suggestedFileName, QStringLiteral("Quiz: results.csv")); // not sanitized here
 }
 
 TEST(DeckExporterTest, DeckFilesComeBackUnderNewIds)
