@@ -15,9 +15,6 @@
 
 #include <QTest>
 #include <QUuid>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
 
 namespace tallyhoop::test {
 namespace {
