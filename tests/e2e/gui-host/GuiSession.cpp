@@ -382,7 +382,8 @@ GuiSession::Reply GuiSession::screenshot(const QString& rest)
 {
     const auto [windowName, file] = splitWord(rest);
     if (file.isEmpty() || QDir::isAbsolutePath(file) || file.contains(QStringLiteral(".."))) {
-        return failure(QStringLiteral("screenshot <control|display> <file under the test's folder>"));
+        return failure(
+            QStringLiteral("screenshot <control|display|settings|report|rating> <file under the test's folder>"));
     }
     QQuickWindow* window = windowNamed(m_app.windows().windows(), windowName);
     if (!window || !window->isExposed()) {

@@ -196,15 +196,16 @@ class Host {
 // objectName, keys, typing), and the test reads what the windows and the managers show. See gui-host/README.md.
 class GuiHost extends Host {
   // The first-run tour counts as done, so it does not cover the Control Panel, unless `firstRun` leaves that to what
-  // the home has stored. `home`: the folder of an earlier host that quit with `keepHome`, to start on its library and
-  // settings.
+  // the home has stored. `home`: an earlier host's home (its `home`, or its folder once it quit with `keepHome`), to
+  // start on its library and settings as a later launch on the same machine.
   static async start(args = [], label = "app", { firstRun = false, home = null } = {}) {
     const binary = hostBinary("gui");
-    const { dir, env } = temporaryHome(home);
+    const { dir, env } = temporaryHome(home && typeof home === "object" ? home.dir : home);
     const logPath = path.join(OUT, `${label}-${++hostCount}.log`);
     const tourDone = firstRun ? [] : ["-onboarding.completedVersion", "1"];
     const proc = spawn(binary, ["--out", OUT, ...tourDone, ...args], { env, stdio: ["pipe", "pipe", "pipe"] });
     const host = new GuiHost(proc, dir, logPath);
+    host.home = { dir, env };
     // A sanitizer build loading every view module on a busy machine takes a while to show its first window.
     const first = await host.nextLine(START_MS, "the GUI host's ready line");
     if (first.event !== "ready") {
@@ -212,6 +213,7 @@ class GuiHost extends Host {
     }
     host.address = first.address;
     host.port = first.port;
+    host.pid = first.pid;
     host.origin = `http://${first.address}:${first.port}`;
     return host;
   }
@@ -228,7 +230,7 @@ class GuiHost extends Host {
 
   async read(item, property) { return (await this.cmd(`read ${item} ${property}`)).value; }
 
-  // A screenshot of "control" or "display" in the test's output folder.
+  // A screenshot of a window ("control", "display", "settings", "report", "rating") in the test's output folder.
   async shot(window, name) { return (await this.cmd(`screenshot ${window} ${name}`)).path; }
 
   // The address the Game Display's join QR code carries, read from a screenshot as a phone's camera would.
@@ -246,6 +248,59 @@ class GuiHost extends Host {
     const state = await this.cmd("state", { mayFail: true }).catch((error) => ({ error: String(error) }));
     fs.writeFileSync(path.join(OUT, "failed-state.json"), JSON.stringify(state, null, 2));
   }
+}
+
+// The fake cloud relay program (TALLYHOOP_FAKE_RELAY): its ready line's `origin`, `testCA` and `studentBase`, and the
+// problem reports and ratings the application posted to it, in order of arrival (`path`, `body`).
+class FakeRelay {
+  static async start(args = []) {
+    const binary = process.env.TALLYHOOP_FAKE_RELAY || "";
+    assert.ok(binary && fs.existsSync(binary), `TALLYHOOP_FAKE_RELAY does not name the fake relay program: "${binary}"`);
+    const relay = new FakeRelay(spawn(binary, args, { stdio: ["pipe", "pipe", "inherit"] }));
+    const ready = await relay.next((line) => line.event === "ready" || line.event === undefined, "its ready line");
+    if (ready.event !== "ready") throw new Error(`fake relay: ${JSON.stringify(ready)}`);
+    Object.assign(relay, { origin: ready.origin, testCA: ready.testCA, studentBase: ready.studentBase });
+    return relay;
+  }
+
+  constructor(proc) {
+    this.proc = proc;
+    this.lines = [];
+    this.waiters = [];
+    readline.createInterface({ input: proc.stdout }).on("line", (text) => {
+      let line;
+      try { line = JSON.parse(text); } catch (e) { line = { unparsed: text }; }
+      this.lines.push(line);
+      for (const waiter of this.waiters.splice(0)) waiter();
+    });
+  }
+
+  // The launch arguments that point the application at this program.
+  get launchArguments() { return ["-cloud.origin", this.origin, "-cloud.testCA", this.testCA]; }
+
+  // What the application posted to `apiPath` so far.
+  posted(apiPath) { return this.lines.filter((l) => l.event === "posted" && l.path === apiPath); }
+
+  // The `count`-th post to `apiPath` (1 the first), once it has arrived.
+  async waitForPost(apiPath, count = 1) {
+    await this.next(() => this.posted(apiPath).length >= count, `post ${count} to ${apiPath}`);
+    return this.posted(apiPath)[count - 1];
+  }
+
+  async next(probe, what) {
+    const until = Date.now() + WAIT_MS;
+    for (;;) {
+      const found = this.lines.find(probe);
+      if (found) return found;
+      if (Date.now() > until) throw new Error(`the fake relay: timed out waiting for ${what}`);
+      await new Promise((resolve) => {
+        const timer = setTimeout(resolve, 200);
+        this.waiters.push(() => { clearTimeout(timer); resolve(); });
+      });
+    }
+  }
+
+  stop() { this.proc.stdin.end(); }
 }
 
 // Watches a page for script errors: a page that throws is a failing test, whatever it shows.
@@ -569,5 +624,6 @@ async function shot(page, name) {
 }
 
 module.exports = {
-  scenario, Host, GuiHost, Classroom, Student, persistentStudent, shot, contrastProblems, DATA, OUT, WAIT_MS, assert,
+  scenario, Host, GuiHost, FakeRelay, Classroom, Student, persistentStudent, shot, contrastProblems, DATA, OUT, WAIT_MS,
+  assert,
 };
