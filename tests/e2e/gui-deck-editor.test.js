@@ -5,7 +5,7 @@
 // and the deck's own file hold what was typed; three phones then play it and the results follow the typed key.
 const fs = require("node:fs");
 const path = require("node:path");
-const { scenario, GuiHost, Classroom, assert } = require("./lib/harness");
+const { scenario, GuiHost, Classroom, assert, shot } = require("./lib/harness");
 const { SETUP, LOBBY, RESULTS, joinDetails, openGameDisplay } = require("./lib/teacher");
 const { CLASS_WAIT, formatted, seatClass, endGame } = require("./lib/quiz-steps");
 
@@ -169,6 +169,7 @@ scenario("the deck editor: a blank deck typed, edited, printed, saved, and playe
     const question = expected.find((q) => q.text === shown[0]);
     assert.ok(question, `the phones show a typed question ("${shown[0]}")`);
     assert.deepEqual(shown, students.map(() => question.text));
+    await shot(students[0].page, `12-phone-question-${asked + 1}`);
     const wrong = LETTERS.find((letter) => letter !== question.correct);
     const picks = [question.correct, wrong, asked === 0 ? question.correct : wrong];
     await Promise.all(students.map((s, i) => s.page.click(`#qs .tile[data-letter="${picks[i]}"]`)));
@@ -192,6 +193,7 @@ scenario("the deck editor: a blank deck typed, edited, printed, saved, and playe
       assert.equal(banner, answer.isCorrect ? `Correct! +${formatted(answer.points)}`
         : `Not quite — it was ${question.correct}.`, `${s.name} on "${question.text}"`);
     }
+    await shot(students[1].page, `13-phone-question-${asked + 1}-missed`);
     // The quickest right answer earns the typed points; a later one a share of them.
     assert.equal(Math.max(...right), question.points, `the typed points of "${question.text}"`);
     await app.shot("control", `13-question-${asked + 1}-revealed`);
