@@ -169,6 +169,9 @@ scenario("the deck editor: a blank deck typed, edited, printed, saved, and playe
     const question = expected.find((q) => q.text === shown[0]);
     assert.ok(question, `the phones show a typed question ("${shown[0]}")`);
     assert.deepEqual(shown, students.map(() => question.text));
+    const tiles = await students[0].page.$$eval("#qs .tile", (nodes) => nodes.map((n) => n.innerText));
+    assert.deepEqual(tiles.map((t) => t.replace(/^[A-D]\s*/, "").trim()), question.choices,
+      "the phone's tiles carry the typed choices in order");
     await shot(students[0].page, `12-phone-question-${asked + 1}`);
     const wrong = LETTERS.find((letter) => letter !== question.correct);
     const picks = [question.correct, wrong, asked === 0 ? question.correct : wrong];
