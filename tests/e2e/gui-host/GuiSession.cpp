@@ -220,9 +220,23 @@ GuiSession::Reply GuiSession::run(const QString& command, const QString& rest)
 
 GuiSession::Reply GuiSession::click(const QString& rest)
 {
-    const auto path = ItemPath::parse(rest);
+    const auto [pathText, modifierText] = splitWord(rest);
+    // Held keys for a click that extends or toggles a selection: "Ctrl", "Shift" or "Ctrl+Shift".
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    if (!modifierText.isEmpty()) {
+        for (const QString& name : modifierText.split(QLatin1Char('+'))) {
+            if (name == QStringLiteral("Ctrl")) {
+                modifiers |= Qt::ControlModifier;
+            } else if (name == QStringLiteral("Shift")) {
+                modifiers |= Qt::ShiftModifier;
+            } else {
+                return failure(QStringLiteral("not a modifier: ") + name);
+            }
+        }
+    }
+    const auto path = ItemPath::parse(pathText);
     if (!path) {
-        return failure(QStringLiteral("not an item path: ") + rest);
+        return failure(QStringLiteral("not an item path: ") + pathText);
     }
     const QList<QQuickWindow*> windows = m_app.windows().windows();
     QObject* object = path->locate(windows);
@@ -231,10 +245,12 @@ GuiSession::Reply GuiSession::click(const QString& rest)
     }
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
-        // A menu of the menu bar opens by its title in the bar: the bar's item whose `menu` is this one.
+        // A menu of the menu bar opens by its title in the bar: the bar's item whose `menu` is this one; a submenu
+        // by its entry in the menu that holds it, whose `subMenu` it is.
         for (QQuickWindow* window : windows) {
             walk(window, [&](QObject* candidate) {
-                if (candidate->property("menu").value<QObject*>() == object) {
+                if (candidate->property("menu").value<QObject*>() == object ||
+                    candidate->property("subMenu").value<QObject*>() == object) {
                     item = qobject_cast<QQuickItem*>(candidate);
                 }
                 return item != nullptr;
@@ -258,7 +274,7 @@ GuiSession::Reply GuiSession::click(const QString& rest)
     if (!activate(window)) {
         return failure(QStringLiteral("the window ") + window->title() + QStringLiteral(" did not become active"));
     }
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QTest::mouseClick(window, Qt::LeftButton, modifiers, centre.toPoint());
     settle();
     return success();
 }
@@ -482,15 +498,27 @@ QJsonObject GuiSession::stateReport() const
     report.insert(QStringLiteral("room"), room ? QJsonValue(*room) : QJsonValue());
     // The teacher's own content in the library, by name.
     QJsonArray decks;
+    // Each deck's questions as the library holds them (text, choices, correct letter, points), by deck, in the
+    // library's order: what an editing scenario typed, read without opening a screen.
+    QJsonArray contents;
     for (const Deck& deck : m_app.library().decks()) {
         decks.append(deck.name);
+        QJsonArray questions;
+        for (const Question& question : deck.questions) {
+            questions.append(QJsonObject{{QStringLiteral("text"), question.text},
+                                         {QStringLiteral("choices"), QJsonArray::fromStringList(question.choices)},
+                                         {QStringLiteral("correct"), question.correct},
+                                         {QStringLiteral("points"), question.points}});
+        }
+        contents.append(QJsonObject{{QStringLiteral("name"), deck.name}, {QStringLiteral("questions"), questions}});
     }
     QJsonArray boards;
     for (const JeopardyBoard& board : m_app.library().jeopardyBoards()) {
         boards.append(board.name);
     }
-    report.insert(QStringLiteral("library"),
-                  QJsonObject{{QStringLiteral("decks"), decks}, {QStringLiteral("boards"), boards}});
+    report.insert(QStringLiteral("library"), QJsonObject{{QStringLiteral("decks"), decks},
+                                                         {QStringLiteral("deckContents"), contents},
+                                                         {QStringLiteral("boards"), boards}});
     return report;
 }
 

@@ -218,7 +218,8 @@ class GuiHost extends Host {
     return host;
   }
 
-  click(item) { return this.cmd(`click ${item}`); }
+  // `modifiers`: the keys held during the click ("Ctrl", "Shift", "Ctrl+Shift"), for selections.
+  click(item, modifiers = "") { return this.cmd(`click ${item}${modifiers ? ` ${modifiers}` : ""}`); }
   key(sequence, window = "control") { return this.cmd(`key ${sequence} ${window}`); }
   type(item, text) { return this.cmd(`type ${item} ${text}`); }
   open(file) { return this.cmd(`open ${file}`); }
