@@ -65,16 +65,24 @@ void DeckLibraryModel::setServices(LibraryServices* services)
     }
     m_connections.clear();
     m_services = services;
+    m_generator = m_services ? m_services->generator() : nullptr;
+    if (m_generator) {
+        m_connections.append(connect(m_generator, &DeckGenerator::availabilityChanged, this,
+                                     &DeckLibraryModel::canDraftFromTopicChanged));
+    }
     if (m_services) {
         DeckManager& library = m_services->library();
-        m_connections = {
+        m_connections += {
             connect(&library, &DeckManager::decksChanged, this, &DeckLibraryModel::refresh),
             connect(&library, &DeckManager::isLoadingChanged, this, &DeckLibraryModel::refresh),
             connect(&m_services->game(), &GameManager::activeDeckChanged, this, &DeckLibraryModel::refresh),
         };
     }
     refresh();
+    Q_EMIT canDraftFromTopicChanged();
     Q_EMIT servicesChanged();
+    // The screen has just appeared: the menu should tell whether drafting works now, not at start-up.
+    refreshAvailability();
 }
 
 void DeckLibraryModel::setDialogSavePanel(DialogSavePanel* panel)
@@ -207,10 +215,17 @@ void DeckLibraryModel::setSheet(std::optional<Sheet> sheet)
     if (!m_services) {
         sheet.reset();
     }
-    DeckEditorSheetWrapper* oldEditor = m_editor;
-    ContentLibraryModel* oldContentLibrary = m_contentLibrary;
+    // The models of the closing sheet are deleted later, so the closing sheet's bindings never read a deleted
+    // model; cut off now, so a sheet that reports its closing as it goes never closes the one that follows it.
+    QList<QObject*> oldModels{m_editor, m_contentLibrary, m_paste, m_generate};
+    oldModels.removeAll(nullptr);
+    for (QObject* old : std::as_const(oldModels)) {
+        disconnect(old, nullptr, this, nullptr);
+    }
     m_editor = nullptr;
     m_contentLibrary = nullptr;
+    m_paste = nullptr;
+    m_generate = nullptr;
     m_sheet = std::move(sheet);
     if (m_sheet) {
         if (const auto* editor = std::get_if<EditorSheet>(&*m_sheet)) {
@@ -220,18 +235,27 @@ void DeckLibraryModel::setSheet(std::optional<Sheet> sheet)
             m_review->present(review->draft);
         } else if (std::get<PlainSheet>(*m_sheet) == PlainSheet::contentLibrary) {
             m_contentLibrary = new ContentLibraryModel(*m_services, this);
+        } else if (std::get<PlainSheet>(*m_sheet) == PlainSheet::paste) {
+            m_paste = new PasteImportModel(this);
+            connect(m_paste, &PasteImportModel::draftReady, this,
+                    [this](const DeckImportCoordinator::Draft& draft) { showReview(draft); });
+            connect(m_paste, &PasteImportModel::dismissed, this, &DeckLibraryModel::closeSheet);
+        } else if (m_generator) {
+            // Takes the availability as it stands now and holds it while shown.
+            m_generate = new GenerateDeckModel(*m_generator, this);
+            connect(m_generate, &GenerateDeckModel::draftReady, this,
+                    [this](const DeckImportCoordinator::Draft& draft) { showReview(draft); });
+            connect(m_generate, &GenerateDeckModel::dismissed, this, &DeckLibraryModel::closeSheet);
+        } else {
+            m_sheet.reset();
         }
     }
     if (!m_sheet || !std::holds_alternative<ReviewSheet>(*m_sheet)) {
         m_review->cancel();
     }
     Q_EMIT activeSheetChanged();
-    // Later, so the closing sheet's bindings never read a deleted model.
-    if (oldEditor) {
-        oldEditor->deleteLater();
-    }
-    if (oldContentLibrary) {
-        oldContentLibrary->deleteLater();
+    for (QObject* old : std::as_const(oldModels)) {
+        old->deleteLater();
     }
 }
 
@@ -248,6 +272,30 @@ void DeckLibraryModel::createBlankDeck()
 void DeckLibraryModel::openContentLibrary()
 {
     setSheet(PlainSheet::contentLibrary);
+}
+
+void DeckLibraryModel::openPaste()
+{
+    setSheet(PlainSheet::paste);
+}
+
+void DeckLibraryModel::openGenerate()
+{
+    if (m_generator) {
+        setSheet(PlainSheet::generate);
+    }
+}
+
+bool DeckLibraryModel::canDraftFromTopic() const
+{
+    return m_generator && m_generator->availability().isAvailable();
+}
+
+void DeckLibraryModel::refreshAvailability()
+{
+    if (m_generator) {
+        m_generator->refreshAvailability();
+    }
 }
 
 void DeckLibraryModel::closeSheet()

@@ -3,8 +3,10 @@
 #include "editor/CardRows.h"
 #include "editor/ContentLibraryModel.h"
 #include "editor/DeckEditorSheetWrapper.h"
+#include "editor/GenerateDeckModel.h"
 #include "editor/ImportReviewModel.h"
 #include "editor/LibraryServices.h"
+#include "editor/PasteImportModel.h"
 #include "import/DeckImportCoordinator.h"
 #include "library/SavePanel.h"
 #include "ui/DialogSavePanel.h"
@@ -53,6 +55,10 @@ class DeckLibraryModel : public QObject
     Q_PROPERTY(tallyhoop::DeckEditorSheetWrapper* editor READ editor NOTIFY activeSheetChanged)
     Q_PROPERTY(tallyhoop::ContentLibraryModel* contentLibrary READ contentLibrary NOTIFY activeSheetChanged)
     Q_PROPERTY(tallyhoop::ImportReviewModel* review READ review CONSTANT)
+    Q_PROPERTY(tallyhoop::PasteImportModel* paste READ paste NOTIFY activeSheetChanged)
+    Q_PROPERTY(tallyhoop::GenerateDeckModel* generate READ generate NOTIFY activeSheetChanged)
+    // The language model's cached availability is `available`: the New Deck menu offers "Draft from a Topic…".
+    Q_PROPERTY(bool canDraftFromTopic READ canDraftFromTopic NOTIFY canDraftFromTopicChanged)
     Q_PROPERTY(bool hasImportError READ hasImportError NOTIFY importErrorChanged)
     Q_PROPERTY(QString importError READ importError NOTIFY importErrorChanged)
     Q_PROPERTY(bool confirmsDelete READ confirmsDelete NOTIFY confirmDeleteChanged)
@@ -121,6 +127,9 @@ public:
     DeckEditorSheetWrapper* editor() const { return m_editor; }
     ContentLibraryModel* contentLibrary() const { return m_contentLibrary; }
     ImportReviewModel* review() const { return m_review; }
+    PasteImportModel* paste() const { return m_paste; }
+    GenerateDeckModel* generate() const { return m_generate; }
+    bool canDraftFromTopic() const;
     bool hasImportError() const { return m_importError.has_value(); }
     QString importError() const { return m_importError.value_or(QString()); }
     bool confirmsDelete() const { return m_confirmDelete.has_value(); }
@@ -133,6 +142,11 @@ public:
     // Opening a sheet from none, and closing the one shown.
     Q_INVOKABLE void createBlankDeck();
     Q_INVOKABLE void openContentLibrary();
+    Q_INVOKABLE void openPaste();
+    // Does nothing without a language model to draft with.
+    Q_INVOKABLE void openGenerate();
+    // Asks the language model again whether it can draft; the screen does so each time it appears.
+    Q_INVOKABLE void refreshAvailability();
     Q_INVOKABLE void closeSheet();
     void presentAfterDismiss(Sheet next);
     void showReview(DeckImportCoordinator::Draft draft);
@@ -173,6 +187,7 @@ Q_SIGNALS:
     void importErrorChanged();
     void confirmDeleteChanged();
     void warningChanged();
+    void canDraftFromTopicChanged();
 
 private:
     void refresh();
@@ -193,6 +208,8 @@ private:
     std::optional<Sheet> m_sheet;
     DeckEditorSheetWrapper* m_editor = nullptr;
     ContentLibraryModel* m_contentLibrary = nullptr;
+    PasteImportModel* m_paste = nullptr;
+    GenerateDeckModel* m_generate = nullptr;
     ImportReviewModel* m_review;
     // A reviewed draft whose save failed: shown again once the teacher has read the error.
     std::optional<DeckImportCoordinator::Draft> m_draftToReview;
@@ -200,6 +217,7 @@ private:
     std::optional<Deck> m_confirmDelete;
     std::optional<WarningAlert> m_warning;
     QList<QMetaObject::Connection> m_connections;
+    QPointer<DeckGenerator> m_generator;
     // Outlives any hop this screen posted: a hop that lands after the screen is gone does nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -15,6 +15,11 @@ Item {
     signal select(string itemId)
 
     objectName: "deckLibraryView"
+    // A wizard step that comes back into view asks the language model again; the first showing asks on its own.
+    onVisibleChanged: {
+        if (visible)
+            library.refreshAvailability();
+    }
 
     DeckLibraryModel {
         id: library
@@ -156,6 +161,25 @@ Item {
                             text: "Blank Deck"
                             onTriggered: library.createBlankDeck()
                         }
+                        PlainMenuItem {
+                            objectName: "library.newDeck.paste"
+                            text: "Paste Questions…"
+                            onTriggered: library.openPaste()
+                        }
+                        // Offered only while the language model can draft; a hidden item keeps no room in the menu.
+                        MenuSeparator {
+                            objectName: "library.newDeck.draftDivider"
+                            visible: library.canDraftFromTopic
+                            height: visible ? implicitHeight : 0
+                        }
+                        PlainMenuItem {
+                            objectName: "library.newDeck.generate"
+                            text: "Draft from a Topic…"
+                            iconName: "sparkles"
+                            visible: library.canDraftFromTopic
+                            height: visible ? implicitHeight : 0
+                            onTriggered: library.openGenerate()
+                        }
                     }
                 }
                 HeaderButton {
@@ -169,6 +193,11 @@ Item {
                             objectName: "library.import.file"
                             text: "From a File…"
                             onTriggered: openDialog.open()
+                        }
+                        PlainMenuItem {
+                            objectName: "library.import.paste"
+                            text: "Paste Questions…"
+                            onTriggered: library.openPaste()
                         }
                         MenuSeparator {}
                         PlainMenuItem {
@@ -376,6 +405,18 @@ Item {
             }
         }
     }
+    Component {
+        id: pasteSheet
+        PasteImportSheet {
+            paste: library.paste
+        }
+    }
+    Component {
+        id: generateSheet
+        GenerateDeckSheet {
+            generate: library.generate
+        }
+    }
     Loader {
         id: sheetLoader
         function reload() {
@@ -383,7 +424,9 @@ Item {
             const kind = library.sheetKind;
             sourceComponent = kind === "editor" ? editorSheet
                             : kind === "review" ? reviewSheet
-                            : kind === "contentLibrary" ? contentLibrarySheet : null;
+                            : kind === "contentLibrary" ? contentLibrarySheet
+                            : kind === "paste" ? pasteSheet
+                            : kind === "generate" ? generateSheet : null;
         }
         Connections {
             target: library
