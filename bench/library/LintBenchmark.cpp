@@ -62,26 +62,34 @@ const Deck& benchDeck()
     return deck;
 }
 
-const JeopardyBoard& benchBoard()
+// Six columns of `rows` written clues, each with its own picture, a Daily Double and a final round.
+JeopardyBoard makeBenchBoard(int rows, int firstImage)
 {
-    static const JeopardyBoard board = [] {
+    {
         JeopardyBoard b = JeopardyBoard::make(QStringLiteral("Benchmark board"),
                                               {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"),
                                                QStringLiteral("Four"), QStringLiteral("Five"), QStringLiteral("Six")});
         int n = 0;
         for (JeopardyCategory& category : b.categories) {
+            while (category.clues.size() < rows)
+                category.clues.append(JeopardyClue::blank(100 * (category.clues.size() + 1)));
             for (JeopardyClue& clue : category.clues) {
                 clue.text = QStringLiteral("Clue %1").arg(n);
                 clue.answer = QStringLiteral("Answer %1").arg(n);
-                clue.imagePath = makeImage(1000 + n);
+                clue.imagePath = makeImage(firstImage + n);
                 ++n;
             }
         }
         b.categories[2].clues[3].isDailyDouble = true;
         b.finalRound = JeopardyFinalRound{QUuid::createUuid(), QStringLiteral("Final"), QStringLiteral("Clue"),
-                                          QStringLiteral("Answer"), makeImage(2000)};
+                                          QStringLiteral("Answer"), makeImage(firstImage + 999)};
         return b;
-    }();
+    }
+}
+
+const JeopardyBoard& benchBoard()
+{
+    static const JeopardyBoard board = makeBenchBoard(5, 1000);
     return board;
 }
 
@@ -110,6 +118,17 @@ void BM_BoardLint6x5WithImages(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BoardLint6x5WithImages)->Unit(benchmark::kMillisecond);
+
+// The editor lints the whole board on the main thread 0.35 s after each change; a tall board is its worst case.
+void BM_BoardLint6x10WithImages(benchmark::State& state)
+{
+    static const JeopardyBoard board = makeBenchBoard(10, 3000);
+    for (auto _ : state) {
+        DeckHealthReport report = DeckHealthReport::forBoard(board);
+        benchmark::DoNotOptimize(report);
+    }
+}
+BENCHMARK(BM_BoardLint6x10WithImages)->Unit(benchmark::kMillisecond);
 
 void BM_SimilarityChecks120QuestionsInstantEmbedding(benchmark::State& state)
 {
