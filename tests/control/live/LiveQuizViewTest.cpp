@@ -236,6 +236,8 @@ TEST_F(LiveQuizViewTest, TeamQuizBannerOverTheLockedStripJudgesByClickAndByKey)
 
     game.receiveBuzz(ann, 300);
     scheduler.advance(GameManager::kBuzzWindow);
+    // On a busy machine the banner's buttons may take more than one frame to reach their place.
+    ASSERT_TRUE(waitUntil([&] { return shown("buzzBanner") && shown("correctButton"); }));
     harness.settle();
     click("correctButton");
     EXPECT_EQ(game.state(), GameState::betweenQuestions);
@@ -245,6 +247,7 @@ TEST_F(LiveQuizViewTest, TeamQuizBannerOverTheLockedStripJudgesByClickAndByKey)
 
     game.receiveBuzz(cid, 300);
     scheduler.advance(GameManager::kBuzzWindow);
+    ASSERT_TRUE(waitUntil([&] { return shown("buzzBanner"); }));
     harness.settle();
     press(Qt::Key_Space);
     EXPECT_EQ(game.scores().value(cid), 100) << "Space is Correct while the banner shows";

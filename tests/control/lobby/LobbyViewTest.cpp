@@ -277,7 +277,15 @@ TEST_F(LobbyViewTest, TheCapacitySheetScrollsToHowTheTestWorksInASmallWindow)
             }
         }
         ASSERT_NE(flickable, nullptr);
-        const qreal contentHeight = flickable->property("contentHeight").toReal();
+        // The sections' wrapped texts settle over a few frames while the sheet opens; measure once they have.
+        qreal contentHeight = -1;
+        ASSERT_TRUE(waitUntil([&] {
+            harness.settle();
+            const qreal now = flickable->property("contentHeight").toReal();
+            const bool settled = now > 0 && now == contentHeight;
+            contentHeight = now;
+            return settled;
+        }));
         if (contentHeight <= flickable->height()) {
             // Everything fits at this size: no bar, and the box is in view as it is.
             EXPECT_NE(c.window.height(), 640) << "at 960 × 640 the advice makes the sections taller than the sheet";
