@@ -85,14 +85,14 @@ Rectangle {
             Layout.topMargin: 2
             Layout.bottomMargin: 2
             spacing: 0
+            // The counts give way to the buttons in a narrow column, so "Add to Library" is never cut off.
             UiText {
                 Layout.leftMargin: 14
+                Layout.fillWidth: true
                 text: card.countText
                 font.pixelSize: Theme.caption2
                 color: Theme.alpha(system.text, 0.62)
-            }
-            Item {
-                Layout.fillWidth: true
+                elide: Text.ElideRight
             }
             PlainButton {
                 objectName: "builtInPreview"
