@@ -1,13 +1,23 @@
 // How long a lint run takes on a full-size deck and board. Goal: a 120-question deck with an image on every question
 // well under 5 ms without the similarity checks.
 //
+// The deck editor's keystroke is timed on the same deck: the edit written into the deck, its row updated, the autosave
+// and lint rescheduled, and then the fast lint with the health model and the rows' badges that follow it. A keystroke
+// must stay well inside one frame (16 ms) for typing to feel immediate.
+//
 // The similarity checks are measured with an embedding that answers at once, which times the checks' own work; set
 // TALLYHOOP_BENCH_EMBEDDING_MODEL to a fastText model file to time them on a real model too.
 
+#include "editor/DeckEditorModel.h"
 #include "library/DeckHealthReport.h"
+#include "library/DeckManager.h"
 #include "library/FastTextSentenceEmbedding.h"
 #include "library/SimilarityChecks.h"
 
+#include "support/RandomSource.h"
+#include "support/VirtualMainScheduler.h"
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -158,10 +168,54 @@ void BM_SimilarityChecks120QuestionsRealModel(benchmark::State& state)
     }
 }
 
+// The editor open on the benchmark deck over a library in a temporary folder; virtual time, so no save or lint runs
+// unless a benchmark moves the clock.
+struct EditorBench
+{
+    VirtualMainScheduler scheduler;
+    SeededRandomSource random{1};
+    DeckManager library{scheduler, [](const QString&, const QString&) -> JeopardyBoard { std::abort(); },
+                        DeckManager::BuiltInContent{}};
+    DeckEditorModel editor{{.library = library, .scheduler = scheduler, .random = random}, benchDeck()};
+    EditorBench() { editor.clickRow(60); }
+};
+
+void BM_EditorKeystroke120Questions(benchmark::State& state)
+{
+    EditorBench bench;
+    QuestionEditorModel& form = *bench.editor.questionEditor();
+    const QString start = form.text();
+    int typed = 0;
+    for (auto _ : state) {
+        form.setText(start + QString(++typed % 40, QLatin1Char('x')));
+    }
+}
+BENCHMARK(BM_EditorKeystroke120Questions)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorKeystrokeAndFastLint120Questions(benchmark::State& state)
+{
+    EditorBench bench;
+    QuestionEditorModel& form = *bench.editor.questionEditor();
+    const QString start = form.text();
+    int typed = 0;
+    for (auto _ : state) {
+        form.setText(start + QString(++typed % 40, QLatin1Char('x')));
+        // The pause after the keystroke: the fast lint and everything that shows its report.
+        bench.scheduler.advance(DeckEditorModel::kLintDelay);
+    }
+}
+BENCHMARK(BM_EditorKeystrokeAndFastLint120Questions)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The editor's library lives in a folder of its own, never the user's.
+    const QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    QCoreApplication application(argc, argv);
+
     if (std::getenv("TALLYHOOP_BENCH_EMBEDDING_MODEL")) {
         benchmark::RegisterBenchmark("BM_SimilarityChecks120QuestionsRealModel",
                                      BM_SimilarityChecks120QuestionsRealModel)

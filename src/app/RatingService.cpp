@@ -14,6 +14,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSslConfiguration>
 #include <QSysInfo>
 #include <QUuid>
 
@@ -92,6 +93,11 @@ QNetworkReply* RatingService::post(const QString& path, const QByteArray& body)
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(kTimeoutMilliseconds);
+    if (!m_cloud.extraAuthorities.isEmpty()) {
+        QSslConfiguration tls = request.sslConfiguration();
+        tls.addCaCertificates(m_cloud.extraAuthorities);
+        request.setSslConfiguration(tls);
+    }
     return m_network.post(request, body);
 }
 

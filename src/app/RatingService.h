@@ -2,7 +2,9 @@
 
 #include "engine/RatingRecorder.h"
 
+#include <QList>
 #include <QObject>
+#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 
@@ -16,11 +18,13 @@ namespace tallyhoop {
 
 class Settings;
 
-// Where the rating requests go: the cloud service's origin, and the host name its texts show.
+// Where the rating requests go: the cloud service's origin, the host name its texts show, and the authorities
+// trusted for it beside the system's (only ever a test's).
 struct CloudAddress
 {
     QUrl origin;
     QString host;
+    QList<QSslCertificate> extraAuthorities = {};
 };
 
 // Why a rating was not sent.

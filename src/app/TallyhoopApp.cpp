@@ -1,6 +1,8 @@
 #include "app/TallyhoopApp.h"
 
 #include "app/AppMotionPreference.h"
+#include "app/CrashDiagnosticsService.h"
+#include "app/CrashHandler.h"
 #include "app/DisplayPreferences.h"
 #include "app/FileOpenInbox.h"
 #include "app/KeyActionRegistry.h"
@@ -14,9 +16,12 @@
 #include "app/UpdateManager.h"
 #include "app/WindowController.h"
 #include "cloud/AccountManager.h"
+#include "cloud/CloudNetwork.h"
 #include "cloud/RelayServerManager.h"
 #include "engine/GameManager.h"
+#include "import/DeckGenerator.h"
 #include "library/DeckManager.h"
+#include "library/StorageRoot.h"
 #include "server/OpenFileLimit.h"
 #include "student/AccessControlService.h"
 #include "student/NetworkManager.h"
@@ -100,6 +105,8 @@ QString shellSource(const char* type)
 TallyhoopApp::TallyhoopApp(Environment environment, QObject* parent)
     : QObject(parent), m_environment(std::move(environment)),
       m_managers(std::make_unique<AppManagers>(m_environment.scheduler, m_environment.random)),
+      m_network(sharedNetworkAccessManager()),
+      m_crashDiagnostics(std::make_shared<CrashDiagnosticsService>(storageRoot() + QStringLiteral("/diagnostics"))),
       m_inbox(std::make_unique<FileOpenInbox>()),
       m_onboarding(std::make_unique<OnboardingManager>(m_environment.settings, m_environment.uiTesting))
 {
@@ -128,11 +135,19 @@ TallyhoopApp::~TallyhoopApp()
     // The windows' views read the managers and services: they go first, then the engine that made them.
     m_windows.reset();
     m_engine.reset();
+    if (m_environment.crashHandler) {
+        CrashHandler::releaseSpool();
+    }
 }
 
 void TallyhoopApp::installServices()
 {
-    m_services = makeAppServices(m_environment.settings, m_environment.scheduler, m_network, m_environment.services);
+    // The ratings reach the same endpoint as the relay and the account, through the one network manager, so a test
+    // run's guard on the install registration holds and a test's own cloud service answers them.
+    m_services =
+        makeAppServices(m_environment.settings, m_environment.scheduler, m_network,
+                        CloudAddress{m_environment.cloud.origin, cloudHost(), m_environment.cloud.extraAuthorities},
+                        updateFeedAddress(), m_environment.services);
     installAppServices(m_managers->game(), *m_managers->students(), m_services);
     // Installed before the wiring, which hands the relay its callbacks.
     m_cloudRelay =
@@ -149,6 +164,8 @@ void TallyhoopApp::installServices()
                                                                        .supportEmail = supportEmail(),
                                                                        .startSignedOut = startSignedOut});
     m_account->restore();
+    m_generator = std::make_unique<DeckGenerator>(
+        DeckGenerator::Parts{.scheduler = m_environment.scheduler, .settings = m_environment.settings});
 }
 
 void TallyhoopApp::declareWindows()
@@ -170,14 +187,17 @@ void TallyhoopApp::declareWindows()
                         .defaultSize = {1280, 800},
                         .minimumSize = {1024, 640},
                         .centred = true});
-    // Their content comes later; until then they are declared and cannot open.
+    // Both take their content's size: the report window a fixed 640 by 640, the rating window 460 wide.
     m_windows->declare({.id = QLatin1String(WindowController::kReportProblem),
                         .title = QStringLiteral("Report a Problem"),
                         .shellSource = shellSource("ShellWindow"),
+                        .rootSource = shellSource("ReportProblemView"),
+                        .minimumSize = {640, 640},
                         .centred = true});
     m_windows->declare({.id = QLatin1String(WindowController::kRateTallyhoop),
                         .title = QStringLiteral("Rate Tallyhoop"),
                         .shellSource = shellSource("ShellWindow"),
+                        .rootSource = shellSource("RatingPromptView"),
                         .centred = true});
     m_windows->declare({.id = QLatin1String(WindowController::kSettings),
                         .title = QStringLiteral("Settings"),
@@ -231,10 +251,22 @@ void TallyhoopApp::exposeTo(QQmlEngine& engine)
     engine.addImportPath(QStringLiteral("qrc:/"));
 }
 
+void TallyhoopApp::startCrashDiagnostics()
+{
+    if (m_environment.crashHandler &&
+        !CrashHandler::install(m_crashDiagnostics->spoolFolder(), appVersion(), buildNumber())) {
+        qCCritical(Log::app, "could not prepare the crash spool in %s",
+                   qUtf8Printable(m_crashDiagnostics->spoolFolder()));
+    }
+    m_crashDiagnostics->start();
+}
+
 void TallyhoopApp::launch(const QStringList& files)
 {
     raiseOpenFileLimit();
     startCrashDiagnostics();
+    // Whether the deck library can offer drafting from a topic is known by the time the teacher gets there.
+    m_generator->refreshAvailability();
     // Windows never merge into tabs here, so there is no tabbing to turn off.
     m_windows->openWindow(QLatin1String(WindowController::kControlPanel));
     m_environment.scheduler.after(kLaunchFrontingDelay, [windows = QPointer<WindowController>(m_windows.get())] {

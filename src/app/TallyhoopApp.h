@@ -25,7 +25,9 @@ class AccountManager;
 class NetworkAccountTransport;
 
 class AccessControlService;
+class DeckGenerator;
 class AppMotionPreference;
+class CrashDiagnosticsService;
 class DisplayPreferences;
 class FileOpenInbox;
 class KeyActionRegistry;
@@ -63,6 +65,9 @@ public:
         // Where hosting serves on the local network and the join address points: the system's LAN address and
         // port 8080, unless a test gives a loopback address and a free port.
         HostingAddress hosting = HostingAddress::system();
+        // Install the fatal-signal handler that leaves a crash payload for the next launch (the application and the
+        // GUI host do; a unit test's process keeps its own crash reporting).
+        bool crashHandler = false;
         // Ends the main loop; tests watch it instead.
         std::function<void()> quit;
     };
@@ -88,10 +93,17 @@ public:
     Settings& settings() const { return m_environment.settings; }
     AppMotionPreference& motionPreference() const { return *m_services.motion; }
     RatingService& ratings() const { return *m_services.ratings; }
+    // Stored crash payloads of earlier runs, for the problem report; shared with its gathering tasks.
+    const std::shared_ptr<CrashDiagnosticsService>& crashDiagnostics() const { return m_crashDiagnostics; }
+    // The one network manager of every cloud client, and where the cloud service is.
+    QNetworkAccessManager& network() const { return m_network; }
+    const CloudEndpoint& cloudEndpoint() const { return m_environment.cloud; }
     // The student service's cloud relay; the lobby connects it when the teacher hosts through the cloud.
     RelayServerManager& cloudRelay() const { return *m_cloudRelay; }
     // The teacher's cloud account sign-in, one for the process; it reaches the same endpoint as the relay.
     AccountManager& account() const { return *m_account; }
+    // The language model on this computer that drafts questions, one for the process.
+    DeckGenerator& generator() const { return *m_generator; }
     FileOpenInbox& inbox() const { return *m_inbox; }
     OnboardingManager& onboarding() const { return *m_onboarding; }
     QQmlEngine& qmlEngine() const { return *m_engine; }
@@ -126,16 +138,17 @@ private:
     void installServices();
     void declareWindows();
     void makeCommands();
-    // Crash diagnostics start here, in the launch order; nothing yet.
-    void startCrashDiagnostics() {}
+    void startCrashDiagnostics();
 
     Environment m_environment;
     std::unique_ptr<AppManagers> m_managers;
-    QNetworkAccessManager m_network;
+    QNetworkAccessManager& m_network;
     AppServices m_services;
+    std::shared_ptr<CrashDiagnosticsService> m_crashDiagnostics;
     std::shared_ptr<RelayServerManager> m_cloudRelay;
     std::unique_ptr<NetworkAccountTransport> m_accountTransport;
     std::unique_ptr<AccountManager> m_account;
+    std::unique_ptr<DeckGenerator> m_generator;
     std::unique_ptr<FileOpenInbox> m_inbox;
     std::unique_ptr<OnboardingManager> m_onboarding;
     std::unique_ptr<QQmlEngine> m_engine;

@@ -5,6 +5,8 @@
 #include "cloud/AccountManager.h"
 #include "control/ControlServices.h"
 #include "display/DisplayServices.h"
+#include "import/DeckGenerator.h"
+#include "shell/ReportProblemServices.h"
 #include "support/BuildInfo.h"
 #include "support/MainScheduler.h"
 #include "support/RandomSource.h"
@@ -60,10 +62,29 @@ void installViewRoots(TallyhoopApp& tallyhoop, MainScheduler& scheduler)
                                                   .scheduler = scheduler,
                                                   .keys = &tallyhoop.keyActions(),
                                                   .account = &tallyhoop.account(),
-                                                  .settings = &tallyhoop.settings()},
+                                                  .settings = &tallyhoop.settings(),
+                                                  .generator = &tallyhoop.generator()},
                                                  &root);
             return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
         });
+    tallyhoop.windows().setRootProperties(QLatin1String(WindowController::kReportProblem), [&tallyhoop,
+                                                                                            &scheduler](QObject& root) {
+        auto* services = new ReportProblemServices(
+            {.capture =
+                 [&tallyhoop] {
+                     return DiagnosticsContext::capture(tallyhoop.game(), tallyhoop.students(), &tallyhoop.account());
+                 },
+             .crashes = tallyhoop.crashDiagnostics(),
+             .network = tallyhoop.network(),
+             .endpoint = tallyhoop.cloudEndpoint(),
+             .scheduler = scheduler,
+             .supportEmail = supportEmail()},
+            &root);
+        return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
+    });
+    tallyhoop.windows().setRootProperties(QLatin1String(WindowController::kRateTallyhoop), [&tallyhoop](QObject&) {
+        return QVariantMap{{QStringLiteral("ratings"), QVariant::fromValue(&tallyhoop.ratings())}};
+    });
     tallyhoop.windows().setRootProperties(QLatin1String(WindowController::kSettings), [&tallyhoop](QObject&) {
         return QVariantMap{{QStringLiteral("account"), QVariant::fromValue(&tallyhoop.account())},
                            {QStringLiteral("preferences"), QVariant::fromValue(&tallyhoop.displayPreferences())}};

@@ -193,12 +193,25 @@ QObject* WindowController::makeRoot(const WindowSpec& spec, QQuickWindow& window
 void WindowController::place(const WindowSpec& spec, QQuickWindow& window, const QObject* root)
 {
     QSize size = spec.defaultSize;
-    if (size.isEmpty()) {
-        const auto* item = qobject_cast<const QQuickItem*>(root);
-        size = item ? QSize(qCeil(item->implicitWidth()), qCeil(item->implicitHeight())) : QSize();
+    const auto* item = qobject_cast<const QQuickItem*>(root);
+    if (size.isEmpty() && item) {
+        const auto contentSize = [item] { return QSize(qCeil(item->implicitWidth()), qCeil(item->implicitHeight())); };
+        size = contentSize();
         if (!size.isEmpty()) {
             window.setMaximumSize(size);
         }
+        // The content's height is known only once its wrapped text is laid out at the window's width, and it grows
+        // when a line appears (an outcome, an error): the window follows it so that nothing ends below its edge.
+        const auto follow = [&window, contentSize] {
+            const QSize wanted = contentSize();
+            if (wanted.isEmpty() || wanted == window.size()) {
+                return;
+            }
+            window.setMaximumSize(wanted.expandedTo(window.minimumSize()));
+            window.resize(wanted.expandedTo(window.minimumSize()));
+        };
+        connect(item, &QQuickItem::implicitWidthChanged, &window, follow);
+        connect(item, &QQuickItem::implicitHeightChanged, &window, follow);
     }
     if (!spec.minimumSize.isEmpty()) {
         window.setMinimumSize(spec.minimumSize);

@@ -35,7 +35,7 @@ struct WindowSpec
     RootProperties rootProperties;
     // Stands in for the root view when its module is not there.
     QString fallbackSource;
-    // Empty: the content's own size, which the window cannot be resized beyond.
+    // Empty: the content's own size, which the window follows as it changes and cannot be resized beyond.
     QSize defaultSize;
     QSize minimumSize;
     bool centred = false;

@@ -75,7 +75,8 @@ int main(int argc, char** argv)
                                            .random = tallyhoop::RandomSource::system(),
                                            .settings = *settings,
                                            .uiTesting = uiTesting,
-                                           .cloud = tallyhoop::cloudEndpointFromArguments(arguments)});
+                                           .cloud = tallyhoop::cloudEndpointFromArguments(arguments),
+                                           .crashHandler = true});
         tallyhoop::installViewRoots(tallyhoop, scheduler);
         guard.setCommandHandler(
             [&tallyhoop](const tallyhoop::LaunchCommand& forwarded) { tallyhoop.handle(forwarded); });

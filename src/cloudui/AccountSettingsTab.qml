@@ -226,7 +226,7 @@ Item {
                     }
                 }
                 Caption {
-                    text: "Check your inbox (and spam folder). The code expires in 60 minutes."
+                    text: tab.form.codeHint
                 }
                 RowLayout {
                     objectName: "settings.spamHint"
@@ -355,29 +355,6 @@ Item {
             color: segment.selected ? tab.accent : (segment.down ? palette.mid : palette.button)
             border.width: 1
             border.color: segment.selected ? tab.accent : Theme.alpha(palette.windowText, 0.25)
-        }
-    }
-
-    // The step's main action: filled with the accent colour while it can run.
-    component ProminentButton: PlainButton {
-        id: prominent
-        contentItem: Text {
-            text: prominent.text
-            textFormat: Text.PlainText
-            font: prominent.font
-            color: prominent.enabled ? "white" : palette.buttonText
-            opacity: prominent.enabled ? 1 : 0.45
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
-        }
-        background: Rectangle {
-            implicitWidth: 80
-            implicitHeight: 28
-            radius: 4
-            color: prominent.enabled ? (prominent.down ? Qt.darker(tab.accent, 1.2) : tab.accent) : palette.button
-            border.width: prominent.visualFocus ? 2 : 1
-            border.color: prominent.enabled ? Qt.darker(tab.accent, 1.3) : Theme.alpha(palette.windowText, 0.25)
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowController.h"
 #include "cloud/AccountManager.h"
 
 #include <QtQml/qqml.h>
@@ -13,6 +14,14 @@ struct AccountManagerForeign
 {
     Q_GADGET
     QML_FOREIGN(tallyhoop::AccountManager)
+    QML_ANONYMOUS
+};
+
+// The window controller, through which the account button brings up the settings window.
+struct WindowControllerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallyhoop::WindowController)
     QML_ANONYMOUS
 };
 

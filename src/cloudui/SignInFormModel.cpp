@@ -45,6 +45,22 @@ void SignInFormModel::setEditingCode(const QString& text)
     Q_EMIT changed();
 }
 
+void SignInFormModel::setSendsEmptyEmail(bool sends)
+{
+    if (sends != m_sendsEmptyEmail) {
+        m_sendsEmptyEmail = sends;
+        Q_EMIT changed();
+    }
+}
+
+void SignInFormModel::setCodeHint(const QString& hint)
+{
+    if (hint != m_codeHint) {
+        m_codeHint = hint;
+        Q_EMIT changed();
+    }
+}
+
 SignInFormModel::Block SignInFormModel::block() const
 {
     if (!m_account) {
@@ -74,7 +90,7 @@ QString SignInFormModel::resendLabel() const
 
 void SignInFormModel::send()
 {
-    if (m_account) {
+    if (m_account && (m_sendsEmptyEmail || !m_editingEmail.isEmpty())) {
         m_account->requestCode(m_editingEmail);
     }
 }
@@ -105,6 +121,24 @@ void SignInFormModel::back()
         m_account->cancelCodeEntry();
     }
     setEditingCode({});
+}
+
+void SignInFormModel::pressDefault()
+{
+    switch (block()) {
+    case Block::emailEntry:
+        if (canSend()) {
+            send();
+        }
+        break;
+    case Block::codeEntry:
+        if (canVerify()) {
+            verify();
+        }
+        break;
+    case Block::account:
+        break;
+    }
 }
 
 void SignInFormModel::signOut()

@@ -37,6 +37,10 @@ class SignInFormModel : public QObject
     Q_PROPERTY(bool showSpamHint READ showSpamHint NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(bool showsError READ showsError NOTIFY changed)
+    // Where the block shows decides two small things: whether an empty e-mail field is still sent (the settings tab
+    // lets the account answer it; the first-run step stays quiet) and the wording of the hint under the code row.
+    Q_PROPERTY(bool sendsEmptyEmail READ sendsEmptyEmail WRITE setSendsEmptyEmail NOTIFY changed)
+    Q_PROPERTY(QString codeHint READ codeHint WRITE setCodeHint NOTIFY changed)
 
 public:
     enum class Block
@@ -58,6 +62,11 @@ public:
     QString editingCode() const { return m_editingCode; }
     void setEditingCode(const QString& text);
 
+    bool sendsEmptyEmail() const { return m_sendsEmptyEmail; }
+    void setSendsEmptyEmail(bool sends);
+    QString codeHint() const { return m_codeHint; }
+    void setCodeHint(const QString& hint);
+
     Block block() const;
     bool showsEmailEntry() const { return block() == Block::emailEntry; }
     bool showsCodeEntry() const { return block() == Block::codeEntry; }
@@ -75,7 +84,8 @@ public:
     QString errorText() const { return m_account ? m_account->lastError() : QString(); }
     bool showsError() const { return !errorText().isEmpty(); }
 
-    // The button, and Return in the e-mail field even when the button is disabled.
+    // The button, and Return in the e-mail field even when the button is disabled (but never an empty field where
+    // empty fields are not sent).
     Q_INVOKABLE void send();
     // The button, and Return in the code field whatever the code's length or the account's business. A verified
     // code empties the field; any other outcome leaves it for correcting.
@@ -84,6 +94,8 @@ public:
     // "Back": leaves the code step; the e-mail field keeps what the teacher typed.
     Q_INVOKABLE void back();
     Q_INVOKABLE void signOut();
+    // Return pressed outside the fields: the shown step's main button, as a click would, only while it is enabled.
+    Q_INVOKABLE void pressDefault();
     Q_INVOKABLE void signOutEverywhere();
 
     // Characters as a reader counts them: "é" typed as e and a combining accent is one.
@@ -100,6 +112,8 @@ private:
     QList<QMetaObject::Connection> m_connections;
     QString m_editingEmail;
     QString m_editingCode;
+    bool m_sendsEmptyEmail = true;
+    QString m_codeHint = QStringLiteral("Check your inbox (and spam folder). The code expires in 60 minutes.");
 };
 
 } // namespace tallyhoop

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Tallyhoop.CloudUi
 import Tallyhoop.Control
 import Tallyhoop.Ui
 
@@ -15,8 +16,12 @@ Item {
 
     required property ControlServices services
     // The first-run tour's content; no tour is offered (and nothing stored) without one. It ends itself by emitting
-    // a `finished()` signal.
-    property Component tour: null
+    // a `finished()` signal, and takes Escape itself.
+    property Component tour: Component {
+        OnboardingView {
+            account: root.services.account
+        }
+    }
     // The intake of opened files places its badge, alerts and review sheet here, above the screens.
     readonly property alias intakeLayer: intake
 
@@ -66,10 +71,21 @@ Item {
                 anchors.rightMargin: 8
                 spacing: 8
 
-                // The account item's place, empty until it exists.
+                // The account button, where there is an account to show.
                 Item {
                     objectName: "accountToolbarSlot"
                     Layout.fillHeight: true
+                    implicitWidth: accountItem.item ? accountItem.item.implicitWidth : 0
+                    Loader {
+                        id: accountItem
+                        anchors.verticalCenter: parent.verticalCenter
+                        active: root.services.account !== null
+                        sourceComponent: AccountToolbarItem {
+                            account: root.services.account
+                            preferences: root.services.preferences
+                            windows: root.services.windows
+                        }
+                    }
                 }
                 Item {
                     Layout.fillWidth: true
@@ -151,6 +167,8 @@ Item {
         objectName: "tourSheet"
         shown: panel.tourShown
         padding: 0
+        // The tour answers Escape itself, as its "Skip"; the sheet going away any other way stores nothing.
+        closePolicy: root.tour ? Popup.NoAutoClose : Popup.CloseOnEscape
         onDismissed: panel.closeTour()
 
         contentItem: Loader {

@@ -14,7 +14,8 @@ ControlServices::ControlServices(Parts parts, QObject* parent)
                                  .updates = m_parts.updates,
                                  .preferences = m_parts.preferences,
                                  .screens = m_parts.screens,
-                                 .settings = m_parts.settings},
+                                 .settings = m_parts.settings,
+                                 .generator = m_parts.generator},
                                 this))
 {
     if (!m_parts.reveal) {

@@ -24,6 +24,7 @@
 
 namespace tallyhoop {
 
+class DeckGenerator;
 class KeyActionRegistry;
 class UpdateManager;
 
@@ -46,6 +47,10 @@ class ControlServices : public QObject
     Q_PROPERTY(tallyhoop::OpenedFileIntakeModel* intake READ intake CONSTANT)
     // The part of these the setup wizard works with.
     Q_PROPERTY(tallyhoop::SetupServices* setup READ setup CONSTANT)
+    // For the toolbar's account button and the first-run tour.
+    Q_PROPERTY(tallyhoop::AccountManager* account READ account CONSTANT)
+    Q_PROPERTY(tallyhoop::DisplayPreferences* preferences READ preferences CONSTANT)
+    Q_PROPERTY(tallyhoop::WindowController* windows READ windowsPointer CONSTANT)
 
 public:
     struct Parts
@@ -71,6 +76,8 @@ public:
         AccountManager* account = nullptr;
         // The teacher's settings, which the library's checks read; none in tests that need none.
         Settings* settings = nullptr;
+        // Not read here; handed on to the deck library. None in tests that need none.
+        DeckGenerator* generator = nullptr;
     };
 
     explicit ControlServices(Parts parts, QObject* parent = nullptr);
@@ -86,6 +93,7 @@ public:
     FileOpenInbox* inboxPointer() const { return &m_parts.inbox; }
     RatingService& ratings() const { return m_parts.ratings; }
     WindowController& windows() const { return m_parts.windows; }
+    WindowController* windowsPointer() const { return &m_parts.windows; }
     MainScheduler& scheduler() const { return m_parts.scheduler; }
     void reveal(const QString& path) const;
     OpenedFileIntakeModel* intake() const { return m_intake; }

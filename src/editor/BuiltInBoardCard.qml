@@ -19,8 +19,6 @@ Rectangle {
     implicitHeight: column.implicitHeight
     radius: 12
     color: system.base
-    border.width: 1
-    border.color: Theme.alpha(system.text, 0.15)
     clip: true
 
     SystemPalette {
@@ -74,6 +72,12 @@ Rectangle {
                 color: Theme.alpha(system.text, 0.62)
                 elide: Text.ElideRight
             }
+            UiText {
+                objectName: "builtInBoardCount"
+                text: card.countText
+                font.pixelSize: Theme.caption2
+                color: Theme.alpha(system.text, 0.62)
+            }
         }
         Rectangle {
             Layout.fillWidth: true
@@ -85,24 +89,19 @@ Rectangle {
             Layout.topMargin: 2
             Layout.bottomMargin: 2
             spacing: 0
-            // The counts give way to the buttons in a narrow column, so "Add to Library" is never cut off.
-            UiText {
-                Layout.leftMargin: 14
-                Layout.fillWidth: true
-                text: card.countText
-                font.pixelSize: Theme.caption2
-                color: Theme.alpha(system.text, 0.62)
-                elide: Text.ElideRight
-            }
             PlainButton {
                 objectName: "builtInPreview"
-                Layout.rightMargin: 8
+                Layout.leftMargin: 8
                 flat: true
                 text: "Preview"
                 font.pixelSize: Theme.caption
                 onClicked: card.preview()
             }
+            Item {
+                Layout.fillWidth: true
+            }
             PlainButton {
+                id: addButton
                 objectName: "builtInAdd"
                 Layout.rightMargin: 10
                 Layout.topMargin: 6
@@ -115,7 +114,22 @@ Rectangle {
                 font.pixelSize: Theme.caption
                 font.bold: true
                 onClicked: card.add()
+                contentItem: UiText {
+                    text: addButton.text
+                    font: addButton.font
+                    color: card.isAdded ? Theme.readable(Theme.green, addButton.palette.button, 4.5) : addButton.palette.buttonText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
             }
         }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: card.radius
+        color: "transparent"
+        border.width: 1
+        border.color: Theme.alpha(system.text, 0.15)
     }
 }

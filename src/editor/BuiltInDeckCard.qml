@@ -21,8 +21,6 @@ Rectangle {
     implicitHeight: column.implicitHeight
     radius: 12
     color: system.base
-    border.width: 1
-    border.color: Theme.alpha(system.text, 0.15)
     clip: true
 
     SystemPalette {
@@ -84,6 +82,13 @@ Rectangle {
                     color: card.subjectColor
                 }
             }
+            UiText {
+                objectName: "builtInDeckCount"
+                text: card.countText
+                font.pixelSize: Theme.caption2
+                font.family: Theme.monoFamily
+                color: Theme.alpha(system.text, 0.62)
+            }
         }
         Rectangle {
             Layout.fillWidth: true
@@ -100,25 +105,19 @@ Rectangle {
                 anchors.topMargin: 2
                 anchors.bottomMargin: 2
                 spacing: 0
-                UiText {
-                    Layout.leftMargin: 14
-                    text: card.countText
-                    font.pixelSize: Theme.caption2
-                    font.family: Theme.monoFamily
-                    color: Theme.alpha(system.text, 0.62)
-                }
-                Item {
-                    Layout.fillWidth: true
-                }
                 PlainButton {
                     objectName: "builtInPreview"
-                    Layout.rightMargin: 8
+                    Layout.leftMargin: 8
                     flat: true
                     text: "Preview"
                     font.pixelSize: Theme.caption
                     onClicked: card.preview()
                 }
+                Item {
+                    Layout.fillWidth: true
+                }
                 PlainButton {
+                    id: addButton
                     objectName: "builtInAdd"
                     Layout.rightMargin: 10
                     Layout.topMargin: 6
@@ -129,8 +128,23 @@ Rectangle {
                     font.pixelSize: Theme.caption
                     font.bold: true
                     onClicked: card.add()
+                    contentItem: UiText {
+                        text: addButton.text
+                        font: addButton.font
+                        color: card.isAdded ? Theme.readable(Theme.green, addButton.palette.button, 4.5) : addButton.palette.buttonText
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
                 }
             }
         }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: card.radius
+        color: "transparent"
+        border.width: 1
+        border.color: Theme.alpha(system.text, 0.15)
     }
 }

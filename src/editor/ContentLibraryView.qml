@@ -196,9 +196,9 @@ Item {
                 anchors.margins: 16
                 visible: root.model.selectedTab === 0 && !root.model.isEmpty
                 clip: true
-                readonly property int columns: Math.max(1, Math.floor((width + 12) / (200 + 12)))
-                readonly property real columnWidth: Math.min(260, (width + 12) / columns - 12)
-                cellWidth: columnWidth + 12
+                readonly property int columns: Math.max(1, Math.floor(width / (200 + 12)))
+                readonly property real columnWidth: Math.min(260, Math.floor(width / columns) - 12)
+                cellWidth: Math.floor(width / columns)
                 cellHeight: 168
                 model: root.model.decks
                 ScrollBar.vertical: ScrollBar {}
@@ -234,9 +234,9 @@ Item {
                 anchors.margins: 16
                 visible: root.model.selectedTab === 1 && !root.model.isEmpty
                 clip: true
-                readonly property int columns: Math.max(1, Math.floor((width + 12) / (220 + 12)))
-                readonly property real columnWidth: Math.min(280, (width + 12) / columns - 12)
-                cellWidth: columnWidth + 12
+                readonly property int columns: Math.max(1, Math.floor(width / (220 + 12)))
+                readonly property real columnWidth: Math.min(280, Math.floor(width / columns) - 12)
+                cellWidth: Math.floor(width / columns)
                 cellHeight: 150
                 model: root.model.boards
                 ScrollBar.vertical: ScrollBar {}

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Tallyhoop.Editor
 import Tallyhoop.Ui
 
-// The deck editor as a sheet of the library, over the wrapper that holds the working copy.
+// The deck editor as a sheet of the library, over the wrapper that holds the working copy and its editor.
 Item {
     id: sheet
 
@@ -13,12 +13,13 @@ Item {
     implicitWidth: 940
     implicitHeight: 620
 
-    PlainButton {
-        objectName: "editor.done"
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 16
-        text: "Done"
-        onClicked: sheet.wrapper.dismiss()
+    DeckEditorView {
+        anchors.fill: parent
+        focus: true
+        editor: sheet.wrapper.editor
+    }
+    SaveFileDialog {
+        id: saveDialog
+        Component.onCompleted: sheet.wrapper.editor.savePanel = saveDialog.panel
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/DeckEditorModel.h"
 #include "editor/LibraryServices.h"
 #include "model/Deck.h"
 
@@ -11,7 +12,8 @@ namespace tallyhoop {
 
 // The content of the library's editor sheet: the working copy of the deck being edited, which every change writes
 // into the library's list at once, so the grid behind the sheet follows the edits. Made by the library when its
-// sheet opens for a deck and dropped when the sheet closes. Main thread only.
+// sheet opens for a deck and dropped when the sheet closes; the editor it makes saves to disk by itself, and a save
+// still waiting when the sheet goes is submitted then. Main thread only.
 class DeckEditorSheetWrapper : public QObject
 {
     Q_OBJECT
@@ -19,12 +21,19 @@ class DeckEditorSheetWrapper : public QObject
     QML_UNCREATABLE("made by the deck library")
 
     Q_PROPERTY(QString deckId READ deckId CONSTANT)
+    Q_PROPERTY(tallyhoop::DeckEditorModel* editor READ editor CONSTANT)
 
 public:
     DeckEditorSheetWrapper(LibraryServices& services, Deck deck, QObject* parent = nullptr);
+    // For tests: the editor's random source and similarity checks chosen by the caller.
+    DeckEditorSheetWrapper(LibraryServices& services, Deck deck, RandomSource& random,
+                           DeckEditorModel::EmbeddingSource embedding, QObject* parent = nullptr);
+    ~DeckEditorSheetWrapper() override;
 
-    const Deck& deck() const { return m_deck; }
+    // The working copy, as edited so far.
+    const Deck& deck() const { return m_editor->deck(); }
     QString deckId() const;
+    DeckEditorModel* editor() const { return m_editor; }
 
     // The editor's "Done" after its closing save succeeded.
     Q_INVOKABLE void dismiss() { Q_EMIT dismissed(); }
@@ -35,7 +44,7 @@ Q_SIGNALS:
 
 private:
     LibraryServices& m_services;
-    Deck m_deck;
+    DeckEditorModel* m_editor;
 };
 
 } // namespace tallyhoop

@@ -50,16 +50,30 @@ DeckLibraryModel::DeckLibraryModel(QObject* parent)
 {
     m_review->setAcceptAction([this](const Deck& deck) { acceptImport(deck); });
     connect(m_review, &ImportReviewModel::isPresentedChanged, this, &DeckLibraryModel::onReviewClosed);
+    connect(this, &LibraryScreenModel::servicesChanged, this, [this] {
+        if (!services()) {
+            m_generator = nullptr;
+        }
+        Q_EMIT canDraftFromTopicChanged();
+        // The screen has just appeared: the menu should tell whether drafting works now, not at start-up.
+        refreshAvailability();
+    });
 }
 
 DeckLibraryModel::~DeckLibraryModel() = default;
 
 QList<QMetaObject::Connection> DeckLibraryModel::watch(LibraryServices& services)
 {
-    return {
+    m_generator = services.generator();
+    QList<QMetaObject::Connection> connections{
         connect(&services.library(), &DeckManager::decksChanged, this, &DeckLibraryModel::redraw),
         connect(&services.game(), &GameManager::activeDeckChanged, this, &DeckLibraryModel::redraw),
     };
+    if (m_generator) {
+        connections.append(connect(m_generator, &DeckGenerator::availabilityChanged, this,
+                                   &DeckLibraryModel::canDraftFromTopicChanged));
+    }
+    return connections;
 }
 
 QString DeckLibraryModel::countText(const Deck& deck)
@@ -139,10 +153,17 @@ void DeckLibraryModel::setSheet(std::optional<Sheet> sheet)
     if (!services()) {
         sheet.reset();
     }
-    DeckEditorSheetWrapper* oldEditor = m_editor;
-    ContentLibraryModel* oldContentLibrary = m_contentLibrary;
+    // The models of the closing sheet are deleted later, so the closing sheet's bindings never read a deleted
+    // model; cut off now, so a sheet that reports its closing as it goes never closes the one that follows it.
+    QList<QObject*> oldModels{m_editor, m_contentLibrary, m_paste, m_generate};
+    oldModels.removeAll(nullptr);
+    for (QObject* old : std::as_const(oldModels)) {
+        disconnect(old, nullptr, this, nullptr);
+    }
     m_editor = nullptr;
     m_contentLibrary = nullptr;
+    m_paste = nullptr;
+    m_generate = nullptr;
     m_sheet = std::move(sheet);
     if (m_sheet) {
         if (const auto* editor = std::get_if<EditorSheet>(&*m_sheet)) {
@@ -152,18 +173,27 @@ void DeckLibraryModel::setSheet(std::optional<Sheet> sheet)
             m_review->present(review->draft);
         } else if (std::get<PlainSheet>(*m_sheet) == PlainSheet::contentLibrary) {
             m_contentLibrary = new ContentLibraryModel(*services(), this);
+        } else if (std::get<PlainSheet>(*m_sheet) == PlainSheet::paste) {
+            m_paste = new PasteImportModel(this);
+            connect(m_paste, &PasteImportModel::draftReady, this,
+                    [this](const DeckImportCoordinator::Draft& draft) { showReview(draft); });
+            connect(m_paste, &PasteImportModel::dismissed, this, &DeckLibraryModel::closeSheet);
+        } else if (m_generator) {
+            // Takes the availability as it stands now and holds it while shown.
+            m_generate = new GenerateDeckModel(*m_generator, this);
+            connect(m_generate, &GenerateDeckModel::draftReady, this,
+                    [this](const DeckImportCoordinator::Draft& draft) { showReview(draft); });
+            connect(m_generate, &GenerateDeckModel::dismissed, this, &DeckLibraryModel::closeSheet);
+        } else {
+            m_sheet.reset();
         }
     }
     if (!m_sheet || !std::holds_alternative<ReviewSheet>(*m_sheet)) {
         m_review->cancel();
     }
     Q_EMIT activeSheetChanged();
-    // Later, so the closing sheet's bindings never read a deleted model.
-    if (oldEditor) {
-        oldEditor->deleteLater();
-    }
-    if (oldContentLibrary) {
-        oldContentLibrary->deleteLater();
+    for (QObject* old : std::as_const(oldModels)) {
+        old->deleteLater();
     }
 }
 
@@ -180,6 +210,30 @@ void DeckLibraryModel::createBlankDeck()
 void DeckLibraryModel::openContentLibrary()
 {
     setSheet(PlainSheet::contentLibrary);
+}
+
+void DeckLibraryModel::openPaste()
+{
+    setSheet(PlainSheet::paste);
+}
+
+void DeckLibraryModel::openGenerate()
+{
+    if (m_generator) {
+        setSheet(PlainSheet::generate);
+    }
+}
+
+bool DeckLibraryModel::canDraftFromTopic() const
+{
+    return m_generator && m_generator->availability().isAvailable();
+}
+
+void DeckLibraryModel::refreshAvailability()
+{
+    if (m_generator) {
+        m_generator->refreshAvailability();
+    }
 }
 
 void DeckLibraryModel::closeSheet()

@@ -2,11 +2,14 @@
 
 #include "editor/ContentLibraryModel.h"
 #include "editor/DeckEditorSheetWrapper.h"
+#include "editor/GenerateDeckModel.h"
 #include "editor/ImportReviewModel.h"
 #include "editor/LibraryScreenModel.h"
+#include "editor/PasteImportModel.h"
 #include "import/DeckImportCoordinator.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -36,6 +39,10 @@ class DeckLibraryModel : public LibraryScreenModel
     Q_PROPERTY(tallyhoop::DeckEditorSheetWrapper* editor READ editor NOTIFY activeSheetChanged)
     Q_PROPERTY(tallyhoop::ContentLibraryModel* contentLibrary READ contentLibrary NOTIFY activeSheetChanged)
     Q_PROPERTY(tallyhoop::ImportReviewModel* review READ review CONSTANT)
+    Q_PROPERTY(tallyhoop::PasteImportModel* paste READ paste NOTIFY activeSheetChanged)
+    Q_PROPERTY(tallyhoop::GenerateDeckModel* generate READ generate NOTIFY activeSheetChanged)
+    // The language model's cached availability is `available`: the New Deck menu offers "Draft from a Topic…".
+    Q_PROPERTY(bool canDraftFromTopic READ canDraftFromTopic NOTIFY canDraftFromTopicChanged)
     Q_PROPERTY(QStringList importNameFilters READ importNameFilters CONSTANT)
 
 public:
@@ -79,6 +86,9 @@ public:
     DeckEditorSheetWrapper* editor() const { return m_editor; }
     ContentLibraryModel* contentLibrary() const { return m_contentLibrary; }
     ImportReviewModel* review() const { return m_review; }
+    PasteImportModel* paste() const { return m_paste; }
+    GenerateDeckModel* generate() const { return m_generate; }
+    bool canDraftFromTopic() const;
     bool confirmsDelete() const override { return m_confirmDelete.has_value(); }
     QString deleteMessage() const override { return m_confirmDelete ? deleteMessageFor(*m_confirmDelete) : QString(); }
     static QStringList importNameFilters();
@@ -86,6 +96,11 @@ public:
     // Opening a sheet from none, and closing the one shown.
     Q_INVOKABLE void createBlankDeck();
     Q_INVOKABLE void openContentLibrary();
+    Q_INVOKABLE void openPaste();
+    // Does nothing without a language model to draft with.
+    Q_INVOKABLE void openGenerate();
+    // Asks the language model again whether it can draft; the screen does so each time it appears.
+    Q_INVOKABLE void refreshAvailability();
     Q_INVOKABLE void closeSheet();
     void presentAfterDismiss(Sheet next);
     void showReview(DeckImportCoordinator::Draft draft);
@@ -108,6 +123,7 @@ public:
 
 Q_SIGNALS:
     void activeSheetChanged();
+    void canDraftFromTopicChanged();
 
 protected:
     QList<QMetaObject::Connection> watch(LibraryServices& services) override;
@@ -125,10 +141,13 @@ private:
     std::optional<Sheet> m_sheet;
     DeckEditorSheetWrapper* m_editor = nullptr;
     ContentLibraryModel* m_contentLibrary = nullptr;
+    PasteImportModel* m_paste = nullptr;
+    GenerateDeckModel* m_generate = nullptr;
     ImportReviewModel* m_review;
     // A reviewed draft whose save failed: shown again once the teacher has read the error.
     std::optional<DeckImportCoordinator::Draft> m_draftToReview;
     std::optional<Deck> m_confirmDelete;
+    QPointer<DeckGenerator> m_generator;
 };
 
 } // namespace tallyhoop

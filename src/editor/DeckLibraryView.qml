@@ -15,6 +15,11 @@ Item {
     signal select(string itemId)
 
     objectName: "deckLibraryView"
+    // A wizard step that comes back into view asks the language model again; the first showing asks on its own.
+    onVisibleChanged: {
+        if (visible)
+            library.refreshAvailability();
+    }
 
     DeckLibraryModel {
         id: library
@@ -42,9 +47,10 @@ Item {
 
     readonly property color secondaryText: Theme.alpha(system.windowText, 0.62)
 
-    // Behind the header and the cards.
+    // Over the header and the cards, so its message stays readable whatever lies beneath.
     LibraryDropLayer {
         anchors.fill: parent
+        z: 1
         libraryModel: library
         hint: "CSV · Kahoot .xlsx · Tallyhoop deck · PDF · photo · text"
     }
@@ -82,11 +88,10 @@ Item {
                 Item {
                     Layout.fillWidth: true
                 }
-                PlainButton {
+                HeaderButton {
                     objectName: "library.contentLibrary"
                     text: "Content Library"
-                    icon.name: ""
-                    font.pixelSize: Theme.callout
+                    iconName: "books.vertical"
                     ToolTip.visible: hovered
                     ToolTip.text: "Browse built-in question decks and Jeopardy boards"
                     onClicked: library.openContentLibrary()
@@ -110,6 +115,25 @@ Item {
                             text: "Blank Deck"
                             onTriggered: library.createBlankDeck()
                         }
+                        PlainMenuItem {
+                            objectName: "library.newDeck.paste"
+                            text: "Paste Questions…"
+                            onTriggered: library.openPaste()
+                        }
+                        // Offered only while the language model can draft; a hidden item keeps no room in the menu.
+                        MenuSeparator {
+                            objectName: "library.newDeck.draftDivider"
+                            visible: library.canDraftFromTopic
+                            height: visible ? implicitHeight : 0
+                        }
+                        PlainMenuItem {
+                            objectName: "library.newDeck.generate"
+                            text: "Draft from a Topic…"
+                            iconName: "sparkles"
+                            visible: library.canDraftFromTopic
+                            height: visible ? implicitHeight : 0
+                            onTriggered: library.openGenerate()
+                        }
                     }
                 }
                 LibraryMenuButton {
@@ -123,6 +147,11 @@ Item {
                             objectName: "library.import.file"
                             text: "From a File…"
                             onTriggered: openDialog.open()
+                        }
+                        PlainMenuItem {
+                            objectName: "library.import.paste"
+                            text: "Paste Questions…"
+                            onTriggered: library.openPaste()
                         }
                         MenuSeparator {}
                         PlainMenuItem {
@@ -186,10 +215,11 @@ Item {
                 visible: library.content === "grid"
                 clip: true
                 // Columns of 200 to 280 wide with 12 between them: as many as fit at 200, spread to fill the width.
-                readonly property int columns: Math.max(1, Math.floor((width + 12) / (200 + 12)))
-                readonly property real columnWidth: Math.min(280, (width + 12) / columns - 12)
-                cellWidth: columnWidth + 12
-                cellHeight: 122
+                // The cells share the width exactly, so the view lays out every column it counted.
+                readonly property int columns: Math.max(1, Math.floor(width / (200 + 12)))
+                readonly property real columnWidth: Math.min(280, Math.floor(width / columns) - 12)
+                cellWidth: Math.floor(width / columns)
+                cellHeight: 152
                 model: library.cards
                 ScrollBar.vertical: ScrollBar {
                     policy: ScrollBar.AsNeeded
@@ -208,7 +238,7 @@ Item {
                     height: grid.cellHeight
                     DeckCard {
                         width: grid.columnWidth
-                        height: 110
+                        height: 140
                         name: cell.name
                         subject: cell.subject
                         countText: cell.countText
@@ -272,6 +302,18 @@ Item {
             }
         }
     }
+    Component {
+        id: pasteSheet
+        PasteImportSheet {
+            paste: library.paste
+        }
+    }
+    Component {
+        id: generateSheet
+        GenerateDeckSheet {
+            generate: library.generate
+        }
+    }
     Loader {
         id: sheetLoader
         function reload() {
@@ -279,7 +321,9 @@ Item {
             const kind = library.sheetKind;
             sourceComponent = kind === "editor" ? editorSheet
                             : kind === "review" ? reviewSheet
-                            : kind === "contentLibrary" ? contentLibrarySheet : null;
+                            : kind === "contentLibrary" ? contentLibrarySheet
+                            : kind === "paste" ? pasteSheet
+                            : kind === "generate" ? generateSheet : null;
         }
         Connections {
             target: library

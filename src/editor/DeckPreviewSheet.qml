@@ -141,11 +141,19 @@ Item {
                 Layout.fillWidth: true
             }
             PlainButton {
+                id: addButton
                 objectName: "deckPreview.add"
                 highlighted: true
                 enabled: root.preview.canAdd
                 text: root.preview.addTitle
                 onClicked: root.preview.add()
+                contentItem: UiText {
+                    text: addButton.text
+                    font: addButton.font
+                    color: root.preview.added ? Theme.readable(Theme.green, addButton.palette.button, 4.5) : addButton.palette.buttonText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
             }
         }
     }

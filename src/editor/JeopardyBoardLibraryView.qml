@@ -51,9 +51,10 @@ Item {
 
     readonly property color secondaryText: Theme.alpha(system.windowText, 0.62)
 
-    // Behind the header and the cards.
+    // Over the header and the cards, so its message stays readable whatever lies beneath.
     LibraryDropLayer {
         anchors.fill: parent
+        z: 1
         libraryModel: boards
         hint: "Jeopardy CSV · Tallyhoop board file"
     }

@@ -202,6 +202,7 @@ Item {
                 implicitHeight: 28
             }
             PlainButton {
+                id: addButton
                 objectName: "boardPreview.action"
                 visible: root.preview.hasButton
                 highlighted: true
@@ -209,6 +210,13 @@ Item {
                 enabled: root.preview.buttonEnabled
                 text: root.preview.buttonTitle
                 onClicked: root.preview.perform()
+                contentItem: UiText {
+                    text: addButton.text
+                    font: addButton.font
+                    color: root.preview.added ? Theme.readable(Theme.green, addButton.palette.button, 4.5) : addButton.palette.buttonText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
             }
         }
     }

@@ -2,7 +2,7 @@ import QtQuick
 import Tallyhoop.Ui
 import Tallyhoop.Editor
 
-// Behind a library screen: a file dragged over it lights the screen up with `hint`; a drop hands the files to the
+// Over a library screen: a file dragged over it lights the screen up with `hint`; a drop hands the files to the
 // library, which reads the first.
 Item {
     id: layer
@@ -30,7 +30,9 @@ Item {
         objectName: "dropOverlay"
         anchors.fill: parent
         visible: layer.libraryModel.isDropTargeted
-        color: Theme.alpha(Theme.accent, 0.1)
+        color: Theme.alpha(system.window, 0.92)
+        border.width: 3
+        border.color: Theme.accent
         Column {
             anchors.centerIn: parent
             spacing: 12

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Tallyhoop.Ui
 
 // A library header's menu button: the symbol and title in the accent colour, sized to its content, opening `menu`
-// below itself.
+// below itself; a light fill while hovered or while its menu is open.
 AbstractButton {
     id: menuButton
 
@@ -18,10 +18,15 @@ AbstractButton {
     implicitHeight: 28
     focusPolicy: Qt.TabFocus
     Accessible.name: text
-    onClicked: menu.open()
+    onClicked: {
+        if (menu)
+            menu.open();
+    }
+    FocusRing {}
     background: Rectangle {
         radius: 6
-        color: menuButton.hovered || menuButton.menu.visible ? Theme.alpha(system.windowText, 0.08) : "transparent"
+        color: menuButton.hovered || (menuButton.menu && menuButton.menu.visible)
+               ? Theme.alpha(system.windowText, 0.08) : "transparent"
     }
     contentItem: Item {
         Row {

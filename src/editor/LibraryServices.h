@@ -9,6 +9,7 @@
 
 namespace tallyhoop {
 
+class DeckGenerator;
 class Settings;
 
 // What the deck and board libraries and their editors work with: the library itself, the game whose chosen content
@@ -28,6 +29,8 @@ public:
         MainScheduler& scheduler;
         // None where a test needs no settings: the checks then leave out what a setting would switch on.
         Settings* settings = nullptr;
+        // The language model that drafts questions from a topic; none where a test needs none.
+        DeckGenerator* generator = nullptr;
     };
 
     explicit LibraryServices(Parts parts, QObject* parent = nullptr) : QObject(parent), m_parts(parts) {}
@@ -36,6 +39,7 @@ public:
     GameManager& game() const { return m_parts.game; }
     MainScheduler& scheduler() const { return m_parts.scheduler; }
     Settings* settings() const { return m_parts.settings; }
+    DeckGenerator* generator() const { return m_parts.generator; }
 
 private:
     Parts m_parts;

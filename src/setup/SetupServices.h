@@ -14,6 +14,7 @@
 
 namespace tallyhoop {
 
+class DeckGenerator;
 class Settings;
 class UpdateManager;
 
@@ -38,6 +39,8 @@ public:
         SecondScreenManager* screens = nullptr;
         // The teacher's settings, which the library's checks read; none in tests that need none.
         Settings* settings = nullptr;
+        // The language model that drafts questions for the deck library; none in tests that need none.
+        DeckGenerator* generator = nullptr;
     };
 
     explicit SetupServices(Parts parts, QObject* parent = nullptr);
@@ -50,6 +53,7 @@ public:
     DisplayPreferences* preferences() const { return m_parts.preferences; }
     SecondScreenManager* screens() const { return m_parts.screens; }
     Settings* settings() const { return m_parts.settings; }
+    DeckGenerator* generator() const { return m_parts.generator; }
 
 private:
     Parts m_parts;

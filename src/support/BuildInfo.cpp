@@ -9,6 +9,11 @@ QString appVersion()
     return QStringLiteral(TALLYHOOP_BUILD_VERSION);
 }
 
+QString buildNumber()
+{
+    return QStringLiteral(TALLYHOOP_BUILD_NUMBER);
+}
+
 QString cloudHost()
 {
     return QStringLiteral(TALLYHOOP_BUILD_CLOUD_HOST);

@@ -9,6 +9,8 @@ namespace tallyhoop {
 
 // The application's version, the project version of the build ("0.1.0").
 QString appVersion();
+// The build number of that version ("1"), counting builds of one version.
+QString buildNumber();
 
 // The cloud service's host name, as texts that name the service show it ("tallyhoop.mossgrove.com").
 QString cloudHost();

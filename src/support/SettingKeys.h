@@ -104,6 +104,10 @@ inline constexpr StringSetting ratingRatedVersion{"rating.ratedVersion"};
 inline constexpr BoolSetting ratingInstallRegistered{"rating.installRegistered", false};
 // The fastText model file the lint's similarity checks run on; none configured: the checks report nothing.
 inline constexpr StringSetting lintEmbeddingModelPath{"lint.embeddingModelPath"};
+// The local language model that drafts questions: an OpenAI-compatible chat endpoint on this computer (a loopback
+// address only; anything else is refused) and the model it runs. No model named: the first one the endpoint lists.
+inline constexpr StringSetting aiEndpoint{"ai.endpoint", "http://127.0.0.1:11434/v1"};
+inline constexpr StringSetting aiModel{"ai.model"};
 // The version of the first-run tour the teacher finished; 0 (also a value that is not an integer): never finished.
 inline constexpr IntSetting onboardingCompletedVersion{"onboarding.completedVersion", 0};
 // The last capacity-test result, compact JSON stored as bytes.

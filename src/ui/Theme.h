@@ -84,6 +84,7 @@ inline constexpr double kReadableMargin = 0.3;
 
 // The text styles as fixed point sizes (the desktop has no system-wide scale to follow).
 namespace TextStyle {
+inline constexpr int kLargeTitle = 26;
 inline constexpr int kTitle = 22;
 inline constexpr int kTitle2 = 17;
 inline constexpr int kTitle3 = 15;
@@ -114,6 +115,7 @@ class Theme : public QObject
     // The default sans face, bold where a rounded face would be asked for; its digits are of equal width.
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(QString monoFamily READ monoFamily CONSTANT)
+    Q_PROPERTY(int largeTitle READ largeTitle CONSTANT)
     Q_PROPERTY(int title READ title CONSTANT)
     Q_PROPERTY(int title2 READ title2 CONSTANT)
     Q_PROPERTY(int title3 READ title3 CONSTANT)
@@ -140,6 +142,7 @@ public:
     QVariantList answerColorList() const;
     QString fontFamily() const;
     QString monoFamily() const;
+    int largeTitle() const { return TextStyle::kLargeTitle; }
     int title() const { return TextStyle::kTitle; }
     int title2() const { return TextStyle::kTitle2; }
     int title3() const { return TextStyle::kTitle3; }

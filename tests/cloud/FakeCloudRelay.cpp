@@ -92,7 +92,7 @@ void FakeCloudRelay::acceptTls()
     }
 }
 
-// One origin serves both: a WebSocket upgrade goes to the relay's socket server, anything else is an account call.
+// One origin serves both: a WebSocket upgrade goes to the relay's socket server, anything else is a plain call.
 // The head is only peeked at, so the socket server reads the handshake itself.
 void FakeCloudRelay::serveHttps(QSslSocket* socket)
 {
@@ -141,8 +141,8 @@ void FakeCloudRelay::serveHttps(QSslSocket* socket)
         delete reading;
         socket->readAll();
         const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-        const FakeCloudAccounts::Answer answer = m_accounts.handle(requestLine.value(0), requestLine.value(1),
-                                                                   authorization, seen.mid(headEnd + 4, contentLength));
+        const FakeCloudAccounts::Answer answer = answerHttps(requestLine.value(0), requestLine.value(1), authorization,
+                                                             seen.mid(headEnd + 4, contentLength));
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) +
                            " Fake\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
                            "\r\nConnection: close\r\n";
@@ -154,6 +154,22 @@ void FakeCloudRelay::serveHttps(QSslSocket* socket)
     };
     QObject::connect(socket, &QSslSocket::readyRead, reading, look);
     QObject::connect(socket, &QSslSocket::disconnected, owning, [socket] { socket->deleteLater(); });
+}
+
+FakeCloudAccounts::Answer FakeCloudRelay::answerHttps(const QByteArray& method, const QByteArray& path,
+                                                      const QByteArray& authorization, const QByteArray& body)
+{
+    if (method == "POST" && (path == "/api/diagnostics" || path == "/api/ratings" || path == "/api/install")) {
+        m_posted.push_back({QString::fromLatin1(path), body});
+        if (onPosted) {
+            onPosted(m_posted.back());
+        }
+        if (path != "/api/diagnostics") {
+            return {200, "{}"};
+        }
+        return {200, QJsonDocument(QJsonObject{{QStringLiteral("id"), reportId}}).toJson(QJsonDocument::Compact)};
+    }
+    return m_accounts.handle(method, path, authorization, body);
 }
 
 QString FakeCloudRelay::origin() const

@@ -64,6 +64,19 @@ public:
 
     FakeCloudAccounts& accounts() { return m_accounts; }
 
+    // A problem report, rating or install registration the application posted to "/api/diagnostics",
+    // "/api/ratings" or "/api/install".
+    struct Posted
+    {
+        QString path;
+        QByteArray body;
+    };
+    // Each is answered 200: a report with {"id": reportId}, the others with {}.
+    QString reportId = QStringLiteral("5C0FFEE1D2E3");
+    const std::vector<Posted>& posted() const { return m_posted; }
+    // Called with each one as it arrives.
+    std::function<void(const Posted&)> onPosted;
+
     // Called with each text that no rule above answers (student messages, "apiProxyResponse", …).
     std::function<void(Connection&, const QString&)> onMessage;
 
@@ -94,6 +107,9 @@ private:
     void acceptTls();
     void serveHttps(QSslSocket* socket);
     void deliverToStudents(const QJsonObject& message);
+    // The answer to a plain HTTPS request: a report or rating is kept, anything else is an account call.
+    FakeCloudAccounts::Answer answerHttps(const QByteArray& method, const QByteArray& path,
+                                          const QByteArray& authorization, const QByteArray& body);
     void receive(Connection& connection, const QString& text);
     QJsonObject readyMessage() const;
 
@@ -104,6 +120,7 @@ private:
     std::unique_ptr<QWebSocketServer> m_server;
     FakeCloudAccounts m_accounts;
     std::vector<std::unique_ptr<Connection>> m_connections;
+    std::vector<Posted> m_posted;
     QString m_room;
     QString m_nextRoom = QStringLiteral("room-1");
     int m_roomsOpened = 0;

@@ -4,6 +4,10 @@
 // The application (or the headless host) is pointed at it with "-cloud.origin <origin> -cloud.testCA <file>";
 // students open "<studentBase>/r/<room>/". The same origin answers the account sign-in (the one code
 // FakeCloudAccounts::kCode signs in); with "--require-sign-in" the relay takes only a session token it gave out.
+// Each problem report, rating or install registration posted to "/api/diagnostics", "/api/ratings" or "/api/install"
+// is answered 200 and printed as a line
+//   {"event":"posted","path":"/api/diagnostics","body":{…}}
+// (the body as posted, under "text" instead when it is no JSON object).
 // It runs until standard input closes.
 #include "FakeCloudRelay.h"
 #include "TestCertificates.h"
@@ -30,6 +34,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot listen on loopback\n");
         return 1;
     }
+    relay.onPosted = [](const tallyhoop::test::FakeCloudRelay::Posted& posted) {
+        QJsonObject line{{QStringLiteral("event"), QStringLiteral("posted")}, {QStringLiteral("path"), posted.path}};
+        const QJsonDocument body = QJsonDocument::fromJson(posted.body);
+        if (body.isObject()) {
+            line.insert(QStringLiteral("body"), body.object());
+        } else {
+            line.insert(QStringLiteral("text"), QString::fromUtf8(posted.body));
+        }
+        std::printf("%s\n", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
+        std::fflush(stdout);
+    };
     const QJsonObject ready{{QStringLiteral("event"), QStringLiteral("ready")},
                             {QStringLiteral("origin"), relay.origin()},
                             {QStringLiteral("testCA"), certificates.authorityFile},

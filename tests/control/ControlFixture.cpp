@@ -65,7 +65,8 @@ void ControlFixture::makeServices(KeyActionRegistry* keys)
                                .windows = *windows,
                                .scheduler = scheduler,
                                .reveal = [this](const QString& path) { revealed.append(path); },
-                               .keys = keys});
+                               .keys = keys,
+                               .account = account});
 }
 
 ControlFixture::~ControlFixture()

@@ -78,6 +78,8 @@ protected:
     QStringList revealed;
     // Hosting serves on loopback, on a port the system picks.
     HostingAddress hosting = HostingAddress::fixed(QStringLiteral("127.0.0.1"), 0);
+    // The teacher's cloud account, for a test that makes one before `makeServices`; none by default.
+    AccountManager* account = nullptr;
     std::unique_ptr<ControlServices> services;
 };
 

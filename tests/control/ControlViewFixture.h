@@ -2,6 +2,7 @@
 
 #include "ControlFixture.h"
 #include "QmlHarness.h"
+#include "support/SettingKeys.h"
 
 #include <QObject>
 #include <QQuickItem>
@@ -13,6 +14,8 @@ namespace tallyhoop::test {
 class ControlViewFixture : public ControlFixture
 {
 protected:
+    // A returning teacher: the first-run tour would cover every screen.
+    ControlViewFixture() { settings->write(setting::onboardingCompletedVersion, OnboardingManager::kTourVersion); }
     ~ControlViewFixture() override
     {
         // Qt 6.4's software scene graph keeps a picture's texture until the window is asked

@@ -1,3 +1,4 @@
+#include "../cloud/FakeAccountTransport.h"
 #include "ControlViewFixture.h"
 #include "support/SettingKeys.h"
 
@@ -9,6 +10,7 @@
 Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_EditorPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_SetupPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_CloudUiPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_ControlPlugin)
 
 namespace tallyhoop::test {
@@ -117,32 +119,65 @@ TEST_F(ControlViewTest, TheCloudBannerAboveEveryScreen)
     EXPECT_FALSE(banner->isVisible());
 }
 
-TEST_F(ControlViewTest, TheTourSheetStoresOnlyWhenFinished)
+// The Control Panel presents its own tour at a first launch, with the account button in the toolbar.
+TEST_F(ControlViewTest, TheTourShowsUntilFinishedAndTheHelpItemShowsItAgain)
 {
-    QQmlComponent tour(&harness.engine());
-    tour.setData("import QtQuick\nimport QtQuick.Controls\n"
-                 "Column {\n"
-                 "    signal finished()\n"
-                 "    padding: 20\n"
-                 "    Label { text: \"Welcome to Tallyhoop\" }\n"
-                 "    Button { objectName: \"tourFinishButton\"; text: \"Get Started\"; onClicked: finished() }\n"
-                 "}\n",
-                 QUrl(QStringLiteral("memory:/TestTour.qml")));
-    ASSERT_NE(loadRoot({{QStringLiteral("tour"), QVariant::fromValue(&tour)}}), nullptr);
+    FakeAccountTransport transport;
+    AccountManager signIn({scheduler, *settings, transport, QStringLiteral("help@example.org"), false});
+    account = &signIn;
+    makeServices();
+    settings->remove(setting::onboardingCompletedVersion);
+    const auto dots = [this] { return harness.find(QStringLiteral("onboarding.dots"))->property("label").toString(); };
+    const auto key = [this](Qt::Key key) {
+        QTest::keyClick(harness.window(), key);
+        // A key that closes the tour leaves no pages to wait for.
+        QPointer<QQuickItem> pages = harness.find(QStringLiteral("onboarding.pages"));
+        EXPECT_TRUE(waitUntil([pages] { return !pages || !pages->property("busy").toBool(); }));
+        harness.settle();
+    };
+    const auto stored = [this] { return settings->read(setting::onboardingCompletedVersion); };
+
+    ASSERT_NE(loadRoot(), nullptr);
     waitForDialog(QStringLiteral("tourSheet"), true);
+    EXPECT_EQ(dots(), QStringLiteral("Page 1 of 5"));
+    EXPECT_EQ(harness.find(QStringLiteral("accountToolbarItem"))->property("text").toString(), "Sign In");
     harness.screenshot(QStringLiteral("root-tour"));
-
-    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    key(Qt::Key_Return);
+    EXPECT_EQ(dots(), QStringLiteral("Page 2 of 5"));
+    key(Qt::Key_Escape);
     waitForDialog(QStringLiteral("tourSheet"), false);
-    EXPECT_FALSE(onboarding->isPresented());
-    EXPECT_FALSE(settings->userValue(QStringLiteral("onboarding.completedVersion")));
+    EXPECT_EQ(stored(), 1) << "Escape is Skip, which finishes the tour";
 
-    onboarding->presentIfNeeded();
+    // The next launch leaves it; the Help item shows it again, from the first page.
+    OnboardingManager nextLaunch(*settings, false);
+    nextLaunch.presentIfNeeded();
+    EXPECT_FALSE(nextLaunch.isPresented());
+    settings->remove(setting::onboardingCompletedVersion);
+    onboarding->setPresented(true);
     waitForDialog(QStringLiteral("tourSheet"), true);
-    harness.click(harness.find(QStringLiteral("tourFinishButton")));
+    EXPECT_EQ(dots(), QStringLiteral("Page 1 of 5"));
+    key(Qt::Key_Return);
+    harness.click(harness.find(QStringLiteral("onboarding.skip")));
     waitForDialog(QStringLiteral("tourSheet"), false);
-    EXPECT_EQ(settings->read(setting::onboardingCompletedVersion), 1);
+    EXPECT_EQ(stored(), 1);
+
+    settings->remove(setting::onboardingCompletedVersion);
+    onboarding->setPresented(true);
+    waitForDialog(QStringLiteral("tourSheet"), true);
+    EXPECT_EQ(dots(), QStringLiteral("Page 1 of 5"));
+    for (int page = 0; page < 4; ++page) {
+        key(Qt::Key_Return);
+    }
+    EXPECT_EQ(dots(), QStringLiteral("Page 5 of 5"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(dialogShown(QStringLiteral("tourSheet"))) << "signed out, Return does not close the tour";
+    harness.click(harness.find(QStringLiteral("onboarding.finish")));
+    waitForDialog(QStringLiteral("tourSheet"), false);
+    EXPECT_EQ(stored(), 1);
     EXPECT_FALSE(onboarding->isPresented());
+    // The window goes before the account it shows.
+    harness.loadText("import QtQuick\nItem {}\n");
+    account = nullptr;
 }
 
 TEST_F(ControlViewTest, ResultsOfAnIndividualGameATeamGameAndAPoll)

@@ -2,10 +2,13 @@
 #include "LibraryTestSupport.h"
 #include "ScriptedSavePanel.h"
 
+#include "FakeLanguageModel.h"
 #include "editor/DeckLibraryModel.h"
 #include "import/CSVTemplates.h"
+#include "support/Settings.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -332,6 +335,140 @@ TEST_F(DeckLibraryModelTest, ContentLibraryOpensFreshEachTime)
     EXPECT_EQ(model.contentLibrary(), nullptr);
     model.openContentLibrary();
     EXPECT_EQ(model.contentLibrary()->searchText(), "");
+}
+
+// The paste and topic sheets: both hand their drafts to the review sheet, on a later turn, and close on their own
+// dismissal only. The topic sheet's menu entry follows the language model's cached availability.
+class DeckLibraryDraftingTest : public LibraryFixture
+{
+protected:
+    DeckLibraryDraftingTest()
+        : settings(dir.filePath(QStringLiteral("settings.json")),
+                   {QStringLiteral("-ai.endpoint"), languageModel.endpoint()}, QString()),
+          generator({.scheduler = scheduler, .settings = settings}),
+          draftingServices(LibraryServices::Parts{
+              .library = *library, .game = game, .scheduler = scheduler, .generator = &generator})
+    {
+        languageModel.listModels({QStringLiteral("llama3.2")});
+    }
+
+    QTemporaryDir dir;
+    FakeLanguageModel languageModel;
+    Settings settings;
+    DeckGenerator generator;
+    LibraryServices draftingServices;
+    DeckLibraryModel model;
+};
+
+TEST_F(DeckLibraryDraftingTest, PastedQuestionsGoThroughReviewIntoTheEditor)
+{
+    model.setServices(&draftingServices);
+    model.openPaste();
+    EXPECT_EQ(model.activeSheet(), "paste");
+    QPointer<PasteImportModel> paste = model.paste();
+    ASSERT_NE(paste, nullptr);
+
+    // A failed parse keeps the sheet and the text.
+    const QString pairs = QStringLiteral("Sun\tA star\nMoon\tA satellite\nMars\tA planet");
+    paste->setPastedText(pairs);
+    paste->continueImport();
+    EXPECT_TRUE(paste->hasParseError());
+    settle();
+    EXPECT_EQ(model.activeSheet(), "paste");
+    EXPECT_EQ(model.paste(), paste.data());
+
+    paste->setDeckName(QStringLiteral("  "));
+    paste->setPastedText(QStringLiteral("What is 2+2? | 3 | 4 | 5 | 6 | B\nWhat is 3+3? | 6 | 7 | 8 | 9 | A\n"));
+    paste->continueImport();
+    EXPECT_EQ(model.activeSheet(), "") << "the paste sheet closes before the review opens";
+    EXPECT_EQ(model.paste(), nullptr);
+    ASSERT_TRUE(settleUntil([&] { return model.sheetKind() == "review"; }));
+    // The departing sheet reporting its closing late must not close the review that took its place.
+    ASSERT_NE(paste, nullptr) << "deleted later, not under the closing sheet";
+    paste->cancel();
+    EXPECT_EQ(model.sheetKind(), "review");
+    ASSERT_TRUE(model.review()->isPresented());
+    EXPECT_EQ(model.review()->draft()->deck.name, "Pasted Questions");
+    EXPECT_EQ(model.review()->draft()->deck.questions.size(), 2);
+
+    model.review()->accept();
+    ASSERT_TRUE(settleUntil([&] { return model.sheetKind() == "editor"; }));
+    ASSERT_EQ(library->decks().size(), 1);
+    EXPECT_EQ(library->decks().first().name, "Pasted Questions");
+}
+
+TEST_F(DeckLibraryDraftingTest, CancelClosesEitherSheetAndEachShowingStartsAfresh)
+{
+    model.setServices(&draftingServices);
+    model.openPaste();
+    model.paste()->setPastedText(QStringLiteral("half-typed"));
+    model.paste()->cancel();
+    EXPECT_EQ(model.activeSheet(), "");
+    EXPECT_EQ(model.paste(), nullptr);
+    model.openPaste();
+    EXPECT_EQ(model.paste()->pastedText(), "");
+
+    model.openGenerate();
+    EXPECT_EQ(model.activeSheet(), "generate");
+    ASSERT_NE(model.generate(), nullptr);
+    EXPECT_EQ(model.paste(), nullptr) << "one sheet at a time";
+    model.generate()->cancel();
+    EXPECT_EQ(model.activeSheet(), "");
+    EXPECT_EQ(model.generate(), nullptr);
+}
+
+TEST_F(DeckLibraryDraftingTest, TheTopicEntryFollowsTheModelsAvailability)
+{
+    QSignalSpy changed(&model, &DeckLibraryModel::canDraftFromTopicChanged);
+    EXPECT_FALSE(model.canDraftFromTopic());
+    // The screen appearing asks the model again; no other probe ran before.
+    model.setServices(&draftingServices);
+    ASSERT_TRUE(settleUntil([&] { return model.canDraftFromTopic(); }));
+    EXPECT_GE(changed.size(), 1);
+    EXPECT_EQ(languageModel.modelRequests().size(), 1u);
+
+    // The model server stops: the next look turns the entry off.
+    languageModel.answerModels({{503, QByteArray()}});
+    model.refreshAvailability();
+    ASSERT_TRUE(settleUntil([&] { return !model.canDraftFromTopic(); }));
+    model.openGenerate();
+    ASSERT_NE(model.generate(), nullptr);
+    EXPECT_EQ(model.generate()->state(), GenerateDeckModel::State::unavailable)
+        << "opened while unavailable, it stays so";
+
+    // Without a language model at all there is neither the entry nor the sheet.
+    DeckLibraryModel withoutModel;
+    withoutModel.setServices(services.get());
+    EXPECT_FALSE(withoutModel.canDraftFromTopic());
+    withoutModel.openGenerate();
+    EXPECT_EQ(withoutModel.activeSheet(), "");
+}
+
+TEST_F(DeckLibraryDraftingTest, DraftedQuestionsGoThroughCloseReviewIntoTheEditor)
+{
+    model.setServices(&draftingServices);
+    ASSERT_TRUE(settleUntil([&] { return model.canDraftFromTopic(); }));
+    languageModel.answerDrafting({{200, FakeLanguageModel::completion(FakeLanguageModel::questions(
+                                            {R"({"question":"What is rain?","choices":["a","b","c","d"],)"
+                                             R"("correctIndex":1})"}))}});
+    model.openGenerate();
+    GenerateDeckModel* sheet = model.generate();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->state(), GenerateDeckModel::State::editing);
+    sheet->setTopic(QStringLiteral(" rain "));
+    sheet->draft();
+    EXPECT_EQ(model.activeSheet(), "generate") << "drafting keeps the sheet";
+
+    ASSERT_TRUE(settleUntil([&] { return model.sheetKind() == "review"; }));
+    EXPECT_EQ(model.generate(), nullptr);
+    ASSERT_TRUE(model.review()->isPresented());
+    EXPECT_TRUE(model.review()->draft()->needsCloseReview);
+    EXPECT_EQ(model.review()->draft()->deck.name, "rain");
+    EXPECT_EQ(languageModel.draftingRequests().size(), 1u);
+
+    model.review()->accept();
+    ASSERT_TRUE(settleUntil([&] { return model.sheetKind() == "editor"; }));
+    EXPECT_EQ(model.editor()->deck().questions.size(), 1);
 }
 
 } // namespace

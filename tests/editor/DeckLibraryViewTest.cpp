@@ -1,3 +1,4 @@
+#include "FakeLanguageModel.h"
 #include "LibraryFixture.h"
 #include "QmlHarness.h"
 #include "ScriptedSavePanel.h"
@@ -5,9 +6,11 @@
 #include "editor/ContentLibraryModel.h"
 #include "editor/DeckLibraryModel.h"
 #include "editor/JeopardyBoardPreviewModel.h"
+#include "support/Settings.h"
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,10 +23,10 @@ namespace {
 class DeckLibraryViewTest : public LibraryFixture
 {
 protected:
-    QQuickItem* loadView()
+    QQuickItem* loadView(LibraryServices* with = nullptr)
     {
         QQuickItem* root = harness.load(QStringLiteral("Tallyhoop.Editor"), QStringLiteral("DeckLibraryView"),
-                                        {{QStringLiteral("services"), QVariant::fromValue(services.get())}},
+                                        {{QStringLiteral("services"), QVariant::fromValue(with ? with : services.get())}},
                                         QSize(1000, 660));
         model = qobject_cast<DeckLibraryModel*>(harness.findObject(QStringLiteral("deckLibraryModel")));
         EXPECT_NE(model, nullptr);
@@ -390,6 +393,76 @@ TEST_F(DeckLibraryViewTest, BoardPreviewWithUse)
     harness.click(harness.find(QStringLiteral("boardPreview.action")));
     ASSERT_EQ(used.size(), 1);
     EXPECT_EQ(used[0].id, board.id);
+}
+
+// The screen over a language model on loopback, whose availability decides the New Deck menu's last entry.
+class DeckLibraryDraftingViewTest : public DeckLibraryViewTest
+{
+protected:
+    DeckLibraryDraftingViewTest()
+        : settings(dir.filePath(QStringLiteral("settings.json")),
+                   {QStringLiteral("-ai.endpoint"), languageModel.endpoint()}, QString()),
+          generator({.scheduler = scheduler, .settings = settings}),
+          draftingServices(LibraryServices::Parts{
+              .library = *library, .game = game, .scheduler = scheduler, .generator = &generator})
+    {
+    }
+
+    // Opens the New Deck menu and tells whether it offers drafting from a topic.
+    bool newDeckMenuOffersDrafting(const QString& screenshot)
+    {
+        harness.click(harness.find(QStringLiteral("library.newDeckMenu")));
+        EXPECT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("newDeckMenu")); }));
+        EXPECT_EQ(text(QStringLiteral("library.newDeck.paste")), QStringLiteral("Paste Questions…"));
+        EXPECT_TRUE(shows(QStringLiteral("library.newDeck.paste")));
+        const bool offered = shows(QStringLiteral("library.newDeck.generate"));
+        EXPECT_EQ(shows(QStringLiteral("library.newDeck.draftDivider")), offered);
+        EXPECT_EQ(richTexts(), QStringList());
+        harness.screenshot(screenshot);
+        return offered;
+    }
+
+    QTemporaryDir dir;
+    FakeLanguageModel languageModel;
+    Settings settings;
+    DeckGenerator generator;
+    LibraryServices draftingServices;
+};
+
+TEST_F(DeckLibraryDraftingViewTest, NewDeckMenuOffersDraftingOnlyWhileTheModelCan)
+{
+    addLibraryDecks();
+    languageModel.answerModels({{503, QByteArray()}});
+    QSignalSpy looked(&generator, &DeckGenerator::availabilityChanged);
+    ASSERT_NE(loadView(&draftingServices), nullptr);
+    ASSERT_TRUE(waitFor([&] { return looked.size() > 0; })) << "the screen asks the model when it appears";
+    EXPECT_FALSE(newDeckMenuOffersDrafting(QStringLiteral("library-new-deck-menu-without-drafting")));
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("newDeckMenu")); }));
+
+    languageModel.listModels({QStringLiteral("llama3.2")});
+    model->refreshAvailability();
+    ASSERT_TRUE(waitFor([&] { return model->canDraftFromTopic(); }));
+    EXPECT_TRUE(newDeckMenuOffersDrafting(QStringLiteral("library-new-deck-menu-with-drafting")));
+    EXPECT_EQ(text(QStringLiteral("library.newDeck.generate")), QStringLiteral("Draft from a Topic…"));
+    harness.click(harness.find(QStringLiteral("library.newDeck.generate")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("generateDeckSheet")); }));
+    EXPECT_EQ(model->activeSheet(), QStringLiteral("generate"));
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return model->activeSheet().isEmpty(); }));
+    EXPECT_FALSE(popupOpen(QStringLiteral("generateDeckSheet")));
+
+    // The Import menu's way to the paste sheet.
+    harness.click(harness.find(QStringLiteral("library.importMenu")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("importMenu")); }));
+    EXPECT_EQ(text(QStringLiteral("library.import.paste")), QStringLiteral("Paste Questions…"));
+    harness.screenshot(QStringLiteral("library-import-menu-with-paste"));
+    harness.click(harness.find(QStringLiteral("library.import.paste")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("pasteImportSheet")); }));
+    EXPECT_EQ(model->activeSheet(), QStringLiteral("paste"));
+    harness.screenshot(QStringLiteral("library-paste-sheet"));
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return model->activeSheet().isEmpty(); }));
 }
 
 } // namespace

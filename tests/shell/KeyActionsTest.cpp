@@ -7,8 +7,11 @@
 #include "app/MenuCommand.h"
 #include "app/TallyhoopCommands.h"
 #include "app/WindowController.h"
+#include "cloud/AccountManager.h"
 #include "engine/GameManager.h"
+#include "shell/ReportProblemServices.h"
 #include "student/NetworkManager.h"
+#include "support/BuildInfo.h"
 
 #include <QTest>
 #include <QUuid>
@@ -167,6 +170,70 @@ TEST_F(KeyActionsTest, AScreenThatGoesAwayGivesItsKeysBack)
     EXPECT_EQ(keys().liveBindingCount(QStringLiteral("Space")), 1);
     press(controlPanel(), Qt::Key_Space);
     EXPECT_EQ(game().state(), GameState::revealing);
+}
+
+// "Report a Problem" opens mid-question, a window of its own beside the Control Panel: the game's bare keys pressed
+// while its description is being written are text, never a reveal, the next question, a pause or a wrong answer.
+TEST_F(KeyActionsTest, GameKeysTypedIntoTheReportDescriptionStayThere)
+{
+    // The window's content as the application's view-root wiring gives it.
+    app().windows().setRootProperties(QLatin1String(WindowController::kReportProblem), [this](QObject& root) {
+        auto* services = new ReportProblemServices(
+            {.capture = [this] { return DiagnosticsContext::capture(game(), app().students(), &app().account()); },
+             .crashes = app().crashDiagnostics(),
+             .network = app().network(),
+             .endpoint = app().cloudEndpoint(),
+             .scheduler = scheduler,
+             .supportEmail = supportEmail()},
+            &root);
+        return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
+    });
+    openLobby();
+    game().openNextQuestion();
+    ASSERT_TRUE(game().canReveal());
+    const qint64 question = game().currentQuestionIndex();
+    // W belongs to a buzzer screen; one holds it here, enabled.
+    QObject buzzerScreen;
+    int wrongs = 0;
+    keys().takeOver(QStringLiteral("W"), &buzzerScreen, true, [&wrongs] { ++wrongs; });
+    ASSERT_TRUE(app().windows().canOpen(QLatin1String(WindowController::kReportProblem)));
+
+    QQuickWindow* report = app().windows().showWindow(QLatin1String(WindowController::kReportProblem));
+    ASSERT_NE(report, nullptr);
+    settle();
+    ASSERT_EQ(focused(), report);
+    QQuickItem* description = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        description = report->findChild<QQuickItem*>(QStringLiteral("report.description"));
+        return description != nullptr;
+    }));
+    description->forceActiveFocus();
+    settle();
+
+    for (const char typed : {'L', 'a', 'g'}) {
+        QTest::keyClick(report, typed);
+    }
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_P, Qt::Key_W, Qt::Key_Right}) {
+        press(report, key);
+    }
+    EXPECT_EQ(description->property("text").toString(), QStringLiteral("Lag pw"));
+    EXPECT_EQ(game().state(), GameState::inQuestion);
+    EXPECT_EQ(game().currentQuestionIndex(), question);
+    EXPECT_FALSE(game().timerPaused());
+    EXPECT_EQ(wrongs, 0);
+    screenshot(report, QStringLiteral("report-typed-mid-question"));
+
+    // The same keys at the Control Panel, with the report window still open, play the game.
+    controlPanel()->requestActivate();
+    settle();
+    press(controlPanel(), Qt::Key_W);
+    EXPECT_EQ(wrongs, 1);
+    press(controlPanel(), Qt::Key_P);
+    EXPECT_TRUE(game().timerPaused());
+    press(controlPanel(), Qt::Key_Space);
+    EXPECT_EQ(game().state(), GameState::revealing);
+    close(report);
 }
 
 // With a modal dialog up in the Control Panel every game key and the menu item over it does nothing, wherever the

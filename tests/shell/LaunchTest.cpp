@@ -8,6 +8,7 @@
 #include "student/NetworkManager.h"
 
 #include <QEventLoop>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -55,12 +56,45 @@ TEST_F(LaunchTest, OnlyWindowsWithContentCanOpen)
     EXPECT_TRUE(windows.canOpen(QStringLiteral("control-panel")));
     EXPECT_TRUE(windows.canOpen(QStringLiteral("game-display")));
     EXPECT_TRUE(windows.canOpen(QStringLiteral("settings")));
-    for (const char* id : {"report-problem", "rate-tallyhoop", "no-such-window"}) {
-        EXPECT_FALSE(windows.canOpen(QLatin1String(id))) << id;
-        EXPECT_EQ(windows.openWindow(QLatin1String(id)), nullptr) << id;
-    }
+    EXPECT_TRUE(windows.canOpen(QStringLiteral("report-problem")));
+    EXPECT_TRUE(windows.canOpen(QStringLiteral("rate-tallyhoop")));
+    EXPECT_FALSE(windows.canOpen(QStringLiteral("no-such-window")));
+    EXPECT_EQ(windows.openWindow(QStringLiteral("no-such-window")), nullptr);
+    windows.declare({.id = QStringLiteral("empty"),
+                     .title = QStringLiteral("Empty"),
+                     .shellSource = QStringLiteral("import Tallyhoop.Shell\nShellWindow {}\n")});
+    EXPECT_FALSE(windows.canOpen(QStringLiteral("empty")));
+    EXPECT_EQ(windows.openWindow(QStringLiteral("empty")), nullptr);
     EXPECT_EQ(windows.titleOf(QStringLiteral("report-problem")), QStringLiteral("Report a Problem"));
     EXPECT_EQ(windows.titleOf(QStringLiteral("rate-tallyhoop")), QStringLiteral("Rate Tallyhoop"));
+}
+
+// A window without a size of its own takes its content's and follows it: wrapped text laid out at the window's width
+// or a line that appears makes the content taller, and the window grows with it instead of cutting its bottom off.
+TEST_F(LaunchTest, AWindowSizedByItsContentFollowsIt)
+{
+    start();
+    WindowController& windows = app().windows();
+    windows.declare(
+        {.id = QStringLiteral("sized-by-content"),
+         .title = QStringLiteral("Sized by Content"),
+         .shellSource = QStringLiteral("import Tallyhoop.Shell\nShellWindow {}\n"),
+         .rootSource = QStringLiteral("import QtQuick\nItem { implicitWidth: 300; implicitHeight: 200 }\n")});
+    QQuickWindow* window = windows.openWindow(QStringLiteral("sized-by-content"));
+    ASSERT_NE(window, nullptr);
+    settle();
+    EXPECT_EQ(window->size(), QSize(300, 200));
+    EXPECT_EQ(window->maximumSize(), QSize(300, 200));
+    auto* root = window->contentItem()->childItems().value(0);
+    ASSERT_NE(root, nullptr);
+
+    root->setImplicitHeight(260);
+    settle();
+    EXPECT_EQ(window->size(), QSize(300, 260));
+    EXPECT_EQ(window->maximumSize(), QSize(300, 260));
+    root->setImplicitHeight(180);
+    settle();
+    EXPECT_EQ(window->size(), QSize(300, 180));
 }
 
 // A window group makes a new window at every opening, so callers look for the open one first.

@@ -211,14 +211,12 @@ TEST_F(MenuCommandsTest, HelpItemsOpenThePagesAndTheTour)
     EXPECT_EQ(openedUrls.at(0).scheme(), QStringLiteral("https"));
 }
 
-TEST_F(MenuCommandsTest, WindowsWithoutContentKeepTheirItemsDisabled)
+TEST_F(MenuCommandsTest, TheWindowAndHelpItemsAreEnabledOutsideAGame)
 {
-    // Rating and problem report have no content yet, so they cannot open.
-    for (const char* name : {"rate", "reportProblem"}) {
-        EXPECT_FALSE(item(name).enabled()) << name;
-    }
-    for (const char* name : {"settings", "openDeck", "quit", "showGameDisplay", "fullScreenGameDisplay",
-                             "resetGameDisplaySize", "welcome", "help", "videoGuides", "about"}) {
+    // The rating and problem report items follow whether their windows can open, which they can once they have content.
+    for (const char* name :
+         {"rate", "reportProblem", "settings", "openDeck", "quit", "showGameDisplay", "fullScreenGameDisplay",
+          "resetGameDisplaySize", "welcome", "help", "videoGuides", "about"}) {
         EXPECT_TRUE(item(name).enabled()) << name;
     }
     item("quit").trigger();

@@ -94,7 +94,9 @@ def launch_once(executable: pathlib.Path, screenshot: pathlib.Path, number: int)
             (home / name).mkdir(mode=0o700)
             env[name] = str(home / name)
         # A session of its own, so that ending it ends the application and Xvfb too, not only the xvfb-run script.
-        app = subprocess.Popen(["xvfb-run", "-n", str(number), "-s", "-screen 0 1920x1080x24 -ac", str(executable)],
+        # A returning teacher: a first run would put the welcome tour over the Control Panel's button.
+        app = subprocess.Popen(["xvfb-run", "-n", str(number), "-s", "-screen 0 1920x1080x24 -ac", str(executable),
+                                "-onboarding.completedVersion", "1"],
                                env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                                start_new_session=True)
         display_env = dict(env, DISPLAY=f":{number}")

@@ -38,6 +38,8 @@ QByteArray reasonPhrase(int status)
         return "Too Many Requests";
     case 500:
         return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
     default:
         return "Status";
     }
@@ -84,27 +86,34 @@ QByteArray RecordedRequest::header(const QByteArray& name) const
     return {};
 }
 
-FakeHttpsServer::FakeHttpsServer()
+FakeHttpsServer::FakeHttpsServer(Transport transport) : m_transport(transport)
 {
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(QSslCertificate(readFile(dataPath(QStringLiteral("tls/server.pem"))), QSsl::Pem));
-    tls.setPrivateKey(QSslKey(readFile(dataPath(QStringLiteral("tls/server.key"))), QSsl::Ec, QSsl::Pem));
-    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
-    m_server.setSslConfiguration(tls);
-    connect(&m_server, &QSslServer::pendingConnectionAvailable, this, [this] {
-        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-            serve(static_cast<QSslSocket*>(socket));
+    if (transport == Transport::plain) {
+        m_server = std::make_unique<QTcpServer>();
+    } else {
+        auto server = std::make_unique<QSslServer>();
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate(readFile(dataPath(QStringLiteral("tls/server.pem"))), QSsl::Pem));
+        tls.setPrivateKey(QSslKey(readFile(dataPath(QStringLiteral("tls/server.key"))), QSsl::Ec, QSsl::Pem));
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        server->setSslConfiguration(tls);
+        m_server = std::move(server);
+    }
+    // A TLS connection becomes pending once its handshake is done.
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+            serve(socket);
         }
     });
-    m_server.listen(QHostAddress::LocalHost, 0);
+    m_server->listen(QHostAddress::LocalHost, 0);
 }
 
 QUrl FakeHttpsServer::origin() const
 {
     QUrl origin;
-    origin.setScheme(QStringLiteral("https"));
+    origin.setScheme(m_transport == Transport::plain ? QStringLiteral("http") : QStringLiteral("https"));
     origin.setHost(QStringLiteral("127.0.0.1"));
-    origin.setPort(m_server.serverPort());
+    origin.setPort(m_server->serverPort());
     return origin;
 }
 
@@ -140,12 +149,12 @@ ScriptedResponse FakeHttpsServer::next(const QByteArray& path)
     return found->size() > 1 ? found->takeFirst() : found->first();
 }
 
-void FakeHttpsServer::serve(QSslSocket* socket)
+void FakeHttpsServer::serve(QTcpSocket* socket)
 {
     socket->setParent(this);
     auto buffer = std::make_shared<QByteArray>();
-    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QSslSocket::readyRead, this, [this, socket, buffer] {
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
         buffer->append(socket->readAll());
         const qsizetype headEnd = buffer->indexOf("\r\n\r\n");
         if (headEnd < 0 || buffer->size() > kMaxRequestBytes) {
@@ -182,7 +191,7 @@ void FakeHttpsServer::serve(QSslSocket* socket)
             reply += name + ": " + value + "\r\n";
         }
         reply += "\r\n" + response.body;
-        const auto answer = [socket = QPointer<QSslSocket>(socket), reply] {
+        const auto answer = [socket = QPointer<QTcpSocket>(socket), reply] {
             if (socket && socket->state() == QAbstractSocket::ConnectedState) {
                 socket->write(reply);
                 socket->disconnectFromHost();

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace tallyhoop::test {
@@ -51,15 +52,22 @@ struct ScriptedResponse
 
 // An HTTPS server on 127.0.0.1 with a certificate of the test authority (tests/data/tls), answering each path from
 // a script: the answers are given in order, the last one repeating. A path without a script gets 404. One request
-// per connection. Main thread; it serves while the test runs the event loop.
+// per connection. Main thread; it serves while the test runs the event loop. In plain mode it speaks HTTP without
+// TLS, as a service on this computer does.
 class FakeHttpsServer : public QObject
 {
     Q_OBJECT
 
 public:
-    FakeHttpsServer();
+    enum class Transport
+    {
+        tls,
+        plain
+    };
 
-    // "https://127.0.0.1:<port>".
+    explicit FakeHttpsServer(Transport transport = Transport::tls);
+
+    // "https://127.0.0.1:<port>" ("http://…" in plain mode).
     QUrl origin() const;
     QUrl url(const QString& path) const;
 
@@ -68,10 +76,11 @@ public:
     std::vector<RecordedRequest> requests(const QByteArray& path) const;
 
 private:
-    void serve(QSslSocket* socket);
+    void serve(QTcpSocket* socket);
     ScriptedResponse next(const QByteArray& path);
 
-    QSslServer m_server;
+    Transport m_transport;
+    std::unique_ptr<QTcpServer> m_server;
     QHash<QByteArray, QList<ScriptedResponse>> m_scripts;
     std::vector<RecordedRequest> m_requests;
 };

@@ -129,7 +129,8 @@ void DeckStepModel::attach()
     m_libraryServices = new LibraryServices({.library = services()->library(),
                                              .game = game,
                                              .scheduler = services()->scheduler(),
-                                             .settings = services()->settings()},
+                                             .settings = services()->settings(),
+                                             .generator = services()->generator()},
                                             this);
     Q_EMIT libraryServicesChanged();
     Q_EMIT changed();

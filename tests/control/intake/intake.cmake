@@ -14,6 +14,6 @@ tallyhoop_add_test(control_intake_view_tests
         ${intake_support}
         ${CMAKE_SOURCE_DIR}/tests/editor/ReviewSheetHost.cpp
         ${intake_tests}/OpenedFileIntakeViewTest.cpp
-    LIBS tallyhoop_control tallyhoop_controlplugin tallyhoop_setupplugin tallyhoop_editorplugin tallyhoop_uiplugin tallyhoop_qmltest Qt6::Test)
+    LIBS tallyhoop_control tallyhoop_controlplugin tallyhoop_setupplugin tallyhoop_editorplugin tallyhoop_clouduiplugin tallyhoop_uiplugin tallyhoop_qmltest Qt6::Test)
 target_include_directories(control_intake_view_tests
     PRIVATE ${CMAKE_SOURCE_DIR}/tests/library ${CMAKE_SOURCE_DIR}/tests/editor)

@@ -8,7 +8,7 @@ tallyhoop_add_test(control_jeopardy_tests
         ${CMAKE_SOURCE_DIR}/tests/library/LibraryTestSupport.cpp
         ${jeopardy_tests}/JeopardyControlModelTest.cpp
         ${jeopardy_tests}/JeopardyControlViewTest.cpp
-    LIBS tallyhoop_control tallyhoop_controlplugin tallyhoop_setupplugin tallyhoop_editorplugin tallyhoop_uiplugin tallyhoop_cloud tallyhoop_qmltest tallyhoop_teststudent Qt6::Test)
+    LIBS tallyhoop_control tallyhoop_controlplugin tallyhoop_setupplugin tallyhoop_editorplugin tallyhoop_clouduiplugin tallyhoop_uiplugin tallyhoop_cloud tallyhoop_qmltest tallyhoop_teststudent Qt6::Test)
 target_include_directories(control_jeopardy_tests
     PRIVATE ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/tests/library ${CMAKE_SOURCE_DIR}/tests/control
             ${jeopardy_tests})

@@ -11,6 +11,7 @@
 Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_EditorPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_SetupPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_CloudUiPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_ControlPlugin)
 
 namespace tallyhoop::test {

@@ -3,6 +3,7 @@
 
 #include "ContrastProbe.h"
 #include "QmlHarness.h"
+#include "support/SettingKeys.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +14,7 @@
 Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_EditorPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_SetupPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_CloudUiPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_ControlPlugin)
 
 using namespace tallyhoop;
@@ -36,6 +38,8 @@ protected:
 
     QQuickItem* loadRoot()
     {
+        // A returning teacher: the first-run tour would cover the controls.
+        settings->write(setting::onboardingCompletedVersion, OnboardingManager::kTourVersion);
         return harness.load(QStringLiteral("Tallyhoop.Control"), QStringLiteral("ControlPanelRoot"),
                             {{QStringLiteral("services"), QVariant::fromValue(services.get())}}, QSize(1100, 720));
     }

@@ -22,7 +22,7 @@ tallyhoop_add_test(control_live_view_tests
         ${live_support}
         ${CMAKE_SOURCE_DIR}/tests/control/KeyboardSteps.cpp
         ${live_tests}/LiveQuizViewTest.cpp
-    LIBS tallyhoop_control tallyhoop_controlplugin tallyhoop_setupplugin tallyhoop_editorplugin tallyhoop_uiplugin
+    LIBS tallyhoop_control tallyhoop_controlplugin tallyhoop_setupplugin tallyhoop_editorplugin tallyhoop_clouduiplugin tallyhoop_uiplugin
          tallyhoop_cloud tallyhoop_qmltest tallyhoop_teststudent Qt6::Network Qt6::Test
     # The lobby the router passes through leaves Qt Quick's style images behind offscreen.
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/control/style-images-lsan.supp:print_suppressions=0")

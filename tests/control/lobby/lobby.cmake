@@ -26,7 +26,7 @@ target_include_directories(control_lobby_cloud_tests
 # The lobby screen offscreen: every QML file loaded with warnings as failures, clicks and the screenshots.
 tallyhoop_add_test(control_lobby_view_tests
     SOURCES ${lobby_support} ${CMAKE_SOURCE_DIR}/tests/control/ControlViewFixture.h ${lobby_tests}/LobbyViewTest.cpp
-    LIBS tallyhoop_control tallyhoop_controlplugin tallyhoop_setupplugin tallyhoop_editorplugin tallyhoop_uiplugin
+    LIBS tallyhoop_control tallyhoop_controlplugin tallyhoop_setupplugin tallyhoop_editorplugin tallyhoop_clouduiplugin tallyhoop_uiplugin
          tallyhoop_cloud tallyhoop_qmltest tallyhoop_teststudent Qt6::Test
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/control/style-images-lsan.supp:print_suppressions=0")
 target_include_directories(control_lobby_view_tests

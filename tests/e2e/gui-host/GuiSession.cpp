@@ -11,6 +11,7 @@
 #include "library/DeckManager.h"
 #include "student/NetworkManager.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -202,6 +203,9 @@ GuiSession::Reply GuiSession::run(const QString& command, const QString& rest)
     if (command == QStringLiteral("open")) {
         return open(rest);
     }
+    if (command == QStringLiteral("clipboard")) {
+        return clipboard(rest);
+    }
     if (command == QStringLiteral("choose")) {
         return choose(rest);
     }
@@ -216,9 +220,23 @@ GuiSession::Reply GuiSession::run(const QString& command, const QString& rest)
 
 GuiSession::Reply GuiSession::click(const QString& rest)
 {
-    const auto path = ItemPath::parse(rest);
+    const auto [pathText, modifierText] = splitWord(rest);
+    // Held keys for a click that extends or toggles a selection: "Ctrl", "Shift" or "Ctrl+Shift".
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    if (!modifierText.isEmpty()) {
+        for (const QString& name : modifierText.split(QLatin1Char('+'))) {
+            if (name == QStringLiteral("Ctrl")) {
+                modifiers |= Qt::ControlModifier;
+            } else if (name == QStringLiteral("Shift")) {
+                modifiers |= Qt::ShiftModifier;
+            } else {
+                return failure(QStringLiteral("not a modifier: ") + name);
+            }
+        }
+    }
+    const auto path = ItemPath::parse(pathText);
     if (!path) {
-        return failure(QStringLiteral("not an item path: ") + rest);
+        return failure(QStringLiteral("not an item path: ") + pathText);
     }
     const QList<QQuickWindow*> windows = m_app.windows().windows();
     QObject* object = path->locate(windows);
@@ -227,10 +245,12 @@ GuiSession::Reply GuiSession::click(const QString& rest)
     }
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
-        // A menu of the menu bar opens by its title in the bar: the bar's item whose `menu` is this one.
+        // A menu of the menu bar opens by its title in the bar: the bar's item whose `menu` is this one; a submenu
+        // by its entry in the menu that holds it, whose `subMenu` it is.
         for (QQuickWindow* window : windows) {
             walk(window, [&](QObject* candidate) {
-                if (candidate->property("menu").value<QObject*>() == object) {
+                if (candidate->property("menu").value<QObject*>() == object ||
+                    candidate->property("subMenu").value<QObject*>() == object) {
                     item = qobject_cast<QQuickItem*>(candidate);
                 }
                 return item != nullptr;
@@ -254,7 +274,7 @@ GuiSession::Reply GuiSession::click(const QString& rest)
     if (!activate(window)) {
         return failure(QStringLiteral("the window ") + window->title() + QStringLiteral(" did not become active"));
     }
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QTest::mouseClick(window, Qt::LeftButton, modifiers, centre.toPoint());
     settle();
     return success();
 }
@@ -378,7 +398,8 @@ GuiSession::Reply GuiSession::screenshot(const QString& rest)
 {
     const auto [windowName, file] = splitWord(rest);
     if (file.isEmpty() || QDir::isAbsolutePath(file) || file.contains(QStringLiteral(".."))) {
-        return failure(QStringLiteral("screenshot <control|display> <file under the test's folder>"));
+        return failure(
+            QStringLiteral("screenshot <control|display|settings|report|rating> <file under the test's folder>"));
     }
     QQuickWindow* window = windowNamed(m_app.windows().windows(), windowName);
     if (!window || !window->isExposed()) {
@@ -391,6 +412,17 @@ GuiSession::Reply GuiSession::screenshot(const QString& rest)
         return failure(QStringLiteral("cannot write ") + path);
     }
     return success({{QStringLiteral("path"), path}});
+}
+
+GuiSession::Reply GuiSession::clipboard(const QString& rest)
+{
+    // One JSON string, so tabs and line breaks reach the clipboard exactly as a copied table would carry them.
+    const auto [value, after] = splitValue(rest);
+    if (!value.isString() || !after.isEmpty()) {
+        return failure(QStringLiteral("clipboard <JSON string>"));
+    }
+    QGuiApplication::clipboard()->setText(value.toString());
+    return success();
 }
 
 GuiSession::Reply GuiSession::open(const QString& rest)
@@ -466,15 +498,27 @@ QJsonObject GuiSession::stateReport() const
     report.insert(QStringLiteral("room"), room ? QJsonValue(*room) : QJsonValue());
     // The teacher's own content in the library, by name.
     QJsonArray decks;
+    // Each deck's questions as the library holds them (text, choices, correct letter, points), by deck, in the
+    // library's order: what an editing scenario typed, read without opening a screen.
+    QJsonArray contents;
     for (const Deck& deck : m_app.library().decks()) {
         decks.append(deck.name);
+        QJsonArray questions;
+        for (const Question& question : deck.questions) {
+            questions.append(QJsonObject{{QStringLiteral("text"), question.text},
+                                         {QStringLiteral("choices"), QJsonArray::fromStringList(question.choices)},
+                                         {QStringLiteral("correct"), question.correct},
+                                         {QStringLiteral("points"), question.points}});
+        }
+        contents.append(QJsonObject{{QStringLiteral("name"), deck.name}, {QStringLiteral("questions"), questions}});
     }
     QJsonArray boards;
     for (const JeopardyBoard& board : m_app.library().jeopardyBoards()) {
         boards.append(board.name);
     }
-    report.insert(QStringLiteral("library"),
-                  QJsonObject{{QStringLiteral("decks"), decks}, {QStringLiteral("boards"), boards}});
+    report.insert(QStringLiteral("library"), QJsonObject{{QStringLiteral("decks"), decks},
+                                                         {QStringLiteral("deckContents"), contents},
+                                                         {QStringLiteral("boards"), boards}});
     return report;
 }
 

@@ -51,6 +51,7 @@ private:
     Reply read(const QString& rest);
     Reply screenshot(const QString& rest);
     Reply open(const QString& rest);
+    Reply clipboard(const QString& rest);
     Reply choose(const QString& rest);
     Reply quit();
     QJsonObject stateReport() const;

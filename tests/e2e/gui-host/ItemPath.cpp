@@ -23,6 +23,12 @@ QString titleFor(const QString& name)
     if (name == QStringLiteral("settings")) {
         return QStringLiteral("Settings");
     }
+    if (name == QStringLiteral("report")) {
+        return QStringLiteral("Report a Problem");
+    }
+    if (name == QStringLiteral("rating")) {
+        return QStringLiteral("Rate Tallyhoop");
+    }
     return name;
 }
 

@@ -150,7 +150,8 @@ int main(int argc, char** argv)
              .random = tallyhoop::RandomSource::system(),
              .settings = *settings,
              .cloud = tallyhoop::cloudEndpointFromArguments(arguments),
-             .hosting = tallyhoop::HostingAddress::fixed(QLatin1String(kHostingAddress), port)});
+             .hosting = tallyhoop::HostingAddress::fixed(QLatin1String(kHostingAddress), port),
+             .crashHandler = true});
         tallyhoop::installViewRoots(tallyhoop, scheduler);
         guard.setCommandHandler(
             [&tallyhoop](const tallyhoop::LaunchCommand& forwarded) { tallyhoop.handle(forwarded); });

@@ -79,15 +79,18 @@ function scenario(name, body) {
 
 // Temporary data, config and runtime folders for one host: a fresh library and settings, and an instance socket of
 // its own. The pictures the test decks name are placed in the library.
-function temporaryHome() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tallyhoop-e2e-"));
-  const images = path.join(dir, "data", "Tallyhoop", "images");
-  fs.mkdirSync(images, { recursive: true });
-  for (const file of fs.readdirSync(path.join(DATA, "images"))) {
-    fs.copyFileSync(path.join(DATA, "images", file), path.join(images, file));
+// A new home, or the folder of an earlier host's home (that host quit with `keepHome`).
+function temporaryHome(reused) {
+  const dir = reused || fs.mkdtempSync(path.join(os.tmpdir(), "tallyhoop-e2e-"));
+  if (!reused) {
+    const images = path.join(dir, "data", "Tallyhoop", "images");
+    fs.mkdirSync(images, { recursive: true });
+    for (const file of fs.readdirSync(path.join(DATA, "images"))) {
+      fs.copyFileSync(path.join(DATA, "images", file), path.join(images, file));
+    }
+    fs.mkdirSync(path.join(dir, "runtime"), { mode: 0o700 });
   }
   const runtime = path.join(dir, "runtime");
-  fs.mkdirSync(runtime, { mode: 0o700 });
   const env = Object.assign({}, process.env, {
     XDG_DATA_HOME: path.join(dir, "data"), XDG_CONFIG_HOME: path.join(dir, "config"), XDG_RUNTIME_DIR: runtime,
     QT_QPA_PLATFORM: "offscreen",
@@ -175,13 +178,14 @@ class Host {
   }
 
   // Ends the host and checks it stopped cleanly (under the sanitizers a leak or a fault is a non-zero exit).
-  async quit() {
+  // `keepHome` leaves its folders for a later host to start on (`GuiHost.start`'s `home`).
+  async quit({ keepHome = false } = {}) {
     if (this.proc.exitCode === null) this.proc.stdin.write("quit\n");
     let timer;
     const { code, signal } = await Promise.race([this.exited,
       new Promise((resolve) => { timer = setTimeout(() => resolve({ code: null, signal: "timeout" }), WAIT_MS); })]);
     clearTimeout(timer);
-    fs.rmSync(this.dir, { recursive: true, force: true });
+    if (!keepHome) fs.rmSync(this.dir, { recursive: true, force: true });
     assert.equal(code, 0, `host exit code ${code} signal ${signal} (log ${this.logPath})`);
   }
 
@@ -191,12 +195,17 @@ class Host {
 // The whole application in the GUI host: the teacher acts only through its windows (clicks on items named by their
 // objectName, keys, typing), and the test reads what the windows and the managers show. See gui-host/README.md.
 class GuiHost extends Host {
-  static async start(args = [], label = "app") {
+  // The first-run tour counts as done, so it does not cover the Control Panel, unless `firstRun` leaves that to what
+  // the home has stored. `home`: an earlier host's home (its `home`, or its folder once it quit with `keepHome`), to
+  // start on its library and settings as a later launch on the same machine.
+  static async start(args = [], label = "app", { firstRun = false, home = null } = {}) {
     const binary = hostBinary("gui");
-    const { dir, env } = temporaryHome();
+    const { dir, env } = temporaryHome(home && typeof home === "object" ? home.dir : home);
     const logPath = path.join(OUT, `${label}-${++hostCount}.log`);
-    const proc = spawn(binary, ["--out", OUT, ...args], { env, stdio: ["pipe", "pipe", "pipe"] });
+    const tourDone = firstRun ? [] : ["-onboarding.completedVersion", "1"];
+    const proc = spawn(binary, ["--out", OUT, ...tourDone, ...args], { env, stdio: ["pipe", "pipe", "pipe"] });
     const host = new GuiHost(proc, dir, logPath);
+    host.home = { dir, env };
     // A sanitizer build loading every view module on a busy machine takes a while to show its first window.
     const first = await host.nextLine(START_MS, "the GUI host's ready line");
     if (first.event !== "ready") {
@@ -204,11 +213,13 @@ class GuiHost extends Host {
     }
     host.address = first.address;
     host.port = first.port;
+    host.pid = first.pid;
     host.origin = `http://${first.address}:${first.port}`;
     return host;
   }
 
-  click(item) { return this.cmd(`click ${item}`); }
+  // `modifiers`: the keys held during the click ("Ctrl", "Shift", "Ctrl+Shift"), for selections.
+  click(item, modifiers = "") { return this.cmd(`click ${item}${modifiers ? ` ${modifiers}` : ""}`); }
   key(sequence, window = "control") { return this.cmd(`key ${sequence} ${window}`); }
   type(item, text) { return this.cmd(`type ${item} ${text}`); }
   open(file) { return this.cmd(`open ${file}`); }
@@ -220,7 +231,7 @@ class GuiHost extends Host {
 
   async read(item, property) { return (await this.cmd(`read ${item} ${property}`)).value; }
 
-  // A screenshot of "control" or "display" in the test's output folder.
+  // A screenshot of a window ("control", "display", "settings", "report", "rating") in the test's output folder.
   async shot(window, name) { return (await this.cmd(`screenshot ${window} ${name}`)).path; }
 
   // The address the Game Display's join QR code carries, read from a screenshot as a phone's camera would.
@@ -238,6 +249,59 @@ class GuiHost extends Host {
     const state = await this.cmd("state", { mayFail: true }).catch((error) => ({ error: String(error) }));
     fs.writeFileSync(path.join(OUT, "failed-state.json"), JSON.stringify(state, null, 2));
   }
+}
+
+// The fake cloud relay program (TALLYHOOP_FAKE_RELAY): its ready line's `origin`, `testCA` and `studentBase`, and the
+// problem reports and ratings the application posted to it, in order of arrival (`path`, `body`).
+class FakeRelay {
+  static async start(args = []) {
+    const binary = process.env.TALLYHOOP_FAKE_RELAY || "";
+    assert.ok(binary && fs.existsSync(binary), `TALLYHOOP_FAKE_RELAY does not name the fake relay program: "${binary}"`);
+    const relay = new FakeRelay(spawn(binary, args, { stdio: ["pipe", "pipe", "inherit"] }));
+    const ready = await relay.next((line) => line.event === "ready" || line.event === undefined, "its ready line");
+    if (ready.event !== "ready") throw new Error(`fake relay: ${JSON.stringify(ready)}`);
+    Object.assign(relay, { origin: ready.origin, testCA: ready.testCA, studentBase: ready.studentBase });
+    return relay;
+  }
+
+  constructor(proc) {
+    this.proc = proc;
+    this.lines = [];
+    this.waiters = [];
+    readline.createInterface({ input: proc.stdout }).on("line", (text) => {
+      let line;
+      try { line = JSON.parse(text); } catch (e) { line = { unparsed: text }; }
+      this.lines.push(line);
+      for (const waiter of this.waiters.splice(0)) waiter();
+    });
+  }
+
+  // The launch arguments that point the application at this program.
+  get launchArguments() { return ["-cloud.origin", this.origin, "-cloud.testCA", this.testCA]; }
+
+  // What the application posted to `apiPath` so far.
+  posted(apiPath) { return this.lines.filter((l) => l.event === "posted" && l.path === apiPath); }
+
+  // The `count`-th post to `apiPath` (1 the first), once it has arrived.
+  async waitForPost(apiPath, count = 1) {
+    await this.next(() => this.posted(apiPath).length >= count, `post ${count} to ${apiPath}`);
+    return this.posted(apiPath)[count - 1];
+  }
+
+  async next(probe, what) {
+    const until = Date.now() + WAIT_MS;
+    for (;;) {
+      const found = this.lines.find(probe);
+      if (found) return found;
+      if (Date.now() > until) throw new Error(`the fake relay: timed out waiting for ${what}`);
+      await new Promise((resolve) => {
+        const timer = setTimeout(resolve, 200);
+        this.waiters.push(() => { clearTimeout(timer); resolve(); });
+      });
+    }
+  }
+
+  stop() { this.proc.stdin.end(); }
 }
 
 // Watches a page for script errors: a page that throws is a failing test, whatever it shows.
@@ -561,5 +625,6 @@ async function shot(page, name) {
 }
 
 module.exports = {
-  scenario, Host, GuiHost, Classroom, Student, persistentStudent, shot, contrastProblems, DATA, OUT, WAIT_MS, assert,
+  scenario, Host, GuiHost, FakeRelay, Classroom, Student, persistentStudent, shot, contrastProblems, DATA, OUT, WAIT_MS,
+  assert,
 };

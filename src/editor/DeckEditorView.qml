@@ -1,0 +1,732 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tallyhoop.Ui
+import Tallyhoop.Editor
+
+// The deck editor: name and subject, the health badge, Share, the save status and "Done" in the header; the undo
+// and save-error banners under it; the question list with its search on the left and, on the right, the question's
+// form, the bulk pane for several questions, or nothing. Everything it shows and does is the model's.
+Item {
+    id: view
+
+    required property DeckEditorModel editor
+
+    objectName: "deckEditorView"
+    implicitWidth: 940
+    implicitHeight: 620
+    // Return is "Done" unless the control with the focus takes it (the question text breaks its line with it).
+    Keys.onReturnPressed: view.editor.done()
+    Keys.onEnterPressed: view.editor.done()
+
+    SystemPalette {
+        id: palette
+    }
+
+    readonly property color secondary: Theme.alpha(palette.windowText, 0.65)
+    readonly property color tertiary: Theme.alpha(palette.windowText, 0.5)
+
+    component Divider: Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 1
+        color: palette.mid
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: palette.window
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Header.
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: header.implicitHeight + 20
+            color: palette.alternateBase
+
+            RowLayout {
+                id: header
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                spacing: 10
+
+                TextField {
+                    objectName: "editor.deckName"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: 280
+                    placeholderText: "Deck name"
+                    font.pixelSize: Theme.headline
+                    font.bold: true
+                    text: view.editor.deckName
+                    onTextEdited: view.editor.deckName = text
+                }
+                TextField {
+                    objectName: "editor.subject"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: 180
+                    placeholderText: "Subject (optional)"
+                    font.pixelSize: Theme.callout
+                    text: view.editor.subject
+                    onTextEdited: view.editor.subject = text
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                AbstractButton {
+                    id: healthButton
+                    objectName: "setup.deckHealthBadge"
+                    focusPolicy: Qt.TabFocus
+                    implicitWidth: badge.implicitWidth
+                    implicitHeight: badge.implicitHeight
+                    ToolTip.visible: hovered
+                    ToolTip.text: view.editor.health.tooltip
+                    Accessible.name: view.editor.health.badgeLabel
+                    contentItem: DeckHealthBadge {
+                        id: badge
+                        health: view.editor.health
+                    }
+                    onClicked: view.editor.toggleHealth()
+
+                    FocusRing {}
+
+                    Popup {
+                        id: healthPopup
+                        objectName: "editor.healthPopup"
+                        y: healthButton.height + 6
+                        x: healthButton.width - width
+                        width: healthPanel.implicitWidth
+                        height: healthPanel.implicitHeight
+                        padding: 0
+                        focus: true
+                        visible: view.editor.showingHealth
+                        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+                        onClosed: view.editor.showingHealth = false
+
+                        contentItem: DeckHealthPanel {
+                            id: healthPanel
+                            health: view.editor.health
+                        }
+                    }
+                }
+                PlainButton {
+                    id: shareButton
+                    objectName: "editor.share"
+                    flat: true
+                    text: "Share"
+                    icon.source: ""
+                    leftPadding: 28
+                    onClicked: shareMenu.popup(shareButton, 0, shareButton.height)
+
+                    Icon {
+                        anchors.left: parent.left
+                        anchors.leftMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "square.and.arrow.up"
+                        size: 15
+                        color: palette.windowText
+                    }
+
+                    Menu {
+                        id: shareMenu
+                        objectName: "editor.shareMenu"
+
+                        // The submenus' entries: no check box, and the arrow drawn by our own icon set.
+                        delegate: MenuItem {
+                            id: entry
+                            indicator: null
+                            arrow: Icon {
+                                x: entry.mirrored ? entry.leftPadding : entry.width - width - entry.rightPadding
+                                y: entry.topPadding + (entry.availableHeight - height) / 2
+                                visible: entry.subMenu !== null
+                                name: "chevron.right"
+                                size: 12
+                                color: palette.windowText
+                            }
+                        }
+
+                        Menu {
+                            objectName: "editor.exportMenu"
+                            title: "Export"
+
+                            Repeater {
+                                model: view.editor.exportTitles
+
+                                MenuItem {
+                                    required property int index
+                                    required property string modelData
+                                    objectName: "editor.export." + index
+                                    text: modelData
+                                    onTriggered: view.editor.exportDeck(index)
+                                }
+                            }
+                        }
+                        Menu {
+                            objectName: "editor.printMenu"
+                            title: "Print"
+
+                            MenuItem {
+                                objectName: "editor.printQuiz"
+                                text: "Quiz (no answers)…"
+                                onTriggered: view.editor.printDeck(0)
+                            }
+                            MenuItem {
+                                objectName: "editor.printAnswerKey"
+                                text: "Answer Key…"
+                                onTriggered: view.editor.printDeck(1)
+                            }
+                        }
+                    }
+                }
+                RowLayout {
+                    objectName: "editor.saveStatus"
+                    spacing: 4
+
+                    Icon {
+                        name: view.editor.saveStatusSymbol
+                        size: Theme.caption + 1
+                        color: view.editor.hasSaveError ? Theme.red : view.secondary
+                    }
+                    UiText {
+                        objectName: "editor.saveStatusText"
+                        text: view.editor.saveStatus
+                        font.pixelSize: Theme.caption
+                        color: view.editor.hasSaveError ? Theme.red : view.secondary
+                    }
+                }
+                PlainButton {
+                    objectName: "editor.done"
+                    text: "Done"
+                    highlighted: true
+                    onClicked: view.editor.done()
+                }
+            }
+        }
+        Divider {}
+
+        // The undo offer of the last deletion.
+        Rectangle {
+            objectName: "editor.undoBanner"
+            visible: view.editor.hasUndo
+            Layout.fillWidth: true
+            implicitHeight: undoRow.implicitHeight + 16
+            color: palette.base
+
+            RowLayout {
+                id: undoRow
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                anchors.rightMargin: 14
+                spacing: 10
+
+                Icon {
+                    name: "trash"
+                    size: 15
+                    color: view.secondary
+                }
+                UiText {
+                    objectName: "editor.undoMessage"
+                    Layout.fillWidth: true
+                    text: view.editor.undoMessage
+                    elide: Text.ElideRight
+                    font.pixelSize: Theme.callout
+                    color: palette.windowText
+                }
+                Button {
+                    objectName: "editor.undo"
+                    flat: true
+                    text: "Undo"
+                    palette.buttonText: Theme.accent
+                    onClicked: view.editor.undoDelete()
+                }
+                AbstractButton {
+                    objectName: "editor.dismissUndo"
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    Accessible.name: "Dismiss"
+                    onClicked: view.editor.dismissUndo()
+                    contentItem: Icon {
+                        name: "xmark"
+                        size: 14
+                        color: view.secondary
+                    }
+                }
+            }
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: palette.mid
+            }
+        }
+
+        // The last save failed.
+        Rectangle {
+            objectName: "editor.saveErrorBanner"
+            visible: view.editor.hasSaveError
+            Layout.fillWidth: true
+            implicitHeight: errorRow.implicitHeight + 16
+            color: "#c62828"
+
+            RowLayout {
+                id: errorRow
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                anchors.rightMargin: 14
+                anchors.topMargin: 8
+                anchors.bottomMargin: 8
+                spacing: 10
+
+                Icon {
+                    Layout.alignment: Qt.AlignTop
+                    name: "exclamationmark.triangle.fill"
+                    size: 16
+                    color: "white"
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+
+                    UiText {
+                        text: "This deck isn't saved."
+                        font.pixelSize: Theme.callout
+                        font.weight: Font.DemiBold
+                        color: "white"
+                    }
+                    UiText {
+                        objectName: "editor.saveErrorText"
+                        Layout.fillWidth: true
+                        text: view.editor.saveError
+                        wrapMode: Text.Wrap
+                        font.pixelSize: Theme.caption
+                        color: Theme.alpha("white", 0.9)
+                    }
+                }
+                PlainButton {
+                    objectName: "editor.tryAgain"
+                    Layout.alignment: Qt.AlignTop
+                    text: "Try Again"
+                    font.pixelSize: Theme.caption
+                    onClicked: view.editor.tryAgain()
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            // The list pane.
+            ColumnLayout {
+                Layout.preferredWidth: 300
+                Layout.minimumWidth: 260
+                Layout.maximumWidth: 360
+                Layout.fillHeight: true
+                spacing: 0
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.margins: 12
+                    implicitHeight: searchRow.implicitHeight + 8
+                    radius: 6
+                    color: palette.base
+                    border.width: 1
+                    border.color: palette.mid
+
+                    RowLayout {
+                        id: searchRow
+                        anchors.fill: parent
+                        anchors.leftMargin: 6
+                        anchors.rightMargin: 6
+                        spacing: 6
+
+                        Icon {
+                            name: "magnifyingglass"
+                            size: Theme.caption + 1
+                            color: view.secondary
+                        }
+                        TextField {
+                            objectName: "editor.search"
+                            Layout.fillWidth: true
+                            placeholderText: "Find in this deck"
+                            font.pixelSize: Theme.callout
+                            background: null
+                            topPadding: 2
+                            bottomPadding: 2
+                            leftPadding: 0
+                            text: view.editor.searchText
+                            onTextEdited: view.editor.searchText = text
+                        }
+                        AbstractButton {
+                            objectName: "editor.clearSearch"
+                            visible: view.editor.searchText.length > 0
+                            implicitWidth: 18
+                            implicitHeight: 18
+                            Accessible.name: "Clear search"
+                            onClicked: view.editor.clearSearch()
+                            contentItem: Icon {
+                                name: "xmark.circle.fill"
+                                size: 14
+                                color: view.secondary
+                            }
+                        }
+                    }
+                }
+                Divider {}
+
+                Item {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+
+                    ColumnLayout {
+                        objectName: "editor.questionList"
+                        visible: view.editor.isEmptyDeck
+                        anchors.centerIn: parent
+                        width: parent.width - 40
+                        spacing: 10
+
+                        Icon {
+                            Layout.alignment: Qt.AlignHCenter
+                            name: "text.badge.plus"
+                            size: 26
+                            color: view.tertiary
+                        }
+                        UiText {
+                            Layout.alignment: Qt.AlignHCenter
+                            text: "No questions yet"
+                            font.pixelSize: Theme.callout
+                            font.weight: Font.Medium
+                            color: palette.windowText
+                        }
+                        UiText {
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            text: "Add one, or bring them in from a file, a paste, or a photo."
+                            font.pixelSize: Theme.caption
+                            color: view.secondary
+                        }
+                    }
+
+                    ColumnLayout {
+                        objectName: "editor.noMatches"
+                        visible: view.editor.showsNoMatches
+                        anchors.centerIn: parent
+                        spacing: 8
+
+                        Icon {
+                            Layout.alignment: Qt.AlignHCenter
+                            name: "magnifyingglass"
+                            size: 22
+                            color: view.tertiary
+                        }
+                        UiText {
+                            Layout.alignment: Qt.AlignHCenter
+                            text: "No matches"
+                            font.pixelSize: Theme.callout
+                            font.weight: Font.Medium
+                            color: palette.windowText
+                        }
+                        Button {
+                            objectName: "editor.noMatchesClear"
+                            Layout.alignment: Qt.AlignHCenter
+                            flat: true
+                            text: "Clear search"
+                            font.pixelSize: Theme.caption
+                            palette.buttonText: Theme.accent
+                            onClicked: view.editor.clearSearch()
+                        }
+                    }
+
+                    ListView {
+                        id: questionList
+                        objectName: "editor.questionList"
+                        visible: !view.editor.isEmptyDeck && !view.editor.showsNoMatches
+                        anchors.fill: parent
+                        anchors.topMargin: 4
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        model: view.editor.rows
+                        ScrollBar.vertical: ScrollBar {
+                            policy: ScrollBar.AsNeeded
+                        }
+
+                        delegate: Rectangle {
+                            id: rowItem
+
+                            required property int index
+                            required property string questionId
+                            required property int number
+                            required property string questionLine
+                            required property bool isPlaceholder
+                            required property string correctText
+                            required property bool hasAnswer
+                            required property string pointsText
+                            required property int severity
+                            required property bool selected
+
+                            objectName: "editor.row." + index
+                            width: ListView.view.width - 12
+                            x: 6
+                            implicitHeight: rowView.implicitHeight + 10
+                            radius: 6
+                            color: selected ? Theme.alpha(Theme.accent, 0.18) : "transparent"
+                            opacity: dragHandler.active ? 0.6 : 1
+
+                            QuestionRowView {
+                                id: rowView
+                                anchors.fill: parent
+                                anchors.leftMargin: 4
+                                anchors.rightMargin: 8
+                                anchors.topMargin: 5
+                                anchors.bottomMargin: 5
+                                number: rowItem.number
+                                questionLine: rowItem.questionLine
+                                isPlaceholder: rowItem.isPlaceholder
+                                correctText: rowItem.correctText
+                                hasAnswer: rowItem.hasAnswer
+                                pointsText: rowItem.pointsText
+                                severity: rowItem.severity
+                            }
+                            TapHandler {
+                                onTapped: (eventPoint, button) => {
+                                    const modifiers = point.modifiers;
+                                    if (modifiers & Qt.ShiftModifier)
+                                        view.editor.extendToRow(rowItem.index);
+                                    else if (modifiers & Qt.ControlModifier)
+                                        view.editor.toggleRow(rowItem.index);
+                                    else
+                                        view.editor.clickRow(rowItem.index);
+                                }
+                            }
+                            // Rows are dragged only while the search field is empty; the drop lands before the row
+                            // under the pointer, or after it in its lower half.
+                            DragHandler {
+                                id: dragHandler
+                                target: null
+                                enabled: view.editor.canReorder
+                                yAxis.enabled: true
+                                xAxis.enabled: false
+                                onActiveChanged: {
+                                    if (active)
+                                        return;
+                                    const point = rowItem.mapToItem(questionList.contentItem, centroid.position.x,
+                                                                    centroid.position.y);
+                                    let target = questionList.indexAt(10, point.y);
+                                    if (target < 0)
+                                        target = point.y < 0 ? 0 : questionList.count;
+                                    else {
+                                        const over = questionList.itemAtIndex(target);
+                                        if (over && point.y > over.y + over.height / 2)
+                                            target += 1;
+                                    }
+                                    view.editor.dragRows(rowItem.index, target);
+                                }
+                            }
+                        }
+                    }
+                }
+                Divider {}
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 10
+                    Layout.rightMargin: 10
+                    Layout.topMargin: 8
+                    Layout.bottomMargin: 8
+                    spacing: 8
+
+                    Button {
+                        objectName: "editor.addQuestion"
+                        flat: true
+                        text: "Add Question"
+                        leftPadding: 26
+                        onClicked: view.editor.addQuestion()
+
+                        Icon {
+                            anchors.left: parent.left
+                            anchors.leftMargin: 6
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "plus"
+                            size: 15
+                            color: palette.buttonText
+                        }
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    UiText {
+                        objectName: "editor.count"
+                        text: view.editor.footerCount
+                        font.pixelSize: Theme.caption
+                        font.family: view.editor.searchText.length > 0 ? Theme.monoFamily : Theme.fontFamily
+                        color: view.secondary
+                    }
+                }
+            }
+            Rectangle {
+                Layout.fillHeight: true
+                implicitWidth: 1
+                color: palette.mid
+            }
+
+            // The detail pane.
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                QuestionEditorPanel {
+                    anchors.fill: parent
+                    visible: view.editor.detailPane === "question"
+                    form: view.editor.questionEditor
+                }
+
+                ColumnLayout {
+                    objectName: "editor.noSelection"
+                    visible: view.editor.detailPane === "none"
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width - 40, 360)
+                    spacing: 8
+
+                    Icon {
+                        Layout.alignment: Qt.AlignHCenter
+                        name: "questionmark.bubble"
+                        size: 34
+                        color: view.tertiary
+                    }
+                    UiText {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "No Question Selected"
+                        font.pixelSize: Theme.title3
+                        font.bold: true
+                        color: palette.windowText
+                    }
+                    UiText {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: "Select a question from the list, or add a new one."
+                        font.pixelSize: Theme.callout
+                        color: view.secondary
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "editor.bulkPane"
+                    visible: view.editor.detailPane === "bulk"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: 24
+                    spacing: 18
+
+                    UiText {
+                        objectName: "editor.bulkTitle"
+                        text: view.editor.bulkTitle
+                        font.pixelSize: Theme.title3
+                        font.bold: true
+                        color: palette.windowText
+                    }
+                    UiText {
+                        text: "Changes apply to all of them."
+                        font.pixelSize: Theme.callout
+                        color: view.secondary
+                    }
+                    Divider {}
+                    RowLayout {
+                        spacing: 10
+
+                        Stepper {
+                            objectName: "editor.bulkPoints"
+                            value: view.editor.bulkPoints
+                            from: 10
+                            to: 1000
+                            stepSize: 10
+                            label: view.editor.bulkPointsLabel
+                            labelWidth: 150
+                            accessibleName: "Points for the selected questions"
+                            onStepped: next => view.editor.setBulkPoints(next)
+                        }
+                        PlainButton {
+                            objectName: "editor.applyBulkPoints"
+                            text: "Apply"
+                            onClicked: view.editor.applyBulkPoints()
+                        }
+                    }
+                    PlainButton {
+                        objectName: "editor.shuffleSelected"
+                        text: "Shuffle Answer Positions"
+                        leftPadding: 30
+                        rightPadding: 12
+                        onClicked: view.editor.shuffleSelected()
+
+                        Icon {
+                            anchors.left: parent.left
+                            anchors.leftMargin: 9
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "shuffle"
+                            size: 15
+                            color: palette.buttonText
+                        }
+                    }
+                    PlainButton {
+                        objectName: "editor.deleteSelected"
+                        text: view.editor.deleteSelectedTitle
+                        leftPadding: 30
+                        rightPadding: 12
+                        palette.buttonText: Theme.red
+                        onClicked: view.editor.deleteSelected()
+
+                        Icon {
+                            anchors.left: parent.left
+                            anchors.leftMargin: 9
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "trash"
+                            size: 15
+                            color: Theme.red
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    ModalDialog {
+        id: exportFailed
+        objectName: "editor.exportFailed"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 380
+        title: "Export Failed"
+        padding: 16
+        defaultButton: exportOk
+        onClosed: view.editor.clearExportError()
+
+        contentItem: UiText {
+            objectName: "editor.exportError"
+            text: view.editor.exportError
+            wrapMode: Text.Wrap
+            color: palette.windowText
+        }
+        footer: DialogButtonBox {
+            PlainButton {
+                id: exportOk
+                objectName: "editor.exportFailedOk"
+                text: "OK"
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                onClicked: exportFailed.close()
+            }
+        }
+    }
+    Connections {
+        target: view.editor
+        function onExportErrorChanged() {
+            if (view.editor.hasExportError)
+                exportFailed.open();
+        }
+    }
+}

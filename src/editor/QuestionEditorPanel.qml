@@ -1,0 +1,440 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Tallyhoop.Ui
+import Tallyhoop.Editor
+
+// The form of one question: its findings, text, four choices with their letter buttons, points and picture. Every
+// edit goes straight to the model, which writes it into the deck.
+ScrollView {
+    id: panel
+
+    required property QuestionEditorModel form
+
+    objectName: "questionEditorPanel"
+    clip: true
+    contentWidth: availableWidth
+    ScrollBar.vertical.policy: ScrollBar.AsNeeded
+
+    SystemPalette {
+        id: palette
+    }
+
+    readonly property color secondary: Theme.alpha(palette.windowText, 0.65)
+
+    component Heading: UiText {
+        font.pixelSize: Theme.callout
+        font.weight: Font.DemiBold
+        color: panel.secondary
+    }
+    component Divider: Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 1
+        color: palette.mid
+    }
+
+    ColumnLayout {
+        width: panel.availableWidth - 40
+        x: 20
+        y: 20
+        spacing: 20
+
+        // The findings about this question, tinted by the first one.
+        Rectangle {
+            objectName: "question.issues"
+            visible: panel.form.issues.length > 0
+            Layout.fillWidth: true
+            implicitHeight: issueColumn.implicitHeight + 20
+            radius: 8
+            color: IssueSeverityStyle.isSeverity(panel.form.issueTint)
+                   ? Theme.alpha(IssueSeverityStyle.color(panel.form.issueTint), 0.08) : "transparent"
+
+            ColumnLayout {
+                id: issueColumn
+                anchors.fill: parent
+                anchors.margins: 10
+                spacing: 8
+
+                Repeater {
+                    model: panel.form.issues
+
+                    RowLayout {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        spacing: 8
+
+                        Icon {
+                            Layout.alignment: Qt.AlignTop
+                            Layout.preferredWidth: 14
+                            name: IssueSeverityStyle.symbol(modelData.severity)
+                            color: IssueSeverityStyle.color(modelData.severity)
+                            size: Theme.caption
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+
+                            UiText {
+                                Layout.fillWidth: true
+                                text: modelData.message
+                                wrapMode: Text.Wrap
+                                font.pixelSize: Theme.caption
+                                color: palette.windowText
+                            }
+                            UiText {
+                                Layout.fillWidth: true
+                                visible: modelData.hint.length > 0
+                                text: modelData.hint
+                                wrapMode: Text.Wrap
+                                font.pixelSize: Theme.caption2
+                                color: panel.secondary
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Heading {
+            text: "Question"
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: Math.max(80, Math.min(160, questionText.implicitHeight + 12))
+            radius: 8
+            color: palette.base
+            border.width: 1
+            border.color: palette.mid
+
+            Flickable {
+                id: textFlick
+                anchors.fill: parent
+                anchors.margins: 1
+                clip: true
+                contentWidth: width
+                contentHeight: questionText.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+
+                TextArea.flickable: TextArea {
+                    id: questionText
+                    objectName: "question.text"
+                    // Return breaks the line here; the editor's "Done" answers Return everywhere else.
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    font.pixelSize: Theme.callout + 1
+                    background: null
+                    text: panel.form.text
+                    onTextChanged: panel.form.setText(text)
+                    Accessible.name: "Question"
+                }
+            }
+        }
+        Divider {}
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Heading {
+                text: "Answer Choices"
+            }
+            UiText {
+                text: "Tap the letter to mark the correct answer."
+                font.pixelSize: Theme.caption
+                color: panel.secondary
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Repeater {
+                model: panel.form.choiceLabels
+
+                Rectangle {
+                    id: choiceRow
+                    required property int index
+                    required property string modelData
+                    readonly property bool isCorrect: panel.form.correct === modelData
+
+                    Layout.fillWidth: true
+                    implicitHeight: choiceLayout.implicitHeight + 16
+                    radius: 8
+                    color: isCorrect ? Theme.alpha(Theme.accent, 0.07) : Theme.alpha(palette.button, 0.5)
+
+                    RowLayout {
+                        id: choiceLayout
+                        anchors.fill: parent
+                        anchors.margins: 8
+                        spacing: 10
+
+                        AbstractButton {
+                            objectName: "question.correct." + choiceRow.modelData
+                            implicitWidth: 28
+                            implicitHeight: 28
+                            focusPolicy: Qt.TabFocus
+                            Accessible.name: "Mark " + choiceRow.modelData + " as correct"
+                            onClicked: panel.form.markCorrect(choiceRow.modelData)
+                            Keys.onSpacePressed: clicked()
+
+                            FocusRing {}
+
+                            background: Rectangle {
+                                radius: 14
+                                color: choiceRow.isCorrect ? Theme.accent : palette.button
+                                border.width: choiceRow.isCorrect ? 0 : 1
+                                border.color: palette.mid
+                            }
+                            contentItem: UiText {
+                                text: choiceRow.modelData
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                font.pixelSize: Theme.callout
+                                font.bold: true
+                                color: choiceRow.isCorrect ? "white" : palette.windowText
+                            }
+                        }
+                        TextField {
+                            objectName: "question.choice." + choiceRow.modelData
+                            Layout.fillWidth: true
+                            placeholderText: "Choice " + choiceRow.modelData
+                            text: panel.form.choices[choiceRow.index]
+                            onTextEdited: panel.form.setChoice(choiceRow.index, text)
+                        }
+                    }
+                }
+            }
+        }
+        Divider {}
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            Heading {
+                text: "Points"
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Stepper {
+                objectName: "question.points"
+                value: panel.form.points
+                from: 10
+                to: 1000
+                stepSize: 10
+                label: panel.form.pointsLabel
+                labelWidth: 50
+                accessibleName: "Points"
+                onStepped: next => panel.form.setPoints(next)
+            }
+        }
+        Divider {}
+
+        Heading {
+            text: "Image (optional)"
+        }
+
+        // No picture: the drop zone, which also opens the file dialog on a click.
+        Rectangle {
+            id: dropZone
+            objectName: "question.imageDropZone"
+            visible: panel.form.imageForm === "none"
+            Layout.fillWidth: true
+            implicitHeight: dropColumn.implicitHeight + 40
+            radius: 10
+            color: drop.containsDrag ? Theme.alpha(Theme.accent, 0.12) : Theme.alpha(palette.button, 0.6)
+            border.width: 1.5
+            border.color: drop.containsDrag ? Theme.accent : palette.mid
+
+            ColumnLayout {
+                id: dropColumn
+                anchors.centerIn: parent
+                spacing: 8
+
+                Icon {
+                    Layout.alignment: Qt.AlignHCenter
+                    name: "photo.badge.plus"
+                    size: 28
+                    color: panel.secondary
+                }
+                UiText {
+                    text: "Drop an image here or click to browse"
+                    font.pixelSize: Theme.callout
+                    color: panel.secondary
+                }
+            }
+            TapHandler {
+                onTapped: imageDialog.open()
+            }
+            DropArea {
+                id: drop
+                anchors.fill: parent
+                keys: ["text/uri-list"]
+                onDropped: drag => {
+                    panel.form.dropImage(drag.urls);
+                    drag.acceptProposedAction();
+                }
+            }
+        }
+
+        RowLayout {
+            objectName: "question.image"
+            visible: panel.form.imageForm === "loaded"
+            Layout.fillWidth: true
+            spacing: 12
+
+            Image {
+                objectName: "question.imagePreview"
+                Layout.preferredHeight: Math.min(120, implicitHeight)
+                Layout.preferredWidth: implicitHeight > 0 ? implicitWidth * Layout.preferredHeight / implicitHeight : 0
+                fillMode: Image.PreserveAspectFit
+                cache: false
+                asynchronous: true
+                sourceSize.height: 240
+                source: Pictures.source(panel.form.imagePath)
+            }
+            ColumnLayout {
+                spacing: 6
+
+                UiText {
+                    objectName: "question.imageSize"
+                    text: panel.form.imageSizeText
+                    font.family: Theme.monoFamily
+                    font.pixelSize: Theme.caption
+                    color: panel.secondary
+                }
+                RowLayout {
+                    visible: panel.form.isSmallImage
+                    spacing: 4
+
+                    Icon {
+                        name: "exclamationmark.triangle"
+                        size: Theme.caption2
+                        color: Theme.orange
+                    }
+                    UiText {
+                        objectName: "question.smallImage"
+                        text: "Small — may look soft projected"
+                        font.pixelSize: Theme.caption2
+                        color: Theme.orange
+                    }
+                }
+                Button {
+                    objectName: "question.removeImage"
+                    flat: true
+                    text: "Remove Image"
+                    font.pixelSize: Theme.callout
+                    palette.buttonText: Theme.red
+                    onClicked: panel.form.detachImage()
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "question.missingImage"
+            visible: panel.form.imageForm === "missing"
+            Layout.fillWidth: true
+            implicitHeight: missingRow.implicitHeight + 24
+            radius: 10
+            color: Theme.alpha(Theme.orange, 0.08)
+
+            RowLayout {
+                id: missingRow
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 12
+
+                Icon {
+                    name: "photo.badge.exclamationmark"
+                    size: 28
+                    color: Theme.orange
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 6
+
+                    UiText {
+                        text: "This image is missing."
+                        font.pixelSize: Theme.callout
+                        color: palette.windowText
+                    }
+                    UiText {
+                        objectName: "question.missingPath"
+                        Layout.fillWidth: true
+                        text: panel.form.missingImagePath
+                        elide: Text.ElideMiddle
+                        font.pixelSize: Theme.caption2
+                        color: Theme.alpha(palette.windowText, 0.55)
+                    }
+                    RowLayout {
+                        spacing: 12
+
+                        Button {
+                            objectName: "question.chooseAnother"
+                            flat: true
+                            text: "Choose Another…"
+                            font.pixelSize: Theme.callout
+                            onClicked: imageDialog.open()
+                        }
+                        Button {
+                            objectName: "question.removeMissing"
+                            flat: true
+                            text: "Remove"
+                            font.pixelSize: Theme.callout
+                            palette.buttonText: Theme.red
+                            onClicked: panel.form.detachImage()
+                        }
+                    }
+                }
+            }
+        }
+        Item {
+            implicitHeight: 20
+        }
+    }
+
+    Connections {
+        target: panel.form
+        function onImageErrorChanged() {
+            if (panel.form.hasImageError)
+                imageErrorDialog.open();
+        }
+    }
+
+    FileDialog {
+        id: imageDialog
+        objectName: "question.imageDialog"
+        fileMode: FileDialog.OpenFile
+        nameFilters: panel.form.imageNameFilters
+        onAccepted: panel.form.attachImageFile(selectedFile)
+    }
+
+    ModalDialog {
+        id: imageErrorDialog
+        objectName: "question.imageErrorDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 380
+        title: "Couldn't Attach Image"
+        padding: 16
+        defaultButton: imageErrorOk
+        onClosed: panel.form.clearImageError()
+
+        contentItem: UiText {
+            objectName: "question.imageError"
+            text: panel.form.imageError
+            wrapMode: Text.Wrap
+            color: palette.windowText
+        }
+        footer: DialogButtonBox {
+            PlainButton {
+                id: imageErrorOk
+                objectName: "question.imageErrorOk"
+                text: "OK"
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                onClicked: imageErrorDialog.close()
+            }
+        }
+    }
+}

@@ -1,0 +1,203 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tallyhoop.Ui
+import Tallyhoop.Shell
+
+// The "Rate Tallyhoop" window's content, 460 wide: one to five stars, an optional comment, and "Not Now" or
+// "Send Rating". Every rule lives in RatingPromptModel; this lays it out.
+Rectangle {
+    id: view
+
+    property alias ratings: model.ratings
+    readonly property RatingPromptModel model: model
+    readonly property color secondary: Theme.alpha(palette.windowText, 0.65)
+    readonly property color warning: "#a35200"
+    readonly property color success: "#1a7f37"
+    readonly property color starColor: "#e0a000"
+
+    objectName: "rating.view"
+    implicitWidth: 460
+    implicitHeight: column.implicitHeight + 40
+    color: palette.window
+
+    function close() {
+        if (view.Window.window)
+            view.Window.window.close();
+    }
+
+    RatingPromptModel {
+        id: model
+        onDismissRequested: view.close()
+    }
+
+    Component.onCompleted: model.shown()
+
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: !comment.activeFocus && model.canSend
+        onActivated: model.sendOrClose()
+    }
+
+    component Caption: UiText {
+        Layout.fillWidth: true
+        font.pixelSize: Theme.caption
+        color: view.secondary
+        wrapMode: Text.Wrap
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 16
+
+        ColumnLayout {
+            spacing: 4
+            UiText {
+                text: "How's Tallyhoop working out?"
+                font.pixelSize: Theme.title2
+                font.bold: true
+                color: palette.windowText
+            }
+            UiText {
+                Layout.fillWidth: true
+                text: "We won't know who sent this — it's anonymous, and it's stored that way. It goes straight to the person who builds Tallyhoop, not to an app store."
+                font.pixelSize: Theme.callout
+                color: view.secondary
+                wrapMode: Text.Wrap
+            }
+        }
+
+        RowLayout {
+            spacing: 6
+            Repeater {
+                model: 5
+                delegate: AbstractButton {
+                    id: star
+                    required property int index
+                    readonly property int value: index + 1
+                    objectName: "rating.star." + value
+                    Accessible.name: view.model.starLabel(value)
+                    Accessible.selected: view.model.stars === value
+                    ToolTip.text: value + " out of 5"
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    // A click takes the focus from the comment, so Return then reaches the default button.
+                    focusPolicy: Qt.StrongFocus
+                    implicitWidth: 32
+                    implicitHeight: 32
+                    checked: view.model.stars === value
+                    onClicked: view.model.stars = value
+                    contentItem: Icon {
+                        name: view.model.stars >= star.value ? "star.fill" : "star"
+                        color: view.model.stars >= star.value ? view.starColor : view.secondary
+                        size: 26
+                    }
+                    background: null
+                    FocusRing {}
+                }
+            }
+            UiText {
+                objectName: "rating.verdict"
+                visible: model.stars >= 1
+                Layout.leftMargin: 8
+                text: model.verdict
+                font.pixelSize: Theme.callout
+                color: view.secondary
+            }
+        }
+
+        ColumnLayout {
+            spacing: 6
+            UiText {
+                text: "Anything you'd like to add?"
+                font.pixelSize: Theme.headline
+                font.weight: Font.DemiBold
+                color: palette.windowText
+            }
+            Caption {
+                text: "Optional. What worked, what didn't, what you wish it did."
+            }
+            ScrollView {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 90
+                background: Rectangle {
+                    radius: 6
+                    color: palette.base
+                    border.width: 1
+                    border.color: Theme.alpha(view.secondary, 0.3)
+                }
+                TextArea {
+                    id: comment
+                    objectName: "rating.comment"
+                    Accessible.name: "Optional comment"
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    font.pixelSize: Theme.callout
+                    background: null
+                    text: model.comment
+                    onTextChanged: if (text !== model.comment) model.comment = text
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 5
+                Icon {
+                    Layout.alignment: Qt.AlignTop
+                    name: "person.crop.circle.badge.xmark"
+                    size: 14
+                    color: view.secondary
+                }
+                Caption {
+                    text: "Please don't include student names — this is the one box in Tallyhoop where they could end up stored."
+                }
+            }
+        }
+
+        // One line's room is kept for the outcome, so the window, sized to its content, never has to grow.
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: Math.max(18, outcome.implicitHeight)
+            RowLayout {
+                id: outcome
+                objectName: "rating.outcome"
+                width: parent.width
+                visible: model.sent || model.failureText !== ""
+                spacing: 5
+                Icon {
+                    Layout.alignment: Qt.AlignTop
+                    name: model.sent ? "checkmark.circle.fill" : "exclamationmark.triangle.fill"
+                    size: 14
+                    color: outcomeText.color
+                }
+                UiText {
+                    id: outcomeText
+                    objectName: "rating.outcomeText"
+                    Layout.fillWidth: true
+                    text: model.sent ? "Sent — thank you." : model.failureText
+                    font.pixelSize: Theme.caption
+                    color: model.sent ? view.success : view.warning
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            PlainButton {
+                objectName: "rating.notNow"
+                text: "Not Now"
+                onClicked: model.notNow()
+            }
+            Item { Layout.fillWidth: true }
+            PlainButton {
+                objectName: "rating.send"
+                text: model.sendTitle
+                highlighted: true
+                enabled: model.canSend
+                onClicked: model.sendOrClose()
+            }
+        }
+    }
+}

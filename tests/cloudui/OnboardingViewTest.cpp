@@ -1,0 +1,250 @@
+#include "FakeHttpsServer.h"
+#include "QmlHarness.h"
+#include "TestSupport.h"
+#include "app/DisplayPreferences.h"
+#include "cloud/AccountManager.h"
+#include "cloud/InMemoryKeychain.h"
+#include "support/Settings.h"
+#include "support/VirtualMainScheduler.h"
+
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace tallyhoop::test {
+namespace {
+
+using State = AccountManager::SignInState;
+
+// The first-run tour on screen, driven by clicks and keys, its sign-in step against a local fake of the cloud
+// service over real HTTPS.
+class OnboardingViewTest : public ::testing::Test
+{
+protected:
+    OnboardingViewTest()
+    {
+        setKeychainBackend(keychain);
+        server.script("/api/auth/request", {{200, {}}});
+        server.script("/api/auth/verify", {{200, "{}"}, {200, R"({"token":"T"})"}});
+        server.script("/api/auth/me", {{200, R"({"account":{"educator":true,"id":"acct-7"}})"}});
+    }
+    ~OnboardingViewTest() override { setKeychainBackend(nullptr); }
+
+    void load()
+    {
+        root = harness.load(QStringLiteral("Tallyhoop.CloudUi"), QStringLiteral("OnboardingView"),
+                            {{QStringLiteral("account"), QVariant::fromValue(&account)}}, QSize(640, 620));
+        ASSERT_NE(root, nullptr);
+        finished = std::make_unique<QSignalSpy>(root, SIGNAL(finished()));
+        settlePages();
+    }
+
+    // Lets a page change slide to its end, so only the new page is left.
+    void settlePages()
+    {
+        QQuickItem* pages = harness.find(QStringLiteral("onboarding.pages"));
+        ASSERT_NE(pages, nullptr);
+        EXPECT_TRUE(waitUntil([pages] { return !pages->property("busy").toBool(); }));
+        harness.settle();
+    }
+    void waitFor(const std::function<bool()>& done)
+    {
+        EXPECT_TRUE(waitUntil(done, 20s));
+        harness.settle();
+    }
+
+    QQuickItem* item(const char* name) const { return harness.find(QLatin1String(name)); }
+    bool shows(const char* name) const { return item(name) && item(name)->isVisible(); }
+    QString text(const char* name) const { return item(name) ? item(name)->property("text").toString() : QString(); }
+    QString dots() const { return item("onboarding.dots")->property("label").toString(); }
+    void click(const char* name)
+    {
+        ASSERT_TRUE(shows(name)) << name;
+        harness.click(item(name));
+        settlePages();
+    }
+    void key(int key)
+    {
+        QTest::keyClick(harness.window(), Qt::Key(key));
+        settlePages();
+    }
+    void type(const char* field, const QString& text)
+    {
+        click(field);
+        for (const QChar c : text) {
+            QTest::keyClick(harness.window(), c.toLatin1());
+        }
+        harness.settle();
+    }
+    void toSignInPage()
+    {
+        for (int page = 0; page < 4; ++page) {
+            key(Qt::Key_Return);
+        }
+        ASSERT_EQ(dots(), QStringLiteral("Page 5 of 5"));
+    }
+    void expectPlainTexts() { EXPECT_EQ(QmlHarness::richTexts(root), QStringList()); }
+
+    TemporaryHome home;
+    Settings settings{home.path() + QStringLiteral("/settings.json"), {}, home.path() + QStringLiteral("/none.json")};
+    VirtualMainScheduler scheduler;
+    std::shared_ptr<InMemoryKeychain> keychain = std::make_shared<InMemoryKeychain>();
+    FakeHttpsServer server;
+    QNetworkAccessManager network;
+    NetworkAccountTransport transport{
+        network, {server.origin(), QSslCertificate::fromPath(dataPath(QStringLiteral("tls/ca.pem")), QSsl::Pem)}};
+    AccountManager account{{scheduler, settings, transport, QStringLiteral("help@example.org"), false}};
+    QmlHarness harness;
+    QQuickItem* root = nullptr;
+    std::unique_ptr<QSignalSpy> finished;
+};
+
+TEST_F(OnboardingViewTest, FourPagesByContinueBackAndReturn)
+{
+    load();
+    EXPECT_EQ(root->width(), 640);
+    EXPECT_EQ(root->height(), 620);
+    EXPECT_EQ(text("onboarding.title"), QStringLiteral("Welcome to Tallyhoop"));
+    EXPECT_EQ(dots(), QStringLiteral("Page 1 of 5"));
+    EXPECT_EQ(item("onboarding.back")->opacity(), 0) << "keeps its place, unseen";
+    EXPECT_FALSE(item("onboarding.back")->isEnabled());
+    EXPECT_EQ(text("onboarding.continue"), QStringLiteral("Continue"));
+    EXPECT_FALSE(shows("onboarding.finish"));
+    expectPlainTexts();
+    harness.screenshot(QStringLiteral("tour-1-welcome"));
+
+    key(Qt::Key_Return);
+    EXPECT_EQ(text("onboarding.title"), QStringLiteral("Pick a game, or build your own"));
+    EXPECT_EQ(item("onboarding.back")->opacity(), 1);
+    harness.screenshot(QStringLiteral("tour-2-pick-a-game"));
+    click("onboarding.continue");
+    EXPECT_EQ(text("onboarding.title"), QStringLiteral("Students join in seconds"));
+    click("onboarding.back");
+    EXPECT_EQ(text("onboarding.title"), QStringLiteral("Pick a game, or build your own"));
+    click("onboarding.continue");
+    harness.screenshot(QStringLiteral("tour-3-students-join"));
+    key(Qt::Key_Enter);
+    EXPECT_EQ(text("onboarding.title"), QStringLiteral("You run the show"));
+    EXPECT_EQ(text("onboarding.body"), QStringLiteral("Advance questions, reveal answers, and keep score right from "
+                                                      "your computer. The whole class follows along on the big "
+                                                      "screen."));
+    harness.screenshot(QStringLiteral("tour-4-run-the-show"));
+
+    click("onboarding.continue");
+    EXPECT_EQ(dots(), QStringLiteral("Page 5 of 5"));
+    EXPECT_FALSE(shows("onboarding.continue"));
+    EXPECT_EQ(text("onboarding.finish"), QStringLiteral("Start Using Tallyhoop"));
+    EXPECT_TRUE(shows("onboarding.emailStep"));
+    EXPECT_EQ(finished->count(), 0);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(finished->count(), 1) << "Escape is Skip";
+    click("onboarding.skip");
+    EXPECT_EQ(finished->count(), 2);
+    click("onboarding.finish");
+    EXPECT_EQ(finished->count(), 3) << "Start Using Tallyhoop, signed out";
+}
+
+TEST_F(OnboardingViewTest, SignInOnTheLastPage)
+{
+    load();
+    toSignInPage();
+    EXPECT_EQ(text("onboarding.stepTitle"), QStringLiteral("Take it anywhere"));
+    EXPECT_FALSE(item("onboarding.send")->isEnabled()) << "empty field";
+    expectPlainTexts();
+    harness.screenshot(QStringLiteral("tour-5-sign-in-signed-out"));
+
+    // An empty field: Return, in the field or not, neither sends nor closes.
+    key(Qt::Key_Return);
+    click("onboarding.email");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(server.requests("/api/auth/request").empty());
+    EXPECT_FALSE(shows("onboarding.error"));
+    EXPECT_EQ(finished->count(), 0);
+
+    type("onboarding.email", QStringLiteral("Teacher@School.org"));
+    key(Qt::Key_Return);
+    waitFor([this] { return account.state() == State::codeRequested; });
+    EXPECT_EQ(server.requests("/api/auth/request").size(), 1u);
+    EXPECT_TRUE(shows("onboarding.codeStep"));
+    EXPECT_FALSE(shows("onboarding.emailStep"));
+    EXPECT_EQ(text("onboarding.stepTitle"), QStringLiteral("Check your email"));
+    EXPECT_EQ(text("onboarding.stepSubtitle"), QStringLiteral("We emailed a 6-digit code to teacher@school.org. Enter "
+                                                              "it below to finish signing in."));
+    EXPECT_EQ(text("onboarding.resend"), QStringLiteral("Resend in 30s"));
+    EXPECT_FALSE(item("onboarding.resend")->isEnabled());
+    EXPECT_FALSE(shows("onboarding.spamHint"));
+
+    // A wrong code, sent by Return whatever its length; the field keeps it.
+    type("onboarding.code", QStringLiteral("00000"));
+    EXPECT_FALSE(item("onboarding.verify")->isEnabled());
+    key(Qt::Key_Return);
+    waitFor([this] { return account.lastError() == QStringLiteral("Wrong code. Check your email."); });
+    EXPECT_EQ(text("onboarding.errorText"), QStringLiteral("Wrong code. Check your email."));
+    EXPECT_EQ(text("onboarding.code"), QStringLiteral("00000"));
+    EXPECT_EQ(finished->count(), 0);
+    scheduler.advance(26s);
+    harness.settle();
+    EXPECT_TRUE(shows("onboarding.spamHint"));
+    EXPECT_EQ(text("onboarding.resend"), QStringLiteral("Resend in 4s"));
+    expectPlainTexts();
+    harness.screenshot(QStringLiteral("tour-5-sign-in-code-requested"));
+
+    // "Back" keeps the address and forgets the code and the error.
+    click("onboarding.codeBack");
+    EXPECT_TRUE(shows("onboarding.emailStep"));
+    EXPECT_EQ(text("onboarding.email"), QStringLiteral("Teacher@School.org"));
+    EXPECT_FALSE(shows("onboarding.error"));
+    click("onboarding.send");
+    waitFor([this] { return account.state() == State::codeRequested; });
+    EXPECT_EQ(text("onboarding.code"), QString());
+
+    type("onboarding.code", QStringLiteral("123456"));
+    click("onboarding.verify");
+    waitFor([this] { return account.state() == State::signedIn; });
+    EXPECT_EQ(text("onboarding.stepTitle"), QStringLiteral("You're all set \U0001F389"));
+    EXPECT_EQ(item("onboarding.badgeSymbol")->property("name").toString(), QStringLiteral("checkmark.seal.fill"));
+    EXPECT_FALSE(shows("onboarding.emailStep"));
+    EXPECT_FALSE(shows("onboarding.codeStep"));
+    EXPECT_EQ(finished->count(), 0) << "signing in does not close the tour";
+    harness.screenshot(QStringLiteral("tour-5-sign-in-signed-in"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(finished->count(), 1) << "signed in, Return is Start Using Tallyhoop";
+}
+
+TEST_F(OnboardingViewTest, ACodeAskedForInTheSettingsContinuesOnTheStep)
+{
+    bool asked = false;
+    account.requestCode(QStringLiteral("settings@school.org"), [&asked] { asked = true; });
+    ASSERT_TRUE(waitUntil([&asked] { return asked; }, 20s));
+    ASSERT_EQ(account.state(), State::codeRequested);
+
+    load();
+    toSignInPage();
+    EXPECT_TRUE(shows("onboarding.codeStep"));
+    EXPECT_EQ(text("onboarding.stepSubtitle"), QStringLiteral("We emailed a 6-digit code to settings@school.org. "
+                                                              "Enter it below to finish signing in."));
+    click("onboarding.codeBack");
+    EXPECT_TRUE(shows("onboarding.emailStep"));
+    EXPECT_EQ(text("onboarding.email"), QString()) << "the tour's own field";
+}
+
+TEST_F(OnboardingViewTest, ClosingTheTourDuringARequestDoesNotStopIt)
+{
+    server.script("/api/auth/request", {ScriptedResponse::after(400ms, 200)});
+    load();
+    toSignInPage();
+    type("onboarding.email", QStringLiteral("teacher@school.org"));
+    click("onboarding.send");
+    ASSERT_TRUE(account.isBusy());
+    harness.loadText("import QtQuick\nItem {}\n");
+    waitFor([this] { return !account.isBusy(); });
+    EXPECT_EQ(account.state(), State::codeRequested);
+    EXPECT_EQ(account.email(), QStringLiteral("teacher@school.org"));
+}
+
+} // namespace
+} // namespace tallyhoop::test

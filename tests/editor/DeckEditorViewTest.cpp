@@ -1,0 +1,364 @@
+#include "DeckEditorFixture.h"
+#include "LibraryTestSupport.h"
+#include "QmlHarness.h"
+#include "ScriptedSavePanel.h"
+#include "TestSupport.h"
+#include "app/KeyActionRegistry.h"
+#include "editor/DeckEditorSheetWrapper.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_EditorPlugin)
+
+using namespace std::chrono_literals;
+
+namespace tallyhoop::test {
+namespace {
+
+// The editor's sheet on screen, offscreen, as the library shows it.
+class DeckEditorViewTest : public ::testing::Test, public DeckEditorFixture
+{
+protected:
+    ~DeckEditorViewTest() override
+    {
+        harness.reset();
+        wrapper.reset();
+    }
+
+    DeckEditorModel& show(Deck deck)
+    {
+        wrapper = std::make_unique<DeckEditorSheetWrapper>(services, std::move(deck), random,
+                                                           DeckEditorModel::EmbeddingSource{});
+        harness = std::make_unique<QmlHarness>();
+        root = harness->load(QStringLiteral("Tallyhoop.Editor"), QStringLiteral("DeckEditorSheet"),
+                             {{"wrapper", QVariant::fromValue(wrapper.get())}}, QSize(940, 620));
+        EXPECT_NE(root, nullptr);
+        harness->settle();
+        return *wrapper->editor();
+    }
+    QQuickItem* item(const char* name) const
+    {
+        QQuickItem* found = harness->find(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    bool shows(const char* name) const
+    {
+        QQuickItem* found = harness->find(QString::fromLatin1(name));
+        return found && found->isVisible();
+    }
+    QString text(const char* name) const { return item(name)->property("text").toString(); }
+    void type(const QString& text)
+    {
+        for (const QChar c : text) {
+            QTest::keyClick(harness->window(), c.toLatin1());
+        }
+        harness->settle();
+    }
+    void shot(const QString& name)
+    {
+        harness->settle();
+        EXPECT_EQ(outsideRichTexts(), QStringList()) << name.toStdString();
+        harness->screenshot(QStringLiteral("deck-editor-") + name);
+    }
+    // Texts not read as plain text, leaving out the controls' own labels, which hold only our fixed texts.
+    QStringList outsideRichTexts() const
+    {
+        static const QStringList fixed{"Export Failed",
+                                       "Couldn't Attach Image",
+                                       "Undo",
+                                       "Add Question",
+                                       "Export",
+                                       "Print",
+                                       "Clear search",
+                                       "Quiz (no answers)…",
+                                       "Answer Key…",
+                                       "Remove Image",
+                                       "CSV (spreadsheet)",
+                                       "Tallyhoop file",
+                                       "Choose Another…",
+                                       "Remove"};
+        QStringList found;
+        for (const QString& text : QmlHarness::richTexts(root)) {
+            if (!fixed.contains(text.section(QStringLiteral(": "), 1))) {
+                found.append(text);
+            }
+        }
+        return found;
+    }
+    // Scrolls the question form to its end, where the picture is.
+    void scrollFormToEnd()
+    {
+        auto* flickable = item("questionEditorPanel")->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(flickable, nullptr);
+        flickable->setProperty("contentY",
+                               std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height()));
+        harness->settle();
+    }
+    // Lets the fast lint run, so badges show.
+    void lint()
+    {
+        scheduler.advance(DeckEditorModel::kLintDelay);
+        harness->settle();
+    }
+
+    static Deck sampleDeck()
+    {
+        Deck deck = deckOf(0, QStringLiteral("Solar System"));
+        deck.subject = QStringLiteral("Science");
+        deck.questions = {
+            question("Which planet is known as the Red Planet?", {"Venus", "Mars", "Jupiter", "Venus"}, "B"),
+            question("", {"1", "2", "", "4"}, "D"),
+            question("How many moons does Mars have? <b>two</b> — a question long enough to need a second line "
+                     "in the list, and then some more words to be cut",
+                     {"One", "Two", "Three", "None"}, ""),
+            question("Which planet is closest to the Sun?", {"Mercury", "Venus", "Earth", "Mars"}, "A"),
+        };
+        deck.questions[3].points = 5;
+        return deck;
+    }
+
+    LibraryServices services{{.library = *library, .game = game, .scheduler = scheduler}};
+    std::unique_ptr<DeckEditorSheetWrapper> wrapper;
+    std::unique_ptr<QmlHarness> harness;
+    QQuickItem* root = nullptr;
+};
+
+TEST_F(DeckEditorViewTest, EmptyDeck)
+{
+    show(deckOf(0, QStringLiteral("New Deck")));
+    EXPECT_TRUE(shows("editor.questionList"));
+    EXPECT_TRUE(shows("editor.noSelection"));
+    EXPECT_EQ(text("editor.count"), QStringLiteral("0 questions"));
+    EXPECT_EQ(text("editor.saveStatusText"), QStringLiteral("Saved"));
+    shot(QStringLiteral("empty"));
+}
+
+TEST_F(DeckEditorViewTest, QuestionsWithBadgesAndTheQuestionForm)
+{
+    DeckEditorModel& editor = show(sampleDeck());
+    lint();
+    EXPECT_EQ(text("editor.count"), QStringLiteral("4 questions"));
+    EXPECT_TRUE(shows("question.issues")) << "the first question is selected with its findings";
+    EXPECT_TRUE(shows("question.imageDropZone"));
+    shot(QStringLiteral("questions-and-form"));
+
+    // Typing reaches the deck; Return breaks the question's line instead of closing.
+    harness->click(item("question.text"));
+    QTest::keySequence(harness->window(), QKeySequence::SelectAll);
+    type(QStringLiteral("Red planet"));
+    QTest::keyClick(harness->window(), Qt::Key_Return);
+    type(QStringLiteral("Which?"));
+    EXPECT_EQ(editor.deck().questions[0].text, QStringLiteral("Red planet\nWhich?"));
+    EXPECT_EQ(editor.saveStatus(), QStringLiteral("Saving…"));
+
+    harness->click(item("question.correct.C"));
+    EXPECT_EQ(editor.deck().questions[0].correct, QStringLiteral("C"));
+    harness->click(item("question.choice.B"));
+    QTest::keySequence(harness->window(), QKeySequence::SelectAll);
+    type(QStringLiteral("Ares"));
+    EXPECT_EQ(editor.deck().questions[0].choices[1], QStringLiteral("Ares"));
+    harness->click(item("question.points")->findChild<QQuickItem*>(QStringLiteral("stepUp")));
+    EXPECT_EQ(editor.deck().questions[0].points, 110);
+
+    // Return in a one-line field is the editor's "Done", which saves and closes.
+    QSignalSpy dismissed(wrapper.get(), &DeckEditorSheetWrapper::dismissed);
+    QTest::keyClick(harness->window(), Qt::Key_Return);
+    ASSERT_TRUE(settleUntil([&] { return dismissed.count() == 1; }));
+    EXPECT_EQ(fileDeck(editor.deck().id)->questions[0].choices[1], QStringLiteral("Ares"));
+}
+
+TEST_F(DeckEditorViewTest, PictureForms)
+{
+    Deck deck = sampleDeck();
+    deck.questions[0].imagePath = QStringLiteral("images/gone-missing-picture-with-a-long-name.png");
+    DeckEditorModel& editor = show(deck);
+    EXPECT_TRUE(shows("question.missingImage"));
+    scrollFormToEnd();
+    shot(QStringLiteral("missing-image"));
+
+    editor.questionEditor()->attachImage(pictureFile("small.png", 480, 320));
+    harness->settle();
+    EXPECT_TRUE(shows("question.image"));
+    EXPECT_TRUE(shows("question.smallImage"));
+    EXPECT_EQ(text("question.imageSize"), QStringLiteral("480 × 320"));
+    EXPECT_TRUE(waitUntil([&] { return item("question.imagePreview")->property("status").toInt() == 1; }));
+    lint();
+    scrollFormToEnd();
+    shot(QStringLiteral("small-image"));
+
+    writeBytes(outside.filePath("notes.txt"), "notes");
+    editor.questionEditor()->dropImage({QUrl::fromLocalFile(outside.filePath("notes.txt"))});
+    harness->settle();
+    EXPECT_TRUE(harness->findObject("question.imageErrorDialog")->property("visible").toBool());
+    EXPECT_EQ(text("question.imageError"), QStringLiteral("“notes.txt” isn't an image file."));
+    shot(QStringLiteral("image-error"));
+    harness->click(item("question.imageErrorOk"));
+    EXPECT_FALSE(editor.questionEditor()->hasImageError());
+
+    scrollFormToEnd();
+    harness->click(item("question.removeImage"));
+    EXPECT_TRUE(shows("question.imageDropZone"));
+    scrollFormToEnd();
+    shot(QStringLiteral("drop-zone"));
+}
+
+TEST_F(DeckEditorViewTest, BulkPaneAndUndoBanner)
+{
+    DeckEditorModel& editor = show(sampleDeck());
+    harness->click(item("editor.row.0"));
+    QTest::mouseClick(harness->window(), Qt::LeftButton, Qt::ShiftModifier,
+                      item("editor.row.2")->mapToScene({20, 10}).toPoint());
+    harness->settle();
+    EXPECT_EQ(editor.selectionCount(), 3);
+    EXPECT_TRUE(shows("editor.bulkPane"));
+    EXPECT_EQ(text("editor.bulkTitle"), QStringLiteral("3 questions selected"));
+    harness->click(item("editor.bulkPoints")->findChild<QQuickItem*>(QStringLiteral("stepUp")));
+    harness->click(item("editor.applyBulkPoints"));
+    EXPECT_EQ(editor.deck().questions[2].points, 110);
+    shot(QStringLiteral("bulk-pane"));
+
+    harness->click(item("editor.deleteSelected"));
+    EXPECT_TRUE(shows("editor.undoBanner"));
+    EXPECT_EQ(text("editor.undoMessage"), QStringLiteral("3 questions deleted."));
+    EXPECT_EQ(text("editor.count"), QStringLiteral("1 question"));
+    shot(QStringLiteral("undo-banner"));
+    harness->click(item("editor.undo"));
+    EXPECT_FALSE(shows("editor.undoBanner"));
+    EXPECT_EQ(editor.deck().questions.size(), 4);
+}
+
+TEST_F(DeckEditorViewTest, SaveErrorBanner)
+{
+    DeckEditorModel& editor = show(sampleDeck());
+    breakDecksFolder();
+    editor.setDeckName(QStringLiteral("Planets"));
+    scheduler.advance(DeckEditorModel::kAutosaveDelay);
+    ASSERT_TRUE(settleUntil([&] { return editor.hasSaveError(); }));
+    harness->settle();
+    EXPECT_TRUE(shows("editor.saveErrorBanner"));
+    EXPECT_EQ(text("editor.saveStatusText"), QStringLiteral("Not saved"));
+    shot(QStringLiteral("save-error"));
+
+    mendDecksFolder();
+    harness->click(item("editor.tryAgain"));
+    ASSERT_TRUE(settleUntil([&] { return !editor.hasSaveError(); }));
+    harness->settle();
+    EXPECT_FALSE(shows("editor.saveErrorBanner"));
+    EXPECT_EQ(text("editor.saveStatusText"), QStringLiteral("Saved"));
+}
+
+TEST_F(DeckEditorViewTest, ShareMenuAndExportFailed)
+{
+    DeckEditorModel& editor = show(sampleDeck());
+    harness->click(item("editor.share"));
+    QObject* menu = harness->findObject("editor.shareMenu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->property("visible").toBool());
+    shot(QStringLiteral("share-menu"));
+    QMetaObject::invokeMethod(menu, "close");
+
+    ScriptedSavePanel unwritable(outside.filePath("no-such-folder/quiz.pdf"));
+    editor.setSavePanel(&unwritable);
+    editor.printDeck(0);
+    harness->settle();
+    EXPECT_TRUE(harness->findObject("editor.exportFailed")->property("visible").toBool());
+    EXPECT_FALSE(text("editor.exportError").isEmpty());
+    shot(QStringLiteral("export-failed"));
+    harness->click(item("editor.exportFailedOk"));
+    EXPECT_FALSE(editor.hasExportError());
+}
+
+TEST_F(DeckEditorViewTest, HealthPopoverAndNoMatches)
+{
+    Deck deck = sampleDeck();
+    // Every answer "A" for a suggestion, and a question worth 0 for a warning, beside the blocking ones.
+    for (int n = 0; n < 8; ++n) {
+        deck.questions.append(question(QStringLiteral("Extra question %1?").arg(n + 1),
+                                       {QStringLiteral("Yes %1").arg(n), "No", "Maybe", "Never"}, "A"));
+    }
+    DeckEditorModel& editor = show(deck);
+    harness->click(item("editor.search"));
+    type(QStringLiteral("planet"));
+    EXPECT_EQ(text("editor.count"), QStringLiteral("2 of 12"));
+
+    harness->click(item("setup.deckHealthBadge"));
+    EXPECT_TRUE(editor.showingHealth());
+    EXPECT_TRUE(harness->findObject("editor.healthPopup")->property("visible").toBool());
+    shot(QStringLiteral("health-popover"));
+
+    // A finding about a question reveals it: the search is emptied and the popover closes.
+    QQuickItem* finding = nullptr;
+    for (int row = 0; row < editor.health()->rowCount() && !finding; ++row) {
+        if (editor.health()->data(editor.health()->index(row), DeckHealthModel::NavigatesRole).toBool())
+            finding = harness->find(QStringLiteral("healthRow%1").arg(row));
+    }
+    ASSERT_NE(finding, nullptr);
+    harness->click(finding);
+    EXPECT_FALSE(editor.showingHealth());
+    EXPECT_EQ(editor.searchText(), QString());
+    EXPECT_EQ(editor.selectionCount(), 1);
+
+    harness->click(item("editor.search"));
+    type(QStringLiteral("zebra"));
+    EXPECT_TRUE(shows("editor.noMatches"));
+    shot(QStringLiteral("no-matches"));
+    harness->click(item("editor.noMatchesClear"));
+    EXPECT_FALSE(shows("editor.noMatches"));
+    EXPECT_EQ(text("editor.count"), QStringLiteral("12 questions"));
+}
+
+TEST_F(DeckEditorViewTest, TypingASpaceInTheFormNeverRunsTheGameKey)
+{
+    DeckEditorModel& editor = show(sampleDeck());
+    KeyActionRegistry keys;
+    int presses = 0;
+    keys.takeOver(QStringLiteral("Space"), root, true, [&] { ++presses; });
+
+    harness->click(item("question.text"));
+    QTest::keyClick(harness->window(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(harness->window(), Qt::Key_Space);
+    harness->settle();
+    EXPECT_EQ(presses, 0);
+    EXPECT_TRUE(editor.deck().questions[0].text.endsWith(QLatin1Char(' ')));
+
+    root->forceActiveFocus();
+    QTest::keyClick(harness->window(), Qt::Key_Space);
+    harness->settle();
+    EXPECT_EQ(presses, 1) << "away from the text the key is the game's again";
+}
+
+TEST_F(DeckEditorViewTest, DraggingARowMovesItUnlessSearching)
+{
+    DeckEditorModel& editor = show(sampleDeck());
+    const auto drag = [&](const char* from, const char* onto) {
+        QQuickItem* source = item(from);
+        QQuickItem* target = item(onto);
+        const QPoint start = source->mapToScene({40, source->height() / 2}).toPoint();
+        const QPoint end = target->mapToScene({40, target->height() * 0.75}).toPoint();
+        QTest::mousePress(harness->window(), Qt::LeftButton, Qt::NoModifier, start);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(harness->window(), start + (end - start) * step / 10);
+        }
+        QTest::mouseRelease(harness->window(), Qt::LeftButton, Qt::NoModifier, end);
+        harness->settle();
+    };
+    const QString first = editor.deck().questions[0].text;
+    drag("editor.row.0", "editor.row.2");
+    ASSERT_EQ(editor.deck().questions.size(), 4);
+    EXPECT_EQ(editor.deck().questions[2].text, first) << "dropped in the lower half of the third row";
+
+    harness->click(item("editor.search"));
+    type(QStringLiteral(" "));
+    drag("editor.row.2", "editor.row.0");
+    EXPECT_EQ(editor.deck().questions[2].text, first) << "no moving while the field holds anything";
+}
+
+} // namespace
+} // namespace tallyhoop::test

@@ -1,0 +1,192 @@
+#include "editor/GenerateDeckModel.h"
+#include "FakeLanguageModel.h"
+#include "TestSupport.h"
+#include "model/StrictJson.h"
+#include "support/Settings.h"
+#include "support/VirtualMainScheduler.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tallyhoop::test {
+namespace {
+
+using State = GenerateDeckModel::State;
+
+QByteArray oneQuestion(const QString& text)
+{
+    return QStringLiteral(R"({"question":"%1","choices":["a","b","c","d"],"correctIndex":0})").arg(text).toUtf8();
+}
+
+// The sheet's four states and its drafting call, against a model endpoint on loopback.
+class GenerateDeckModelTest : public ::testing::Test
+{
+protected:
+    GenerateDeckModelTest()
+        : settings(dir.filePath(QStringLiteral("settings.json")), {QStringLiteral("-ai.endpoint"), model.endpoint()},
+                   QString()),
+          generator({.scheduler = scheduler, .settings = settings})
+    {
+        model.listModels({QStringLiteral("llama3.2")});
+    }
+
+    // The generator's cached availability once it has looked.
+    void probe()
+    {
+        QSignalSpy changed(&generator, &DeckGenerator::availabilityChanged);
+        generator.refreshAvailability();
+        ASSERT_TRUE(waitUntil([&] { return changed.size() > 0; }));
+    }
+
+    std::unique_ptr<GenerateDeckModel> openSheet()
+    {
+        auto sheet = std::make_unique<GenerateDeckModel>(generator);
+        QObject::connect(sheet.get(), &GenerateDeckModel::draftReady,
+                         [this](const DeckImportCoordinator::Draft& draft) { drafts.append(draft); });
+        return sheet;
+    }
+
+    QTemporaryDir dir;
+    VirtualMainScheduler scheduler;
+    FakeLanguageModel model;
+    Settings settings;
+    DeckGenerator generator;
+    QList<DeckImportCoordinator::Draft> drafts;
+};
+
+TEST_F(GenerateDeckModelTest, EditingStartsAtTenAndNeedsATopic)
+{
+    probe();
+    auto sheet = openSheet();
+    EXPECT_EQ(sheet->state(), State::editing);
+    EXPECT_EQ(sheet->questionCount(), 10);
+    EXPECT_EQ(sheet->questionCountLabel(), QStringLiteral("Questions: 10"));
+    EXPECT_FALSE(sheet->canDraft());
+    EXPECT_TRUE(sheet->canCancel());
+
+    sheet->setTopic(QStringLiteral(" \n "));
+    EXPECT_FALSE(sheet->canDraft()) << "blanks are no topic";
+    sheet->setTopic(QStringLiteral("volcanoes"));
+    EXPECT_TRUE(sheet->canDraft());
+
+    for (const auto& [set, kept] : std::vector<std::pair<int, int>>{{15, 15}, {16, 15}, {0, 1}, {1, 1}, {7, 7}}) {
+        sheet->setQuestionCount(set);
+        EXPECT_EQ(sheet->questionCount(), kept) << set;
+    }
+}
+
+TEST_F(GenerateDeckModelTest, DraftingTheWaterCycle)
+{
+    probe();
+    auto sheet = openSheet();
+    model.answerDrafting({ScriptedResponse::after(
+        std::chrono::milliseconds(300), 200,
+        FakeLanguageModel::completion(FakeLanguageModel::questions(
+            {oneQuestion("Where does rain come from?"), oneQuestion("What is evaporation?")})))});
+    sheet->setTopic(QStringLiteral("  the water cycle  "));
+    sheet->setQuestionCount(15);
+    sheet->setGradeLevel(QStringLiteral("5th grade"));
+    sheet->draft();
+
+    EXPECT_EQ(sheet->state(), State::drafting);
+    EXPECT_TRUE(sheet->isGenerating());
+    EXPECT_FALSE(sheet->canDraft());
+    EXPECT_FALSE(sheet->canCancel());
+    QSignalSpy dismissed(sheet.get(), &GenerateDeckModel::dismissed);
+    sheet->cancel();
+    sheet->draft();
+    EXPECT_EQ(dismissed.size(), 0) << "Cancel does nothing while drafting";
+
+    ASSERT_TRUE(waitUntil([&] { return !drafts.isEmpty(); }));
+    EXPECT_EQ(sheet->state(), State::editing);
+    ASSERT_EQ(model.draftingRequests().size(), 1u) << "the second press did nothing";
+    const JsonValue body = JsonValue::parse(model.draftingRequests()[0].body);
+    const JsonArray& messages = JsonObjectReader(body).required(QStringLiteral("messages")).arrayValue();
+    EXPECT_EQ(JsonObjectReader(messages[0]).string(QStringLiteral("content")), DeckGenerator::instructions());
+    EXPECT_TRUE(JsonObjectReader(messages[1])
+                    .requiredString(QStringLiteral("content"))
+                    .startsWith(QStringLiteral("Write 15 multiple-choice questions about: the water cycle.\nThe "
+                                               "students are 5th grade. Match the reading level.\n\n{")))
+        << "the topic trimmed, no subject line";
+
+    const DeckImportCoordinator::Draft& draft = drafts[0];
+    EXPECT_EQ(draft.deck.name, QStringLiteral("the water cycle"));
+    EXPECT_EQ(draft.deck.subject, QString());
+    EXPECT_TRUE(draft.needsCloseReview);
+    EXPECT_EQ(draft.summary, QStringLiteral("2 draft questions written on this computer"));
+    EXPECT_EQ(draft.notes, DeckGenerator::notes());
+}
+
+TEST_F(GenerateDeckModelTest, AnErrorStaysUntilTheNextDraft)
+{
+    probe();
+    auto sheet = openSheet();
+    model.answerDrafting(
+        {{200, FakeLanguageModel::completion(FakeLanguageModel::questions({}))},
+         ScriptedResponse::after(std::chrono::milliseconds(300), 200,
+                                 FakeLanguageModel::completion(FakeLanguageModel::questions({oneQuestion("Q")})))});
+    sheet->setTopic(QStringLiteral("stuff"));
+    sheet->draft();
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isGenerating(); }));
+    EXPECT_EQ(sheet->state(), State::editing);
+    EXPECT_EQ(sheet->generationError(), QStringLiteral("No usable questions came back. Try a more specific topic."));
+    EXPECT_TRUE(drafts.isEmpty());
+    EXPECT_EQ(sheet->topic(), QStringLiteral("stuff")) << "the fields keep their values";
+
+    sheet->setTopic(QStringLiteral("rivers"));
+    EXPECT_TRUE(sheet->hasGenerationError()) << "editing keeps the error";
+    sheet->draft();
+    EXPECT_FALSE(sheet->hasGenerationError()) << "gone as soon as Draft Questions is pressed";
+    ASSERT_TRUE(waitUntil([&] { return !drafts.isEmpty(); }));
+    EXPECT_FALSE(sheet->hasGenerationError());
+}
+
+TEST_F(GenerateDeckModelTest, AModelThatNeverAnswersEndsInAnError)
+{
+    probe();
+    auto sheet = openSheet();
+    model.answerDrafting({ScriptedResponse::held()});
+    sheet->setTopic(QStringLiteral("volcanoes"));
+    sheet->draft();
+    ASSERT_TRUE(waitUntil([&] { return model.draftingRequests().size() == 1; }));
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(sheet->state(), State::drafting);
+    scheduler.advance(DeckGenerator::Timeouts{}.answer);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isGenerating(); }));
+    EXPECT_EQ(sheet->state(), State::editing);
+    EXPECT_TRUE(sheet->generationError().startsWith(QStringLiteral("The local language model didn't finish within")));
+    EXPECT_TRUE(sheet->canDraft());
+    EXPECT_TRUE(sheet->canCancel());
+}
+
+TEST_F(GenerateDeckModelTest, OpenedWhileUnavailableStaysSo)
+{
+    model.answerModels({{503, {}}});
+    probe();
+    auto sheet = openSheet();
+    EXPECT_EQ(sheet->state(), State::unavailable);
+    EXPECT_EQ(sheet->availabilityMessage(),
+              QStringLiteral("The local language model is still loading. Try again shortly."));
+    sheet->setTopic(QStringLiteral("volcanoes"));
+    EXPECT_FALSE(sheet->canDraft());
+
+    // The opening asked again; the model is ready now, but this showing keeps what it was given.
+    model.listModels({QStringLiteral("llama3.2")});
+    QSignalSpy changed(&generator, &DeckGenerator::availabilityChanged);
+    auto refreshed = openSheet();
+    ASSERT_TRUE(waitUntil([&] { return changed.size() > 0; }));
+    EXPECT_EQ(sheet->state(), State::unavailable);
+    EXPECT_FALSE(sheet->canDraft());
+    sheet->draft();
+    EXPECT_TRUE(model.draftingRequests().empty());
+
+    QSignalSpy dismissed(sheet.get(), &GenerateDeckModel::dismissed);
+    sheet->cancel();
+    EXPECT_EQ(dismissed.size(), 1);
+    EXPECT_EQ(openSheet()->state(), State::editing) << "the next showing is available";
+}
+
+} // namespace
+} // namespace tallyhoop::test

@@ -1,0 +1,180 @@
+#include "DiagnosticsWindowsFixture.h"
+#include "QmlHarness.h"
+#include "shell/RatingPromptModel.h"
+#include "shell/ReportProblemModel.h"
+
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhoop_ShellPlugin)
+
+namespace tallyhoop::test {
+namespace {
+
+// Both windows' content on screen, driven by clicks and keys, with screenshots of their states.
+class DiagnosticsWindowViewsTest : public ::testing::Test
+{
+protected:
+    QQuickItem* item(const char* name) const { return harness.find(QLatin1String(name)); }
+    bool shows(const char* name) const { return item(name) && item(name)->isVisible(); }
+    bool enabled(const char* name) const { return item(name) && item(name)->isEnabled(); }
+    QString text(const char* name) const { return item(name) ? item(name)->property("text").toString() : QString(); }
+    void click(const char* name)
+    {
+        ASSERT_TRUE(shows(name)) << name;
+        harness.click(item(name));
+        harness.settle();
+    }
+    void typeKeys(const QString& typed)
+    {
+        for (const QChar c : typed) {
+            QTest::keyClick(harness.window(), c.toLatin1());
+        }
+        harness.settle();
+    }
+    void key(Qt::Key pressed)
+    {
+        QTest::keyClick(harness.window(), pressed);
+        harness.settle();
+    }
+    bool waitFor(const std::function<bool()>& done)
+    {
+        return waitUntil([&] {
+            harness.settle();
+            return done();
+        });
+    }
+
+    DiagnosticsWindowsFixture fixture;
+    QmlHarness harness;
+};
+
+TEST_F(DiagnosticsWindowViewsTest, ReportWindowFromLoadingToSent)
+{
+    fixture.storePayload(QStringLiteral("earlier.json"), 40, 60);
+    fixture.context.mode = QStringLiteral("direct");
+    fixture.context.serverRunning = true;
+    fixture.context.bindAddress = QStringLiteral("192.168.1.20");
+    fixture.context.accountEmail = QStringLiteral("teacher@school.org");
+    fixture.context.gameState = QStringLiteral("inQuestion");
+    fixture.context.gameType = QStringLiteral("regularQuiz");
+    qCInfo(Log::game, "question 2 opened — index=1 points=100 hasImage=0 students=3");
+    auto* services = fixture.makeReportServices(nullptr);
+    QQuickItem* root = harness.load(QStringLiteral("Tallyhoop.Shell"), QStringLiteral("ReportProblemView"),
+                                    {{QStringLiteral("services"), QVariant::fromValue(services)}}, QSize(640, 640));
+    ASSERT_NE(root, nullptr);
+    services->setParent(root);
+    EXPECT_EQ(root->implicitWidth(), 640);
+    EXPECT_EQ(root->implicitHeight(), 640);
+    if (shows("report.progress")) {
+        EXPECT_FALSE(enabled("report.copy"));
+        EXPECT_FALSE(enabled("report.send"));
+        EXPECT_FALSE(enabled("report.details"));
+        harness.screenshot(QStringLiteral("report-loading"));
+    }
+    ASSERT_TRUE(waitFor([this] { return shows("report.box"); }));
+    EXPECT_FALSE(shows("report.progress"));
+    EXPECT_TRUE(enabled("report.send"));
+    EXPECT_FALSE(shows("report.status"));
+    EXPECT_EQ(text("report.crashText"),
+              QStringLiteral("1 crash or freeze report from an earlier run will be attached."));
+    EXPECT_TRUE(text("report.text").contains(QStringLiteral("account: teacher@school.org")));
+    EXPECT_EQ(QmlHarness::richTexts(root), QStringList());
+    harness.screenshot(QStringLiteral("report-preview-crash-line"));
+
+    // Return in the description is a line break, not Send.
+    click("report.description");
+    typeKeys(QStringLiteral("Buzzers lag"));
+    key(Qt::Key_Return);
+    typeKeys(QStringLiteral("on phones"));
+    EXPECT_EQ(text("report.description"), QStringLiteral("Buzzers lag\non phones"));
+    EXPECT_TRUE(fixture.server.requests().empty());
+
+    click("report.details");
+    EXPECT_EQ(text("report.details"), QStringLiteral("Hide details"));
+    EXPECT_EQ(item("report.box")->height(), 260);
+    harness.screenshot(QStringLiteral("report-full"));
+
+    fixture.server.script("/api/diagnostics",
+                          {ScriptedResponse::after(std::chrono::milliseconds(400), 200, R"({"id":"7F3A9C21XYZ"})")});
+    click("report.send");
+    ASSERT_TRUE(waitFor([this] { return text("report.statusText") == QStringLiteral("Sending…"); }));
+    EXPECT_FALSE(enabled("report.send"));
+    harness.screenshot(QStringLiteral("report-sending"));
+    ASSERT_TRUE(waitFor([this] { return text("report.statusText").startsWith(QStringLiteral("Sent.")); }));
+    EXPECT_EQ(text("report.statusText"), QStringLiteral("Sent. Reference 7F3A9C21 — quote it if you email us."));
+    EXPECT_TRUE(fixture.server.requests("/api/diagnostics")[0].body.contains("Buzzers lag\\non phones"));
+    harness.screenshot(QStringLiteral("report-sent"));
+
+    // Escape closes the window in every state.
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(harness.window()->isVisible());
+}
+
+TEST_F(DiagnosticsWindowViewsTest, ReportWindowFailureLine)
+{
+    auto* services = fixture.makeReportServices(nullptr, DiagnosticsWindowsFixture::unreachable());
+    QQuickItem* root = harness.load(QStringLiteral("Tallyhoop.Shell"), QStringLiteral("ReportProblemView"),
+                                    {{QStringLiteral("services"), QVariant::fromValue(services)}}, QSize(640, 640));
+    ASSERT_NE(root, nullptr);
+    services->setParent(root);
+    ASSERT_TRUE(waitFor([this] { return enabled("report.send"); }));
+    // Return with the focus outside the description sends.
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([this] { return text("report.statusText").startsWith(QStringLiteral("Could not send: ")); }));
+    EXPECT_TRUE(text("report.statusText").endsWith(supportEmail() + QLatin1Char('.')));
+    harness.screenshot(QStringLiteral("report-failed"));
+}
+
+TEST_F(DiagnosticsWindowViewsTest, RatingWindowThroughItsStates)
+{
+    QQuickItem* root =
+        harness.load(QStringLiteral("Tallyhoop.Shell"), QStringLiteral("RatingPromptView"),
+                     {{QStringLiteral("ratings"), QVariant::fromValue(&fixture.ratings)}}, QSize(460, 460));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->implicitWidth(), 460);
+    EXPECT_EQ(fixture.settings.read(setting::ratingLastAskedVersion), QStringLiteral("1.2")) << "marked when shown";
+    EXPECT_FALSE(enabled("rating.send"));
+    EXPECT_FALSE(shows("rating.verdict"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(fixture.server.requests().empty()) << "Return does nothing without a star";
+    harness.screenshot(QStringLiteral("rating-untouched"));
+
+    click("rating.star.3");
+    EXPECT_EQ(text("rating.verdict"), QStringLiteral("It's fine"));
+    EXPECT_TRUE(item("rating.star.3")->property("checked").toBool());
+    EXPECT_FALSE(item("rating.star.4")->property("checked").toBool());
+    click("rating.comment");
+    typeKeys(QStringLiteral("Quick to set up"));
+    key(Qt::Key_Return);
+    typeKeys(QStringLiteral("more themes"));
+    EXPECT_EQ(text("rating.comment"), QStringLiteral("Quick to set up\nmore themes"));
+    EXPECT_TRUE(fixture.server.requests().empty()) << "Return in the comment is a line break";
+    EXPECT_EQ(QmlHarness::richTexts(root), QStringList());
+    harness.screenshot(QStringLiteral("rating-three-stars-comment"));
+
+    fixture.server.script("/api/ratings", {ScriptedResponse::after(std::chrono::milliseconds(400), 503, "{}"),
+                                           ScriptedResponse::after(std::chrono::milliseconds(400), 200, "{}")});
+    click("rating.send");
+    EXPECT_EQ(text("rating.send"), QStringLiteral("Sending…"));
+    EXPECT_FALSE(enabled("rating.send"));
+    harness.screenshot(QStringLiteral("rating-sending"));
+    ASSERT_TRUE(waitFor([this] { return shows("rating.outcome"); }));
+    EXPECT_EQ(text("rating.outcomeText"), QStringLiteral("Something went wrong sending your rating."));
+    EXPECT_TRUE(enabled("rating.send"));
+    harness.screenshot(QStringLiteral("rating-failed"));
+
+    click("rating.send");
+    ASSERT_TRUE(waitFor([this] { return text("rating.send") == QStringLiteral("Close"); }));
+    EXPECT_EQ(text("rating.outcomeText"), QStringLiteral("Sent — thank you."));
+    harness.screenshot(QStringLiteral("rating-sent"));
+    click("rating.star.3"); // out of the comment, where Return is a line break
+    key(Qt::Key_Return);
+    EXPECT_FALSE(harness.window()->isVisible()) << "Return closes once sent";
+}
+
+} // namespace
+} // namespace tallyhoop::test
