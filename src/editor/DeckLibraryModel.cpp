@@ -43,62 +43,37 @@ QString DeckLibraryModel::sheetId(const Sheet& sheet)
 }
 
 DeckLibraryModel::DeckLibraryModel(QObject* parent)
-    : QObject(parent), m_cards(new CardRows({"deckId", "name", "subject", "countText", "dateText", "active"}, this)),
+    : LibraryScreenModel({"deckId", "name", "subject", "countText", "dateText", "active"},
+                         {QStringLiteral("No Decks Yet"), QStringLiteral("Create a new deck or import a CSV.")},
+                         parent),
       m_review(new ImportReviewModel(this))
 {
     m_review->setAcceptAction([this](const Deck& deck) { acceptImport(deck); });
     connect(m_review, &ImportReviewModel::isPresentedChanged, this, &DeckLibraryModel::onReviewClosed);
+    connect(this, &LibraryScreenModel::servicesChanged, this, [this] {
+        if (!services()) {
+            m_generator = nullptr;
+        }
+        Q_EMIT canDraftFromTopicChanged();
+        // The screen has just appeared: the menu should tell whether drafting works now, not at start-up.
+        refreshAvailability();
+    });
 }
 
-DeckLibraryModel::~DeckLibraryModel()
-{
-    *m_alive = false;
-}
+DeckLibraryModel::~DeckLibraryModel() = default;
 
-void DeckLibraryModel::setServices(LibraryServices* services)
+QList<QMetaObject::Connection> DeckLibraryModel::watch(LibraryServices& services)
 {
-    if (m_services == services) {
-        return;
-    }
-    for (const auto& connection : std::as_const(m_connections)) {
-        disconnect(connection);
-    }
-    m_connections.clear();
-    m_services = services;
-    m_generator = m_services ? m_services->generator() : nullptr;
+    m_generator = services.generator();
+    QList<QMetaObject::Connection> connections{
+        connect(&services.library(), &DeckManager::decksChanged, this, &DeckLibraryModel::redraw),
+        connect(&services.game(), &GameManager::activeDeckChanged, this, &DeckLibraryModel::redraw),
+    };
     if (m_generator) {
-        m_connections.append(connect(m_generator, &DeckGenerator::availabilityChanged, this,
-                                     &DeckLibraryModel::canDraftFromTopicChanged));
+        connections.append(connect(m_generator, &DeckGenerator::availabilityChanged, this,
+                                   &DeckLibraryModel::canDraftFromTopicChanged));
     }
-    if (m_services) {
-        DeckManager& library = m_services->library();
-        m_connections += {
-            connect(&library, &DeckManager::decksChanged, this, &DeckLibraryModel::refresh),
-            connect(&library, &DeckManager::isLoadingChanged, this, &DeckLibraryModel::refresh),
-            connect(&m_services->game(), &GameManager::activeDeckChanged, this, &DeckLibraryModel::refresh),
-        };
-    }
-    refresh();
-    Q_EMIT canDraftFromTopicChanged();
-    Q_EMIT servicesChanged();
-    // The screen has just appeared: the menu should tell whether drafting works now, not at start-up.
-    refreshAvailability();
-}
-
-void DeckLibraryModel::setDialogSavePanel(DialogSavePanel* panel)
-{
-    if (m_dialogSavePanel != panel) {
-        m_dialogSavePanel = panel;
-        Q_EMIT savePanelChanged();
-    }
-}
-
-SavePanel* DeckLibraryModel::savePanel() const
-{
-    if (m_savePanel) {
-        return m_savePanel;
-    }
-    return m_dialogSavePanel.data();
+    return connections;
 }
 
 QString DeckLibraryModel::countText(const Deck& deck)
@@ -145,55 +120,18 @@ QStringList DeckLibraryModel::importNameFilters()
     return QStringList{QStringLiteral("Readable files (%1)").arg(all.join(u' '))} + filters;
 }
 
-void DeckLibraryModel::setSearchText(const QString& text)
-{
-    if (m_searchText != text) {
-        m_searchText = text;
-        Q_EMIT searchTextChanged();
-        refresh();
-    }
-}
-
-void DeckLibraryModel::setDropTargeted(bool targeted)
-{
-    if (m_isDropTargeted != targeted) {
-        m_isDropTargeted = targeted;
-        Q_EMIT isDropTargetedChanged();
-    }
-}
-
-QString DeckLibraryModel::content() const
-{
-    if (isLoading()) {
-        return QStringLiteral("loading");
-    }
-    return m_shownDecks.isEmpty() ? QStringLiteral("empty") : QStringLiteral("grid");
-}
-
-QString DeckLibraryModel::emptyTitle() const
-{
-    // The search as typed: spaces count as a search here, although the filter trims them away.
-    return m_searchText.isEmpty() ? QStringLiteral("No Decks Yet") : QStringLiteral("No Results");
-}
-
-QString DeckLibraryModel::emptyMessage() const
-{
-    return m_searchText.isEmpty() ? QStringLiteral("Create a new deck or import a CSV.")
-                                  : QStringLiteral("Try a different search term.");
-}
-
 void DeckLibraryModel::refresh()
 {
-    m_shownDecks = m_services ? m_services->library().filterDecks(m_searchText) : QList<Deck>();
-    const std::optional<Deck>* active = m_services ? &m_services->game().activeDeck() : nullptr;
+    m_shownDecks = services() ? services()->library().filterDecks(searchText()) : QList<Deck>();
+    setShownCount(m_shownDecks.size());
+    const std::optional<Deck>* active = services() ? &services()->game().activeDeck() : nullptr;
     QList<QVariantList> rows;
     rows.reserve(m_shownDecks.size());
     for (const Deck& deck : std::as_const(m_shownDecks)) {
         rows.append({idText(deck.id), deck.name, deck.subject, countText(deck), dateText(deck),
                      active && active->has_value() && (*active)->id == deck.id});
     }
-    m_cards->setRows(std::move(rows));
-    Q_EMIT contentChanged();
+    cards()->setRows(std::move(rows));
 }
 
 QString DeckLibraryModel::sheetKind() const
@@ -212,7 +150,7 @@ QString DeckLibraryModel::sheetKind() const
 
 void DeckLibraryModel::setSheet(std::optional<Sheet> sheet)
 {
-    if (!m_services) {
+    if (!services()) {
         sheet.reset();
     }
     // The models of the closing sheet are deleted later, so the closing sheet's bindings never read a deleted
@@ -229,12 +167,12 @@ void DeckLibraryModel::setSheet(std::optional<Sheet> sheet)
     m_sheet = std::move(sheet);
     if (m_sheet) {
         if (const auto* editor = std::get_if<EditorSheet>(&*m_sheet)) {
-            m_editor = new DeckEditorSheetWrapper(*m_services, editor->deck, this);
+            m_editor = new DeckEditorSheetWrapper(*services(), editor->deck, this);
             connect(m_editor, &DeckEditorSheetWrapper::dismissed, this, &DeckLibraryModel::closeSheet);
         } else if (const auto* review = std::get_if<ReviewSheet>(&*m_sheet)) {
             m_review->present(review->draft);
         } else if (std::get<PlainSheet>(*m_sheet) == PlainSheet::contentLibrary) {
-            m_contentLibrary = new ContentLibraryModel(*m_services, this);
+            m_contentLibrary = new ContentLibraryModel(*services(), this);
         } else if (std::get<PlainSheet>(*m_sheet) == PlainSheet::paste) {
             m_paste = new PasteImportModel(this);
             connect(m_paste, &PasteImportModel::draftReady, this,
@@ -261,11 +199,11 @@ void DeckLibraryModel::setSheet(std::optional<Sheet> sheet)
 
 void DeckLibraryModel::createBlankDeck()
 {
-    if (!m_services) {
+    if (!services()) {
         return;
     }
     // Not saved here: the editor sheet puts it into the list at its first change, and its autosave on disk.
-    Deck deck = Deck::make(QStringLiteral("New Deck"), m_services->scheduler().wallNow());
+    Deck deck = Deck::make(QStringLiteral("New Deck"), services()->scheduler().wallNow());
     setSheet(EditorSheet{std::move(deck)});
 }
 
@@ -308,15 +246,10 @@ void DeckLibraryModel::closeSheet()
 void DeckLibraryModel::presentAfterDismiss(Sheet next)
 {
     setSheet(std::nullopt);
-    if (!m_services) {
+    if (!services()) {
         return;
     }
-    std::weak_ptr<bool> alive = m_alive;
-    m_services->scheduler().post([this, alive, next = std::move(next)]() mutable {
-        if (alive.lock()) {
-            setSheet(std::move(next));
-        }
-    });
+    post([this, next = std::move(next)]() mutable { setSheet(std::move(next)); });
 }
 
 void DeckLibraryModel::showReview(DeckImportCoordinator::Draft draft)
@@ -334,7 +267,7 @@ void DeckLibraryModel::onReviewClosed()
 
 void DeckLibraryModel::acceptImport(const Deck& deck)
 {
-    if (!m_services) {
+    if (!services()) {
         return;
     }
     std::optional<DeckImportCoordinator::Draft> reviewed;
@@ -344,8 +277,8 @@ void DeckLibraryModel::acceptImport(const Deck& deck)
         reviewed->deck.name = deck.name;
         reviewed->deck.subject = deck.subject;
     }
-    std::weak_ptr<bool> alive = m_alive;
-    m_services->library().saveDeck(deck, [this, alive, deck, reviewed](std::exception_ptr error) {
+    std::weak_ptr<bool> alive = aliveToken();
+    services()->library().saveDeck(deck, [this, alive, deck, reviewed](std::exception_ptr error) {
         if (!alive.lock()) {
             return;
         }
@@ -362,16 +295,13 @@ void DeckLibraryModel::acceptImport(const Deck& deck)
 void DeckLibraryModel::importChosenFile(const QUrl& file)
 {
     const auto path = DialogSavePanel::localPath(file);
-    if (!path || !m_services) {
+    if (!path || !services()) {
         return;
     }
-    ++m_readsInFlight;
-    if (m_readsInFlight == 1) {
-        Q_EMIT isReadingFileChanged();
-    }
-    std::weak_ptr<bool> alive = m_alive;
+    beginRead();
+    std::weak_ptr<bool> alive = aliveToken();
     DeckImportCoordinator::importFile(
-        m_services->scheduler(), *path,
+        services()->scheduler(), *path,
         [this, alive](std::optional<DeckImportCoordinator::Draft> draft, std::exception_ptr error) {
             if (!alive.lock()) {
                 return;
@@ -381,34 +311,8 @@ void DeckLibraryModel::importChosenFile(const QUrl& file)
             } else {
                 setImportError(describeError(error));
             }
-            // Overlapping reads: the first to finish ends the indicator.
-            if (m_readsInFlight > 0) {
-                m_readsInFlight = 0;
-                Q_EMIT isReadingFileChanged();
-            }
+            endReads();
         });
-}
-
-bool DeckLibraryModel::dropFiles(const QList<QUrl>& files)
-{
-    if (files.isEmpty()) {
-        return false;
-    }
-    // Only the first item counts; one that names no local file ends the drop quietly.
-    const QUrl& first = files.first();
-    if (!first.isLocalFile()) {
-        return true;
-    }
-    const QString path = first.toLocalFile();
-    if (m_services) {
-        std::weak_ptr<bool> alive = m_alive;
-        m_services->scheduler().post([this, alive, path] {
-            if (alive.lock()) {
-                importDroppedFile(path);
-            }
-        });
-    }
-    return true;
 }
 
 void DeckLibraryModel::importDroppedFile(const QString& path)
@@ -441,9 +345,9 @@ void DeckLibraryModel::editCard(int row)
 
 void DeckLibraryModel::duplicateCard(int row)
 {
-    if (const Deck* deck = deckAt(row); deck && m_services) {
+    if (const Deck* deck = deckAt(row); deck && services()) {
         // A failed duplicate leaves the grid as it was; there is nothing the teacher could do about it here.
-        m_services->library().duplicateDeck(*deck);
+        services()->library().duplicateDeck(*deck);
     }
 }
 
@@ -455,26 +359,6 @@ void DeckLibraryModel::deleteCard(int row)
     }
 }
 
-void DeckLibraryModel::confirmDeletion()
-{
-    if (!m_confirmDelete) {
-        return;
-    }
-    if (m_services) {
-        // The card goes when the deletion has finished; a failed one leaves it in the grid.
-        m_services->library().deleteDeck(*m_confirmDelete);
-    }
-    cancelDeletion();
-}
-
-void DeckLibraryModel::cancelDeletion()
-{
-    if (m_confirmDelete) {
-        m_confirmDelete.reset();
-        Q_EMIT confirmDeleteChanged();
-    }
-}
-
 void DeckLibraryModel::exportCard(int row, int format)
 {
     const Deck* deck = deckAt(row);
@@ -482,7 +366,7 @@ void DeckLibraryModel::exportCard(int row, int format)
     if (!deck || !panel || format < 0 || format >= int(DeckExporter::allFormats().size())) {
         return;
     }
-    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<bool> alive = aliveToken();
     DeckExporter::exportDeck(*panel, *deck, DeckExporter::allFormats().at(format),
                              [this, alive](std::optional<QString>, std::exception_ptr error) {
                                  if (error && alive.lock()) {
@@ -498,7 +382,7 @@ void DeckLibraryModel::printCard(int row, int style)
     if (!deck || !panel || (style != 0 && style != 1)) {
         return;
     }
-    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<bool> alive = aliveToken();
     DeckPrinter::saveDeckPDF(*panel, *deck, style == 0 ? DeckPrinter::Style::quiz : DeckPrinter::Style::answerKey,
                              [this, alive](std::optional<QString>, std::exception_ptr error) {
                                  if (error && alive.lock()) {
@@ -507,17 +391,9 @@ void DeckLibraryModel::printCard(int row, int style)
                              });
 }
 
-void DeckLibraryModel::setImportError(std::optional<QString> text)
-{
-    if (m_importError != text) {
-        m_importError = std::move(text);
-        Q_EMIT importErrorChanged();
-    }
-}
-
 void DeckLibraryModel::dismissImportError()
 {
-    setImportError(std::nullopt);
+    LibraryScreenModel::dismissImportError();
     if (m_draftToReview) {
         auto draft = std::move(*m_draftToReview);
         m_draftToReview.reset();
@@ -525,27 +401,14 @@ void DeckLibraryModel::dismissImportError()
     }
 }
 
-void DeckLibraryModel::downloadTemplate()
+void DeckLibraryModel::deleteConfirmed()
 {
-    SavePanel* panel = savePanel();
-    if (!panel) {
-        return;
-    }
-    std::weak_ptr<bool> alive = m_alive;
-    saveTemplateFile(*panel, kQuizTemplateFileName, quizTemplateCSV(), [this, alive](const WarningAlert& alert) {
-        if (alive.lock()) {
-            m_warning = alert;
-            Q_EMIT warningChanged();
-        }
-    });
+    services()->library().deleteDeck(*m_confirmDelete);
 }
 
-void DeckLibraryModel::dismissWarning()
+std::pair<QString, QString> DeckLibraryModel::templateFile() const
 {
-    if (m_warning) {
-        m_warning.reset();
-        Q_EMIT warningChanged();
-    }
+    return {kQuizTemplateFileName, quizTemplateCSV()};
 }
 
 } // namespace tallyhoop

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "editor/CardRows.h"
 #include "editor/ContentLibraryModel.h"
 #include "editor/DeckEditorSheetWrapper.h"
 #include "editor/GenerateDeckModel.h"
 #include "editor/ImportReviewModel.h"
-#include "editor/LibraryServices.h"
+#include "editor/LibraryScreenModel.h"
 #include "editor/PasteImportModel.h"
 #include "import/DeckImportCoordinator.h"
-#include "library/SavePanel.h"
-#include "ui/DialogSavePanel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,25 +27,12 @@ namespace tallyhoop {
 // One sheet at a time hangs on `activeSheet`, whose id names it: "editor-<deck id>", "review-<draft id>",
 // "contentLibrary", "paste" or "generate". Going from one sheet to the next closes the first and opens the next on a
 // later turn of the main thread, so a sheet never closes and opens in the same update. Main thread only.
-class DeckLibraryModel : public QObject
+class DeckLibraryModel : public LibraryScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(tallyhoop::LibraryServices* services READ services WRITE setServices NOTIFY servicesChanged)
-    Q_PROPERTY(
-        tallyhoop::DialogSavePanel* savePanel READ dialogSavePanel WRITE setDialogSavePanel NOTIFY savePanelChanged)
-    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY contentChanged)
-    Q_PROPERTY(bool isReadingFile READ isReadingFile NOTIFY isReadingFileChanged)
-    Q_PROPERTY(bool isDropTargeted READ isDropTargeted WRITE setDropTargeted NOTIFY isDropTargetedChanged)
-    // "loading", "grid" or "empty".
-    Q_PROPERTY(QString content READ content NOTIFY contentChanged)
-    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY contentChanged)
-    Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY contentChanged)
-    Q_PROPERTY(bool showsCreateButton READ showsCreateButton NOTIFY contentChanged)
-    // Roles: deckId, name, subject, countText, dateText, active.
-    Q_PROPERTY(QAbstractListModel* cards READ cards CONSTANT)
+    // Card roles: deckId, name, subject, countText, dateText, active.
     Q_PROPERTY(QString activeSheet READ activeSheet NOTIFY activeSheetChanged)
     // The case of the sheet: "editor", "review", "contentLibrary", "paste", "generate" or empty.
     Q_PROPERTY(QString sheetKind READ sheetKind NOTIFY activeSheetChanged)
@@ -59,13 +43,6 @@ class DeckLibraryModel : public QObject
     Q_PROPERTY(tallyhoop::GenerateDeckModel* generate READ generate NOTIFY activeSheetChanged)
     // The language model's cached availability is `available`: the New Deck menu offers "Draft from a Topic…".
     Q_PROPERTY(bool canDraftFromTopic READ canDraftFromTopic NOTIFY canDraftFromTopicChanged)
-    Q_PROPERTY(bool hasImportError READ hasImportError NOTIFY importErrorChanged)
-    Q_PROPERTY(QString importError READ importError NOTIFY importErrorChanged)
-    Q_PROPERTY(bool confirmsDelete READ confirmsDelete NOTIFY confirmDeleteChanged)
-    Q_PROPERTY(QString deleteMessage READ deleteMessage NOTIFY confirmDeleteChanged)
-    Q_PROPERTY(bool hasWarning READ hasWarning NOTIFY warningChanged)
-    Q_PROPERTY(QString warningTitle READ warningTitle NOTIFY warningChanged)
-    Q_PROPERTY(QString warningText READ warningText NOTIFY warningChanged)
     Q_PROPERTY(QStringList importNameFilters READ importNameFilters CONSTANT)
 
 public:
@@ -92,13 +69,6 @@ public:
     explicit DeckLibraryModel(QObject* parent = nullptr);
     ~DeckLibraryModel() override;
 
-    LibraryServices* services() const { return m_services; }
-    void setServices(LibraryServices* services);
-    DialogSavePanel* dialogSavePanel() const { return m_dialogSavePanel; }
-    void setDialogSavePanel(DialogSavePanel* panel);
-    // Where exports, prints and the template ask for a place (tests hand a scripted one).
-    void setSavePanel(SavePanel* panel) { m_savePanel = panel; }
-
     // "12 Q"; the creation date in the locale's short format.
     static QString countText(const Deck& deck);
     static QString dateText(const Deck& deck);
@@ -109,17 +79,6 @@ public:
     // "\"<name>\" will be permanently deleted."
     static QString deleteMessageFor(const Deck& deck);
 
-    QString searchText() const { return m_searchText; }
-    void setSearchText(const QString& text);
-    bool isLoading() const { return m_services && m_services->library().isLoading(); }
-    bool isReadingFile() const { return m_readsInFlight > 0; }
-    bool isDropTargeted() const { return m_isDropTargeted; }
-    void setDropTargeted(bool targeted);
-    QString content() const;
-    QString emptyTitle() const;
-    QString emptyMessage() const;
-    bool showsCreateButton() const { return m_searchText.isEmpty(); }
-    QAbstractListModel* cards() const { return m_cards; }
     const QList<Deck>& shownDecks() const { return m_shownDecks; }
     QString activeSheet() const { return m_sheet ? sheetId(*m_sheet) : QString(); }
     QString sheetKind() const;
@@ -130,13 +89,8 @@ public:
     PasteImportModel* paste() const { return m_paste; }
     GenerateDeckModel* generate() const { return m_generate; }
     bool canDraftFromTopic() const;
-    bool hasImportError() const { return m_importError.has_value(); }
-    QString importError() const { return m_importError.value_or(QString()); }
-    bool confirmsDelete() const { return m_confirmDelete.has_value(); }
-    QString deleteMessage() const { return m_confirmDelete ? deleteMessageFor(*m_confirmDelete) : QString(); }
-    bool hasWarning() const { return m_warning.has_value(); }
-    QString warningTitle() const { return m_warning ? m_warning->message : QString(); }
-    QString warningText() const { return m_warning ? m_warning->informativeText : QString(); }
+    bool confirmsDelete() const override { return m_confirmDelete.has_value(); }
+    QString deleteMessage() const override { return m_confirmDelete ? deleteMessageFor(*m_confirmDelete) : QString(); }
     static QStringList importNameFilters();
 
     // Opening a sheet from none, and closing the one shown.
@@ -152,10 +106,9 @@ public:
     void showReview(DeckImportCoordinator::Draft draft);
     void acceptImport(const Deck& deck);
 
-    // The open panel's file; a dropped list, of which only the first local file counts (false: nothing to read).
+    // The open panel's file.
     Q_INVOKABLE void importChosenFile(const QUrl& file);
-    Q_INVOKABLE bool dropFiles(const QList<QUrl>& files);
-    void importDroppedFile(const QString& path);
+    void importDroppedFile(const QString& path) override;
 
     // The card actions, by row of the grid.
     Q_INVOKABLE void tapCard(int row);
@@ -166,45 +119,25 @@ public:
     Q_INVOKABLE void exportCard(int row, int format);
     Q_INVOKABLE void printCard(int row, int style);
 
-    // The alerts' buttons.
-    Q_INVOKABLE void confirmDeletion();
-    Q_INVOKABLE void cancelDeletion();
-    Q_INVOKABLE void dismissImportError();
-    Q_INVOKABLE void dismissWarning();
-
-    Q_INVOKABLE void downloadTemplate();
+    void dismissImportError() override;
 
 Q_SIGNALS:
-    // A card was tapped: the deck step makes that deck the game's.
-    void select(const QString& deckId);
-    void servicesChanged();
-    void savePanelChanged();
-    void searchTextChanged();
-    void contentChanged();
-    void isReadingFileChanged();
-    void isDropTargetedChanged();
     void activeSheetChanged();
-    void importErrorChanged();
-    void confirmDeleteChanged();
-    void warningChanged();
     void canDraftFromTopicChanged();
 
+protected:
+    QList<QMetaObject::Connection> watch(LibraryServices& services) override;
+    void refresh() override;
+    void deleteConfirmed() override;
+    void forgetDeletion() override { m_confirmDelete.reset(); }
+    std::pair<QString, QString> templateFile() const override;
+
 private:
-    void refresh();
     void setSheet(std::optional<Sheet> sheet);
-    void setImportError(std::optional<QString> text);
     void onReviewClosed();
-    SavePanel* savePanel() const;
     const Deck* deckAt(int row) const;
 
-    QPointer<LibraryServices> m_services;
-    QPointer<DialogSavePanel> m_dialogSavePanel;
-    SavePanel* m_savePanel = nullptr;
-    QString m_searchText;
-    int m_readsInFlight = 0;
-    bool m_isDropTargeted = false;
     QList<Deck> m_shownDecks;
-    CardRows* m_cards;
     std::optional<Sheet> m_sheet;
     DeckEditorSheetWrapper* m_editor = nullptr;
     ContentLibraryModel* m_contentLibrary = nullptr;
@@ -213,13 +146,8 @@ private:
     ImportReviewModel* m_review;
     // A reviewed draft whose save failed: shown again once the teacher has read the error.
     std::optional<DeckImportCoordinator::Draft> m_draftToReview;
-    std::optional<QString> m_importError;
     std::optional<Deck> m_confirmDelete;
-    std::optional<WarningAlert> m_warning;
-    QList<QMetaObject::Connection> m_connections;
     QPointer<DeckGenerator> m_generator;
-    // Outlives any hop this screen posted: a hop that lands after the screen is gone does nothing.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace tallyhoop

@@ -47,60 +47,14 @@ Item {
 
     readonly property color secondaryText: Theme.alpha(system.windowText, 0.62)
 
-    // The header's buttons: an accent symbol and title, a light fill while hovered or while its menu is open.
-    component HeaderButton: AbstractButton {
-        id: menuButton
-        property string iconName
-        property Menu menu
-        implicitWidth: menuRow.implicitWidth + 12
-        implicitHeight: 28
-        focusPolicy: Qt.TabFocus
-        Accessible.name: text
-        onClicked: {
-            if (menu)
-                menu.open();
-        }
-        FocusRing {}
-        background: Rectangle {
-            radius: 6
-            color: menuButton.hovered || (menuButton.menu && menuButton.menu.visible)
-                   ? Theme.alpha(system.windowText, 0.08) : "transparent"
-        }
-        contentItem: Item {
-            Row {
-                id: menuRow
-                anchors.centerIn: parent
-                spacing: 5
-                Icon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: menuButton.iconName
-                    size: 14
-                    color: Theme.accent
-                }
-                UiText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: menuButton.text
-                    font.pixelSize: Theme.callout
-                    color: Theme.accent
-                }
-            }
-        }
+    // Over the header and the cards, so its message stays readable whatever lies beneath.
+    LibraryDropLayer {
+        anchors.fill: parent
+        z: 1
+        libraryModel: library
+        hint: "CSV · Kahoot .xlsx · Tallyhoop deck · PDF · photo · text"
     }
 
-    // Behind the header and the cards: a file dragged over the screen lights it up; a drop reads the first file.
-    DropArea {
-        id: dropArea
-        objectName: "libraryDropArea"
-        anchors.fill: parent
-        keys: ["text/uri-list"]
-        onEntered: library.isDropTargeted = true
-        onExited: library.isDropTargeted = false
-        onDropped: drop => {
-            library.isDropTargeted = false;
-            if (library.dropFiles(drop.urls))
-                drop.accept(Qt.CopyAction);
-        }
-    }
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -149,7 +103,7 @@ Item {
                     Layout.preferredWidth: 20
                     Layout.preferredHeight: 20
                 }
-                HeaderButton {
+                LibraryMenuButton {
                     objectName: "library.newDeckMenu"
                     text: "New Deck"
                     iconName: "plus"
@@ -182,7 +136,7 @@ Item {
                         }
                     }
                 }
-                HeaderButton {
+                LibraryMenuButton {
                     objectName: "library.importMenu"
                     text: "Import"
                     iconName: "square.and.arrow.down"
@@ -300,75 +254,18 @@ Item {
                 }
             }
 
-            Column {
-                objectName: "library.empty"
+            LibraryEmptyState {
                 anchors.centerIn: parent
                 width: parent.width - 40
-                visible: library.content === "empty"
-                spacing: 16
-                Icon {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    name: "rectangle.stack.badge.plus"
-                    size: 52
-                    color: view.secondaryText
-                }
-                UiText {
-                    objectName: "library.emptyTitle"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: library.emptyTitle
-                    font.pixelSize: Theme.title3
-                    font.bold: true
-                    color: system.windowText
-                }
-                UiText {
-                    objectName: "library.emptyMessage"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: library.emptyMessage
-                    font.pixelSize: Theme.callout
-                    color: view.secondaryText
-                }
+                libraryModel: library
+                namePrefix: "library"
+                iconName: "rectangle.stack.badge.plus"
                 PlainButton {
                     objectName: "library.createNewDeck"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    visible: library.showsCreateButton
                     text: "Create New Deck"
                     highlighted: true
                     onClicked: library.createBlankDeck()
                 }
-            }
-        }
-    }
-
-    Rectangle {
-        objectName: "dropOverlay"
-        anchors.fill: parent
-        visible: library.isDropTargeted
-        // Over the cards, so the message stays readable whatever lies beneath.
-        z: 1
-        color: Theme.alpha(system.window, 0.92)
-        border.width: 3
-        border.color: Theme.accent
-        Column {
-            anchors.centerIn: parent
-            spacing: 12
-            Icon {
-                anchors.horizontalCenter: parent.horizontalCenter
-                name: "doc.badge.plus"
-                size: 48
-                color: Theme.accent
-            }
-            UiText {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "Drop to import"
-                font.pixelSize: Theme.title3
-                font.bold: true
-                color: Theme.accent
-            }
-            UiText {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "CSV · Kahoot .xlsx · Tallyhoop deck · PDF · photo · text"
-                font.pixelSize: Theme.caption
-                color: view.secondaryText
             }
         }
     }
@@ -436,78 +333,26 @@ Item {
         }
     }
 
-    BoundDialog {
+    LibraryMessageAlert {
         objectName: "library.importErrorAlert"
-        parent: Overlay.overlay
+        namePrefix: "library.importError"
         title: "Import Error"
-        width: 420
         shown: library.hasImportError
-        defaultButton: importErrorOk
+        message: library.importError
         onDismissed: library.dismissImportError()
-        contentItem: UiText {
-            objectName: "library.importErrorText"
-            text: library.importError
-            color: system.windowText
-            wrapMode: Text.Wrap
-        }
-        footer: DialogButtonBox {
-            PlainButton {
-                id: importErrorOk
-                objectName: "library.importErrorOk"
-                text: "OK"
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-        }
     }
-    BoundDialog {
+    LibraryDeleteAlert {
         objectName: "library.deleteAlert"
-        parent: Overlay.overlay
+        namePrefix: "library.delete"
         title: "Delete Deck?"
-        width: 400
-        shown: library.confirmsDelete
-        onDismissed: library.cancelDeletion()
-        contentItem: UiText {
-            objectName: "library.deleteAlertText"
-            text: library.deleteMessage
-            color: system.windowText
-            wrapMode: Text.Wrap
-        }
-        footer: DialogButtonBox {
-            PlainButton {
-                objectName: "library.deleteCancel"
-                text: "Cancel"
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            PlainButton {
-                objectName: "library.deleteConfirm"
-                text: "Delete"
-                palette.buttonText: Theme.red
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                onClicked: library.confirmDeletion()
-            }
-        }
+        libraryModel: library
     }
-    BoundDialog {
+    LibraryMessageAlert {
         objectName: "library.warningAlert"
-        parent: Overlay.overlay
+        namePrefix: "library.warning"
         title: library.warningTitle
-        width: 420
         shown: library.hasWarning
-        defaultButton: warningOk
+        message: library.warningText
         onDismissed: library.dismissWarning()
-        contentItem: UiText {
-            objectName: "library.warningText"
-            text: library.warningText
-            color: system.windowText
-            wrapMode: Text.Wrap
-        }
-        footer: DialogButtonBox {
-            PlainButton {
-                id: warningOk
-                objectName: "library.warningOk"
-                text: "OK"
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-        }
     }
 }

@@ -1,8 +1,335 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Tallyhoop.Ui
 import Tallyhoop.Editor
 
-// The Jeopardy board library: a click on a board card emits `select` with the board's id.
-LibraryShelf {
+// The Jeopardy board library: the library's boards as cards (the game's board outlined), a search, the built-in
+// content library, New Board, the Import menu, a drop target for files, and one sheet at a time. A tap on a card,
+// and "Use This Board" in the preview or the editor, emit `select` with the board's id.
+Item {
+    id: view
+
+    property LibraryServices services
+    signal select(string itemId)
+
     objectName: "boardLibraryView"
-    boards: true
+
+    JeopardyBoardLibraryModel {
+        id: boards
+        objectName: "boardLibraryModel"
+        services: view.services
+        savePanel: saveDialog.panel
+        onSelect: boardId => view.select(boardId)
+    }
+    SystemPalette {
+        id: system
+    }
+    SaveFileDialog {
+        id: saveDialog
+        dialogObjectName: "librarySaveDialog"
+    }
+    FileDialog {
+        id: csvDialog
+        objectName: "importCSVDialog"
+        parentWindow: view.Window.window
+        title: "Select a Jeopardy CSV file (Category, Points, Clue, Answer columns)"
+        fileMode: FileDialog.OpenFile
+        nameFilters: boards.csvNameFilters
+        onAccepted: boards.importCSV(selectedFile)
+    }
+    FileDialog {
+        id: boardFileDialog
+        objectName: "importBoardFileDialog"
+        parentWindow: view.Window.window
+        title: "Select a Tallyhoop Jeopardy board file"
+        fileMode: FileDialog.OpenFile
+        nameFilters: boards.boardFileNameFilters
+        onAccepted: boards.importBoardFile(selectedFile)
+    }
+
+    readonly property color secondaryText: Theme.alpha(system.windowText, 0.62)
+
+    // Over the header and the cards, so its message stays readable whatever lies beneath.
+    LibraryDropLayer {
+        anchors.fill: parent
+        z: 1
+        libraryModel: boards
+        hint: "Jeopardy CSV · Tallyhoop board file"
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: headerRow.implicitHeight + 20
+            color: Theme.alpha(system.window, 0.85)
+
+            RowLayout {
+                id: headerRow
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                anchors.rightMargin: 14
+                spacing: 10
+
+                Icon {
+                    name: "magnifyingglass"
+                    size: 14
+                    color: view.secondaryText
+                }
+                TextField {
+                    objectName: "boards.search"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: 320
+                    placeholderText: "Search boards"
+                    background: null
+                    text: boards.searchText
+                    onTextEdited: boards.searchText = text
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                PlainButton {
+                    objectName: "boards.contentLibrary"
+                    text: "Content Library"
+                    font.pixelSize: Theme.callout
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Browse built-in Jeopardy boards"
+                    onClicked: boards.openContentLibrary()
+                }
+                BusyIndicator {
+                    objectName: "boards.reading"
+                    visible: boards.isReadingFile
+                    running: visible
+                    Layout.preferredWidth: 20
+                    Layout.preferredHeight: 20
+                }
+                PlainButton {
+                    objectName: "boards.new"
+                    text: "New Board"
+                    highlighted: true
+                    font.pixelSize: Theme.callout
+                    onClicked: boards.createBoard()
+                }
+                LibraryMenuButton {
+                    objectName: "boards.importMenu"
+                    text: "Import"
+                    iconName: "square.and.arrow.down"
+                    menu: Menu {
+                        objectName: "boardImportMenu"
+                        y: parent ? parent.height : 0
+                        PlainMenuItem {
+                            objectName: "boards.import.csv"
+                            text: "Import CSV…"
+                            onTriggered: csvDialog.open()
+                        }
+                        PlainMenuItem {
+                            objectName: "boards.import.boardFile"
+                            text: "Import Board File…"
+                            onTriggered: boardFileDialog.open()
+                        }
+                        MenuSeparator {}
+                        PlainMenuItem {
+                            objectName: "boards.import.template"
+                            text: "Download CSV Template"
+                            onTriggered: boards.downloadTemplate()
+                        }
+                    }
+                }
+            }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.alpha(system.windowText, 0.15)
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "boards.loading"
+                anchors.centerIn: parent
+                visible: boards.content === "loading"
+                running: visible
+            }
+
+            GridView {
+                id: grid
+                objectName: "boards.grid"
+                anchors.fill: parent
+                anchors.margins: 14
+                visible: boards.content === "grid"
+                clip: true
+                // Columns of 220 to 300 wide with 12 between them: as many as fit at 220, spread to fill the width.
+                readonly property int columns: Math.max(1, Math.floor((width + 12) / (220 + 12)))
+                readonly property real columnWidth: Math.min(300, (width + 12) / columns - 12)
+                cellWidth: columnWidth + 12
+                // Room for a name and a category line of two lines each above the footer.
+                cellHeight: 164
+                model: boards.cards
+                ScrollBar.vertical: ScrollBar {
+                    policy: ScrollBar.AlwaysOn
+                    visible: grid.contentHeight > grid.height
+                }
+                delegate: Item {
+                    id: cell
+                    required property int index
+                    required property string boardId
+                    required property string name
+                    required property string categoryPreview
+                    required property string sizeText
+                    required property string blankText
+                    required property bool hasDailyDouble
+                    required property bool hasFinalRound
+                    required property string dateText
+                    required property string summary
+                    required property bool active
+                    objectName: "boardCell" + index
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+                    JeopardyBoardCard {
+                        width: grid.columnWidth
+                        height: grid.cellHeight - 12
+                        name: cell.name
+                        categoryPreview: cell.categoryPreview
+                        sizeText: cell.sizeText
+                        blankText: cell.blankText
+                        hasDailyDouble: cell.hasDailyDouble
+                        hasFinalRound: cell.hasFinalRound
+                        dateText: cell.dateText
+                        summary: cell.summary
+                        active: cell.active
+                        onTapped: boards.tapCard(cell.index)
+                        onEdit: boards.editCard(cell.index)
+                        onPreview: boards.previewCard(cell.index)
+                        onDuplicate: boards.duplicateCard(cell.index)
+                        onRemove: boards.deleteCard(cell.index)
+                        onExportAs: format => boards.exportCard(cell.index, format)
+                        onPrintAs: style => boards.printCard(cell.index, style)
+                    }
+                }
+            }
+
+            LibraryEmptyState {
+                anchors.centerIn: parent
+                width: parent.width - 40
+                libraryModel: boards
+                namePrefix: "boards"
+                iconName: "rectangle.grid.3x2"
+                PlainButton {
+                    objectName: "boards.createNewBoard"
+                    text: "Create New Board"
+                    highlighted: true
+                    onClicked: boards.createBoard()
+                }
+                PlainButton {
+                    objectName: "boards.emptyContentLibrary"
+                    text: "Content Library"
+                    onClicked: boards.openContentLibrary()
+                }
+            }
+        }
+    }
+
+    // One sheet at a time, made afresh for every sheet id.
+    Component {
+        id: editorSheet
+        SheetDialog {
+            id: editorDialog
+            objectName: "boards.editorSheet"
+            preferredWidth: 1220
+            preferredHeight: 720
+            closePolicy: Popup.NoAutoClose
+            // The sheet goes with its value (the editor's "Done" or "Use This Board"), so the loader restores the
+            // window's minimum before dropping it.
+            function leave() {
+                editorContent.restoreWindowMinimum(view.Window.window);
+            }
+            onOpened: editorContent.raiseWindowMinimum(view.Window.window)
+            contentItem: BoardEditorSheet {
+                id: editorContent
+                wrapper: boards.editor
+            }
+        }
+    }
+    Component {
+        id: previewSheet
+        SheetDialog {
+            objectName: "boards.previewSheet"
+            preferredWidth: 600
+            preferredHeight: 480
+            onDismissed: boards.closeSheet()
+            contentItem: JeopardyBoardPreviewSheet {
+                preview: boards.preview
+                onClose: boards.closeSheet()
+            }
+        }
+    }
+    Component {
+        id: contentLibrarySheet
+        SheetDialog {
+            objectName: "boards.contentLibrarySheet"
+            preferredWidth: 820
+            preferredHeight: 600
+            onDismissed: boards.closeSheet()
+            contentItem: ContentLibraryView {
+                model: boards.contentLibrary
+                onDone: boards.closeSheet()
+            }
+        }
+    }
+    Loader {
+        id: sheetLoader
+        function reload() {
+            if (item && item.leave)
+                item.leave();
+            sourceComponent = null;
+            const kind = boards.sheetKind;
+            sourceComponent = kind === "editor" ? editorSheet
+                            : kind === "preview" ? previewSheet
+                            : kind === "contentLibrary" ? contentLibrarySheet : null;
+        }
+        Connections {
+            target: boards
+            function onActiveSheetChanged() {
+                sheetLoader.reload();
+            }
+        }
+    }
+
+    LibraryDeleteAlert {
+        objectName: "boards.deleteAlert"
+        namePrefix: "boards.delete"
+        title: "Delete Board?"
+        libraryModel: boards
+    }
+    LibraryMessageAlert {
+        objectName: "boards.importErrorAlert"
+        namePrefix: "boards.importError"
+        title: "Import Error"
+        shown: boards.hasImportError
+        message: boards.importError
+        onDismissed: boards.dismissImportError()
+    }
+    LibraryMessageAlert {
+        objectName: "boards.importSuccessAlert"
+        namePrefix: "boards.importSuccess"
+        title: "Board Imported"
+        shown: boards.hasImportSuccess
+        message: boards.importSuccess
+        onDismissed: boards.dismissImportSuccess()
+    }
+    LibraryMessageAlert {
+        objectName: "boards.warningAlert"
+        namePrefix: "boards.warning"
+        title: boards.warningTitle
+        shown: boards.hasWarning
+        message: boards.warningText
+        onDismissed: boards.dismissWarning()
+    }
 }

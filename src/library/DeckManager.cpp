@@ -420,6 +420,7 @@ void DeckManager::submitBoardSave(const JeopardyBoard& stamped, Completion done)
                            QList<JeopardyBoard> boards = self.m_jeopardyBoards;
                            replaceOrPrepend(boards, stamped);
                            self.setBoards(std::move(boards));
+                           Q_EMIT self.boardSaved(stamped);
                        }
                    },
                    std::move(done));
@@ -477,6 +478,11 @@ void DeckManager::addBuiltInBoard(const JeopardyBoard& board, Completion done)
     copy.id = QUuid::createUuid();
     copy.createdAt = stampTime();
     saveBoard(copy, std::move(done));
+}
+
+void DeckManager::duplicateBoard(const JeopardyBoard& board, Completion done)
+{
+    saveBoard(board.duplicated(std::nullopt, stampTime()), std::move(done));
 }
 
 void DeckManager::importBoardCSV(const QString& path, const std::optional<QString>& boardName,

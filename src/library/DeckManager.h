@@ -78,6 +78,8 @@ public:
     void addBuiltInDeck(const Deck& deck, Completion done = {});
     void duplicateDeck(const Deck& deck, Completion done = {});
     void addBuiltInBoard(const JeopardyBoard& board, Completion done = {});
+    // Saves JeopardyBoard::duplicated: new ids throughout, "<name> (copy)", the same picture files.
+    void duplicateBoard(const JeopardyBoard& board, Completion done = {});
     // Reads a Jeopardy CSV file (the board named `boardName`, else after the file without its extension) and saves
     // it; reports the board as read.
     void importBoardCSV(const QString& path, const std::optional<QString>& boardName, BoardImportCompletion done);
@@ -105,6 +107,7 @@ Q_SIGNALS:
     void changed();
     // A save reached the disk and the list; carries the deck as written. Holders of a copy (the game's deck) take it.
     void deckSaved(const tallyhoop::Deck& deck);
+    void boardSaved(const tallyhoop::JeopardyBoard& board);
 
 private:
     // The scheduler's wall time cut to whole seconds, as the files keep it, so a saved value equals its file.

@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
-
 #include "LibraryTestSupport.h"
+
+#include "import/CSVImporter.h"
 
 #include <QDir>
 
@@ -26,9 +27,7 @@ LibraryFixture::LibraryFixture()
                                             boardOf(QStringLiteral("Rivers"), 3, 1)};
             },
     };
-    library = std::make_unique<DeckManager>(
-        scheduler, [](const QString&, const QString&) -> JeopardyBoard { throw std::runtime_error("unused"); },
-        builtIns);
+    library = std::make_unique<DeckManager>(scheduler, &CSVImporter::importJeopardyBoard, builtIns);
     EXPECT_TRUE(settleUntil([&] { return !library->isLoading(); }));
     services = std::make_unique<LibraryServices>(
         LibraryServices::Parts{.library = *library, .game = game, .scheduler = scheduler});

@@ -118,6 +118,13 @@ void DeckStepModel::attach()
             game.setActiveDeck(saved);
         }
     }));
+    // The same for the game's board: a corrected clue or answer is what the class plays.
+    track(connect(&services()->library(), &DeckManager::boardSaved, this, [this](const JeopardyBoard& saved) {
+        GameManager& game = services()->game();
+        if (game.activeJeopardyBoard() && game.activeJeopardyBoard()->id == saved.id) {
+            game.setActiveJeopardyBoard(saved);
+        }
+    }));
     delete m_libraryServices;
     m_libraryServices = new LibraryServices({.library = services()->library(),
                                              .game = game,

@@ -25,12 +25,14 @@ const SETUP = {
   // 4 scoring, 5 timing, 6 display.
   step: (number) => `control:stepRow${number}`,
   deckStep: "control:stepRow2",
-  // The board library's built-in boards, each with its add button.
-  addBuiltIn: (index) => `control:addBuiltIn${index}`,
-  // The deck library's cards by position, and the built-in content library it opens.
+  // The deck and board libraries' cards by position, and the built-in content library each opens (its second tab
+  // holds the boards).
   deckCard: (index) => `control:deckCell${index}`,
-  boardCard: (index) => `control:boardCard${index}`,
+  boardCard: (index) => `control:boardCell${index}`,
   contentLibrary: "control:library.contentLibrary",
+  boardContentLibrary: "control:boards.contentLibrary",
+  contentLibraryBoardsTab: "control:contentLibrary.tab1",
+  builtInBoardAdd: (index) => `control:builtInBoardCell${index}/builtInAdd`,
   builtInDeckAdd: (index) => `control:builtInDeckCell${index}/builtInAdd`,
   builtInDeckPreview: (index) => `control:builtInDeckCell${index}/builtInPreview`,
   deckSummary: "control:deckSummary",
@@ -114,8 +116,8 @@ const RESULTS = {
 
 // A game set up by clicks: the type confirmed; its content (a built-in deck or board added and picked in the content
 // step, a card the library already holds, or a quick poll typed in); the team mode confirmed; the time per question;
-// and "Start Game →" into the lobby. `deck`: `{ builtIn: n }` adds the n-th built-in (a deck through the content
-// library) and picks it, `{ library: n }`
+// and "Start Game →" into the lobby. `deck`: `{ builtIn: n }` adds the n-th built-in deck or board through the
+// content library and picks it, `{ library: n }`
 // picks the n-th card the library shows. `seconds`: 10, 20, 30, 60, "none" for no limit, or null to leave it.
 async function setUpGame(app, { type = "Regular Quiz", seconds = 10, poll = null, deck = { builtIn: 0 },
   teams = "Individual" } = {}) {
@@ -133,7 +135,11 @@ async function setUpGame(app, { type = "Regular Quiz", seconds = 10, poll = null
     const card = boards ? SETUP.boardCard : SETUP.deckCard;
     let index = deck.library;
     if (deck.builtIn !== undefined && boards) {
-      await app.click(SETUP.addBuiltIn(deck.builtIn));
+      await app.click(SETUP.boardContentLibrary);
+      await app.click(SETUP.contentLibraryBoardsTab);
+      await app.click(SETUP.builtInBoardAdd(deck.builtIn));
+      await app.until(SETUP.builtInBoardAdd(deck.builtIn), "enabled", false);
+      await app.key("Escape");
       index = 0;
     } else if (deck.builtIn !== undefined) {
       // A built-in deck comes into the library through the content library; its copy leads the grid.

@@ -3,8 +3,9 @@
 #include "AdmissionSteps.h"
 #include "GameSetupSteps.h"
 
+#include "editor/ContentLibraryModel.h"
 #include "editor/DeckLibraryModel.h"
-#include "editor/LibraryShelfModel.h"
+#include "editor/JeopardyBoardLibraryModel.h"
 #include "setup/wizard/DeckStepModel.h"
 #include "setup/wizard/GameTypeStepModel.h"
 #include "setup/wizard/QuickPollModel.h"
@@ -255,26 +256,46 @@ TEST_F(DeckStepTest, GamesCopyOfItsDeckFollowsASavedEditOnly)
     EXPECT_EQ(game.activeDeck()->id, deck.id) << "another deck's save leaves the game's deck alone";
 }
 
-TEST_F(DeckStepTest, StandInBoardLibraryPicksAndAddsBuiltInCopies)
+TEST_F(DeckStepTest, BoardLibraryPicksAndAddsBuiltInCopies)
 {
     DeckStepModel step;
     step.setServices(services.get());
-    LibraryShelfModel shelf;
-    shelf.setBoards(true);
-    shelf.setServices(step.libraryServices());
-    EXPECT_TRUE(shelf.isEmpty()) << "a fresh library is empty";
-    ASSERT_EQ(shelf.builtIns()->cards().size(), 1);
-    EXPECT_EQ(shelf.builtIns()->cards().at(0).detail, "2 categories · 6 clues");
+    JeopardyBoardLibraryModel boards;
+    boards.setServices(step.libraryServices());
+    QObject::connect(&boards, &JeopardyBoardLibraryModel::select, &step,
+                     qOverload<const QString&>(&DeckStepModel::selectBoard));
+    EXPECT_EQ(boards.content(), "empty") << "a fresh library is empty";
 
-    shelf.addBuiltIn(0);
-    ASSERT_TRUE(settleUntil([&] { return !shelf.isEmpty(); }));
-    const auto card = shelf.items()->cards().at(0);
-    EXPECT_EQ(card.name, "Science Mix");
-    EXPECT_FALSE(card.active);
-    step.selectBoard(card.id);
+    ContentLibraryModel builtIns(*step.libraryServices());
+    builtIns.addBoardAt(0);
+    ASSERT_TRUE(settleUntil([&] { return boards.content() == "grid"; }));
+    EXPECT_EQ(boards.cards()->value(0, "name").toString(), "Science Mix");
+    EXPECT_EQ(boards.cards()->value(0, "sizeText").toString(), "2\u00D73");
+    EXPECT_FALSE(boards.cards()->value(0, "active").toBool());
+    boards.tapCard(0);
     EXPECT_EQ(step.boardSummary(), "\"Science Mix\" selected — 2 categories, 6 clues");
-    EXPECT_TRUE(shelf.items()->cards().at(0).active) << "the chosen one is outlined";
+    EXPECT_TRUE(boards.cards()->value(0, "active").toBool()) << "the chosen one is outlined";
     EXPECT_TRUE(game.stepDeckConfirmed());
+}
+
+TEST_F(DeckStepTest, GameBoardFollowsItsSavedEdits)
+{
+    DeckStepModel step;
+    step.setServices(services.get());
+    JeopardyBoard board = boardOf(2, 2);
+    saveBoard(board);
+    step.selectBoard(board.id.toString());
+    const QString before = game.activeJeopardyBoard()->categories.at(0).clues.at(0).answer;
+
+    JeopardyBoard fixed = library->jeopardyBoards().first();
+    fixed.categories[0].clues[0].answer = QStringLiteral("Corrected");
+    saveBoard(fixed);
+    EXPECT_EQ(game.activeJeopardyBoard()->categories.at(0).clues.at(0).answer, "Corrected")
+        << "the corrected answer is played";
+    EXPECT_NE(before, "Corrected");
+
+    saveBoard(boardOf(1, 1, QStringLiteral("Other")));
+    EXPECT_EQ(game.activeJeopardyBoard()->id, board.id) << "another board's save leaves the game's board alone";
 }
 
 using WheelEntriesTest = WizardFixture;

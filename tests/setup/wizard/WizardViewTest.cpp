@@ -148,7 +148,7 @@ TEST_F(WizardViewTest, DeckAndBoardPagesPickFromTheLibraries)
     game.setSelectedGameType(GameType::jeopardy);
     settle();
     EXPECT_TRUE(visible("boardPage"));
-    click(QStringLiteral("boardCard0"));
+    click(QStringLiteral("boards.boardCard.Rivers"));
     EXPECT_EQ(text("boardSummaryText"), "\"Rivers\" selected — 3 categories, 6 clues");
     harness.screenshot(QStringLiteral("board-page"));
     expectPlainTexts();

@@ -1,0 +1,243 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tallyhoop.Ui
+
+// One tile of the board library: the board's name, its first categories, its size, its blank clues, whether it has
+// a Daily Double and a final round, and when it last changed, on a panel that works as one button, with an actions
+// menu in its top trailing corner. It decides nothing: every click is a signal.
+Item {
+    id: card
+
+    property string name
+    property string categoryPreview
+    property string sizeText
+    // "3 blank", or empty when no clue is blank.
+    property string blankText
+    property bool hasDailyDouble: false
+    property bool hasFinalRound: false
+    property string dateText
+    property string summary
+    property bool active: false
+
+    signal tapped()
+    signal edit()
+    signal preview()
+    signal duplicate()
+    signal remove()
+    signal exportAs(int format)
+    signal printAs(int style)
+
+    objectName: "boards.boardCard." + name
+    implicitHeight: Math.max(118, face.implicitHeight + 28)
+
+    SystemPalette {
+        id: system
+    }
+    readonly property color secondaryText: Theme.alpha(system.text, 0.62)
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: system.base
+        border.width: 1
+        border.color: Theme.alpha(system.text, 0.15)
+    }
+
+    AbstractButton {
+        objectName: "boardCardFace"
+        anchors.fill: parent
+        focusPolicy: Qt.TabFocus
+        Accessible.name: card.summary
+        onClicked: card.tapped()
+    }
+
+    ColumnLayout {
+        id: face
+        anchors.fill: parent
+        anchors.margins: 14
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            Icon {
+                name: "rectangle.grid.3x2.fill"
+                size: 20
+                color: Theme.accent
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Item {
+                implicitWidth: 24
+                implicitHeight: 24
+            }
+        }
+        UiText {
+            objectName: "boardCardName"
+            Layout.fillWidth: true
+            text: card.name
+            font.pixelSize: Theme.callout
+            font.bold: true
+            color: system.text
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+        UiText {
+            objectName: "boardCardCategories"
+            Layout.fillWidth: true
+            visible: card.categoryPreview.length > 0
+            text: card.categoryPreview
+            font.pixelSize: Theme.caption
+            color: card.secondaryText
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+        Item {
+            Layout.fillHeight: true
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            UiText {
+                objectName: "boardCardSize"
+                text: card.sizeText
+                font.pixelSize: Theme.caption2
+                font.family: Theme.monoFamily
+                color: card.secondaryText
+            }
+            Row {
+                objectName: "boardCardBlanks"
+                visible: card.blankText.length > 0
+                spacing: 3
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "exclamationmark.triangle.fill"
+                    size: 10
+                    color: Theme.orange
+                }
+                UiText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: card.blankText
+                    font.pixelSize: Theme.caption2
+                    color: Theme.orange
+                }
+            }
+            Icon {
+                objectName: "boardCardStar"
+                visible: card.hasDailyDouble
+                name: "star.fill"
+                size: 10
+                color: Theme.yellow
+                Accessible.name: "has a Daily Double"
+            }
+            Icon {
+                objectName: "boardCardCrown"
+                visible: card.hasFinalRound
+                name: "crown.fill"
+                size: 10
+                color: Theme.yellow
+                Accessible.name: "has a Final Jeopardy round"
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            UiText {
+                text: card.dateText
+                font.pixelSize: Theme.caption2
+                color: Theme.alpha(system.text, 0.45)
+                maximumLineCount: 1
+            }
+        }
+    }
+
+    // The game's board: the accent outline over the card.
+    Rectangle {
+        objectName: "boardCardOutline"
+        anchors.fill: parent
+        visible: card.active
+        radius: 12
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.accent
+    }
+
+    AbstractButton {
+        id: actions
+        objectName: "boardCardActions"
+        x: parent.width - width - 14
+        y: 14
+        width: 24
+        height: 24
+        focusPolicy: Qt.TabFocus
+        Accessible.name: "Actions for " + card.name
+        contentItem: Icon {
+            name: "ellipsis.circle"
+            size: 20
+            color: card.secondaryText
+        }
+        onClicked: menu.open()
+
+        Menu {
+            id: menu
+            objectName: "boardCardMenu"
+            y: actions.height
+            delegate: PlainMenuItem {}
+
+            PlainMenuItem {
+                objectName: "boardCard.edit"
+                text: "Edit"
+                onTriggered: card.edit()
+            }
+            PlainMenuItem {
+                objectName: "boardCard.preview"
+                text: "Preview"
+                onTriggered: card.preview()
+            }
+            PlainMenuItem {
+                objectName: "boardCard.duplicate"
+                text: "Duplicate"
+                onTriggered: card.duplicate()
+            }
+            MenuSeparator {}
+            Menu {
+                objectName: "boardCard.exportMenu"
+                title: "Export"
+                PlainMenuItem {
+                    objectName: "boardCard.export.csv"
+                    text: "CSV (spreadsheet)"
+                    onTriggered: card.exportAs(0)
+                }
+                PlainMenuItem {
+                    objectName: "boardCard.export.json"
+                    text: "Tallyhoop file"
+                    onTriggered: card.exportAs(1)
+                }
+            }
+            Menu {
+                objectName: "boardCard.printMenu"
+                title: "Print"
+                PlainMenuItem {
+                    objectName: "boardCard.print.quiz"
+                    text: "Clue Sheet (no answers)…"
+                    onTriggered: card.printAs(0)
+                }
+                PlainMenuItem {
+                    objectName: "boardCard.print.answerKey"
+                    text: "Answer Key…"
+                    onTriggered: card.printAs(1)
+                }
+            }
+            MenuSeparator {}
+            PlainMenuItem {
+                objectName: "boardCard.delete"
+                text: "Delete Board"
+                palette.windowText: Theme.red
+                palette.text: Theme.red
+                onTriggered: card.remove()
+            }
+        }
+    }
+}

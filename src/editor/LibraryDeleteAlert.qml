@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls
+import Tallyhoop.Ui
+import Tallyhoop.Editor
+
+// A library's deletion waiting for confirmation: "Delete" deletes, "Cancel" and every other way out leave the item.
+BoundDialog {
+    id: alert
+
+    required property LibraryScreenModel libraryModel
+    property string namePrefix
+
+    SystemPalette {
+        id: system
+    }
+
+    parent: Overlay.overlay
+    width: 400
+    shown: libraryModel.confirmsDelete
+    onDismissed: libraryModel.cancelDeletion()
+    contentItem: UiText {
+        objectName: alert.namePrefix + "AlertText"
+        text: alert.libraryModel.deleteMessage
+        color: system.windowText
+        wrapMode: Text.Wrap
+    }
+    footer: DialogButtonBox {
+        PlainButton {
+            objectName: alert.namePrefix + "Cancel"
+            text: "Cancel"
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        }
+        PlainButton {
+            objectName: alert.namePrefix + "Confirm"
+            text: "Delete"
+            palette.buttonText: Theme.red
+            DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+            onClicked: alert.libraryModel.confirmDeletion()
+        }
+    }
+}

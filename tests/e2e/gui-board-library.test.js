@@ -1,0 +1,114 @@
+"use strict";
+// The board library in the wizard's content step for Jeopardy, by real clicks: a fresh library's empty state, a
+// board file and a CSV imported through the Import menu's open choosers, the CSV template saved, a card duplicated
+// and the copy deleted, a built-in board added from the content library, and the imported board chosen through its
+// preview's "Use This Board".
+const fs = require("node:fs");
+const path = require("node:path");
+const { scenario, GuiHost, DATA, assert } = require("./lib/harness");
+const { SETUP } = require("./lib/teacher");
+
+const BOARD_FILE = path.join(DATA, "final-round.tallyhoopboard");
+const CSV = path.join(DATA, "..", "import", "jeopardy.csv");
+const TEMPLATE_BYTES = 595;
+
+const BOARDS = {
+  empty: "control:boards.empty",
+  emptyTitle: "control:boards.emptyTitle",
+  importMenu: "control:boards.importMenu",
+  importCSV: "control:boards.import.csv",
+  importBoardFile: "control:boards.import.boardFile",
+  template: "control:boards.import.template",
+  imported: "control:boards.importSuccessAlert",
+  importedText: "control:boards.importSuccessText",
+  importedOk: "control:boards.importSuccessOk",
+  cell: (index) => `control:boardCell${index}`,
+  actions: (index) => `control:boardCell${index}/boardCardActions`,
+  duplicate: "control:boardCard.duplicate",
+  preview: "control:boardCard.preview",
+  remove: "control:boardCard.delete",
+  deleteAlert: "control:boards.deleteAlert",
+  deleteText: "control:boards.deleteAlertText",
+  deleteConfirm: "control:boards.deleteConfirm",
+  contentLibrary: "control:boards.contentLibrary",
+  useThisBoard: "control:boardPreview.action",
+};
+
+async function cardCount(app) {
+  return (await app.state()).library.boards.length;
+}
+
+async function acknowledgeImport(app, pattern) {
+  await app.until(BOARDS.imported, "visible", true);
+  assert.match(await app.read(BOARDS.importedText, "text"), pattern);
+  await app.click(BOARDS.importedOk);
+  await app.until(BOARDS.imported, "visible", false);
+}
+
+scenario("the board library imports, saves the template, duplicates, deletes, adds and picks boards", async () => {
+  const app = await GuiHost.start([], "gui-board-library");
+  await app.click(SETUP.gameTypeCard("Jeopardy"));
+  await app.click(SETUP.confirmGameType);
+  await app.until(SETUP.gameTypeConfirmed, "visible", true);
+  await app.click(SETUP.deckStep);
+  await app.until(BOARDS.empty, "visible", true);
+  assert.equal(await app.read(BOARDS.emptyTitle, "text"), "No Jeopardy Boards Yet");
+  await app.shot("control", "40-boards-empty");
+
+  await app.click(BOARDS.importMenu);
+  await app.click(BOARDS.importBoardFile);
+  await app.cmd(`choose ${BOARD_FILE}`);
+  await acknowledgeImport(app, /^"Two Clues and a Final" imported — \d+ categories, \d+ clues\.$/);
+  await app.until(BOARDS.cell(0), "visible", true);
+  await app.shot("control", "41-board-file-imported");
+
+  await app.click(BOARDS.importMenu);
+  await app.click(BOARDS.importCSV);
+  await app.cmd(`choose ${CSV}`);
+  await acknowledgeImport(app, /^"jeopardy" imported/);
+  await app.until(BOARDS.cell(1), "visible", true);
+  assert.equal(await cardCount(app), 2);
+  await app.shot("control", "42-csv-imported");
+
+  await app.click(BOARDS.importMenu);
+  await app.click(BOARDS.template);
+  const saved = (await app.state()).saved;
+  assert.equal(saved.length, 1);
+  const template = fs.readFileSync(saved[0]);
+  assert.equal(template.length, TEMPLATE_BYTES);
+  assert.ok(!template.includes("\r"), "LF line ends");
+
+  // The CSV board leads the grid; its copy goes to the front and is deleted again.
+  await app.click(BOARDS.actions(0));
+  await app.click(BOARDS.duplicate);
+  await app.until(BOARDS.cell(2), "visible", true);
+  await app.shot("control", "43-duplicated");
+  await app.click(BOARDS.actions(0));
+  await app.click(BOARDS.remove);
+  await app.until(BOARDS.deleteAlert, "visible", true);
+  assert.equal(await app.read(BOARDS.deleteText, "text"), '"jeopardy (copy)" will be permanently deleted.');
+  await app.shot("control", "44-delete-board");
+  await app.click(BOARDS.deleteConfirm);
+  await app.until(BOARDS.cell(2), "exists", false);
+  assert.equal(await cardCount(app), 2);
+
+  await app.click(BOARDS.contentLibrary);
+  await app.click(SETUP.contentLibraryBoardsTab);
+  await app.click(SETUP.builtInBoardAdd(0));
+  await app.until(SETUP.builtInBoardAdd(0), "enabled", false);
+  await app.shot("control", "45-content-library");
+  await app.key("Escape");
+  await app.until(BOARDS.cell(2), "visible", true);
+  assert.equal(await cardCount(app), 3);
+
+  // The board file's board is last now: its preview's "Use This Board" makes it the game's.
+  await app.click(BOARDS.actions(2));
+  await app.click(BOARDS.preview);
+  await app.until(BOARDS.useThisBoard, "visible", true);
+  await app.shot("control", "46-preview");
+  await app.click(BOARDS.useThisBoard);
+  await app.until(SETUP.boardSummary, "visible", true);
+  assert.match(await app.read("control:boardSummaryText", "text"), /Two Clues and a Final/);
+  await app.shot("control", "47-board-chosen");
+  await app.quit();
+});

@@ -1,0 +1,246 @@
+#include "LibraryFixture.h"
+#include "QmlHarness.h"
+#include "ScriptedSavePanel.h"
+
+#include "editor/JeopardyBoardLibraryModel.h"
+
+#include "model/StrictJson.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tallyhoop::test {
+namespace {
+
+// The board library screen on an offscreen window over a real library: its states, menus, sheets and alerts as a
+// teacher sees them, each written as a screenshot.
+class JeopardyBoardLibraryViewTest : public LibraryFixture
+{
+protected:
+    QQuickItem* loadView()
+    {
+        QQuickItem* root =
+            harness.load(QStringLiteral("Tallyhoop.Editor"), QStringLiteral("JeopardyBoardLibraryView"),
+                         {{QStringLiteral("services"), QVariant::fromValue(services.get())}}, QSize(1000, 660));
+        model = qobject_cast<JeopardyBoardLibraryModel*>(harness.findObject(QStringLiteral("boardLibraryModel")));
+        EXPECT_NE(model, nullptr);
+        return root;
+    }
+    bool waitFor(const std::function<bool()>& done)
+    {
+        const bool reached = settleUntil([&] {
+            harness.settle();
+            return done();
+        });
+        harness.settle();
+        return reached;
+    }
+    bool shows(const QString& objectName)
+    {
+        QQuickItem* item = harness.find(objectName);
+        return item && item->isVisible();
+    }
+    bool popupOpen(const QString& objectName)
+    {
+        QObject* popup = harness.findObject(objectName);
+        return popup && popup->property("opened").toBool();
+    }
+    QString text(const QString& objectName)
+    {
+        QQuickItem* item = harness.find(objectName);
+        return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(objectName);
+    }
+    QStringList richTexts()
+    {
+        QStringList found;
+        for (const QString& text : QmlHarness::richTexts(harness.window()->contentItem())) {
+            if (!text.startsWith(QLatin1String("QQuickPlaceholderText:"))) {
+                found.append(text);
+            }
+        }
+        return found;
+    }
+    // The item named `name` inside the card of the board named `board`.
+    QQuickItem* inCard(const QString& board, const QString& name)
+    {
+        QQuickItem* card = harness.find(QStringLiteral("boards.boardCard.") + board);
+        return card ? card->findChild<QQuickItem*>(name) : nullptr;
+    }
+    void saveBoard(const JeopardyBoard& board)
+    {
+        bool done = false;
+        library->saveBoard(board, [&](std::exception_ptr) { done = true; });
+        ASSERT_TRUE(settleUntil([&] { return done; }));
+    }
+    // Boards with long names, markup in names, blank clues, a Daily Double and a final round.
+    void addLibraryBoards()
+    {
+        JeopardyBoard marked = boardOf(QStringLiteral("World Rivers"), 6, 5);
+        marked.categories[0].name = QStringLiteral("Africa <b>and</b> Asia");
+        marked.categories[1].clues[2].isDailyDouble = true;
+        marked.finalRound = JeopardyFinalRound{};
+        marked.finalRound->category = QStringLiteral("Deltas");
+        marked.finalRound->clue = QStringLiteral("The largest delta");
+        marked.finalRound->answer = QStringLiteral("Ganges");
+        for (int row = 0; row < 3; ++row) {
+            marked.categories[5].clues[row].text.clear();
+            marked.categories[5].clues[row].answer.clear();
+        }
+        saveBoard(marked);
+        saveBoard(boardOf(QStringLiteral("Fractions"), 3, 3));
+        saveBoard(
+            boardOf(QStringLiteral("The Water Cycle: Evaporation, Condensation, Precipitation and Collection"), 4, 5));
+        saveBoard(JeopardyBoard::make(QStringLiteral("Bare <i>board</i>"), {}));
+    }
+
+    QmlHarness harness;
+    JeopardyBoardLibraryModel* model = nullptr;
+};
+
+TEST_F(JeopardyBoardLibraryViewTest, EmptyStatesAndNewBoard)
+{
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("boards.empty")); }));
+    EXPECT_EQ(text(QStringLiteral("boards.emptyTitle")), QStringLiteral("No Jeopardy Boards Yet"));
+    EXPECT_TRUE(shows(QStringLiteral("boards.createNewBoard")));
+    EXPECT_TRUE(shows(QStringLiteral("boards.emptyContentLibrary")));
+    EXPECT_EQ(richTexts(), QStringList());
+    harness.screenshot(QStringLiteral("boards-no-boards-yet"));
+
+    model->setSearchText(QStringLiteral("volcano"));
+    harness.settle();
+    EXPECT_EQ(text(QStringLiteral("boards.emptyTitle")), QStringLiteral("No Results"));
+    EXPECT_FALSE(shows(QStringLiteral("boards.createNewBoard")));
+    harness.screenshot(QStringLiteral("boards-no-results"));
+    model->setSearchText(QString());
+    harness.settle();
+
+    harness.click(harness.find(QStringLiteral("boards.createNewBoard")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boards.editorSheet")); }));
+    EXPECT_EQ(model->sheetKind(), QStringLiteral("editor"));
+    EXPECT_GE(harness.window()->minimumWidth(), 1110) << "the window may not shrink below the editor";
+    model->editor()->editor()->done();
+    ASSERT_TRUE(waitFor([&] { return model->activeSheet().isEmpty(); }));
+    EXPECT_LT(harness.window()->minimumWidth(), 1110) << "and may again once it closed";
+}
+
+TEST_F(JeopardyBoardLibraryViewTest, GridCardsOutlineMenusAndDropOverlay)
+{
+    addLibraryBoards();
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("boards.boardCard.Fractions")); }));
+    const JeopardyBoard rivers = *std::find_if(library->jeopardyBoards().begin(), library->jeopardyBoards().end(),
+                                               [](const JeopardyBoard& b) { return b.name == "World Rivers"; });
+    game.setActiveJeopardyBoard(rivers);
+    harness.settle();
+    EXPECT_TRUE(inCard(QStringLiteral("World Rivers"), QStringLiteral("boardCardOutline"))->isVisible());
+    EXPECT_FALSE(inCard(QStringLiteral("Fractions"), QStringLiteral("boardCardOutline"))->isVisible());
+    EXPECT_TRUE(inCard(QStringLiteral("World Rivers"), QStringLiteral("boardCardBlanks"))->isVisible());
+    EXPECT_TRUE(inCard(QStringLiteral("World Rivers"), QStringLiteral("boardCardStar"))->isVisible());
+    EXPECT_TRUE(inCard(QStringLiteral("World Rivers"), QStringLiteral("boardCardCrown"))->isVisible());
+    EXPECT_FALSE(inCard(QStringLiteral("Bare <i>board</i>"), QStringLiteral("boardCardCrown"))->isVisible());
+    EXPECT_FALSE(inCard(QStringLiteral("Bare <i>board</i>"), QStringLiteral("boardCardStar"))->isVisible());
+    EXPECT_FALSE(inCard(QStringLiteral("Fractions"), QStringLiteral("boardCardBlanks"))->isVisible());
+    EXPECT_FALSE(inCard(QStringLiteral("Bare <i>board</i>"), QStringLiteral("boardCardCategories"))->isVisible());
+    EXPECT_EQ(richTexts(), QStringList());
+    harness.screenshot(QStringLiteral("boards-grid"));
+
+    QSignalSpy selected(harness.root(), SIGNAL(select(QString)));
+    harness.click(harness.find(QStringLiteral("boards.boardCard.Fractions")));
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(model->activeSheet(), QString()) << "a tap opens no sheet";
+
+    harness.click(harness.find(QStringLiteral("boards.importMenu")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boardImportMenu")); }));
+    EXPECT_EQ(text(QStringLiteral("boards.import.csv")), QStringLiteral("Import CSV…"));
+    EXPECT_EQ(text(QStringLiteral("boards.import.boardFile")), QStringLiteral("Import Board File…"));
+    EXPECT_EQ(text(QStringLiteral("boards.import.template")), QStringLiteral("Download CSV Template"));
+    harness.screenshot(QStringLiteral("boards-import-menu"));
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("boardImportMenu")); }));
+
+    QQuickItem* actions = inCard(QStringLiteral("World Rivers"), QStringLiteral("boardCardActions"));
+    ASSERT_NE(actions, nullptr);
+    QObject* menu = actions->findChild<QObject*>(QStringLiteral("boardCardMenu"));
+    ASSERT_NE(menu, nullptr);
+    harness.click(actions);
+    ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
+    EXPECT_EQ(selected.count(), 1) << "the actions button never taps the card";
+    EXPECT_EQ(richTexts(), QStringList());
+    harness.screenshot(QStringLiteral("boards-card-actions-menu"));
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !menu->property("opened").toBool(); }));
+
+    model->setDropTargeted(true);
+    harness.settle();
+    EXPECT_TRUE(shows(QStringLiteral("dropOverlay")));
+    harness.screenshot(QStringLiteral("boards-drop-overlay"));
+    model->setDropTargeted(false);
+}
+
+TEST_F(JeopardyBoardLibraryViewTest, AlertsShowTheirTextsPlain)
+{
+    addLibraryBoards();
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("boards.boardCard.Fractions")); }));
+
+    QTemporaryDir folder;
+    JeopardyBoard quiz = JeopardyBoard::make(QStringLiteral("Quiz <b>1</b>"), {QStringLiteral("Rivers")});
+    const QString file = folder.filePath(QStringLiteral("quiz.tallyhoopboard"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(quiz.toJson().serialized(JsonFormat::indented));
+    out.close();
+    model->importBoardFile(QUrl::fromLocalFile(file));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boards.importSuccessAlert")); }));
+    EXPECT_EQ(text(QStringLiteral("boards.importSuccessText")),
+              QStringLiteral("\"Quiz <b>1</b>\" imported — 1 categories, 5 clues."));
+    EXPECT_EQ(richTexts(), QStringList());
+    harness.screenshot(QStringLiteral("boards-board-imported-alert"));
+    harness.click(harness.find(QStringLiteral("boards.importSuccessOk")));
+    ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("boards.importSuccessAlert")); }));
+
+    EXPECT_TRUE(model->dropFiles({QUrl::fromLocalFile(QStringLiteral("/tmp/Notes & <b>2<b>.PDF"))}));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boards.importErrorAlert")); }));
+    EXPECT_EQ(text(QStringLiteral("boards.importErrorText")),
+              QStringLiteral("Tallyhoop can't read a Jeopardy board from “Notes & <b>2<b>.PDF”. Try a CSV or a "
+                             "Tallyhoop board file."));
+    EXPECT_EQ(richTexts(), QStringList());
+    harness.screenshot(QStringLiteral("boards-import-error-alert"));
+    harness.click(harness.find(QStringLiteral("boards.importErrorOk")));
+    ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("boards.importErrorAlert")); }));
+
+    model->deleteCard(model->shownBoards().indexOf(library->jeopardyBoards().last()));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boards.deleteAlert")); }));
+    EXPECT_EQ(text(QStringLiteral("boards.deleteAlertText")),
+              QStringLiteral("\"World Rivers\" will be permanently deleted."));
+    harness.screenshot(QStringLiteral("boards-delete-alert"));
+    harness.click(harness.find(QStringLiteral("boards.deleteConfirm")));
+    ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("boards.boardCard.World Rivers")); }));
+}
+
+TEST_F(JeopardyBoardLibraryViewTest, PreviewUsesTheBoardAfterClosing)
+{
+    saveBoard(boardOf(QStringLiteral("Rivers"), 3, 2));
+    ASSERT_NE(loadView(), nullptr);
+    QSignalSpy selected(harness.root(), SIGNAL(select(QString)));
+    model->previewCard(0);
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boards.previewSheet")); }));
+    harness.screenshot(QStringLiteral("boards-preview"));
+    EXPECT_EQ(text(QStringLiteral("boardPreview.action")), QStringLiteral("Use This Board"));
+    harness.click(harness.find(QStringLiteral("boardPreview.action")));
+    ASSERT_TRUE(waitFor([&] { return model->activeSheet().isEmpty(); }));
+    EXPECT_EQ(selected.count(), 1);
+
+    harness.click(harness.find(QStringLiteral("boards.contentLibrary")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boards.contentLibrarySheet")); }));
+    EXPECT_EQ(model->activeSheet(), QStringLiteral("contentLibrary"));
+}
+
+} // namespace
+} // namespace tallyhoop::test
