@@ -88,7 +88,7 @@ Item {
                 Item {
                     Layout.fillWidth: true
                 }
-                HeaderButton {
+                LibraryMenuButton {
                     objectName: "library.contentLibrary"
                     text: "Content Library"
                     iconName: "books.vertical"

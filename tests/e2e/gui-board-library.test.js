@@ -1,16 +1,27 @@
 "use strict";
 // The board library in the wizard's content step for Jeopardy, by real clicks: a fresh library's empty state, a
 // board file and a CSV imported through the Import menu's open choosers, the CSV template saved, a card duplicated
-// and the copy deleted, a built-in board added from the content library, and the imported board chosen through its
-// preview's "Use This Board".
+// and the copy deleted, a built-in board added from the content library, the imported board chosen through its
+// preview's "Use This Board", and the game hosted from it played by three phones: a clue opened, buzzed and judged,
+// then the results.
 const fs = require("node:fs");
 const path = require("node:path");
-const { scenario, GuiHost, DATA, assert } = require("./lib/harness");
-const { SETUP } = require("./lib/teacher");
+const { scenario, GuiHost, Classroom, DATA, shot, assert } = require("./lib/harness");
+const { SETUP, LOBBY, RESULTS, JEOPARDY, hostChosenGame, joinDetails, openGameDisplay } = require("./lib/teacher");
+const { seatClass, endGame } = require("./lib/quiz-steps");
 
 const BOARD_FILE = path.join(DATA, "final-round.tallyhoopboard");
 const CSV = path.join(DATA, "..", "import", "jeopardy.csv");
-const TEMPLATE_BYTES = 595;
+const TEMPLATE = "Category,Points,Clue,Answer,Daily Double\n"
+  + "Science,100,This is the closest star to Earth.,The Sun,\n"
+  + "Science,200,Water is made of hydrogen and this element.,Oxygen,\n"
+  + "Science,300,This planet has the most moons.,Saturn,\n"
+  + "History,100,This country won World War II on the Western Front.,USA / Allies,\n"
+  + "History,200,The year the first moon landing occurred.,1969,yes\n"
+  + "History,300,This document declared American independence.,The Declaration of Independence,\n"
+  + "Math,100,The square root of 144.,12,\n"
+  + "Math,200,The value of pi rounded to two decimal places.,3.14,\n"
+  + "Math,300,How many sides does a dodecagon have?,12,\n";
 
 const BOARDS = {
   empty: "control:boards.empty",
@@ -47,6 +58,7 @@ async function acknowledgeImport(app, pattern) {
 
 scenario("the board library imports, saves the template, duplicates, deletes, adds and picks boards", async () => {
   const app = await GuiHost.start([], "gui-board-library");
+  await openGameDisplay(app);
   await app.click(SETUP.gameTypeCard("Jeopardy"));
   await app.click(SETUP.confirmGameType);
   await app.until(SETUP.gameTypeConfirmed, "visible", true);
@@ -75,8 +87,8 @@ scenario("the board library imports, saves the template, duplicates, deletes, ad
   const saved = (await app.state()).saved;
   assert.equal(saved.length, 1);
   const template = fs.readFileSync(saved[0]);
-  assert.equal(template.length, TEMPLATE_BYTES);
-  assert.ok(!template.includes("\r"), "LF line ends");
+  assert.equal(template.length, 595);
+  assert.equal(template.toString("utf8"), TEMPLATE, "the Jeopardy template byte for byte, LF line ends");
 
   // The CSV board leads the grid; its copy goes to the front and is deleted again.
   await app.click(BOARDS.actions(0));
@@ -110,5 +122,33 @@ scenario("the board library imports, saves the template, duplicates, deletes, ad
   await app.until(SETUP.boardSummary, "visible", true);
   assert.match(await app.read("control:boardSummaryText", "text"), /Two Clues and a Final/);
   await app.shot("control", "47-board-chosen");
+
+  // The chosen board hosted and played by three phones: a clue opened, buzzed and judged, then the results.
+  await hostChosenGame(app, { seconds: "none" });
+  const classroom = await Classroom.open({ ownAddresses: true });
+  await joinDetails(app);
+  const students = await seatClass(app, classroom, ["Maya", "Leo", "Ava"]);
+  const [maya] = students;
+  await app.click(LOBBY.start);
+  await app.until(JEOPARDY.screen, "visible", true);
+  await app.shot("control", "48-board-hosted");
+  await app.click(JEOPARDY.tile(0, 0));
+  await Promise.all(students.map((s) => s.waitForText("#qText", /closest to the Sun/)));
+  await maya.page.waitForSelector("#buzz:not([disabled])");
+  await maya.page.click("#buzz");
+  await app.until(JEOPARDY.correct, "visible", true);
+  assert.match(await app.read(JEOPARDY.buzzer, "text"), /Maya/);
+  await shot(maya.page, "49-phone-buzzed");
+  await app.shot("control", "49-clue-buzzed");
+  await app.click(JEOPARDY.correct);
+  assert.equal(await maya.waitForText("#banner", /Correct/), "Correct! +200");
+  await endGame(app);
+  await app.until(RESULTS.screen, "visible", true);
+  assert.equal(await app.read(RESULTS.rowName(0), "text"), "Maya");
+  assert.equal(String(await app.read(RESULTS.rowScore(0), "text")).replace(/\D/g, ""), "200");
+  await app.shot("control", "50-results");
+  await Promise.all(students.map((s) => s.waitForPage("done")));
+  classroom.assertNoPageErrors();
+  await classroom.close();
   await app.quit();
 });

@@ -5,9 +5,9 @@
 // and the deck's own file hold what was typed; three phones then play it and the results follow the typed key.
 const fs = require("node:fs");
 const path = require("node:path");
-const { scenario, GuiHost, Classroom, assert, shot } = require("./lib/harness");
-const { SETUP, LOBBY, RESULTS, joinDetails, openGameDisplay } = require("./lib/teacher");
-const { CLASS_WAIT, formatted, seatClass, endGame } = require("./lib/quiz-steps");
+const { scenario, GuiHost, assert, shot } = require("./lib/harness");
+const { SETUP, openGameDisplay } = require("./lib/teacher");
+const { CLASS_WAIT, formatted, hostForClass, playToResults } = require("./lib/quiz-steps");
 
 const DECK_NAME = "Volcanoes";
 // What the teacher types, question by question; `raise` presses of the points stepper's "+" (10 each).
@@ -145,68 +145,52 @@ scenario("the deck editor: a blank deck typed, edited, printed, saved, and playe
   await app.until(SETUP.deckSummary, "visible", true);
   await app.until(`${SETUP.deckCard(0)}/deckCardOutline`, "visible", true);
   await app.shot("control", "11-picked");
-  await app.click(SETUP.teamsStep);
-  await app.click(SETUP.teamMode("Individual"));
-  await app.click(SETUP.confirmTeams);
-  await app.until(SETUP.teamsConfirmed, "visible", true);
-  await app.click(SETUP.timingStep);
-  await app.click(SETUP.timeOption("No limit"));
-  await app.until(SETUP.timeOption("No limit"), "checked", true);
-  await app.click(SETUP.startGame);
-  await app.until(LOBBY.screen, "visible", true);
-  const classroom = await Classroom.open({ ownAddresses: true });
-  await joinDetails(app);
-  const students = await seatClass(app, classroom, ["Ada", "Ben", "Cy"]);
-  await app.click(LOBBY.start);
+  const { classroom, students } = await hostForClass(app, ["Ada", "Ben", "Cy"]);
 
   // Each question: the phones show the typed text; Ada answers right, Ben wrong, Cy right only on the first asked.
   const earned = Object.fromEntries(students.map((s) => [s.id, 0]));
-  let state = await app.waitFor("the first question", (s) => s.state === "inQuestion" && s);
-  for (let asked = 0; state.state === "inQuestion"; asked++) {
-    await Promise.all(students.map((s) => s.page.waitForSelector("#qs:not([hidden]) .tile:not([disabled])",
-      { timeout: CLASS_WAIT })));
-    const shown = await Promise.all(students.map((s) => s.waitForText("#qText", /\S/, CLASS_WAIT)));
-    const question = expected.find((q) => q.text === shown[0]);
-    assert.ok(question, `the phones show a typed question ("${shown[0]}")`);
-    assert.deepEqual(shown, students.map(() => question.text));
-    const tiles = await students[0].page.$$eval("#qs .tile", (nodes) => nodes.map((n) => n.innerText));
-    assert.deepEqual(tiles.map((t) => t.replace(/^[A-D]\s*/, "").trim()), question.choices,
-      "the phone's tiles carry the typed choices in order");
-    await shot(students[0].page, `12-phone-question-${asked + 1}`);
-    const wrong = LETTERS.find((letter) => letter !== question.correct);
-    const picks = [question.correct, wrong, asked === 0 ? question.correct : wrong];
-    await Promise.all(students.map((s, i) => s.page.click(`#qs .tile[data-letter="${picks[i]}"]`)));
-    await app.waitFor("three answers", (s) => s.answers.length === students.length, CLASS_WAIT);
-    await app.shot("control", `12-question-${asked + 1}-answered`);
-    await app.key("Space");
-    const revealed = await app.waitForState("revealing");
-    const right = [];
-    for (const [i, s] of students.entries()) {
-      const answer = revealed.answers.find((a) => a.studentId === s.id);
-      assert.ok(answer, `${s.name}'s answer was recorded`);
-      assert.equal(answer.value, picks[i]);
-      assert.equal(answer.isCorrect, picks[i] === question.correct, `${s.name}'s answer against the typed key`);
-      if (answer.isCorrect) {
-        right.push(answer.points);
-        earned[s.id] += answer.points;
-      } else {
-        assert.equal(answer.points, 0);
+  let question, picks;
+  await playToResults(app, students, {
+    ask: async (asked) => {
+      await Promise.all(students.map((s) => s.page.waitForSelector("#qs:not([hidden]) .tile:not([disabled])",
+        { timeout: CLASS_WAIT })));
+      const shown = await Promise.all(students.map((s) => s.waitForText("#qText", /\S/, CLASS_WAIT)));
+      question = expected.find((q) => q.text === shown[0]);
+      assert.ok(question, `the phones show a typed question ("${shown[0]}")`);
+      assert.deepEqual(shown, students.map(() => question.text));
+      const tiles = await students[0].page.$$eval("#qs .tile", (nodes) => nodes.map((n) => n.innerText));
+      assert.deepEqual(tiles.map((t) => t.replace(/^[A-D]\s*/, "").trim()), question.choices,
+        "the phone's tiles carry the typed choices in order");
+      await shot(students[0].page, `12-phone-question-${asked + 1}`);
+      const wrong = LETTERS.find((letter) => letter !== question.correct);
+      picks = [question.correct, wrong, asked === 0 ? question.correct : wrong];
+      await Promise.all(students.map((s, i) => s.page.click(`#qs .tile[data-letter="${picks[i]}"]`)));
+      await app.waitFor("three answers", (s) => s.answers.length === students.length, CLASS_WAIT);
+      await app.shot("control", `12-question-${asked + 1}-answered`);
+    },
+    revealed: async (asked, revealed) => {
+      const right = [];
+      for (const [i, s] of students.entries()) {
+        const answer = revealed.answers.find((a) => a.studentId === s.id);
+        assert.ok(answer, `${s.name}'s answer was recorded`);
+        assert.equal(answer.value, picks[i]);
+        assert.equal(answer.isCorrect, picks[i] === question.correct, `${s.name}'s answer against the typed key`);
+        if (answer.isCorrect) {
+          right.push(answer.points);
+          earned[s.id] += answer.points;
+        } else {
+          assert.equal(answer.points, 0);
+        }
+        const banner = await s.waitForText("#banner", /Correct|Not quite/, CLASS_WAIT);
+        assert.equal(banner, answer.isCorrect ? `Correct! +${formatted(answer.points)}`
+          : `Not quite — it was ${question.correct}.`, `${s.name} on "${question.text}"`);
       }
-      const banner = await s.waitForText("#banner", /Correct|Not quite/, CLASS_WAIT);
-      assert.equal(banner, answer.isCorrect ? `Correct! +${formatted(answer.points)}`
-        : `Not quite — it was ${question.correct}.`, `${s.name} on "${question.text}"`);
-    }
-    await shot(students[1].page, `13-phone-question-${asked + 1}-missed`);
-    // The quickest right answer earns the typed points; a later one a share of them.
-    assert.equal(Math.max(...right), question.points, `the typed points of "${question.text}"`);
-    await app.shot("control", `13-question-${asked + 1}-revealed`);
-    await app.key("Right");
-    state = await app.waitFor("the next question or the end",
-      (s) => ((s.state === "inQuestion" && s.questionIndex > asked) || s.state === "gameOver" ||
-        s.state === "finished") && s);
-  }
-  if (state.state !== "gameOver") await endGame(app);
-  await app.until(RESULTS.screen, "visible", true);
+      await shot(students[1].page, `13-phone-question-${asked + 1}-missed`);
+      // The quickest right answer earns the typed points; a later one a share of them.
+      assert.equal(Math.max(...right), question.points, `the typed points of "${question.text}"`);
+      await app.shot("control", `13-question-${asked + 1}-revealed`);
+    },
+  });
   await app.shot("control", "14-results");
   const over = await app.state();
   for (const s of students) {

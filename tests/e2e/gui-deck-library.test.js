@@ -5,9 +5,9 @@
 // the imported deck picked and played to the results by three phones.
 const fs = require("node:fs");
 const path = require("node:path");
-const { scenario, GuiHost, Classroom, assert } = require("./lib/harness");
-const { SETUP, LOBBY, RESULTS, joinDetails, openGameDisplay } = require("./lib/teacher");
-const { seatClass, answerAll, endGame } = require("./lib/quiz-steps");
+const { scenario, GuiHost, assert } = require("./lib/harness");
+const { SETUP, openGameDisplay } = require("./lib/teacher");
+const { hostForClass, playToResults } = require("./lib/quiz-steps");
 
 const QUIZ_TEMPLATE = "Question,A,B,C,D,Correct,Points\n"
   + "What is 2 + 2?,3,4,5,6,B,100\n"
@@ -101,33 +101,10 @@ scenario("the deck library: content library, import, template, card actions, sea
   await app.shot("control", "11-picked");
 
   // Hosted and played by three phones to the results.
-  await app.click(SETUP.teamsStep);
-  await app.click(SETUP.teamMode("Individual"));
-  await app.click(SETUP.confirmTeams);
-  await app.until(SETUP.teamsConfirmed, "visible", true);
-  await app.click(SETUP.timingStep);
-  await app.click(SETUP.timeOption("No limit"));
-  await app.until(SETUP.timeOption("No limit"), "checked", true);
-  await app.click(SETUP.startGame);
-  await app.until(LOBBY.screen, "visible", true);
-  const classroom = await Classroom.open({ ownAddresses: true });
-  await joinDetails(app);
-  const students = await seatClass(app, classroom, ["Ada", "Ben", "Cy"]);
-  await app.click(LOBBY.start);
-  let state = await app.waitFor("the first question", (s) => s.state === "inQuestion" && s);
-  for (let question = 0; state.state === "inQuestion"; question++) {
-    await answerAll(app, students, question);
-    await app.key("Space");
-    await app.waitForState("revealing");
-    await app.shot("control", `12-question-${question + 1}`);
-    await app.key("Right");
-    state = await app.waitFor("the next question or the end",
-      (s) => ((s.state === "inQuestion" && s.questionIndex > question) || s.state === "gameOver" ||
-        s.state === "finished") && s);
-    if (state.state === "revealing") break;
-  }
-  if (state.state !== "gameOver") await endGame(app);
-  await app.until(RESULTS.screen, "visible", true);
+  const { classroom, students } = await hostForClass(app, ["Ada", "Ben", "Cy"]);
+  await playToResults(app, students, {
+    revealed: (question) => app.shot("control", `12-question-${question + 1}`),
+  });
   await app.shot("control", "13-results");
   await Promise.all(students.map((s) => s.waitForPage("done")));
   classroom.assertNoPageErrors();

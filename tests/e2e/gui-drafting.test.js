@@ -5,9 +5,9 @@
 // played to the results by three phones that show the drafted questions.
 const fs = require("node:fs");
 const http = require("node:http");
-const { scenario, GuiHost, Classroom, shot, assert } = require("./lib/harness");
-const { SETUP, LOBBY, RESULTS, joinDetails, openGameDisplay } = require("./lib/teacher");
-const { seatClass, answerAll, endGame } = require("./lib/quiz-steps");
+const { scenario, GuiHost, shot, assert } = require("./lib/harness");
+const { SETUP, openGameDisplay } = require("./lib/teacher");
+const { answerAll, hostForClass, playToResults } = require("./lib/quiz-steps");
 
 const PASTED = [
   "Question\tA\tB\tC\tD\tAnswer",
@@ -123,38 +123,18 @@ scenario("pasted and drafted questions reach the library, and the drafted deck i
   await app.shot("control", "08-drafted-deck-picked");
 
   // Hosted and played by three phones, which show the drafted questions.
-  await app.click(SETUP.teamsStep);
-  await app.click(SETUP.teamMode("Individual"));
-  await app.click(SETUP.confirmTeams);
-  await app.until(SETUP.teamsConfirmed, "visible", true);
-  await app.click(SETUP.timingStep);
-  await app.click(SETUP.timeOption("No limit"));
-  await app.until(SETUP.timeOption("No limit"), "checked", true);
-  await app.click(SETUP.startGame);
-  await app.until(LOBBY.screen, "visible", true);
-  const classroom = await Classroom.open({ ownAddresses: true });
-  await joinDetails(app);
-  const students = await seatClass(app, classroom, ["Ada", "Ben", "Cy"]);
-  await app.shot("control", "09-lobby");
-  await app.click(LOBBY.start);
-  let state = await app.waitFor("the first question", (s) => s.state === "inQuestion" && s);
+  const { classroom, students } = await hostForClass(app, ["Ada", "Ben", "Cy"], { lobbyShot: "09-lobby" });
   const shown = [];
-  for (let question = 0; state.state === "inQuestion"; question++) {
-    const texts = await Promise.all(students.map((s) => s.waitForText("#qText", /\S/)));
-    shown.push(texts[0]);
-    assert.ok(texts.every((t) => t === texts[0]), "every phone shows the same question");
-    if (question === 0) await shot(students[0].page, "10-phone-question");
-    await answerAll(app, students, question);
-    await app.key("Space");
-    await app.waitForState("revealing");
-    await app.key("Right");
-    state = await app.waitFor("the next question or the end",
-      (s) => ((s.state === "inQuestion" && s.questionIndex > question) || s.state === "gameOver" ||
-        s.state === "finished") && s);
-  }
-  if (state.state !== "gameOver") await endGame(app);
+  await playToResults(app, students, {
+    ask: async (question) => {
+      const texts = await Promise.all(students.map((s) => s.waitForText("#qText", /\S/)));
+      shown.push(texts[0]);
+      assert.ok(texts.every((t) => t === texts[0]), "every phone shows the same question");
+      if (question === 0) await shot(students[0].page, "10-phone-question");
+      await answerAll(app, students, question);
+    },
+  });
   assert.deepEqual(shown.slice().sort(), DRAFTED.map((q) => q.question).sort());
-  await app.until(RESULTS.screen, "visible", true);
   await app.shot("control", "11-results");
   await Promise.all(students.map((s) => s.waitForPage("done")));
   classroom.assertNoPageErrors();

@@ -9,27 +9,14 @@
 
 namespace tallyhoop::test {
 
-BoardEditorFixture::LibraryReset::LibraryReset()
-{
-    resetLibraryFolder();
-}
-
 BoardEditorFixture::BoardEditorFixture()
+    : LibraryFixture(noBuiltIns())
 {
-    library = std::make_unique<DeckManager>(
-        scheduler, [](const QString&, const QString&) -> JeopardyBoard { throw std::runtime_error("unused"); },
-        DeckManager::BuiltInContent{.decks = [] { return QList<Deck>{}; },
-                                    .boards = [] { return QList<JeopardyBoard>{}; }});
-    EXPECT_TRUE(settleUntil([&] { return !library->isLoading(); }));
-    services = std::make_unique<LibraryServices>(
-        LibraryServices::Parts{.library = *library, .game = game, .scheduler = scheduler});
 }
 
 BoardEditorFixture::~BoardEditorFixture()
 {
     editor.reset();
-    services.reset();
-    library.reset();
 }
 
 JeopardyBoard BoardEditorFixture::writtenBoard(const QStringList& names, int rows)
@@ -49,25 +36,10 @@ JeopardyBoard BoardEditorFixture::writtenBoard(const QStringList& names, int row
     return board;
 }
 
-void BoardEditorFixture::saveBoard(const JeopardyBoard& board)
-{
-    bool done = false;
-    library->saveBoard(board, [&](std::exception_ptr) { done = true; });
-    EXPECT_TRUE(settleUntil([&] { return done; }));
-}
-
 BoardEditorModel& BoardEditorFixture::open(const JeopardyBoard& board)
 {
     editor = std::make_unique<BoardEditorModel>(*services, board);
     return *editor;
-}
-
-bool BoardEditorFixture::settleUntil(const std::function<bool()>& done)
-{
-    return waitUntil([&] {
-        scheduler.runPending();
-        return done();
-    });
 }
 
 QJsonObject BoardEditorFixture::storedFile(const QUuid& id) const

@@ -26,17 +26,8 @@ protected:
 
     QVariant card(int row, const char* role) const
     {
-        return static_cast<const CardRows*>(model.cards())->value(row, role);
+        return model.cards()->value(row, role);
     }
-    QStringList cardNames() const
-    {
-        QStringList names;
-        for (int row = 0; row < model.cards()->rowCount(); ++row) {
-            names.append(card(row, "name").toString());
-        }
-        return names;
-    }
-    static QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
     // Reads `path` through the open panel's road and waits for the review sheet.
     void importUntilReview(const QString& path)
     {
@@ -65,7 +56,7 @@ TEST_F(DeckLibraryModelTest, BlankDeckOpensTheEditorWithoutSavingIt)
     // The editor sheet's first change puts it at the end of the grid.
     saveDeck(deckOf(QStringLiteral("Older"), 1));
     library->upsertDeck(deck);
-    EXPECT_EQ(cardNames(), (QStringList{"Older", "New Deck"}));
+    EXPECT_EQ(cardNames(model), (QStringList{"Older", "New Deck"}));
 
     model.editor()->dismiss();
     EXPECT_EQ(model.activeSheet(), "");
@@ -191,19 +182,19 @@ TEST_F(DeckLibraryModelTest, DropsReadTheFirstReadableLocalFileOnly)
 TEST_F(DeckLibraryModelTest, DeleteAsksThenClosesAtOnceAndTheCardGoesWhenDone)
 {
     saveDeck(deckOf(QStringLiteral("Quiz 1"), 2));
-    ASSERT_EQ(cardNames(), QStringList{"Quiz 1"});
+    ASSERT_EQ(cardNames(model), QStringList{"Quiz 1"});
     model.deleteCard(0);
     EXPECT_TRUE(model.confirmsDelete());
     EXPECT_EQ(model.deleteMessage(), "\"Quiz 1\" will be permanently deleted.");
     model.cancelDeletion();
     EXPECT_FALSE(model.confirmsDelete());
     settle();
-    EXPECT_EQ(cardNames(), QStringList{"Quiz 1"});
+    EXPECT_EQ(cardNames(model), QStringList{"Quiz 1"});
 
     model.deleteCard(0);
     model.confirmDeletion();
     EXPECT_FALSE(model.confirmsDelete()) << "closes without waiting";
-    EXPECT_EQ(cardNames(), QStringList{"Quiz 1"}) << "the card stays until the deletion has finished";
+    EXPECT_EQ(cardNames(model), QStringList{"Quiz 1"}) << "the card stays until the deletion has finished";
     ASSERT_TRUE(settleUntil([&] { return model.cards()->rowCount() == 0; }));
     EXPECT_EQ(model.emptyTitle(), "No Decks Yet");
 }
@@ -249,7 +240,7 @@ TEST_F(DeckLibraryModelTest, CardsShowTheDeckOutlineTheGamesDeckAndFollowEdits)
     Deck first = deckOf(QStringLiteral("Rivers"), 0, QStringLiteral("Geography"));
     saveDeck(first);
     saveDeck(deckOf(QStringLiteral("Rivers"), 12));
-    ASSERT_EQ(cardNames(), (QStringList{"Rivers", "Rivers"})) << "two decks of one name, two cards";
+    ASSERT_EQ(cardNames(model), (QStringList{"Rivers", "Rivers"})) << "two decks of one name, two cards";
     EXPECT_EQ(card(1, "countText"), "0 Q");
     EXPECT_EQ(card(0, "countText"), "12 Q");
     EXPECT_EQ(card(1, "subject"), "Geography");
@@ -276,7 +267,7 @@ TEST_F(DeckLibraryModelTest, CardsShowTheDeckOutlineTheGamesDeckAndFollowEdits)
     EXPECT_EQ(card(1, "name"), "Lakes");
     EXPECT_EQ(card(1, "dateText"), QLocale().toString(QDate(2026, 1, 5), QLocale::ShortFormat));
     saveDeck(edited);
-    EXPECT_EQ(cardNames(), (QStringList{"Rivers", "Lakes"}));
+    EXPECT_EQ(cardNames(model), (QStringList{"Rivers", "Lakes"}));
 
     model.duplicateCard(1);
     ASSERT_TRUE(settleUntil([&] { return model.cards()->rowCount() == 3; }));

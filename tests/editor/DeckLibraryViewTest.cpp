@@ -1,6 +1,5 @@
 #include "FakeLanguageModel.h"
-#include "LibraryFixture.h"
-#include "QmlHarness.h"
+#include "LibraryViewFixture.h"
 #include "ScriptedSavePanel.h"
 
 #include "editor/ContentLibraryModel.h"
@@ -20,7 +19,7 @@ namespace {
 
 // The deck library screen on an offscreen window over a real library: its states, menus, sheets and alerts as a
 // teacher sees them, each written as a screenshot.
-class DeckLibraryViewTest : public LibraryFixture
+class DeckLibraryViewTest : public LibraryViewFixture
 {
 protected:
     QQuickItem* loadView(LibraryServices* with = nullptr)
@@ -33,31 +32,6 @@ protected:
         return root;
     }
 
-    // Runs the library's scheduled work and the window's events until `done`.
-    bool waitFor(const std::function<bool()>& done)
-    {
-        const bool reached = settleUntil([&] {
-            harness.settle();
-            return done();
-        });
-        harness.settle();
-        return reached;
-    }
-    bool shows(const QString& objectName)
-    {
-        QQuickItem* item = harness.find(objectName);
-        return item && item->isVisible();
-    }
-    bool popupOpen(const QString& objectName)
-    {
-        QObject* popup = harness.findObject(objectName);
-        return popup && popup->property("opened").toBool();
-    }
-    QString text(const QString& objectName)
-    {
-        QQuickItem* item = harness.find(objectName);
-        return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(objectName);
-    }
     void type(const QString& objectName, const QString& text)
     {
         harness.click(harness.find(objectName));
@@ -67,18 +41,6 @@ protected:
             QTest::keyClick(harness.window(), c.toLatin1());
         }
         harness.settle();
-    }
-    // Texts anywhere in the window, popups included, that would be read as markup (a field's own placeholder left
-    // out).
-    QStringList richTexts()
-    {
-        QStringList found;
-        for (const QString& text : QmlHarness::richTexts(harness.window()->contentItem())) {
-            if (!text.startsWith(QLatin1String("QQuickPlaceholderText:"))) {
-                found.append(text);
-            }
-        }
-        return found;
     }
     void addLibraryDecks()
     {
@@ -123,9 +85,6 @@ protected:
         return nullptr;
     }
 
-    // A model a view binds to outlives the view.
-    std::unique_ptr<QObject> keptModel;
-    QmlHarness harness;
     DeckLibraryModel* model = nullptr;
 };
 

@@ -28,21 +28,6 @@ protected:
     }
 
     QVariant card(int row, const char* role) const { return model.cards()->value(row, role); }
-    QStringList cardNames() const
-    {
-        QStringList names;
-        for (int row = 0; row < model.cards()->rowCount(); ++row) {
-            names.append(card(row, "name").toString());
-        }
-        return names;
-    }
-    static QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
-    void saveBoard(const JeopardyBoard& board)
-    {
-        bool done = false;
-        library->saveBoard(board, [&](std::exception_ptr) { done = true; });
-        ASSERT_TRUE(settleUntil([&] { return done; }));
-    }
     // A board file of board "Quiz": one category with one clue.
     QString quizBoardFile(qint64 schemaVersion = 1)
     {
@@ -82,7 +67,7 @@ TEST_F(JeopardyBoardLibraryModelTest, ImportedBoardFileIsSummarisedAndNeverChose
         model.dismissImportSuccess();
         EXPECT_FALSE(model.hasImportSuccess());
     }
-    EXPECT_EQ(cardNames(), (QStringList{"Quiz", "Quiz", "Chosen"})) << "read twice, two boards with fresh ids";
+    EXPECT_EQ(cardNames(model), (QStringList{"Quiz", "Quiz", "Chosen"})) << "read twice, two boards with fresh ids";
     EXPECT_NE(card(0, "boardId"), card(1, "boardId"));
     EXPECT_TRUE(selections.isEmpty());
     EXPECT_EQ(game.activeJeopardyBoard()->id, chosen.id);
@@ -292,7 +277,7 @@ TEST_F(JeopardyBoardLibraryModelTest, DuplicateSavesAFreshCopyAtTheFront)
     EXPECT_NE(copy.id, board.id);
     EXPECT_NE(copy.categories.at(0).id, board.categories.at(0).id);
     EXPECT_FALSE(copy.categories.at(0).clues.at(0).answered);
-    EXPECT_EQ(cardNames(), (QStringList{"Rivers (copy)", "Rivers"}));
+    EXPECT_EQ(cardNames(model), (QStringList{"Rivers (copy)", "Rivers"}));
 }
 
 TEST_F(JeopardyBoardLibraryModelTest, EmptyStatesFollowTheSearchAsTyped)

@@ -1,5 +1,4 @@
-#include "LibraryFixture.h"
-#include "QmlHarness.h"
+#include "LibraryViewFixture.h"
 #include "ScriptedSavePanel.h"
 
 #include "editor/JeopardyBoardLibraryModel.h"
@@ -19,7 +18,7 @@ namespace {
 
 // The board library screen on an offscreen window over a real library: its states, menus, sheets and alerts as a
 // teacher sees them, each written as a screenshot.
-class JeopardyBoardLibraryViewTest : public LibraryFixture
+class JeopardyBoardLibraryViewTest : public LibraryViewFixture
 {
 protected:
     QQuickItem* loadView()
@@ -31,51 +30,11 @@ protected:
         EXPECT_NE(model, nullptr);
         return root;
     }
-    bool waitFor(const std::function<bool()>& done)
-    {
-        const bool reached = settleUntil([&] {
-            harness.settle();
-            return done();
-        });
-        harness.settle();
-        return reached;
-    }
-    bool shows(const QString& objectName)
-    {
-        QQuickItem* item = harness.find(objectName);
-        return item && item->isVisible();
-    }
-    bool popupOpen(const QString& objectName)
-    {
-        QObject* popup = harness.findObject(objectName);
-        return popup && popup->property("opened").toBool();
-    }
-    QString text(const QString& objectName)
-    {
-        QQuickItem* item = harness.find(objectName);
-        return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(objectName);
-    }
-    QStringList richTexts()
-    {
-        QStringList found;
-        for (const QString& text : QmlHarness::richTexts(harness.window()->contentItem())) {
-            if (!text.startsWith(QLatin1String("QQuickPlaceholderText:"))) {
-                found.append(text);
-            }
-        }
-        return found;
-    }
     // The item named `name` inside the card of the board named `board`.
     QQuickItem* inCard(const QString& board, const QString& name)
     {
         QQuickItem* card = harness.find(QStringLiteral("boards.boardCard.") + board);
         return card ? card->findChild<QQuickItem*>(name) : nullptr;
-    }
-    void saveBoard(const JeopardyBoard& board)
-    {
-        bool done = false;
-        library->saveBoard(board, [&](std::exception_ptr) { done = true; });
-        ASSERT_TRUE(settleUntil([&] { return done; }));
     }
     // Boards with long names, markup in names, blank clues, a Daily Double and a final round.
     void addLibraryBoards()
@@ -98,7 +57,6 @@ protected:
         saveBoard(JeopardyBoard::make(QStringLiteral("Bare <i>board</i>"), {}));
     }
 
-    QmlHarness harness;
     JeopardyBoardLibraryModel* model = nullptr;
 };
 

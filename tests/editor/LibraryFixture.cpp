@@ -13,26 +13,35 @@ LibraryFixture::LibraryReset::LibraryReset()
 }
 
 LibraryFixture::LibraryFixture()
+    : LibraryFixture(DeckManager::BuiltInContent{
+          .decks =
+              [] {
+                  return QList<Deck>{deckOf(QStringLiteral("Fractions"), 3, QStringLiteral("math")),
+                                     deckOf(QStringLiteral("Cells"), 2, QStringLiteral("Science")),
+                                     deckOf(QStringLiteral("Times Tables"), 4, QStringLiteral("Math"))};
+              },
+          .boards =
+              [] {
+                  return QList<JeopardyBoard>{boardOf(QStringLiteral("Science Mix"), 4, 2),
+                                              boardOf(QStringLiteral("Rivers"), 3, 1)};
+              },
+      })
 {
-    DeckManager::BuiltInContent builtIns{
-        .decks =
-            [] {
-                return QList<Deck>{deckOf(QStringLiteral("Fractions"), 3, QStringLiteral("math")),
-                                   deckOf(QStringLiteral("Cells"), 2, QStringLiteral("Science")),
-                                   deckOf(QStringLiteral("Times Tables"), 4, QStringLiteral("Math"))};
-            },
-        .boards =
-            [] {
-                return QList<JeopardyBoard>{boardOf(QStringLiteral("Science Mix"), 4, 2),
-                                            boardOf(QStringLiteral("Rivers"), 3, 1)};
-            },
-    };
-    library = std::make_unique<DeckManager>(scheduler, &CSVImporter::importJeopardyBoard, builtIns);
+}
+
+LibraryFixture::LibraryFixture(DeckManager::BuiltInContent builtIns)
+{
+    library = std::make_unique<DeckManager>(scheduler, &CSVImporter::importJeopardyBoard, std::move(builtIns));
     EXPECT_TRUE(settleUntil([&] { return !library->isLoading(); }));
     services = std::make_unique<LibraryServices>(
         LibraryServices::Parts{.library = *library, .game = game, .scheduler = scheduler});
     game.enterSetup();
     settle();
+}
+
+DeckManager::BuiltInContent LibraryFixture::noBuiltIns()
+{
+    return {.decks = [] { return QList<Deck>{}; }, .boards = [] { return QList<JeopardyBoard>{}; }};
 }
 
 LibraryFixture::~LibraryFixture()
@@ -89,6 +98,22 @@ void LibraryFixture::saveDeck(const Deck& deck)
     bool done = false;
     library->saveDeck(deck, [&](std::exception_ptr) { done = true; });
     EXPECT_TRUE(settleUntil([&] { return done; }));
+}
+
+void LibraryFixture::saveBoard(const JeopardyBoard& board)
+{
+    bool done = false;
+    library->saveBoard(board, [&](std::exception_ptr) { done = true; });
+    EXPECT_TRUE(settleUntil([&] { return done; }));
+}
+
+QStringList LibraryFixture::cardNames(const LibraryScreenModel& screen)
+{
+    QStringList names;
+    for (int row = 0; row < screen.cards()->rowCount(); ++row) {
+        names.append(screen.cards()->value(row, "name").toString());
+    }
+    return names;
 }
 
 bool LibraryFixture::settleUntil(const std::function<bool()>& done)

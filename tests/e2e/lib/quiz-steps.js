@@ -1,6 +1,7 @@
 "use strict";
 // Steps of the quiz scenarios driven through the Control Panel, and the figures the phones show.
-const { LOBBY, LIVE } = require("./teacher");
+const { Classroom } = require("./harness");
+const { LOBBY, LIVE, RESULTS, hostChosenGame, joinDetails } = require("./teacher");
 
 // A whole class's pages on a busy two-core machine take longer than one page: a generous limit for waits on all.
 const CLASS_WAIT = 45000;
@@ -52,4 +53,38 @@ async function endGame(app) {
   await app.waitForState("gameOver");
 }
 
-module.exports = { CLASS_WAIT, formatted, placeOf, ordinal, seatClass, answerAll, endGame };
+// The content already chosen: an individual game with no time limit hosted, a class of `names` seated from the
+// projector's join details, and "Start". `lobbyShot` names a picture of the full lobby.
+async function hostForClass(app, names, { lobbyShot = null } = {}) {
+  await hostChosenGame(app, { seconds: "none" });
+  const classroom = await Classroom.open({ ownAddresses: true });
+  await joinDetails(app);
+  const students = await seatClass(app, classroom, names);
+  if (lobbyShot) await app.shot("control", lobbyShot);
+  await app.click(LOBBY.start);
+  return { classroom, students };
+}
+
+// Every question to the results screen: `ask(question)` answers the open one (by default every student taps a
+// tile), Space reveals, `revealed(question, state)` looks at the reveal, Right goes on; a deck that runs out before
+// the engine says the game is over is ended with "End Game".
+async function playToResults(app, students, { ask = null, revealed = null } = {}) {
+  let state = await app.waitFor("the first question", (s) => s.state === "inQuestion" && s);
+  for (let question = 0; state.state === "inQuestion"; question++) {
+    if (ask) await ask(question);
+    else await answerAll(app, students, question);
+    await app.key("Space");
+    const reveal = await app.waitForState("revealing");
+    if (revealed) await revealed(question, reveal);
+    await app.key("Right");
+    state = await app.waitFor("the next question or the end",
+      (s) => ((s.state === "inQuestion" && s.questionIndex > question) || s.state === "gameOver" ||
+        s.state === "finished") && s);
+  }
+  if (state.state !== "gameOver") await endGame(app);
+  await app.until(RESULTS.screen, "visible", true);
+}
+
+module.exports = {
+  CLASS_WAIT, formatted, placeOf, ordinal, seatClass, answerAll, endGame, hostForClass, playToResults,
+};

@@ -153,6 +153,12 @@ async function setUpGame(app, { type = "Regular Quiz", seconds = 10, poll = null
     await app.click(card(index));
     await app.until(boards ? SETUP.boardSummary : SETUP.deckSummary, "visible", true);
   }
+  await hostChosenGame(app, { seconds, teams });
+}
+
+// The content already chosen: the team mode confirmed, the time per question (as `setUpGame` takes it) and "Start
+// Game →" into the lobby.
+async function hostChosenGame(app, { seconds = 10, teams = "Individual" } = {}) {
   await app.click(SETUP.teamsStep);
   await app.click(SETUP.teamMode(teams));
   await app.click(SETUP.confirmTeams);
@@ -258,6 +264,6 @@ function listening(host, port) {
 }
 
 module.exports = {
-  SETUP, LOBBY, LIVE, WHEEL, RESULTS, setUpGame, setUpRegularQuiz, joinDetails, displaySettled, listening,
+  SETUP, LOBBY, LIVE, WHEEL, RESULTS, setUpGame, setUpRegularQuiz, hostChosenGame, joinDetails, displaySettled, listening,
   TEAMS, JEOPARDY, typeOver, openGameDisplay, addDeckFile,
 };

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "LibraryFixture.h"
+#include "QmlHarness.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace tallyhoop::test {
+
+// A library screen on an offscreen window over the real library: what the deck and board screens' tests read of it.
+class LibraryViewFixture : public LibraryFixture
+{
+protected:
+    // Runs the library's scheduled work and the window's events until `done`.
+    bool waitFor(const std::function<bool()>& done)
+    {
+        const bool reached = settleUntil([&] {
+            harness.settle();
+            return done();
+        });
+        harness.settle();
+        return reached;
+    }
+    bool shows(const QString& objectName)
+    {
+        QQuickItem* item = harness.find(objectName);
+        return item && item->isVisible();
+    }
+    bool popupOpen(const QString& objectName)
+    {
+        QObject* popup = harness.findObject(objectName);
+        return popup && popup->property("opened").toBool();
+    }
+    QString text(const QString& objectName)
+    {
+        QQuickItem* item = harness.find(objectName);
+        return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(objectName);
+    }
+    // Texts anywhere in the window, popups included, that would be read as markup (a field's own placeholder left
+    // out).
+    QStringList richTexts()
+    {
+        QStringList found;
+        for (const QString& text : QmlHarness::richTexts(harness.window()->contentItem())) {
+            if (!text.startsWith(QLatin1String("QQuickPlaceholderText:"))) {
+                found.append(text);
+            }
+        }
+        return found;
+    }
+
+    // A model a view binds to outlives the view.
+    std::unique_ptr<QObject> keptModel;
+    QmlHarness harness;
+};
+
+} // namespace tallyhoop::test
