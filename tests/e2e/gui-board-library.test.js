@@ -7,7 +7,9 @@
 const fs = require("node:fs");
 const path = require("node:path");
 const { scenario, GuiHost, Classroom, DATA, shot, assert } = require("./lib/harness");
-const { SETUP, LOBBY, RESULTS, JEOPARDY, hostChosenGame, joinDetails, openGameDisplay } = require("./lib/teacher");
+const {
+  SETUP, LOBBY, RESULTS, JEOPARDY, hostChosenGame, openClueAndBuzz, joinDetails, openGameDisplay,
+} = require("./lib/teacher");
 const { seatClass, endGame } = require("./lib/quiz-steps");
 
 const BOARD_FILE = path.join(DATA, "final-round.tallyhoopboard");
@@ -132,12 +134,7 @@ scenario("the board library imports, saves the template, duplicates, deletes, ad
   await app.click(LOBBY.start);
   await app.until(JEOPARDY.screen, "visible", true);
   await app.shot("control", "48-board-hosted");
-  await app.click(JEOPARDY.tile(0, 0));
-  await Promise.all(students.map((s) => s.waitForText("#qText", /closest to the Sun/)));
-  await maya.page.waitForSelector("#buzz:not([disabled])");
-  await maya.page.click("#buzz");
-  await app.until(JEOPARDY.correct, "visible", true);
-  assert.match(await app.read(JEOPARDY.buzzer, "text"), /Maya/);
+  await openClueAndBuzz(app, { category: 0, row: 0, clue: /closest to the Sun/, students, buzzer: maya });
   await shot(maya.page, "49-phone-buzzed");
   await app.shot("control", "49-clue-buzzed");
   await app.click(JEOPARDY.correct);

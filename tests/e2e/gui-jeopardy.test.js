@@ -5,7 +5,7 @@
 const path = require("node:path");
 const { scenario, GuiHost, Classroom, shot, DATA, assert } = require("./lib/harness");
 const {
-  LOBBY, RESULTS, JEOPARDY, setUpGame, typeOver, joinDetails, displaySettled, openGameDisplay
+  LOBBY, RESULTS, JEOPARDY, openClueAndBuzz, setUpGame, typeOver, joinDetails, displaySettled, openGameDisplay
 } = require("./lib/teacher");
 
 const BOARD = path.join(DATA, "final-round.tallyhoopboard");
@@ -36,12 +36,7 @@ scenario("a Jeopardy board opened from a file, a Daily Double and a final round 
   await app.shot("display", "32-board-display");
 
   // A clue opened from the board and won on the buzzer.
-  await app.click(JEOPARDY.tile(0, 0));
-  await Promise.all(students.map((s) => s.waitForText("#qText", /closest to the Sun/)));
-  await maya.page.waitForSelector("#buzz:not([disabled])");
-  await maya.page.click("#buzz");
-  await app.until(JEOPARDY.correct, "visible", true);
-  assert.match(await app.read(JEOPARDY.buzzer, "text"), /Maya/);
+  await openClueAndBuzz(app, { category: 0, row: 0, clue: /closest to the Sun/, students, buzzer: maya });
   await app.shot("control", "33-clue-buzzed");
   await app.click(JEOPARDY.correct);
   assert.equal(await maya.waitForText("#banner", /Correct/), "Correct! +200");

@@ -210,6 +210,17 @@ const JEOPARDY = {
   apply: "control:applyWagersButton",
 };
 
+// A clue opened from the board (`category`, `row`), shown on every phone as `clue` (a pattern), and `buzzer`'s buzz
+// taken by the Control Panel: the buzzer's name and the judging buttons shown.
+async function openClueAndBuzz(app, { category, row, clue, students, buzzer }) {
+  await app.click(JEOPARDY.tile(category, row));
+  await Promise.all(students.map((s) => s.waitForText("#qText", clue)));
+  await buzzer.page.waitForSelector("#buzz:not([disabled])");
+  await buzzer.page.click("#buzz");
+  await app.until(JEOPARDY.correct, "visible", true);
+  assert.match(await app.read(JEOPARDY.buzzer, "text"), new RegExp(buzzer.name));
+}
+
 // Replaces a field's text as a teacher would: a click into it, Ctrl+A, and the new text key by key (`type` clicks
 // first, which would drop the selection again).
 async function typeOver(app, item, text) {
@@ -265,5 +276,5 @@ function listening(host, port) {
 
 module.exports = {
   SETUP, LOBBY, LIVE, WHEEL, RESULTS, setUpGame, setUpRegularQuiz, hostChosenGame, joinDetails, displaySettled, listening,
-  TEAMS, JEOPARDY, typeOver, openGameDisplay, addDeckFile,
+  TEAMS, JEOPARDY, openClueAndBuzz, typeOver, openGameDisplay, addDeckFile,
 };
