@@ -154,11 +154,16 @@ Item {
                             onTriggered: library.openPaste()
                         }
                         MenuSeparator {}
-                        PlainMenuItem {
+                        // A heading, not an item: nothing to press, and legible where a disabled item is faded.
+                        UiText {
                             objectName: "library.import.sectionHeader"
                             text: "Bring content over"
-                            enabled: false
+                            leftPadding: 8
+                            topPadding: 4
+                            bottomPadding: 2
                             font.pixelSize: Theme.caption
+                            font.bold: true
+                            color: view.secondaryText
                         }
                         PlainMenuItem {
                             objectName: "library.import.kahoot"

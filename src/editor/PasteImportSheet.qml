@@ -168,9 +168,10 @@ ModalDialog {
         }
     }
 
+    // Over the dialog's own background, whose outline it leaves showing.
     footer: Rectangle {
         implicitHeight: footerRow.implicitHeight + 24
-        color: system.window
+        color: "transparent"
 
         Rectangle {
             anchors.top: parent.top
