@@ -92,9 +92,10 @@ Item {
                 Item {
                     Layout.fillWidth: true
                 }
-                PlainButton {
+                SymbolButton {
                     objectName: "boards.contentLibrary"
                     text: "Content Library"
+                    iconName: "books.vertical"
                     font.pixelSize: Theme.callout
                     ToolTip.visible: hovered
                     ToolTip.text: "Browse built-in Jeopardy boards"
@@ -107,9 +108,10 @@ Item {
                     Layout.preferredWidth: 20
                     Layout.preferredHeight: 20
                 }
-                PlainButton {
+                SymbolButton {
                     objectName: "boards.new"
                     text: "New Board"
+                    iconName: "plus"
                     highlighted: true
                     font.pixelSize: Theme.callout
                     onClicked: boards.createBoard()
@@ -166,9 +168,10 @@ Item {
                 visible: boards.content === "grid"
                 clip: true
                 // Columns of 220 to 300 wide with 12 between them: as many as fit at 220, spread to fill the width.
-                readonly property int columns: Math.max(1, Math.floor((width + 12) / (220 + 12)))
-                readonly property real columnWidth: Math.min(300, (width + 12) / columns - 12)
-                cellWidth: columnWidth + 12
+                // The cells share the width exactly, so the view lays out every column it counted.
+                readonly property int columns: Math.max(1, Math.floor(width / (220 + 12)))
+                readonly property real columnWidth: Math.min(300, Math.floor(width / columns) - 12)
+                cellWidth: Math.floor(width / columns)
                 // Room for a name and a category line of two lines each above the footer.
                 cellHeight: 164
                 model: boards.cards

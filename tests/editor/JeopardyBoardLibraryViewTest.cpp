@@ -106,6 +106,12 @@ TEST_F(JeopardyBoardLibraryViewTest, GridCardsOutlineMenusAndDropOverlay)
     EXPECT_FALSE(inCard(QStringLiteral("Fractions"), QStringLiteral("boardCardBlanks"))->isVisible());
     EXPECT_FALSE(inCard(QStringLiteral("Bare <i>board</i>"), QStringLiteral("boardCardCategories"))->isVisible());
     EXPECT_EQ(richTexts(), QStringList());
+    // The 972 points inside the margins hold four columns of at least 220: every card on the first row.
+    for (int cell = 1; cell < 4; ++cell) {
+        EXPECT_EQ(harness.find(QStringLiteral("boardCell%1").arg(cell))->y(),
+                  harness.find(QStringLiteral("boardCell0"))->y())
+            << "card " << cell << " wrapped";
+    }
     harness.screenshot(QStringLiteral("boards-grid"));
 
     QSignalSpy selected(harness.root(), SIGNAL(select(QString)));
