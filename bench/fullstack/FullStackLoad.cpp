@@ -5,7 +5,9 @@
 //   fullstack_load --host-binary PATH --deck FILE [--students 1200] [--wave 400] [--concurrency 64]
 //                  [--seconds 60] [--host-log FILE]
 // Prints the join throughput, the question broadcast's delivery to every student (p50/p99), answer → "answerAck"
-// (p50/p99) and the host's resident memory per student. Exits non-zero when a student was lost on the way.
+// (p50/p99; once as this tool handled the reply, once as the reply reached this machine's kernel, which leaves out the
+// time the one thread of this tool spent on the other 1199 students' frames first) and the host's resident memory per
+// student. Exits non-zero when a student was lost on the way.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -15,15 +17,18 @@
 #include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -191,6 +196,7 @@ struct Student
     long questionSerial = -1;
     bool answerPending = false;
     Clock::time_point answerSentAt;
+    Clock::time_point lastArrival; // when the kernel received the last bytes read from the socket
     bool acked = false;
     bool revealed = false;
     int socketAttempts = 0;
@@ -216,6 +222,8 @@ private:
     void readHost();
     void handle(Student& student, std::uint32_t events);
     void onReadable(Student& student);
+    // recv() that also notes when the kernel received what it read.
+    ssize_t receiveStamped(Student& student, char* into, std::size_t size);
     void readFrames(Student& student);
     void onText(Student& student, const std::string& text);
     void fail(Student& student, const std::string& why);
@@ -259,6 +267,7 @@ private:
     std::vector<double> m_deliveryMillis;
     std::vector<double> m_roundAllMillis;
     std::vector<double> m_ackMillis;
+    std::vector<double> m_ackArrivalMillis;
     Clock::time_point m_lastDelivery;
     int m_delivered = 0;
     int m_acks = 0;
@@ -413,6 +422,7 @@ bool Load::openSocket(Student& student, Phase phase)
     }
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     sockaddr_in local{};
     local.sin_family = AF_INET;
     ::inet_pton(AF_INET, student.address.c_str(), &local.sin_addr);
@@ -526,12 +536,40 @@ void Load::handle(Student& student, std::uint32_t events)
     }
 }
 
+ssize_t Load::receiveStamped(Student& student, char* into, std::size_t size)
+{
+    iovec chunk{into, size};
+    std::array<char, CMSG_SPACE(sizeof(timespec))> control{};
+    msghdr message{};
+    message.msg_iov = &chunk;
+    message.msg_iovlen = 1;
+    message.msg_control = control.data();
+    message.msg_controllen = control.size();
+    const ssize_t n = ::recvmsg(student.fd, &message, 0);
+    if (n <= 0) {
+        return n;
+    }
+    student.lastArrival = Clock::now();
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec stamp{};
+            std::memcpy(&stamp, CMSG_DATA(header), sizeof stamp);
+            timespec real{};
+            ::clock_gettime(CLOCK_REALTIME, &real);
+            const auto ago = std::chrono::seconds(real.tv_sec - stamp.tv_sec) +
+                             std::chrono::nanoseconds(real.tv_nsec - stamp.tv_nsec);
+            student.lastArrival -= std::max(std::chrono::nanoseconds(0), ago);
+        }
+    }
+    return n;
+}
+
 void Load::onReadable(Student& student)
 {
     char chunk[16384];
     bool closed = false;
     while (true) {
-        const ssize_t n = ::recv(student.fd, chunk, sizeof chunk, 0);
+        const ssize_t n = receiveStamped(student, chunk, sizeof chunk);
         if (n > 0) {
             student.in.append(chunk, static_cast<std::size_t>(n));
             continue;
@@ -676,6 +714,7 @@ void Load::onText(Student& student, const std::string& text)
             student.acked = true;
             ++m_acks;
             m_ackMillis.push_back(millis(Clock::now() - student.answerSentAt));
+            m_ackArrivalMillis.push_back(millis(student.lastArrival - student.answerSentAt));
         }
     } else if (type == "reveal") {
         if (!student.revealed) {
@@ -847,6 +886,8 @@ int Load::run()
                 m_roundAllMillis.empty() ? 0.0 : *std::max_element(m_roundAllMillis.begin(), m_roundAllMillis.end()));
     std::printf("answer → answerAck              %zu answers: p50 %.2f ms  p99 %.2f ms\n", m_ackMillis.size(),
                 percentile(m_ackMillis, 0.50), percentile(m_ackMillis, 0.99));
+    std::printf("  the same to the kernel's receipt %zu answers: p50 %.2f ms  p99 %.2f ms\n", m_ackArrivalMillis.size(),
+                percentile(m_ackArrivalMillis, 0.50), percentile(m_ackArrivalMillis, 0.99));
     if (rssIdle > 0 && rssJoined > 0 && admitted > 0) {
         std::printf("host RSS                        %ld KiB idle, %ld KiB with %d students (%.1f KiB per student), "
                     "%ld KiB after the questions\n",
