@@ -92,7 +92,7 @@ Item {
                 Item {
                     Layout.fillWidth: true
                 }
-                SymbolButton {
+                PlainSymbolButton {
                     objectName: "boards.contentLibrary"
                     text: "Content Library"
                     iconName: "books.vertical"
@@ -108,7 +108,7 @@ Item {
                     Layout.preferredWidth: 20
                     Layout.preferredHeight: 20
                 }
-                SymbolButton {
+                PlainSymbolButton {
                     objectName: "boards.new"
                     text: "New Board"
                     iconName: "plus"
