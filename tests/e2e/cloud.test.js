@@ -3,31 +3,15 @@
 // connected to the fake relay; phones load the pages from the relay's student side under "/r/<room>/", join, are
 // admitted, answer and see their scores, with every call and message passing through the relay.
 const path = require("node:path");
-const readline = require("node:readline");
-const { spawn } = require("node:child_process");
-const { scenario, Host, Classroom, shot, DATA, assert, WAIT_MS } = require("./lib/harness");
+const { scenario, Host, FakeRelay, Classroom, shot, DATA, assert, WAIT_MS } = require("./lib/harness");
 
-const RELAY_BINARY = process.env.TALLYHOOP_FAKE_RELAY || "";
 const KEY = ["B", "D", "C"];
 
 // The fake relay program: its first line names the origin to give the host, the authority to trust and the
 // students' address. It ends when its standard input closes.
-function startRelay() {
-  const proc = spawn(RELAY_BINARY, [], { stdio: ["pipe", "pipe", "inherit"] });
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error("the fake relay did not start")), WAIT_MS);
-    readline.createInterface({ input: proc.stdout }).once("line", (text) => {
-      clearTimeout(timer);
-      const ready = JSON.parse(text);
-      if (ready.event !== "ready") reject(new Error(`fake relay: ${text}`));
-      resolve({ proc, ...ready });
-    });
-  });
-}
 
 scenario("phones play a Regular Quiz through the cloud relay", async () => {
-  assert.ok(RELAY_BINARY, "TALLYHOOP_FAKE_RELAY names the fake relay program");
-  const relay = await startRelay();
+  const relay = await FakeRelay.start();
   const classroom = await Classroom.open();
   let host;
   try {
@@ -73,6 +57,6 @@ scenario("phones play a Regular Quiz through the cloud relay", async () => {
     await host.quit();
   } finally {
     if (host) host.kill();
-    relay.proc.stdin.end();
+    relay.stop();
   }
 });

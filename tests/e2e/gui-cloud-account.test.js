@@ -3,12 +3,9 @@
 // Regular Quiz through the fake relay, which takes only a session it gave out: phones load the pages from the relay's
 // students' side under "/r/<room>/", join, are admitted, answer and see their scores. Signing out in Settings brings
 // back the e-mail field and the local network.
-const readline = require("node:readline");
-const { spawn } = require("node:child_process");
-const { scenario, GuiHost, Classroom, shot, assert, WAIT_MS } = require("./lib/harness");
+const { scenario, GuiHost, FakeRelay, Classroom, shot, assert, WAIT_MS } = require("./lib/harness");
 const { LOBBY, setUpRegularQuiz } = require("./lib/teacher");
 
-const RELAY_BINARY = process.env.TALLYHOOP_FAKE_RELAY || "";
 // The one code the fake service accepts.
 const CODE = "246810";
 const SETTINGS = {
@@ -27,22 +24,9 @@ const SETTINGS = {
   caption: "settings:settings.hosting.caption",
 };
 
-function startRelay(args) {
-  const proc = spawn(RELAY_BINARY, args, { stdio: ["pipe", "pipe", "inherit"] });
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error("the fake relay did not start")), WAIT_MS);
-    readline.createInterface({ input: proc.stdout }).once("line", (text) => {
-      clearTimeout(timer);
-      const ready = JSON.parse(text);
-      if (ready.event !== "ready") reject(new Error(`fake relay: ${text}`));
-      resolve({ proc, ...ready });
-    });
-  });
-}
 
 scenario("signed in by e-mail code, the teacher hosts a Regular Quiz through the cloud", async () => {
-  assert.ok(RELAY_BINARY, "TALLYHOOP_FAKE_RELAY names the fake relay program");
-  const relay = await startRelay(["--require-sign-in"]);
+  const relay = await FakeRelay.start(["--require-sign-in"]);
   try {
     const app = await GuiHost.start(["-cloud.origin", relay.origin, "-cloud.testCA", relay.testCA],
       "gui-cloud-account");
@@ -120,6 +104,6 @@ scenario("signed in by e-mail code, the teacher hosts a Regular Quiz through the
     assert.deepEqual(classroom.problems, []);
     await app.quit();
   } finally {
-    relay.proc.stdin.end();
+    relay.stop();
   }
 });

@@ -4,11 +4,8 @@
 // program's account API), and starts using Tallyhoop. The toolbar's account button then reads "Local", switches to
 // the cloud from its menu, signs out and opens the settings. Help → "Welcome to Tallyhoop" shows the tour again from
 // its first page and Escape skips it; a later launch on the same home shows no tour.
-const readline = require("node:readline");
-const { spawn } = require("node:child_process");
-const { scenario, GuiHost, assert, WAIT_MS } = require("./lib/harness");
+const { scenario, GuiHost, FakeRelay, assert } = require("./lib/harness");
 
-const RELAY_BINARY = process.env.TALLYHOOP_FAKE_RELAY || "";
 // The one code the fake service accepts.
 const CODE = "246810";
 const TOUR = {
@@ -33,18 +30,6 @@ const ACCOUNT = {
   signOut: "control:accountToolbar.signOut",
 };
 
-function startRelay(args) {
-  const proc = spawn(RELAY_BINARY, args, { stdio: ["pipe", "pipe", "inherit"] });
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error("the fake relay did not start")), WAIT_MS);
-    readline.createInterface({ input: proc.stdout }).once("line", (text) => {
-      clearTimeout(timer);
-      const ready = JSON.parse(text);
-      if (ready.event !== "ready") reject(new Error(`fake relay: ${text}`));
-      resolve({ proc, ...ready });
-    });
-  });
-}
 
 // A page change slides for a quarter of a second; the next step starts once only the new page is left.
 async function onPage(app, number) {
@@ -53,8 +38,7 @@ async function onPage(app, number) {
 }
 
 scenario("a first run: the tour, signing in on its last page, the account button, and the tour again", async () => {
-  assert.ok(RELAY_BINARY, "TALLYHOOP_FAKE_RELAY names the fake relay program");
-  const relay = await startRelay([]);
+  const relay = await FakeRelay.start();
   try {
     const cloud = ["-cloud.origin", relay.origin, "-cloud.testCA", relay.testCA];
     const app = await GuiHost.start(cloud, "gui-tour", { firstRun: true });
@@ -136,6 +120,6 @@ scenario("a first run: the tour, signing in on its last page, the account button
     await again.shot("control", "14-second-launch");
     await again.quit();
   } finally {
-    relay.proc.stdin.end();
+    relay.stop();
   }
 });
