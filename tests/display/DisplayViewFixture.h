@@ -80,6 +80,24 @@ protected:
         return path;
     }
 
+    // A board whose columns carry `names`, with a picture on the first column's second clue and a final round.
+    JeopardyBoard namedBoard(const QStringList& names, int rows = 5)
+    {
+        JeopardyBoard board = boardOf(int(names.size()), rows);
+        for (qsizetype c = 0; c < names.size(); ++c) {
+            board.categories[c].name = names[c];
+        }
+        board.categories[0].clues[1].text = QStringLiteral("This city on the Seine is home to the Louvre.");
+        board.categories[0].clues[1].imagePath = pictureFile();
+        JeopardyFinalRound round;
+        round.id = QUuid::createUuid();
+        round.category = QStringLiteral("Volcanoes");
+        round.clue = QStringLiteral("This Italian volcano buried Pompeii in the year 79.");
+        round.answer = QStringLiteral("Mount Vesuvius");
+        board.finalRound = round;
+        return board;
+    }
+
     Deck quizDeck()
     {
         Deck deck = deckOf(10);

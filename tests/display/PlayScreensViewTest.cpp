@@ -57,23 +57,10 @@ protected:
 
 TEST_F(PlayScreensViewTest, JeopardyBoardClueDailyDoubleAndFinalRound)
 {
-    JeopardyBoard board = boardOf(6, 5);
-    const char* names[] = {
-        "World Capitals", "Famous Scientists and Their Discoveries", "Rivers", "Space", "<b>Words</b> & Letters",
-        "Animals"};
-    for (int c = 0; c < 6; ++c) {
-        board.categories[c].name = QString::fromUtf8(names[c]);
-    }
+    JeopardyBoard board = namedBoard({"World Capitals", "Famous Scientists and Their Discoveries", "Rivers", "Space",
+                                      "<b>Words</b> & Letters", "Animals"});
     board.categories[3].clues.remove(3, 2); // a short column
     board.categories[2].clues[2].isDailyDouble = true;
-    board.categories[0].clues[1].text = QStringLiteral("This city on the Seine is home to the Louvre.");
-    board.categories[0].clues[1].imagePath = pictureFile();
-    JeopardyFinalRound round;
-    round.id = QUuid::createUuid();
-    round.category = QStringLiteral("Volcanoes");
-    round.clue = QStringLiteral("This Italian volcano buried Pompeii in the year 79.");
-    round.answer = QStringLiteral("Mount Vesuvius");
-    board.finalRound = round;
     openJeopardyLobby(board, 20);
     const QString ann = admit("Ann");
     admit("Bob");

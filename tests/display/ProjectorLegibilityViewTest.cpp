@@ -132,20 +132,7 @@ protected:
 
     JeopardyBoard contrastBoard()
     {
-        JeopardyBoard board = boardOf(5, 5);
-        const char* names[] = {"World Capitals", "Famous Scientists", "Rivers", "Space", "Words & Letters"};
-        for (int c = 0; c < 5; ++c) {
-            board.categories[c].name = QString::fromUtf8(names[c]);
-        }
-        board.categories[0].clues[1].text = QStringLiteral("This city on the Seine is home to the Louvre.");
-        board.categories[0].clues[1].imagePath = pictureFile();
-        JeopardyFinalRound round;
-        round.id = QUuid::createUuid();
-        round.category = QStringLiteral("Volcanoes");
-        round.clue = QStringLiteral("This Italian volcano buried Pompeii in the year 79.");
-        round.answer = QStringLiteral("Mount Vesuvius");
-        board.finalRound = round;
-        return board;
+        return namedBoard({"World Capitals", "Famous Scientists", "Rivers", "Space", "Words & Letters"});
     }
 
     HeldRenderings renderings;
