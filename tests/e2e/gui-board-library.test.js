@@ -8,7 +8,7 @@ const fs = require("node:fs");
 const path = require("node:path");
 const { scenario, GuiHost, Classroom, DATA, shot, assert } = require("./lib/harness");
 const {
-  SETUP, LOBBY, RESULTS, JEOPARDY, hostChosenGame, openClueAndBuzz, joinDetails, openGameDisplay,
+  SETUP, LOBBY, RESULTS, JEOPARDY, hostChosenGame, openClueAndBuzz, joinDetails, openGameDisplay, openContentStep,
 } = require("./lib/teacher");
 const { seatClass, endGame } = require("./lib/quiz-steps");
 
@@ -61,10 +61,7 @@ async function acknowledgeImport(app, pattern) {
 scenario("the board library imports, saves the template, duplicates, deletes, adds and picks boards", async () => {
   const app = await GuiHost.start([], "gui-board-library");
   await openGameDisplay(app);
-  await app.click(SETUP.gameTypeCard("Jeopardy"));
-  await app.click(SETUP.confirmGameType);
-  await app.until(SETUP.gameTypeConfirmed, "visible", true);
-  await app.click(SETUP.deckStep);
+  await openContentStep(app, "Jeopardy");
   await app.until(BOARDS.empty, "visible", true);
   assert.equal(await app.read(BOARDS.emptyTitle, "text"), "No Jeopardy Boards Yet");
   await app.shot("control", "40-boards-empty");

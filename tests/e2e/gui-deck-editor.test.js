@@ -6,7 +6,7 @@
 const fs = require("node:fs");
 const path = require("node:path");
 const { scenario, GuiHost, assert, shot } = require("./lib/harness");
-const { SETUP, openGameDisplay } = require("./lib/teacher");
+const { SETUP, openGameDisplay, openContentStep } = require("./lib/teacher");
 const { CLASS_WAIT, formatted, hostForClass, playToResults } = require("./lib/quiz-steps");
 
 const DECK_NAME = "Volcanoes";
@@ -44,10 +44,7 @@ const questionsOf = (deck) => deck.questions.map((q) => ({ text: q.text, choices
 scenario("the deck editor: a blank deck typed, edited, printed, saved, and played by three phones", async () => {
   const app = await GuiHost.start([], "gui-deck-editor");
   await openGameDisplay(app);
-  await app.click(SETUP.gameTypeCard("Regular Quiz"));
-  await app.click(SETUP.confirmGameType);
-  await app.until(SETUP.gameTypeConfirmed, "visible", true);
-  await app.click(SETUP.deckStep);
+  await openContentStep(app, "Regular Quiz");
   await app.until("control:library.emptyTitle", "text", "No Decks Yet");
 
   // New Deck → "Blank Deck" opens the editor on an empty deck.

@@ -6,7 +6,7 @@
 const fs = require("node:fs");
 const path = require("node:path");
 const { scenario, GuiHost, assert } = require("./lib/harness");
-const { SETUP, openGameDisplay } = require("./lib/teacher");
+const { SETUP, openGameDisplay, openContentStep } = require("./lib/teacher");
 const { hostForClass, playToResults } = require("./lib/quiz-steps");
 
 const QUIZ_TEMPLATE = "Question,A,B,C,D,Correct,Points\n"
@@ -20,10 +20,7 @@ const libraryNames = async (app) => (await app.state()).library.decks;
 scenario("the deck library: content library, import, template, card actions, search, and a game", async () => {
   const app = await GuiHost.start([], "gui-deck-library");
   await openGameDisplay(app);
-  await app.click(SETUP.gameTypeCard("Regular Quiz"));
-  await app.click(SETUP.confirmGameType);
-  await app.until(SETUP.gameTypeConfirmed, "visible", true);
-  await app.click(SETUP.deckStep);
+  await openContentStep(app, "Regular Quiz");
   await app.until("control:library.emptyTitle", "text", "No Decks Yet");
   await app.shot("control", "01-no-decks-yet");
 

@@ -6,7 +6,7 @@
 const fs = require("node:fs");
 const http = require("node:http");
 const { scenario, GuiHost, shot, assert } = require("./lib/harness");
-const { SETUP, openGameDisplay } = require("./lib/teacher");
+const { SETUP, openGameDisplay, openContentStep } = require("./lib/teacher");
 const { answerAll, hostForClass, playToResults } = require("./lib/quiz-steps");
 
 const PASTED = [
@@ -55,10 +55,7 @@ scenario("pasted and drafted questions reach the library, and the drafted deck i
   const endpoint = `http://127.0.0.1:${chat.server.address().port}/v1`;
   const app = await GuiHost.start(["-ai.endpoint", endpoint], "gui-drafting");
   await openGameDisplay(app);
-  await app.click(SETUP.gameTypeCard("Regular Quiz"));
-  await app.click(SETUP.confirmGameType);
-  await app.until(SETUP.gameTypeConfirmed, "visible", true);
-  await app.click(SETUP.deckStep);
+  await openContentStep(app, "Regular Quiz");
   await app.until("control:library.emptyTitle", "text", "No Decks Yet");
 
   // Paste: New Deck → "Paste Questions…", a real Ctrl+V, the name left blank.

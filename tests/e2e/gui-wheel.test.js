@@ -3,7 +3,7 @@
 // the wheel; Space spins it, Elimination takes each winner off before "Spin Again", and no student joins the wheel.
 const { scenario, GuiHost, Classroom, assert } = require("./lib/harness");
 const {
-  SETUP, LOBBY, WHEEL, RESULTS, setUpRegularQuiz, joinDetails, displaySettled, openGameDisplay
+  SETUP, LOBBY, WHEEL, RESULTS, setUpRegularQuiz, joinDetails, displaySettled, openGameDisplay, openContentStep
 } = require("./lib/teacher");
 const { seatClass, answerAll, endGame } = require("./lib/quiz-steps");
 
@@ -46,10 +46,7 @@ scenario("Spin the Wheel with the class of the quiz before it", async () => {
   await app.until(SETUP.wizard, "visible", true);
 
   // The wheel's entries, loaded from that class in the wizard.
-  await app.click(SETUP.gameTypeCard("Spin the Wheel"));
-  await app.click(SETUP.confirmGameType);
-  await app.until(SETUP.gameTypeConfirmed, "visible", true);
-  await app.click(SETUP.deckStep);
+  await openContentStep(app, "Spin the Wheel");
   await app.until(SETUP.loadRoster, "enabled", true);
   await app.click(SETUP.loadRoster);
   await app.until(SETUP.wheelEntry(CLASS.length - 1), "visible", true);

@@ -114,6 +114,14 @@ const RESULTS = {
   newGame: "control:newGameButton",
 };
 
+// The game type picked and confirmed in the wizard, then its content step (deck, board, poll or wheel) opened.
+async function openContentStep(app, type) {
+  await app.click(SETUP.gameTypeCard(type));
+  await app.click(SETUP.confirmGameType);
+  await app.until(SETUP.gameTypeConfirmed, "visible", true);
+  await app.click(SETUP.deckStep);
+}
+
 // A game set up by clicks: the type confirmed; its content (a built-in deck or board added and picked in the content
 // step, a card the library already holds, or a quick poll typed in); the team mode confirmed; the time per question;
 // and "Start Game →" into the lobby. `deck`: `{ builtIn: n }` adds the n-th built-in deck or board through the
@@ -121,10 +129,7 @@ const RESULTS = {
 // picks the n-th card the library shows. `seconds`: 10, 20, 30, 60, "none" for no limit, or null to leave it.
 async function setUpGame(app, { type = "Regular Quiz", seconds = 10, poll = null, deck = { builtIn: 0 },
   teams = "Individual" } = {}) {
-  await app.click(SETUP.gameTypeCard(type));
-  await app.click(SETUP.confirmGameType);
-  await app.until(SETUP.gameTypeConfirmed, "visible", true);
-  await app.click(SETUP.deckStep);
+  await openContentStep(app, type);
   if (poll) {
     await app.type(SETUP.pollQuestion, poll.question);
     for (const [index, text] of poll.options.entries()) await app.type(SETUP.pollOption(index), text);
@@ -275,6 +280,6 @@ function listening(host, port) {
 }
 
 module.exports = {
-  SETUP, LOBBY, LIVE, WHEEL, RESULTS, setUpGame, setUpRegularQuiz, hostChosenGame, joinDetails, displaySettled, listening,
+  SETUP, LOBBY, LIVE, WHEEL, RESULTS, setUpGame, setUpRegularQuiz, openContentStep, hostChosenGame, joinDetails, displaySettled, listening,
   TEAMS, JEOPARDY, openClueAndBuzz, typeOver, openGameDisplay, addDeckFile,
 };
