@@ -195,9 +195,20 @@ void AnswerGridModel::attach()
     rebuild();
 }
 
+bool AnswerGridModel::holdsAnotherQuestion() const
+{
+    return m_alwaysRevealed && m_heldIndex && services()->game().currentQuestionIndex() != *m_heldIndex;
+}
+
 void AnswerGridModel::rebuild()
 {
     const GameManager& game = services()->game();
+    // A grid revealed whatever the state belongs to the reveal screen, which fades out under the next question's
+    // screen: it keeps the question it came up with rather than mark the next question's answer meanwhile.
+    if (holdsAnotherQuestion()) {
+        return;
+    }
+    m_heldIndex = m_alwaysRevealed ? std::optional(game.currentQuestionIndex()) : std::nullopt;
     const bool revealed = m_alwaysRevealed || isRevealedState(game.state());
     const bool wasRevealed = m_revealed;
     m_revealed = revealed;
@@ -211,7 +222,7 @@ void AnswerGridModel::rebuild()
 void AnswerGridModel::recount()
 {
     // Open tiles show no counts, so the stream of answers while a question runs costs nothing here.
-    if (!m_revealed) {
+    if (!m_revealed || holdsAnotherQuestion()) {
         return;
     }
     const auto& answers = services()->game().answersThisQuestion();

@@ -86,6 +86,7 @@ protected:
 private:
     class CellList;
 
+    bool holdsAnotherQuestion() const;
     void rebuild();
     void recount();
     AppTheme theme() const;
@@ -93,6 +94,7 @@ private:
     CellList* m_list;
     bool m_alwaysRevealed = false;
     bool m_revealed = false;
+    std::optional<qint64> m_heldIndex;
     std::array<Cell, kCellCount> m_cells;
 };
 

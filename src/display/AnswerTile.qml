@@ -118,11 +118,15 @@ Item {
             name: "checkmark.circle.fill"
             color: "white"
             size: 0.022 * tile.w * tile.fontScale * 1.1
+            // The pop overshoots both ways; on the way out it would pass below zero, and Qt's software renderer
+            // crashes drawing a painted item at a negative scale, so the scale never follows it there.
+            property real pop: tile.correctShown ? 1 : 0.01
+
             visible: opacity > 0
             opacity: tile.correctShown ? 1 : 0
-            scale: tile.correctShown ? 1 : 0.01
+            scale: Math.max(0.01, pop)
             Behavior on opacity { NumberAnimation { duration: 250 } }
-            Behavior on scale { NumberAnimation { duration: 250; easing.type: Easing.OutBack } }
+            Behavior on pop { NumberAnimation { duration: 250; easing.type: Easing.OutBack } }
         }
     }
 }

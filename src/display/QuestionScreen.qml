@@ -132,11 +132,14 @@ Item {
             objectName: "buzzBanner"
             Layout.alignment: Qt.AlignHCenter
             spacing: 8
+            // The spring undershoots on the way out; a negative scale crashes Qt's software renderer.
+            property real pop: question.showsBuzzBanner ? 1 : 0.01
+
             visible: opacity > 0.01
             opacity: question.showsBuzzBanner ? 1 : 0
-            scale: question.showsBuzzBanner ? 1 : 0.01
+            scale: Math.max(0.01, pop)
             Behavior on opacity { NumberAnimation { duration: 300 } }
-            Behavior on scale { SpringAnimation { spring: 4; damping: 0.35 } }
+            Behavior on pop { SpringAnimation { spring: 4; damping: 0.35 } }
 
             Icon {
                 anchors.horizontalCenter: parent.horizontalCenter

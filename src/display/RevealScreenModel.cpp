@@ -98,7 +98,13 @@ void RevealScreenModel::attach()
 {
     GameManager& game = services()->game();
     NetworkManager& network = services()->network();
+    // The screen shows the question it came up for. Once the game has moved on it is fading out under the next
+    // screen, and following the game would show the next question with its answer marked.
+    m_questionIndex = game.currentQuestionIndex();
     const auto question = [this] {
+        if (services()->game().currentQuestionIndex() != m_questionIndex) {
+            return;
+        }
         updateQuestion();
         updateAnswers();
     };
@@ -131,6 +137,9 @@ void RevealScreenModel::updateQuestion()
 void RevealScreenModel::updateAnswers()
 {
     const GameManager& game = services()->game();
+    if (game.currentQuestionIndex() != m_questionIndex) {
+        return;
+    }
     // Every answer counts, whatever its value.
     QString responses = QString::number(game.answersThisQuestion().size()) + QStringLiteral(" responses");
     if (responses != m_responsesText) {

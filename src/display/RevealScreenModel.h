@@ -106,6 +106,7 @@ private:
 
     bool m_isSurvey = false;
     bool m_hasQuestion = false;
+    qint64 m_questionIndex = -1;
     QString m_questionText;
     QString m_pictureKey;
     QString m_responsesText;

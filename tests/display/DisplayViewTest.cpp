@@ -3,6 +3,7 @@
 
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
@@ -38,7 +39,10 @@ TEST_F(DisplayViewTest, RouterShowsEachStatesScreenAfresh)
 
     game.resetForNewGame();
     waitForScreen();
-    openLobby(GameType::regularQuiz, quizDeck());
+    Deck deck = quizDeck();
+    deck.questions[1].text = QStringLiteral("Which of these is a volcano?");
+    deck.questions[1].correct = QStringLiteral("D");
+    openLobby(GameType::regularQuiz, deck);
     startQuestions();
     waitForScreen();
     ASSERT_NE(harness.find(QStringLiteral("questionScreen")), nullptr);
@@ -47,10 +51,43 @@ TEST_F(DisplayViewTest, RouterShowsEachStatesScreenAfresh)
     waitForScreen();
     EXPECT_NE(harness.find(QStringLiteral("revealScreen")), nullptr);
     EXPECT_EQ(harness.find(QStringLiteral("questionScreen")), nullptr); // released after its fade
+    // The next question fades in over the reveal, which keeps showing the question it revealed: the next one's
+    // text and its marked answer never appear on the way out.
+    game.openNextQuestion();
+    settle();
+    QQuickItem* leaving = harness.find(QStringLiteral("revealScreen"));
+    ASSERT_NE(leaving, nullptr);
+    const auto within = [leaving](const char* name) {
+        QQuickItem* item = QmlHarness::findWithin(leaving, QString::fromLatin1(name));
+        EXPECT_NE(item, nullptr) << name;
+        return item ? item : leaving;
+    };
+    EXPECT_EQ(within("revealQuestionText")->property("text").toString(), "What is the capital of France?");
+    EXPECT_TRUE(within("answerTileB")->property("isCorrect").toBool());
+    EXPECT_FALSE(within("answerTileD")->property("isCorrect").toBool());
+    EXPECT_EQ(within("answerTileB")->property("text").toString(), "Paris");
+    waitForScreen();
+    EXPECT_EQ(harness.root()->property("stateText").toString(), "Question 2 of 10");
     game.endGame();
     waitForScreen();
     EXPECT_NE(harness.find(QStringLiteral("gameOverScreen")), nullptr);
     expectPlainTexts();
+}
+
+TEST_F(DisplayViewTest, TheCorrectTilesCheckmarkPopsOutWithoutTurningInsideOut)
+{
+    // The check's pop overshoots; on the way out it must stop at its smallest size, not pass through a negative
+    // scale (the harness fails the test on any frame that draws one).
+    QQuickItem* tile = harness.loadText(R"(
+        import Tallyhoop.Display
+        AnswerTile { label: "B"; text: "Paris"; isCorrect: true; revealed: true; gridWidth: 1280; gridHeight: 600 }
+    )",
+                                        {}, QSize(640, 200));
+    ASSERT_NE(tile, nullptr);
+    QTest::qWait(400);
+    tile->setProperty("revealed", false);
+    QTest::qWait(400);
+    EXPECT_EQ(harness.takeWarnings(), QStringList());
 }
 
 TEST_F(DisplayViewTest, JoinLayersFollowTheStateAndTheOverlaySwitch)

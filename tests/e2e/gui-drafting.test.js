@@ -47,6 +47,8 @@ function startChatEndpoint() {
       }
     });
   });
+  // Unreferenced, so a scenario that fails before closing it does not keep the test process waiting.
+  server.unref();
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({ server, requests })));
 }
 

@@ -145,6 +145,9 @@ QQuickItem* QmlHarness::show(QObject* created, const QVariantMap&, QSize size, c
         m_created = nullptr;
         return nullptr;
     }
+    // Qt 6.4's software scene graph can read past a painted item's pixels and crash when the item is drawn at a
+    // negative scale (an easing or a spring undershooting zero on the way out), so every frame is checked for one.
+    QObject::connect(m_window, &QQuickWindow::afterAnimating, m_window, [this] { noteMirroredItems(); });
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window)) {
         ADD_FAILURE() << "the window of " << what.toStdString() << " was never exposed";
@@ -191,6 +194,20 @@ QObject* QmlHarness::findObject(const QString& objectName) const
     return found;
 }
 
+QQuickItem* QmlHarness::findWithin(QQuickItem* scope, const QString& objectName)
+{
+    QQuickItem* found = nullptr;
+    walk(scope, [&](QObject* object) {
+        auto* item = qobject_cast<QQuickItem*>(object);
+        if (item && object->objectName() == objectName) {
+            found = item;
+            return true;
+        }
+        return false;
+    });
+    return found;
+}
+
 QQuickItem* QmlHarness::find(const QString& objectName) const
 {
     return qobject_cast<QQuickItem*>(findObject(objectName));
@@ -230,6 +247,29 @@ QString QmlHarness::screenshot(const QString& name)
         return {};
     }
     return path;
+}
+
+void QmlHarness::noteMirroredItems()
+{
+    if (!m_window) {
+        return;
+    }
+    QList<QQuickItem*> queue{m_window->contentItem()};
+    while (!queue.isEmpty()) {
+        QQuickItem* item = queue.takeLast();
+        if (!item->isVisible()) {
+            continue;
+        }
+        if (item->scale() < 0) {
+            const QString name =
+                item->objectName().isEmpty() ? QString::fromUtf8(item->metaObject()->className()) : item->objectName();
+            const QString note = QStringLiteral("%1 drawn at the negative scale %2").arg(name).arg(item->scale());
+            if (!m_warnings.contains(note)) {
+                m_warnings.append(note);
+            }
+        }
+        queue.append(item->childItems());
+    }
 }
 
 QStringList QmlHarness::takeWarnings()

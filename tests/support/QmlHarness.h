@@ -43,6 +43,8 @@ public:
     // The first object under the root (items, their children and other QObjects) with this objectName, or null.
     QQuickItem* find(const QString& objectName) const;
     QObject* findObject(const QString& objectName) const;
+    // The same under one item only (its object and visual children), for a name that two screens both use.
+    static QQuickItem* findWithin(QQuickItem* scope, const QString& objectName);
     // A left click in the middle of the item, through the window.
     void click(QQuickItem* item);
     // Lets pending events, bindings and animations' first steps run.
@@ -65,6 +67,7 @@ public:
 private:
     QQuickItem* show(QObject* created, const QVariantMap& properties, QSize size, const QString& what);
     void failOnWarnings(const QString& when);
+    void noteMirroredItems();
     void closeCurrent();
 
     std::unique_ptr<QQmlEngine> m_engine;
