@@ -150,9 +150,21 @@ class Host {
   async cmd(line, { mayFail = false, timeout = WAIT_MS } = {}) {
     this.proc.stdin.write(line + "\n");
     const reply = await this.nextLine(timeout, `the reply to "${line}"`);
-    if (reply.exited) throw new Error(`host exited while answering "${line}" (log ${this.logPath})`);
+    if (reply.exited) {
+      throw new Error(`host exited while answering "${line}" (log ${this.logPath})${this.crashReport()}`);
+    }
     if (!mayFail && reply.ok !== true) throw new Error(`host refused "${line}": ${JSON.stringify(reply)}`);
     return reply;
+  }
+
+  // What the application's crash handler wrote of a fatal signal (its frames), for the failure message: the
+  // handler takes the signal before a sanitizer could report it.
+  crashReport() {
+    const spool = path.join(this.dir, "data", "Tallyhoop", "diagnostics", "spool");
+    let files = [];
+    try { files = fs.readdirSync(spool).filter((name) => name.endsWith(".json")); } catch (e) { return ""; }
+    return files.map((name) => [name, fs.readFileSync(path.join(spool, name), "utf8").trim()])
+      .filter(([, text]) => text).map(([name, text]) => `\n${name}: ${text}`).join("");
   }
 
   state() { return this.cmd("state"); }
