@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFontMetricsF>
-#include <QMap>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -33,27 +32,10 @@ QString themeName(AppTheme theme)
     return rawValue(theme).toLower().replace(u' ', u'-');
 }
 
-// The lowest ratio of every screen in every theme, written beside the screenshots when the suite ends.
-QMap<QString, QString>& lowestRatios()
-{
-    static QMap<QString, QString> lowest;
-    return lowest;
-}
-
 // Every projector screen in every theme at 1920 × 1080, each text measured against the pixels behind it.
 class ProjectorLegibilityTest : public DisplayViewFixture
 {
 protected:
-    static void TearDownTestSuite()
-    {
-        QFile report(QmlHarness::screenshotFolder() + QStringLiteral("/ProjectorLegibilityTest/lowest-ratios.txt"));
-        if (!lowestRatios().isEmpty() && report.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            for (auto it = lowestRatios().cbegin(); it != lowestRatios().cend(); ++it) {
-                report.write((it.key() + QStringLiteral("  ") + it.value() + u'\n').toUtf8());
-            }
-        }
-    }
-
     QQuickItem* loadProjector()
     {
         QQuickItem* root = harness.load(kDisplayModule, QStringLiteral("GameDisplayRoot"), withServices(), kProjector);
@@ -102,7 +84,12 @@ protected:
             const QList<TextContrast> measured =
                 ContrastProbe::measure(harness.window(), covering ? item(covering) : harness.root(), ruleFor(theme));
             ASSERT_FALSE(measured.isEmpty()) << name.toStdString();
-            lowestRatios().insert(name, measured.first().describe());
+            // Beside its screenshot: each case runs in a process of its own, so one shared report would keep only
+            // the last case's lines.
+            QFile lowest(QmlHarness::screenshotFolder() + QStringLiteral("/ProjectorLegibilityTest/") + name +
+                         QStringLiteral("-lowest.txt"));
+            EXPECT_TRUE(lowest.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name.toStdString();
+            lowest.write((measured.first().describe() + u'\n').toUtf8());
             for (const TextContrast& text : ContrastProbe::failures(measured)) {
                 ADD_FAILURE() << name.toStdString() << ": " << text.describe().toStdString();
             }
