@@ -294,6 +294,43 @@ TEST_F(WizardViewTest, EscapeClosesTheHealthPopoverAndReturnOpensItAgain)
     EXPECT_EQ(game.state(), GameState::setup);
 }
 
+TEST_F(WizardViewTest, TheHealthBadgeAndAnIssueInItsPopoverByKeys)
+{
+    Deck deck = deckOf(3);
+    deck.questions[1].text.clear();
+    game.setSelectedGameType(GameType::regularQuiz);
+    game.setActiveDeck(deck);
+    game.setStepGameTypeConfirmed(true);
+    game.setStepDeckConfirmed(true);
+    game.setStepTeamsConfirmed(true);
+    ASSERT_NE(load(), nullptr);
+    QObject* popover = harness.findObject("contentIssuesPopup");
+    ASSERT_NE(popover, nullptr);
+    const auto opened = [&] {
+        harness.settle();
+        return popover->property("opened").toBool();
+    };
+
+    ASSERT_TRUE(tabTo("setup.deckHealthBadge"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    teacher.press(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil(opened));
+    teacher.press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !opened(); }));
+    EXPECT_EQ(teacher.focusedName(), "setup.deckHealthBadge") << "the keyboard comes back to the badge";
+
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil(opened));
+    ASSERT_TRUE(tabTo("healthRowArea1"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("keys-health-issue-focus"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(wizard()->selectedStep(), static_cast<int>(SetupStep::deck));
+    EXPECT_FALSE(wizard()->showingContentIssues());
+    EXPECT_TRUE(visible("deckPage"));
+    EXPECT_EQ(game.state(), GameState::setup);
+}
+
 TEST_F(WizardViewTest, ReturnStartsACompleteSetupAndTheUpdateRowGoesOnLater)
 {
     game.setSelectedGameType(GameType::regularQuiz);
