@@ -13,6 +13,8 @@ Item {
     property string countText
     property string dateText
     property bool active: false
+    // Whether the keyboard is on the card's face or its actions button, for the library to keep it in sight.
+    readonly property bool hasKeyboard: faceButton.activeFocus || actions.activeFocus
 
     signal tapped()
     signal edit()
@@ -44,6 +46,13 @@ Item {
         focusPolicy: Qt.TabFocus
         Accessible.name: card.name
         onClicked: card.tapped()
+        Keys.onReturnPressed: faceButton.clicked()
+        Keys.onEnterPressed: faceButton.clicked()
+        Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+
+        FocusRing {
+            radius: 15
+        }
     }
 
     ColumnLayout {
@@ -133,6 +142,10 @@ Item {
             color: Theme.alpha(system.text, 0.62)
         }
         onClicked: menu.open()
+
+        FocusRing {
+            radius: 15
+        }
 
         Menu {
             id: menu

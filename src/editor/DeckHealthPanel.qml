@@ -156,12 +156,32 @@ Item {
                         }
                     }
 
-                    MouseArea {
+                    // The finding as one button: Tab reaches it and Space or Return picks it as a click does.
+                    AbstractButton {
+                        id: findingButton
                         objectName: "healthRowArea" + entry.index
                         visible: !entry.isHeader
                         anchors.fill: parent
-                        cursorShape: entry.navigates ? Qt.PointingHandCursor : Qt.ArrowCursor
+                        focusPolicy: Qt.TabFocus
+                        Accessible.name: entry.message
                         onClicked: panel.health.activateRow(entry.index)
+                        Keys.onReturnPressed: findingButton.clicked()
+                        Keys.onEnterPressed: findingButton.clicked()
+                        Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
+                                                                          || event.key === Qt.Key_Enter
+                        onActiveFocusChanged: {
+                            if (activeFocus)
+                                list.positionViewAtIndex(entry.index, ListView.Contain);
+                        }
+
+                        HoverHandler {
+                            cursorShape: entry.navigates ? Qt.PointingHandCursor : Qt.ArrowCursor
+                        }
+                        // Inside the row, which the list clips at its edges.
+                        FocusRing {
+                            anchors.margins: 2
+                            radius: 6
+                        }
                     }
 
                     RowLayout {

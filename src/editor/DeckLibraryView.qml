@@ -216,14 +216,20 @@ Item {
                 id: grid
                 objectName: "library.grid"
                 anchors.fill: parent
-                anchors.margins: 14
+                // The clipped area reaches 4 points past the cards, so the focus ring around a card shows whole.
+                anchors.margins: 10
+                leftMargin: 4
+                rightMargin: 4
+                topMargin: 4
+                bottomMargin: 4
                 visible: library.content === "grid"
                 clip: true
                 // Columns of 200 to 280 wide with 12 between them: as many as fit at 200, spread to fill the width.
                 // The cells share the width exactly, so the view lays out every column it counted.
-                readonly property int columns: Math.max(1, Math.floor(width / (200 + 12)))
-                readonly property real columnWidth: Math.min(280, Math.floor(width / columns) - 12)
-                cellWidth: Math.floor(width / columns)
+                readonly property real span: width - leftMargin - rightMargin
+                readonly property int columns: Math.max(1, Math.floor(span / (200 + 12)))
+                readonly property real columnWidth: Math.min(280, Math.floor(span / columns) - 12)
+                cellWidth: Math.floor(span / columns)
                 cellHeight: 152
                 model: library.cards
                 ScrollBar.vertical: ScrollBar {
@@ -249,6 +255,11 @@ Item {
                         countText: cell.countText
                         dateText: cell.dateText
                         active: cell.active
+                        // Tabbing scrolls the grid along, which also builds the cards that Tab goes on to.
+                        onHasKeyboardChanged: {
+                            if (hasKeyboard)
+                                grid.positionViewAtIndex(cell.index, GridView.Contain);
+                        }
                         onTapped: library.tapCard(cell.index)
                         onEdit: library.editCard(cell.index)
                         onDuplicate: library.duplicateCard(cell.index)

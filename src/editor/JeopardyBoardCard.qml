@@ -19,6 +19,8 @@ Item {
     property string dateText
     property string summary
     property bool active: false
+    // Whether the keyboard is on the card's face or its actions button, for the library to keep it in sight.
+    readonly property bool hasKeyboard: faceButton.activeFocus || actions.activeFocus
 
     signal tapped()
     signal edit()
@@ -45,11 +47,19 @@ Item {
     }
 
     AbstractButton {
+        id: faceButton
         objectName: "boardCardFace"
         anchors.fill: parent
         focusPolicy: Qt.TabFocus
         Accessible.name: card.summary
         onClicked: card.tapped()
+        Keys.onReturnPressed: faceButton.clicked()
+        Keys.onEnterPressed: faceButton.clicked()
+        Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+
+        FocusRing {
+            radius: 15
+        }
     }
 
     ColumnLayout {
@@ -179,6 +189,10 @@ Item {
             color: card.secondaryText
         }
         onClicked: menu.open()
+
+        FocusRing {
+            radius: 15
+        }
 
         Menu {
             id: menu

@@ -164,14 +164,20 @@ Item {
                 id: grid
                 objectName: "boards.grid"
                 anchors.fill: parent
-                anchors.margins: 14
+                // The clipped area reaches 4 points past the cards, so the focus ring around a card shows whole.
+                anchors.margins: 10
+                leftMargin: 4
+                rightMargin: 4
+                topMargin: 4
+                bottomMargin: 4
                 visible: boards.content === "grid"
                 clip: true
                 // Columns of 220 to 300 wide with 12 between them: as many as fit at 220, spread to fill the width.
                 // The cells share the width exactly, so the view lays out every column it counted.
-                readonly property int columns: Math.max(1, Math.floor(width / (220 + 12)))
-                readonly property real columnWidth: Math.min(300, Math.floor(width / columns) - 12)
-                cellWidth: Math.floor(width / columns)
+                readonly property real span: width - leftMargin - rightMargin
+                readonly property int columns: Math.max(1, Math.floor(span / (220 + 12)))
+                readonly property real columnWidth: Math.min(300, Math.floor(span / columns) - 12)
+                cellWidth: Math.floor(span / columns)
                 // Room for a name and a category line of two lines each above the footer.
                 cellHeight: 164
                 model: boards.cards
@@ -207,6 +213,11 @@ Item {
                         dateText: cell.dateText
                         summary: cell.summary
                         active: cell.active
+                        // Tabbing scrolls the grid along, which also builds the cards that Tab goes on to.
+                        onHasKeyboardChanged: {
+                            if (hasKeyboard)
+                                grid.positionViewAtIndex(cell.index, GridView.Contain);
+                        }
                         onTapped: boards.tapCard(cell.index)
                         onEdit: boards.editCard(cell.index)
                         onPreview: boards.previewCard(cell.index)

@@ -5,7 +5,8 @@ import Tallyhoop.Ui
 
 // A small stepper: a label chosen by the owner, then "−" and "+". It holds its value in 64 bits and never writes it:
 // a press reports the new value through `stepped`, and the owner writes it where the value lives. Its buttons take no
-// keyboard focus, so Space and Return keep going to the screen's own actions.
+// keyboard focus unless the owner asks (`reachableByTab`), so Space and Return keep going to a live screen's own
+// actions; a screen without game keys lets Tab reach them, and Space or Return press them.
 RowLayout {
     id: stepper
 
@@ -20,6 +21,7 @@ RowLayout {
     property real labelWidth: 44
     property string accessibleName
     property string accessibleValue: label
+    property bool reachableByTab: false
 
     signal stepped(var value)
 
@@ -56,7 +58,7 @@ RowLayout {
             text: "\u2212"
             width: 28
             height: 24
-            focusPolicy: Qt.NoFocus
+            focusPolicy: stepper.reachableByTab ? Qt.TabFocus : Qt.NoFocus
             enabled: stepper.enabled && rule.canStepDown
             Accessible.name: qsTr("Decrement")
             onClicked: rule.stepDown()
@@ -66,7 +68,7 @@ RowLayout {
             text: "+"
             width: 28
             height: 24
-            focusPolicy: Qt.NoFocus
+            focusPolicy: stepper.reachableByTab ? Qt.TabFocus : Qt.NoFocus
             enabled: stepper.enabled && rule.canStepUp
             Accessible.name: qsTr("Increment")
             onClicked: rule.stepUp()

@@ -1,4 +1,5 @@
 #include "FakeLanguageModel.h"
+#include "KeyboardSteps.h"
 #include "LibraryViewFixture.h"
 #include "ScriptedSavePanel.h"
 
@@ -8,6 +9,7 @@
 #include "support/Settings.h"
 
 #include <QDir>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -160,6 +162,44 @@ TEST_F(DeckLibraryViewTest, GridOutlinesTheGamesDeckAndTapsSelect)
     harness.window()->resize(700, 660);
     harness.settle();
     harness.screenshot(QStringLiteral("library-grid-narrow"));
+}
+
+// The grid builds only the cards near its view; Tab must still reach every deck of a library longer than the window,
+// each card scrolled into sight with its ring, and Return picks the one it is on.
+TEST_F(DeckLibraryViewTest, TabReachesEveryCardOfALongLibrary)
+{
+    constexpr int kDecks = 40;
+    for (int number = 1; number <= kDecks; ++number) {
+        saveDeck(deckOf(QStringLiteral("Deck %1").arg(number, 2, 10, QLatin1Char('0')), 2));
+    }
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return model->shownDecks().size() == kDecks; }));
+    QQuickItem* grid = harness.find(QStringLiteral("library.grid"));
+    ASSERT_NE(grid, nullptr);
+
+    KeyboardSteps teacher(harness);
+    QSet<QString> reached;
+    QQuickItem* last = nullptr;
+    for (int stop = 0; stop < 4 * kDecks && reached.size() < kDecks; ++stop) {
+        teacher.press(Qt::Key_Tab);
+        QQuickItem* focused = teacher.focused();
+        if (!focused || focused->objectName() != QStringLiteral("deckCardFace")) {
+            continue;
+        }
+        reached.insert(focused->parentItem()->objectName());
+        last = focused;
+        const QRectF inGrid = last->mapRectToItem(grid, QRectF(0, 0, last->width(), last->height()));
+        EXPECT_TRUE(QRectF(0, 0, grid->width(), grid->height()).contains(inGrid))
+            << focused->parentItem()->objectName().toStdString() << " is out of sight";
+    }
+    EXPECT_EQ(reached.size(), kDecks);
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(last));
+    harness.screenshot(QStringLiteral("library-long-grid-last-card-focus"));
+
+    QSignalSpy selected(harness.root(), SIGNAL(select(QString)));
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(selected.count(), 1) << "Return on a card picks it as a click does";
 }
 
 TEST_F(DeckLibraryViewTest, MenusAndTheDropOverlay)

@@ -108,6 +108,7 @@ Item {
 
                     Stepper {
                         objectName: "defaultPointsStepper"
+                        reachableByTab: true
                         value: scoring.defaultPoints
                         from: scoring.pointsMinimum
                         to: scoring.pointsMaximum
@@ -149,6 +150,7 @@ Item {
                     }
                     Stepper {
                         objectName: "penaltyStepper"
+                        reachableByTab: true
                         value: scoring.penalty
                         from: scoring.penaltyMinimum
                         to: scoring.penaltyMaximum

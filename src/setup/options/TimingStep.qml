@@ -88,6 +88,7 @@ Item {
 
                     Stepper {
                         objectName: "reviewPauseStepper"
+                        reachableByTab: true
                         enabled: timing.reviewPauseEnabled
                         value: timing.reviewPause
                         from: timing.pauseMinimum

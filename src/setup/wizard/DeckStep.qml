@@ -66,7 +66,6 @@ Item {
                         objectName: "deckChange"
                         text: "Change"
                         flat: true
-                        focusPolicy: Qt.NoFocus
                         font.pixelSize: Theme.callout
                         onClicked: deckStep.clearDeck()
                     }
@@ -123,7 +122,6 @@ Item {
                         objectName: "boardChange"
                         text: "Change"
                         flat: true
-                        focusPolicy: Qt.NoFocus
                         font.pixelSize: Theme.callout
                         onClicked: deckStep.clearBoard()
                     }

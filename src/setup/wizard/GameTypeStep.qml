@@ -21,13 +21,28 @@ Item {
         return true;
     }
 
+    // The arrow keys move between the cards as they lie in the grid; past its edge they stay put.
+    function focusCard(index) {
+        if (index >= 0 && index < cardRepeater.count)
+            cardRepeater.itemAt(index).forceActiveFocus(Qt.TabFocusReason);
+    }
+    // A card reached by the keyboard scrolls into sight in a short window.
+    function showCard(card) {
+        const flick = scroller.contentItem;
+        const top = card.mapToItem(flick.contentItem, 0, 0).y;
+        if (top < flick.contentY)
+            flick.contentY = top;
+        else if (top + card.height > flick.contentY + flick.height)
+            flick.contentY = top + card.height - flick.height;
+    }
+
     GameTypeStepModel {
         id: gameTypes
         objectName: "gameTypeModel"
         services: page.services
     }
     SystemPalette {
-        id: palette
+        id: system
     }
 
     ColumnLayout {
@@ -54,6 +69,7 @@ Item {
                     subtitle: "Select how students will answer questions."
                 }
                 GridLayout {
+                    id: grid
                     Layout.fillWidth: true
                     Layout.bottomMargin: 20
                     columns: 2
@@ -61,8 +77,9 @@ Item {
                     columnSpacing: 8
 
                     Repeater {
+                        id: cardRepeater
                         model: gameTypes.cards
-                        delegate: Rectangle {
+                        delegate: AbstractButton {
                             id: card
 
                             required property int index
@@ -76,55 +93,91 @@ Item {
                             Layout.preferredWidth: 10
                             Layout.minimumWidth: 10
                             implicitHeight: Math.max(110, cardContent.implicitHeight + 28)
-                            radius: 12
-                            color: card.selected ? Theme.accent : palette.button
-                            border.width: card.selected ? 0 : 1
-                            border.color: palette.mid
-                            Accessible.role: Accessible.Button
+                            padding: 14
+                            // Tab reaches every card and a click leaves the focus where it was, so Return still
+                            // confirms after a card was clicked.
+                            focusPolicy: Qt.TabFocus
                             Accessible.name: card.title
+                            Accessible.description: card.description
+                            onClicked: gameTypes.selectCard(card.index)
+                            Keys.onReturnPressed: card.clicked()
+                            Keys.onEnterPressed: card.clicked()
+                            Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
+                                                                              || event.key === Qt.Key_Enter
+                            Keys.onLeftPressed: page.focusCard(card.index - 1)
+                            Keys.onRightPressed: page.focusCard(card.index + 1)
+                            Keys.onUpPressed: page.focusCard(card.index - grid.columns)
+                            Keys.onDownPressed: page.focusCard(card.index + grid.columns)
+                            onActiveFocusChanged: {
+                                if (activeFocus)
+                                    page.showCard(card);
+                            }
 
-                            ColumnLayout {
-                                id: cardContent
-                                anchors.left: parent.left
-                                anchors.right: parent.right
-                                anchors.top: parent.top
-                                anchors.margins: 14
-                                spacing: 10
+                            background: Rectangle {
+                                radius: 12
+                                color: card.selected ? Theme.accent : system.button
+                                border.width: card.selected ? 0 : 1
+                                border.color: system.mid
+                            }
+                            contentItem: Item {
+                                implicitHeight: cardContent.implicitHeight
 
-                                RowLayout {
-                                    Layout.fillWidth: true
-                                    Icon {
-                                        name: card.symbol
-                                        size: 24
-                                        color: card.selected ? "white" : Theme.accent
-                                    }
-                                    Item {
+                                ColumnLayout {
+                                    id: cardContent
+                                    anchors.left: parent.left
+                                    anchors.right: parent.right
+                                    anchors.top: parent.top
+                                    spacing: 10
+
+                                    RowLayout {
                                         Layout.fillWidth: true
+                                        Icon {
+                                            name: card.symbol
+                                            size: 24
+                                            color: card.selected ? "white" : Theme.accent
+                                        }
+                                        Item {
+                                            Layout.fillWidth: true
+                                        }
+                                        Icon {
+                                            visible: card.selected
+                                            name: "checkmark.circle.fill"
+                                            size: 18
+                                            color: Qt.rgba(1, 1, 1, 0.9)
+                                        }
                                     }
-                                    Icon {
-                                        visible: card.selected
-                                        name: "checkmark.circle.fill"
-                                        size: 18
-                                        color: Qt.rgba(1, 1, 1, 0.9)
+                                    UiText {
+                                        text: card.title
+                                        font.pixelSize: Theme.callout
+                                        font.bold: true
+                                        color: card.selected ? "white" : system.windowText
                                     }
-                                }
-                                UiText {
-                                    text: card.title
-                                    font.pixelSize: Theme.callout
-                                    font.bold: true
-                                    color: card.selected ? "white" : palette.windowText
-                                }
-                                UiText {
-                                    Layout.fillWidth: true
-                                    text: card.description
-                                    wrapMode: Text.Wrap
-                                    font.pixelSize: Theme.caption
-                                    color: card.selected ? Qt.rgba(1, 1, 1, 0.8) : Theme.alpha(palette.windowText, 0.6)
+                                    UiText {
+                                        Layout.fillWidth: true
+                                        text: card.description
+                                        wrapMode: Text.Wrap
+                                        font.pixelSize: Theme.caption
+                                        color: card.selected ? Qt.rgba(1, 1, 1, 0.8)
+                                                             : Theme.alpha(system.windowText, 0.6)
+                                    }
                                 }
                             }
-                            MouseArea {
+
+                            // Two points clear of the card, so the ring reads apart from a selected card's fill,
+                            // and on that fill a white line inside as well.
+                            FocusRing {
+                                anchors.margins: -4
+                                radius: 16
+                            }
+                            Rectangle {
+                                objectName: "selectedFocusLine"
                                 anchors.fill: parent
-                                onClicked: gameTypes.selectCard(card.index)
+                                anchors.margins: 3
+                                radius: 9
+                                color: "transparent"
+                                border.width: 2
+                                border.color: "white"
+                                visible: card.visualFocus && card.selected
                             }
                         }
                     }
@@ -134,12 +187,12 @@ Item {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 1
-            color: palette.mid
+            color: system.mid
         }
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: footer.implicitHeight + 24
-            color: Qt.darker(palette.window, 1.04)
+            color: Qt.darker(system.window, 1.04)
 
             RowLayout {
                 id: footer
@@ -153,13 +206,13 @@ Item {
                     visible: gameTypes.hasSelection
                     name: gameTypes.statusSymbol
                     size: Theme.callout + 2
-                    color: Theme.alpha(palette.windowText, 0.6)
+                    color: Theme.alpha(system.windowText, 0.6)
                 }
                 UiText {
                     objectName: "gameTypeStatus"
                     text: gameTypes.statusText
                     font.pixelSize: Theme.callout
-                    color: Theme.alpha(palette.windowText, gameTypes.hasSelection ? 0.6 : 0.45)
+                    color: Theme.alpha(system.windowText, gameTypes.hasSelection ? 0.6 : 0.45)
                 }
                 Item {
                     Layout.fillWidth: true
@@ -177,22 +230,33 @@ Item {
                     font.pixelSize: Theme.callout
                     color: Theme.green
                 }
+                // Each of the two hides itself; pressed from the keyboard, it hands the focus to the other.
                 PlainButton {
+                    id: changeButton
                     objectName: "gameTypeChange"
                     visible: gameTypes.confirmed
                     text: "Change"
                     flat: true
-                    focusPolicy: Qt.NoFocus
-                    onClicked: gameTypes.change()
+                    onClicked: {
+                        const keyed = activeFocus;
+                        gameTypes.change();
+                        if (keyed)
+                            confirmButton.forceActiveFocus(Qt.TabFocusReason);
+                    }
                 }
                 PlainButton {
+                    id: confirmButton
                     objectName: "confirmSelection"
                     visible: !gameTypes.confirmed
                     enabled: gameTypes.hasSelection
                     text: "Confirm Selection"
                     highlighted: true
-                    focusPolicy: Qt.NoFocus
-                    onClicked: gameTypes.confirm()
+                    onClicked: {
+                        const keyed = activeFocus;
+                        gameTypes.confirm();
+                        if (keyed)
+                            changeButton.forceActiveFocus(Qt.TabFocusReason);
+                    }
                 }
             }
         }

@@ -87,11 +87,17 @@ Item {
                         }
                     }
                     PlainButton {
+                        id: editButton
                         objectName: "editPoll"
                         text: "Edit"
                         flat: true
-                        focusPolicy: Qt.NoFocus
-                        onClicked: poll.editPoll()
+                        // Pressed from the keyboard, the editor comes back with the focus in its question.
+                        onClicked: {
+                            const keyed = activeFocus;
+                            poll.editPoll();
+                            if (keyed)
+                                questionArea.forceActiveFocus(Qt.TabFocusReason);
+                        }
                     }
                 }
             }
@@ -124,6 +130,9 @@ Item {
                         font.pixelSize: Theme.callout
                         background: null
                         onTextChanged: poll.pollQuestion = text
+                        // Tab moves on to the options rather than typing a tab.
+                        Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                        Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     }
                 }
             }
@@ -177,8 +186,13 @@ Item {
                 text: "Confirm Poll"
                 highlighted: true
                 enabled: poll.canConfirm
-                focusPolicy: Qt.NoFocus
-                onClicked: poll.confirmPoll()
+                // Pressed from the keyboard, the focus goes to the summary's Edit that takes its place.
+                onClicked: {
+                    const keyed = activeFocus;
+                    poll.confirmPoll();
+                    if (keyed)
+                        editButton.forceActiveFocus(Qt.TabFocusReason);
+                }
             }
             Item {
                 implicitHeight: 20

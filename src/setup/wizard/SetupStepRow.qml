@@ -1,10 +1,11 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Tallyhoop.Ui
 
 // One row of the step sidebar: badge, title (with "optional" under the settings steps) and a check mark when done.
-// One accessible button whose name is the title.
-Item {
+// One accessible button whose name is the title; Tab reaches it and Space, Return or Enter shows its step.
+AbstractButton {
     id: row
 
     property int number
@@ -15,7 +16,16 @@ Item {
     property bool showsOptionalLine
     signal activated
 
-    implicitHeight: content.implicitHeight + 4
+    // A click leaves the focus where it was, so Return keeps running the shown page's default button.
+    focusPolicy: Qt.TabFocus
+    padding: 0
+    topPadding: 2
+    bottomPadding: 2
+    implicitHeight: content.implicitHeight + topPadding + bottomPadding
+    onClicked: row.activated()
+    Keys.onReturnPressed: row.clicked()
+    Keys.onEnterPressed: row.clicked()
+    Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
     Accessible.role: Accessible.Button
     Accessible.name: row.title
     // Qt Quick has no accessible value: a required row's "Complete" or "Incomplete" leads its description.
@@ -24,14 +34,11 @@ Item {
                             : "Optional step. Activate to configure."
 
     SystemPalette {
-        id: palette
+        id: system
     }
 
-    RowLayout {
+    contentItem: RowLayout {
         id: content
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.verticalCenter: parent.verticalCenter
         spacing: 10
 
         StepBadge {
@@ -44,13 +51,13 @@ Item {
             UiText {
                 text: row.title
                 font.pixelSize: Theme.callout
-                color: palette.windowText
+                color: system.windowText
             }
             UiText {
                 visible: row.showsOptionalLine
                 text: "optional"
                 font.pixelSize: Theme.caption2
-                color: Theme.alpha(palette.windowText, 0.45)
+                color: Theme.alpha(system.windowText, 0.45)
             }
         }
         Item {
@@ -63,8 +70,11 @@ Item {
             color: Theme.green
         }
     }
-    MouseArea {
-        anchors.fill: parent
-        onClicked: row.activated()
+
+    // Clear of the badge, which sits at the row's very edge.
+    FocusRing {
+        anchors.leftMargin: -5
+        anchors.rightMargin: -5
+        radius: 8
     }
 }

@@ -132,16 +132,26 @@ FocusScope {
                     id: healthButton
                     objectName: "setup.deckHealthBadge"
                     visible: wizardModel.showsHealthButton
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     implicitWidth: badge.implicitWidth
                     implicitHeight: badge.implicitHeight
                     ToolTip.visible: hovered
                     ToolTip.text: wizardModel.health.tooltip
+                    Accessible.name: wizardModel.health.badgeLabel
                     contentItem: DeckHealthBadge {
                         id: badge
                         health: wizardModel.health
                     }
-                    onClicked: wizardModel.toggleContentIssues()
+                    onClicked: {
+                        issuesPopup.openedByKeys = activeFocus;
+                        wizardModel.toggleContentIssues();
+                    }
+                    Keys.onReturnPressed: healthButton.clicked()
+                    Keys.onEnterPressed: healthButton.clicked()
+                    Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
+                                                                      || event.key === Qt.Key_Enter
+
+                    FocusRing {}
 
                     Popup {
                         id: issuesPopup
@@ -154,10 +164,18 @@ FocusScope {
                         // With the focus Escape reaches it, and Tab the list's controls.
                         focus: true
                         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-                        // The popover took the focus; the wizard's keys need it back.
+                        // Whether the teacher opened it from the keyboard, on the button, rather than by a click
+                        // or a blocked start.
+                        property bool openedByKeys: false
+                        // The popover took the focus; the wizard's keys need it back, on the button when the
+                        // keyboard was there.
                         onClosed: {
                             wizardModel.showingContentIssues = false;
-                            wizard.forceActiveFocus();
+                            if (openedByKeys && healthButton.visible)
+                                healthButton.forceActiveFocus(Qt.TabFocusReason);
+                            else
+                                wizard.forceActiveFocus();
+                            openedByKeys = false;
                         }
 
                         contentItem: DeckHealthPanel {
@@ -175,7 +193,6 @@ FocusScope {
                     objectName: "setup.startGame"
                     text: "Start Game →"
                     highlighted: true
-                    focusPolicy: Qt.NoFocus
                     enabled: wizardModel.canStart
                     onClicked: wizardModel.start()
                 }

@@ -55,14 +55,12 @@ Rectangle {
             objectName: "update.row.later"
             text: "Later"
             flat: true
-            focusPolicy: Qt.NoFocus
             onClicked: updateRow.later()
         }
         PlainButton {
             objectName: "update.row.now"
             text: "Update Now"
             highlighted: true
-            focusPolicy: Qt.NoFocus
             onClicked: updateRow.updateNow()
         }
     }

@@ -16,6 +16,19 @@ Item {
     function runDefaultAction() {
         return false;
     }
+    // After a removal from the keyboard: the remove button of the entry now at `index`, else of the new last one,
+    // else (no entries left) the entry field.
+    function focusRemoveButton(index) {
+        if (list.count === 0) {
+            list.headerItem.entryField.forceActiveFocus(Qt.TabFocusReason);
+            return;
+        }
+        const at = Math.min(index, list.count - 1);
+        list.positionViewAtIndex(at, ListView.Contain);
+        const row = list.itemAtIndex(at);
+        if (row)
+            row.remover.forceActiveFocus(Qt.TabFocusReason);
+    }
 
     WheelEntriesModel {
         id: wheel
@@ -38,6 +51,8 @@ Item {
         }
 
         header: ColumnLayout {
+            property alias entryField: entryField
+
             width: list.width - 40
             x: 20
             spacing: 20
@@ -52,6 +67,7 @@ Item {
             RowLayout {
                 spacing: 8
                 TextField {
+                    id: entryField
                     objectName: "newSpinEntry"
                     Layout.preferredWidth: 320
                     placeholderText: "Add entry…"
@@ -70,7 +86,6 @@ Item {
                     objectName: "addSpinEntry"
                     text: "Add"
                     enabled: wheel.canAdd
-                    focusPolicy: Qt.NoFocus
                     onClicked: wheel.addSpinEntry()
                 }
             }
@@ -81,13 +96,12 @@ Item {
                     objectName: "loadRoster"
                     text: "Load from Student Roster"
                     enabled: wheel.canLoadRoster
-                    focusPolicy: Qt.NoFocus
                     onClicked: wheel.loadRoster()
                 }
                 PlainButton {
+                    id: pasteButton
                     objectName: "pasteList"
                     text: "Paste a List"
-                    focusPolicy: Qt.NoFocus
                     onClicked: wheel.togglePaste()
                 }
                 Item {
@@ -99,7 +113,6 @@ Item {
                     text: "Clear All"
                     flat: true
                     palette.buttonText: Theme.red
-                    focusPolicy: Qt.NoFocus
                     onClicked: wheel.clearAll()
                 }
             }
@@ -140,6 +153,9 @@ Item {
                         font.pixelSize: Theme.callout
                         background: null
                         onTextChanged: wheel.spinPasteText = text
+                        // Tab moves on rather than typing a tab, so the keyboard can leave the list.
+                        Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                        Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     }
                 }
                 PlainButton {
@@ -147,8 +163,14 @@ Item {
                     text: "Add List"
                     highlighted: true
                     enabled: wheel.canAddList
-                    focusPolicy: Qt.NoFocus
-                    onClicked: wheel.addPastedList()
+                    // The panel closes under it; pressed from the keyboard, the focus goes back to the button
+                    // that opened it.
+                    onClicked: {
+                        const keyed = activeFocus;
+                        wheel.addPastedList();
+                        if (keyed)
+                            pasteButton.forceActiveFocus(Qt.TabFocusReason);
+                    }
                 }
             }
             Rectangle {
@@ -183,6 +205,7 @@ Item {
             required property string entry
             required property color dotColor
             required property string removeLabel
+            property alias remover: removeButton
 
             objectName: "wheelEntry" + index
             width: list.width - 40
@@ -203,15 +226,38 @@ Item {
                 color: palette.windowText
             }
             ToolButton {
+                id: removeButton
                 objectName: "removeEntry" + entryRow.index
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 Accessible.name: entryRow.removeLabel
                 contentItem: Icon {
                     name: "xmark.circle.fill"
                     size: 14
                     color: Theme.alpha(palette.windowText, 0.5)
                 }
-                onClicked: wheel.removeEntry(entryRow.index)
+                // From the keyboard, the focus goes on to the entry that takes this one's place.
+                onClicked: {
+                    const keyed = activeFocus;
+                    const at = entryRow.index;
+                    // This row is gone by the time the list has laid out its rows again.
+                    const host = page;
+                    wheel.removeEntry(at);
+                    if (keyed)
+                        Qt.callLater(() => host.focusRemoveButton(at));
+                }
+                Keys.onReturnPressed: removeButton.clicked()
+                Keys.onEnterPressed: removeButton.clicked()
+                Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
+                                                                  || event.key === Qt.Key_Enter
+                // Tabbing through a long list keeps the focused entry in sight.
+                onActiveFocusChanged: {
+                    if (activeFocus)
+                        list.positionViewAtIndex(entryRow.index, ListView.Contain);
+                }
+
+                FocusRing {
+                    anchors.margins: -1
+                }
             }
         }
         footer: Item {

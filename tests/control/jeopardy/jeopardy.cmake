@@ -4,7 +4,6 @@ set(jeopardy_tests ${CMAKE_SOURCE_DIR}/tests/control/jeopardy)
 tallyhoop_add_test(control_jeopardy_tests
     SOURCES
         ${CMAKE_SOURCE_DIR}/tests/control/ControlFixture.cpp
-        ${CMAKE_SOURCE_DIR}/tests/control/KeyboardSteps.cpp
         ${CMAKE_SOURCE_DIR}/tests/library/LibraryTestSupport.cpp
         ${jeopardy_tests}/JeopardyControlModelTest.cpp
         ${jeopardy_tests}/JeopardyControlViewTest.cpp

@@ -20,7 +20,6 @@ target_include_directories(control_live_model_tests PRIVATE
 tallyhoop_add_test(control_live_view_tests
     SOURCES
         ${live_support}
-        ${CMAKE_SOURCE_DIR}/tests/control/KeyboardSteps.cpp
         ${live_tests}/LiveQuizViewTest.cpp
     LIBS tallyhoop_control tallyhoop_controlplugin tallyhoop_setupplugin tallyhoop_editorplugin tallyhoop_clouduiplugin tallyhoop_uiplugin
          tallyhoop_cloud tallyhoop_qmltest tallyhoop_teststudent Qt6::Network Qt6::Test

@@ -4,7 +4,6 @@ set(wheel_tests ${CMAKE_SOURCE_DIR}/tests/control/wheel)
 tallyhoop_add_test(control_wheel_tests
     SOURCES
         ${CMAKE_SOURCE_DIR}/tests/control/ControlFixture.cpp
-        ${CMAKE_SOURCE_DIR}/tests/control/KeyboardSteps.cpp
         ${CMAKE_SOURCE_DIR}/tests/library/LibraryTestSupport.cpp
         ${wheel_tests}/SpinWheelControlTest.cpp
     LIBS tallyhoop_control tallyhoop_controlplugin tallyhoop_setupplugin tallyhoop_editorplugin tallyhoop_clouduiplugin tallyhoop_uiplugin tallyhoop_cloud tallyhoop_qmltest Qt6::Test)

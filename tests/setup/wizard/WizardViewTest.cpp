@@ -1,6 +1,8 @@
+#include "KeyboardSteps.h"
 #include "QmlHarness.h"
 #include "WizardFixture.h"
 
+#include "setup/options/ScoringStepModel.h"
 #include "setup/wizard/SetupWizardModel.h"
 
 #include <QTest>
@@ -82,7 +84,18 @@ protected:
     SetupWizardModel* wizard() { return qobject_cast<SetupWizardModel*>(harness.findObject("setupWizardModel")); }
     void expectPlainTexts() { EXPECT_EQ(QmlHarness::richTexts(harness.root()), QStringList()); }
 
+    // Tab until the named control has the focus, failing the test with where Tab stopped instead.
+    bool tabTo(const char* name, bool backwards = false)
+    {
+        if (teacher.tabTo(QLatin1String(name), backwards)) {
+            return true;
+        }
+        ADD_FAILURE() << "Tab never reached " << name << "; the focus is on " << teacher.focusedName().toStdString();
+        return false;
+    }
+
     QmlHarness harness;
+    KeyboardSteps teacher{harness};
 };
 
 TEST_F(WizardViewTest, FreshWizardThenGameTypeByClickAndReturn)
@@ -281,6 +294,43 @@ TEST_F(WizardViewTest, EscapeClosesTheHealthPopoverAndReturnOpensItAgain)
     EXPECT_EQ(game.state(), GameState::setup);
 }
 
+TEST_F(WizardViewTest, TheHealthBadgeAndAnIssueInItsPopoverByKeys)
+{
+    Deck deck = deckOf(3);
+    deck.questions[1].text.clear();
+    game.setSelectedGameType(GameType::regularQuiz);
+    game.setActiveDeck(deck);
+    game.setStepGameTypeConfirmed(true);
+    game.setStepDeckConfirmed(true);
+    game.setStepTeamsConfirmed(true);
+    ASSERT_NE(load(), nullptr);
+    QObject* popover = harness.findObject("contentIssuesPopup");
+    ASSERT_NE(popover, nullptr);
+    const auto opened = [&] {
+        harness.settle();
+        return popover->property("opened").toBool();
+    };
+
+    ASSERT_TRUE(tabTo("setup.deckHealthBadge"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    teacher.press(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil(opened));
+    teacher.press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !opened(); }));
+    EXPECT_EQ(teacher.focusedName(), "setup.deckHealthBadge") << "the keyboard comes back to the badge";
+
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil(opened));
+    ASSERT_TRUE(tabTo("healthRowArea1"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("keys-health-issue-focus"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(wizard()->selectedStep(), static_cast<int>(SetupStep::deck));
+    EXPECT_FALSE(wizard()->showingContentIssues());
+    EXPECT_TRUE(visible("deckPage"));
+    EXPECT_EQ(game.state(), GameState::setup);
+}
+
 TEST_F(WizardViewTest, ReturnStartsACompleteSetupAndTheUpdateRowGoesOnLater)
 {
     game.setSelectedGameType(GameType::regularQuiz);
@@ -299,6 +349,189 @@ TEST_F(WizardViewTest, ReturnStartsACompleteSetupAndTheUpdateRowGoesOnLater)
 
     key(Qt::Key_Return);
     EXPECT_EQ(game.state(), GameState::lobby);
+}
+
+TEST_F(WizardViewTest, AWholeSetupByKeysAlone)
+{
+    saveDeck(deckOf(4));
+    ASSERT_NE(load(), nullptr);
+
+    // The game type cards: Tab reaches them, the arrows follow the grid, Space or Return chooses.
+    ASSERT_TRUE(tabTo("gameTypeCard0"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("keys-card-focus"));
+    teacher.press(Qt::Key_Down);
+    EXPECT_EQ(teacher.focusedName(), "gameTypeCard2");
+    teacher.press(Qt::Key_Right);
+    EXPECT_EQ(teacher.focusedName(), "gameTypeCard3");
+    teacher.press(Qt::Key_Right);
+    EXPECT_EQ(teacher.focusedName(), "gameTypeCard4") << "Right from the end of a row goes on to the next";
+    teacher.press(Qt::Key_Down);
+    teacher.press(Qt::Key_Down);
+    EXPECT_EQ(teacher.focusedName(), "gameTypeCard4") << "past the grid's edge the focus stays";
+    teacher.press(Qt::Key_Space);
+    EXPECT_EQ(game.selectedGameType(), GameType::spinTheWheel);
+    teacher.press(Qt::Key_Up);
+    teacher.press(Qt::Key_Up);
+    teacher.press(Qt::Key_Left);
+    EXPECT_EQ(teacher.focusedName(), "gameTypeCard0");
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(game.selectedGameType(), GameType::regularQuiz) << "Return on a card chooses it";
+    EXPECT_FALSE(game.stepGameTypeConfirmed()) << "and does not confirm it";
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("keys-selected-card-focus"));
+
+    ASSERT_TRUE(tabTo("confirmSelection"));
+    teacher.press(Qt::Key_Space);
+    EXPECT_TRUE(game.stepGameTypeConfirmed());
+    EXPECT_EQ(teacher.focusedName(), "gameTypeChange") << "the focus stays in the footer";
+
+    // The sidebar's rows: Return shows the step.
+    ASSERT_TRUE(tabTo("stepRow2"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("keys-step-row-focus"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_TRUE(visible("deckPage"));
+
+    // The deck library's card takes Return like any button.
+    ASSERT_TRUE(tabTo("deckCardFace"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("keys-deck-card-focus"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_TRUE(game.stepDeckConfirmed());
+    EXPECT_EQ(text("deckSummaryText"), "\"Cells\" selected — 4 questions");
+
+    ASSERT_TRUE(tabTo("stepRow3"));
+    teacher.press(Qt::Key_Space);
+    EXPECT_TRUE(visible("teamsStep"));
+    ASSERT_TRUE(tabTo("confirmTeams"));
+    teacher.press(Qt::Key_Space);
+    EXPECT_TRUE(game.stepTeamsConfirmed());
+    EXPECT_EQ(text("readinessText"), "Ready to start");
+
+    // An optional step's stepper: both of its buttons are Tab stops.
+    ASSERT_TRUE(tabTo("stepRow4"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_TRUE(visible("scoringStep"));
+    ASSERT_TRUE(tabTo("stepUp"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("keys-stepper-focus"));
+    teacher.press(Qt::Key_Space);
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(tabTo("stepDown", true));
+    teacher.press(Qt::Key_Space);
+    EXPECT_EQ(game.scoringRules().defaultPoints, ScoringRules{}.defaultPoints + ScoringStepModel::kPointsStep)
+        << "up by Space, up by Return, down by Space";
+    EXPECT_EQ(game.state(), GameState::setup) << "Return on a stepper button steps, it never starts";
+
+    ASSERT_TRUE(tabTo("setup.startGame"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(game.state(), GameState::lobby);
+    EXPECT_EQ(game.activeDeck()->name, "Cells");
+}
+
+TEST_F(WizardViewTest, ChangeTheTypeAndTheDeckByKeys)
+{
+    game.setSelectedGameType(GameType::regularQuiz);
+    game.setStepGameTypeConfirmed(true);
+    game.setActiveDeck(deckOf(4));
+    game.setStepDeckConfirmed(true);
+    ASSERT_NE(load(), nullptr);
+
+    ASSERT_TRUE(tabTo("gameTypeChange"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_FALSE(game.stepGameTypeConfirmed());
+    EXPECT_EQ(game.selectedGameType(), GameType::regularQuiz);
+    EXPECT_EQ(teacher.focusedName(), "confirmSelection") << "the focus goes to the button that replaced Change";
+    teacher.press(Qt::Key_Return);
+    EXPECT_TRUE(game.stepGameTypeConfirmed()) << "so Return undoes a Change at once";
+
+    ASSERT_TRUE(tabTo("stepRow2"));
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(tabTo("deckChange"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    teacher.press(Qt::Key_Space);
+    EXPECT_FALSE(game.activeDeck());
+    EXPECT_FALSE(game.stepDeckConfirmed());
+    EXPECT_FALSE(visible("deckSummary"));
+}
+
+TEST_F(WizardViewTest, APollTypedConfirmedAndEditedByKeys)
+{
+    game.setSelectedGameType(GameType::survey);
+    game.setStepGameTypeConfirmed(true);
+    ASSERT_NE(load(), nullptr);
+    ASSERT_TRUE(tabTo("stepRow2"));
+    teacher.press(Qt::Key_Return);
+
+    ASSERT_TRUE(tabTo("pollQuestion"));
+    teacher.type(QStringLiteral("Lunch?"));
+    teacher.press(Qt::Key_Tab);
+    EXPECT_EQ(teacher.focusedName(), "pollOption0") << "Tab leaves the question instead of typing a tab";
+    EXPECT_EQ(game.activeDeck(), std::nullopt);
+    teacher.type(QStringLiteral("Pizza"));
+    teacher.press(Qt::Key_Tab);
+    teacher.type(QStringLiteral("Tacos"));
+    teacher.press(Qt::Key_Backtab, Qt::ShiftModifier);
+    teacher.press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(teacher.focusedName(), "pollQuestion") << "Shift+Tab comes back into it";
+    ASSERT_TRUE(tabTo("confirmPoll"));
+    teacher.press(Qt::Key_Space);
+    ASSERT_TRUE(game.activeDeck());
+    EXPECT_EQ(game.activeDeck()->questions[0].text, "Lunch?");
+    EXPECT_EQ(game.activeDeck()->questions[0].choices, (QStringList{"Pizza", "Tacos", "", ""}));
+    EXPECT_EQ(teacher.focusedName(), "editPoll") << "the summary's Edit takes the focus";
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+
+    teacher.press(Qt::Key_Return);
+    EXPECT_FALSE(game.activeDeck());
+    EXPECT_FALSE(game.stepDeckConfirmed());
+    EXPECT_EQ(teacher.focusedName(), "pollQuestion") << "Edit opens the editor at its question";
+    EXPECT_EQ(text("pollQuestion"), "Lunch?");
+}
+
+TEST_F(WizardViewTest, WheelEntriesAddedAndRemovedByKeys)
+{
+    game.setSelectedGameType(GameType::spinTheWheel);
+    game.setStepGameTypeConfirmed(true);
+    game.setSpinEntries({QStringLiteral("Ann"), QStringLiteral("Bo"), QStringLiteral("Cy")});
+    ASSERT_NE(load(), nullptr);
+    ASSERT_TRUE(tabTo("stepRow2"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_TRUE(visible("wheelEntriesPage"));
+
+    ASSERT_TRUE(tabTo("pasteList"));
+    teacher.press(Qt::Key_Space);
+    ASSERT_TRUE(tabTo("spinPasteText"));
+    teacher.type(QStringLiteral("Dee"));
+    teacher.press(Qt::Key_Tab);
+    EXPECT_EQ(teacher.focusedName(), "addList") << "Tab leaves the pasted list";
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Bo", "Cy", "Dee"}));
+    EXPECT_EQ(teacher.focusedName(), "pasteList") << "the closed panel hands the focus back";
+
+    ASSERT_TRUE(tabTo("removeEntry1"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("keys-remove-entry-focus"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Cy", "Dee"}));
+    EXPECT_EQ(teacher.focusedName(), "removeEntry1") << "the focus moves on to Cy's button";
+    teacher.press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(teacher.focusedName(), "removeEntry0");
+    teacher.press(Qt::Key_Tab);
+    teacher.press(Qt::Key_Tab);
+    teacher.press(Qt::Key_Space);
+    EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Cy"}));
+    EXPECT_EQ(teacher.focusedName(), "removeEntry1") << "removing the last entry moves back to the new last one";
+    teacher.press(Qt::Key_Space);
+    teacher.press(Qt::Key_Space);
+    EXPECT_TRUE(game.spinEntries().isEmpty());
+    EXPECT_EQ(teacher.focusedName(), "newSpinEntry") << "with no entries left the entry field takes the focus";
+    teacher.type(QStringLiteral("Eve"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(game.spinEntries(), QStringList{"Eve"});
+    EXPECT_EQ(game.state(), GameState::setup);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 namespace tallyhoop::test {
 namespace {
 
-// More stops than any live screen has.
+// More stops than any screen has.
 constexpr int kMostTabStops = 80;
 
 } // namespace
