@@ -84,6 +84,26 @@ protected:
     SetupWizardModel* wizard() { return qobject_cast<SetupWizardModel*>(harness.findObject("setupWizardModel")); }
     void expectPlainTexts() { EXPECT_EQ(QmlHarness::richTexts(harness.root()), QStringList()); }
 
+    // A quiz on `deck` with its three required steps confirmed, loaded; the content-issues popover, or null with the
+    // test failed.
+    QObject* loadConfirmedQuiz(const Deck& deck)
+    {
+        game.setSelectedGameType(GameType::regularQuiz);
+        game.setActiveDeck(deck);
+        game.setStepGameTypeConfirmed(true);
+        game.setStepDeckConfirmed(true);
+        game.setStepTeamsConfirmed(true);
+        EXPECT_NE(load(), nullptr);
+        QObject* popover = harness.findObject("contentIssuesPopup");
+        EXPECT_NE(popover, nullptr);
+        return popover;
+    }
+    bool isOpen(QObject* popover)
+    {
+        harness.settle();
+        return popover->property("opened").toBool();
+    }
+
     // Tab until the named control has the focus, failing the test with where Tab stopped instead.
     bool tabTo(const char* name, bool backwards = false)
     {
@@ -270,18 +290,9 @@ TEST_F(WizardViewTest, EscapeClosesTheHealthPopoverAndReturnOpensItAgain)
 {
     Deck deck = deckOf(3);
     deck.questions[0].text.clear();
-    game.setSelectedGameType(GameType::regularQuiz);
-    game.setActiveDeck(deck);
-    game.setStepGameTypeConfirmed(true);
-    game.setStepDeckConfirmed(true);
-    game.setStepTeamsConfirmed(true);
-    ASSERT_NE(load(), nullptr);
-    QObject* popover = harness.findObject("contentIssuesPopup");
+    QObject* popover = loadConfirmedQuiz(deck);
     ASSERT_NE(popover, nullptr);
-    const auto opened = [&] {
-        harness.settle();
-        return popover->property("opened").toBool();
-    };
+    const auto opened = [&] { return isOpen(popover); };
 
     for (int round = 0; round < 2; ++round) {
         key(Qt::Key_Return);
@@ -298,18 +309,9 @@ TEST_F(WizardViewTest, TheHealthBadgeAndAnIssueInItsPopoverByKeys)
 {
     Deck deck = deckOf(3);
     deck.questions[1].text.clear();
-    game.setSelectedGameType(GameType::regularQuiz);
-    game.setActiveDeck(deck);
-    game.setStepGameTypeConfirmed(true);
-    game.setStepDeckConfirmed(true);
-    game.setStepTeamsConfirmed(true);
-    ASSERT_NE(load(), nullptr);
-    QObject* popover = harness.findObject("contentIssuesPopup");
+    QObject* popover = loadConfirmedQuiz(deck);
     ASSERT_NE(popover, nullptr);
-    const auto opened = [&] {
-        harness.settle();
-        return popover->property("opened").toBool();
-    };
+    const auto opened = [&] { return isOpen(popover); };
 
     ASSERT_TRUE(tabTo("setup.deckHealthBadge"));
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
