@@ -55,6 +55,20 @@ template <typename Visit> void walk(QObject* root, Visit visit)
     }
 }
 
+// The first object under `root` (itself included) with this objectName, or null.
+QObject* firstNamed(QObject* root, const QString& objectName)
+{
+    QObject* found = nullptr;
+    walk(root, [&](QObject* object) {
+        if (object->objectName() == objectName) {
+            found = object;
+            return true;
+        }
+        return false;
+    });
+    return found;
+}
+
 } // namespace
 
 QmlHarness::QmlHarness()
@@ -174,38 +188,16 @@ void QmlHarness::closeCurrent()
 
 QObject* QmlHarness::findObject(const QString& objectName) const
 {
-    QObject* found = nullptr;
-    walk(m_created, [&](QObject* object) {
-        if (object->objectName() == objectName) {
-            found = object;
-            return true;
-        }
-        return false;
-    });
+    QObject* found = firstNamed(m_created, objectName);
     if (!found && m_window && m_ownsWindow) {
-        walk(m_window->contentItem(), [&](QObject* object) {
-            if (object->objectName() == objectName) {
-                found = object;
-                return true;
-            }
-            return false;
-        });
+        found = firstNamed(m_window->contentItem(), objectName);
     }
     return found;
 }
 
 QQuickItem* QmlHarness::findWithin(QQuickItem* scope, const QString& objectName)
 {
-    QQuickItem* found = nullptr;
-    walk(scope, [&](QObject* object) {
-        auto* item = qobject_cast<QQuickItem*>(object);
-        if (item && object->objectName() == objectName) {
-            found = item;
-            return true;
-        }
-        return false;
-    });
-    return found;
+    return qobject_cast<QQuickItem*>(firstNamed(scope, objectName));
 }
 
 QQuickItem* QmlHarness::find(const QString& objectName) const
