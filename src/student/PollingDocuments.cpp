@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace tallyhoop::PollingDocuments {
@@ -120,36 +119,13 @@ QByteArray writtenString(const QString& text)
     return JsonValue(text).serialized(JsonFormat::compact);
 }
 
-// What the leaderboard document is written from, copied on the main thread: the tables are shared, not copied, until
-// the engine next changes them.
-struct ScoreInputs
+QString scores(const GameManager* game, const QList<Student>& approved, const RosterCache& cache)
 {
-    bool hasGame = false;
-    ScoreTable table;
-    QList<Student> approved;
-    std::shared_ptr<const std::vector<RosterCache::WrittenStudent>> written;
-    QHash<QString, qsizetype> positions;
-    QList<TeamScoreEntry> teamBoard;
-};
-
-ScoreInputs scoreInputs(const GameManager* game, const QList<Student>& approved, const RosterCache& cache)
-{
-    ScoreInputs inputs;
-    inputs.hasGame = game != nullptr;
-    if (game) {
-        inputs.table = game->scores();
-        inputs.teamBoard = game->teamLeaderboard();
+    if (game && game->selectedGameType() == GameType::survey) {
+        return kSurveyScores;
     }
-    inputs.approved = approved;
-    inputs.written = cache.sharedWritten();
-    inputs.positions = cache.positions();
-    return inputs;
-}
-
-// Written straight as text rather than through a document tree: a whole class's leaderboard is long. Keys come in the
-// sorted order the tree would give.
-QString writeScores(const ScoreInputs& inputs)
-{
+    // Written straight as text rather than through a document tree: this one is rebuilt with the answers of a
+    // whole class, so its cost is paid many times a second. Keys come in the sorted order the tree would give.
     try {
         struct Row
         {
@@ -157,30 +133,29 @@ QString writeScores(const ScoreInputs& inputs)
             const RosterCache::WrittenStudent* written;
             qint64 score;
         };
-        const QList<Student>& approved = inputs.approved;
-        const std::vector<RosterCache::WrittenStudent>& written = *inputs.written;
         std::vector<Row> rows;
         rows.reserve(size_t(approved.size()));
+        const auto* table = game ? &game->scores() : nullptr;
+        const std::vector<RosterCache::WrittenStudent>& written = cache.written();
         for (qsizetype i = 0; i < approved.size(); ++i) {
             rows.push_back({&approved.at(i), &written.at(static_cast<std::size_t>(i)), 0});
         }
-        const ScoreTable& table = inputs.table;
-        if (inputs.hasGame && !inputs.positions.isEmpty()) {
+        if (table && !cache.positions().isEmpty()) {
             // One walk of the score table with a hashed lookup each, rather than a search of the ordered table for
             // every student.
-            for (auto entry = table.cbegin(); entry != table.cend(); ++entry) {
-                if (const auto at = inputs.positions.constFind(entry.key()); at != inputs.positions.cend()) {
+            for (auto entry = table->cbegin(); entry != table->cend(); ++entry) {
+                if (const auto at = cache.positions().constFind(entry.key()); at != cache.positions().cend()) {
                     rows[static_cast<std::size_t>(*at)].score = entry.value();
                 }
             }
-        } else if (inputs.hasGame) {
+        } else if (table) {
             for (Row& row : rows) {
-                row.score = table.value(row.student->id, 0);
+                row.score = table->value(row.student->id, 0);
             }
         }
         // Stable, so equal scores keep the order of admission (the engine's own leaderboard order).
         std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.score > b.score; });
-        const QList<TeamScoreEntry>& teamBoard = inputs.teamBoard;
+        const QList<TeamScoreEntry> teamBoard = game ? game->teamLeaderboard() : QList<TeamScoreEntry>();
 
         QByteArray text;
         text.reserve(64 + qsizetype(rows.size()) * 96);
@@ -205,7 +180,7 @@ QString writeScores(const ScoreInputs& inputs)
         // The winner as the engine's leaderboard names it: the first team when there are teams, else the first
         // student.
         QString winner;
-        if (inputs.hasGame) {
+        if (game) {
             if (!teamBoard.isEmpty()) {
                 winner = teamBoard.first().name;
             } else if (!rows.empty()) {
@@ -217,17 +192,8 @@ QString writeScores(const ScoreInputs& inputs)
         text += '}';
         return QString::fromUtf8(text);
     } catch (const std::exception&) {
-        return ReadEndpointState().scoresJSON.text();
+        return ReadEndpointState().scoresJSON;
     }
-}
-
-// The leaderboard as of now, written when it is first read: the main thread only takes the copies.
-DeferredText scores(const GameManager* game, const QList<Student>& approved, const RosterCache& cache)
-{
-    if (game && game->selectedGameType() == GameType::survey) {
-        return kSurveyScores;
-    }
-    return DeferredText([inputs = scoreInputs(game, approved, cache)] { return writeScores(inputs); });
 }
 
 } // namespace
@@ -236,7 +202,7 @@ QString scores(const GameManager* game, const QList<Student>& approved)
 {
     RosterCache cache;
     cache.update(approved, {});
-    return scores(game, approved, cache).text();
+    return scores(game, approved, cache);
 }
 
 void RosterCache::update(const QList<Student>& approved, const QList<Student>& pending)
@@ -248,15 +214,14 @@ void RosterCache::update(const QList<Student>& approved, const QList<Student>& p
     if (!approvedSame) {
         m_approvedIds.clear();
         m_positions.clear();
-        auto written = std::make_shared<std::vector<WrittenStudent>>();
-        written->reserve(static_cast<std::size_t>(approved.size()));
+        m_written.clear();
+        m_written.reserve(static_cast<std::size_t>(approved.size()));
         for (qsizetype i = 0; i < approved.size(); ++i) {
             const Student& student = approved.at(i);
             m_approvedIds.insert(student.id);
             m_positions.insert(student.id, i);
-            written->push_back({writtenString(student.name), writtenString(student.id)});
+            m_written.push_back({writtenString(student.name), writtenString(student.id)});
         }
-        m_written = std::move(written);
         if (m_positions.size() != approved.size()) {
             m_positions.clear(); // an id twice: each row looks its score up itself
         }

@@ -9,7 +9,6 @@
 #include <QSet>
 #include <QString>
 
-#include <memory>
 #include <vector>
 
 namespace tallyhoop {
@@ -17,8 +16,8 @@ namespace tallyhoop {
 class GameManager;
 
 // The three documents that the polling endpoints answer with, built on the main thread from the student lists and
-// the game engine (which may be missing); the leaderboard only from copies taken there, when it is first read. Each is
-// compact JSON from maps and lists; a document that cannot be written keeps the default text of ReadEndpointState.
+// the game engine (which may be missing). Each is compact JSON from maps and lists; a document that cannot be written
+// keeps the default text of ReadEndpointState.
 namespace PollingDocuments {
 
 // {"state": …} plus "question" while the engine offers a question payload; its "gameType", "imageURL" and "serial"
@@ -49,9 +48,7 @@ public:
     const QSet<QString>& approvedIds() const { return m_approvedIds; }
     const QSet<QString>& knownIds() const { return m_knownIds; }
     // In the order of the admitted list.
-    const std::vector<WrittenStudent>& written() const { return *m_written; }
-    // The same list, shared with whoever writes a document from it later: a roster change makes a new list.
-    std::shared_ptr<const std::vector<WrittenStudent>> sharedWritten() const { return m_written; }
+    const std::vector<WrittenStudent>& written() const { return m_written; }
     // Where each admitted id stands in that list; empty when an id appears twice.
     const QHash<QString, qsizetype>& positions() const { return m_positions; }
 
@@ -61,7 +58,7 @@ private:
     QList<Student> m_pending;
     QSet<QString> m_approvedIds;
     QSet<QString> m_knownIds;
-    std::shared_ptr<const std::vector<WrittenStudent>> m_written = std::make_shared<std::vector<WrittenStudent>>();
+    std::vector<WrittenStudent> m_written;
     QHash<QString, qsizetype> m_positions;
 };
 
