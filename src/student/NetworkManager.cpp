@@ -640,6 +640,14 @@ void NetworkManager::rebuildSnapshot()
     }
 }
 
+void NetworkManager::refreshSnapshotScores()
+{
+    ReadEndpointState state = *m_readSnapshot->state();
+    state.scoresJSON =
+        PollingDocuments::scores(m_gameManager.data(), m_approvedStudents, m_pendingStudents, m_rosterCache);
+    m_readSnapshot->replace(std::move(state));
+}
+
 void NetworkManager::addToSnapshot(const QString& studentId, const QString& sessionToken)
 {
     // Only the main thread writes the snapshot, so no rebuild can slip in between this copy and the swap.
@@ -906,6 +914,11 @@ void NetworkManager::broadcast(const WSMessage& message)
     // have them. Only here: other news goes out while the engine is still in the middle of its change.
     if (std::holds_alternative<GameOverPayload>(message)) {
         flushSnapshotRefresh();
+    } else if (std::holds_alternative<ScoresPayload>(message)) {
+        // A phone outside the standings this message lists asks for the whole leaderboard as soon as it arrives, and
+        // hears no more until the next message: its answer must be at least as new. Only the leaderboard, as the
+        // engine may be halfway through a change of state.
+        refreshSnapshotScores();
     }
     const std::optional<QByteArray> text = envelopeText(message);
     if (!text) {

@@ -245,6 +245,8 @@ private:
     void rebuildSnapshot();
     // A rebuild still waiting for its turn runs now.
     void flushSnapshotRefresh();
+    // The polling leaderboard alone, ahead of the rebuild of everything.
+    void refreshSnapshotScores();
     void startRebuildWindowIfOver(MonoTime now);
     // Puts a student who has just joined into the stored snapshot at once, so its first poll finds it.
     void addToSnapshot(const QString& studentId, const QString& sessionToken);

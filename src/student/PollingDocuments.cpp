@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace tallyhoop::PollingDocuments {
 
@@ -233,6 +234,13 @@ void RosterCache::update(const QList<Student>& approved, const QList<Student>& p
     m_approved = approved;
     m_pending = pending;
     m_filled = true;
+}
+
+QString scores(const GameManager* game, const QList<Student>& approved, const QList<Student>& pending,
+               RosterCache& cache)
+{
+    cache.update(approved, pending);
+    return scores(game, approved, std::as_const(cache));
 }
 
 ReadEndpointState build(const GameManager* game, const QList<Student>& approved, const QList<Student>& pending,

@@ -29,6 +29,11 @@ QString teams(const GameManager* game, const QList<Student>& approved);
 // a survey game.
 QString scores(const GameManager* game, const QList<Student>& approved);
 
+class RosterCache;
+// The same from the rebuilds' cache, brought in line with the lists first.
+QString scores(const GameManager* game, const QList<Student>& approved, const QList<Student>& pending,
+               RosterCache& cache);
+
 // What one rebuild can keep for the next: the id sets and every admitted student's name and id already written as
 // JSON. They change only with the roster, while nearly every rebuild comes from an answer that changed a score, and
 // writing them afresh each time for a whole class was most of a rebuild's time (which answers queued behind it on

@@ -239,6 +239,44 @@ TEST_F(PollingSnapshot, TheGameOverMessageBringsTheSnapshotUpToDateFirst)
     EXPECT_EQ(network->readSnapshot()->state()->approvedIds.size(), 2);
 }
 
+// A phone outside the standings a "scores" message lists asks for the whole leaderboard as soon as the message comes;
+// answered from before the change (its rebuild still waiting for the main thread), it would keep its old place until
+// the next message, which after a teacher's correction may never come.
+TEST_F(PollingSnapshot, AScoresMessageBringsTheLeaderboardUpToDateFirst)
+{
+    openLobby();
+    const JoinedStudent ada = admit(QStringLiteral("Ada"));
+    admit(QStringLiteral("Bob"));
+    startQuestions();
+    settle();
+    const auto leaderboard = [this] { return scores().objectValue().find(QStringLiteral("leaderboard"))->arrayValue(); };
+    const auto entry = [](const JoinedStudent& student, const char* name, qint64 score) {
+        return parsedJson(R"({"studentId":")" + student.id.toStdString() + R"(","name":")" + name +
+                          R"(","score":)" + std::to_string(score) + "}");
+    };
+
+    // The first answer of a question sends the scores at once.
+    ASSERT_TRUE(game.receiveAnswer({QStringLiteral("B"), ada.id, 1, std::nullopt, ada.token, std::nullopt}));
+    const qint64 adaScore = game.scores().value(ada.id);
+    ASSERT_GT(adaScore, 0);
+    EXPECT_EQ(leaderboard().front(), entry(ada, "Ada", adaScore));
+
+    // The score sheet's correction, sent at once, for a student admitted since the last rebuild.
+    network->setRosterLocked(false);
+    const JoinedStudent cy = admit(QStringLiteral("Cy"));
+    ASSERT_EQ(network->readSnapshot()->state()->approvedIds.size(), 2) << "the rebuild waits for its turn";
+    game.adjustScore(cy.id, adaScore + 75);
+    game.scheduleScoreBroadcast(true);
+    const JsonArray corrected = leaderboard();
+    ASSERT_EQ(corrected.size(), 3u);
+    EXPECT_EQ(corrected.at(0), entry(cy, "Cy", adaScore + 75));
+    EXPECT_EQ(corrected.at(1), entry(ada, "Ada", adaScore));
+    EXPECT_EQ(*scores().objectValue().find(QStringLiteral("winner")), JsonValue(QStringLiteral("Cy")));
+    settle();
+    EXPECT_EQ(leaderboard(), corrected);
+    EXPECT_EQ(network->readSnapshot()->state()->approvedIds.size(), 3);
+}
+
 // A rebuild that keeps the roster's written names and id sets must give exactly what a fresh build gives, whatever
 // changed in between; each step names the stale answer it would catch.
 TEST(PollingRosterCache, GivesWhatAFreshBuildGivesAfterEveryRosterChange)
