@@ -15,9 +15,14 @@ require_tools() {
 
 # build_bench_targets <build dir> <target>…: configures a Release build without tests (once) and builds the targets.
 # Frame pointers stay in, so `perf record -g` (PROFILE=1 below) gives whole call chains.
+# With BENCH_PREBUILT=1 the binaries already in the build dir are used as they are: a copy of an earlier build, kept
+# to measure it against the current one in the same period, must not be rebuilt from the current sources.
 build_bench_targets() {
     local build_dir="$1"
     shift
+    if [ "${BENCH_PREBUILT:-0}" = 1 ]; then
+        return 0
+    fi
     if [ ! -f "$build_dir/CMakeCache.txt" ]; then
         cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLYHOOP_BUILD_TESTS=OFF \
             -DTALLYHOOP_BUILD_BENCH=ON -DCMAKE_CXX_FLAGS=-fno-omit-frame-pointer >/dev/null

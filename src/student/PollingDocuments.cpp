@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -120,13 +121,36 @@ QByteArray writtenString(const QString& text)
     return JsonValue(text).serialized(JsonFormat::compact);
 }
 
-QString scores(const GameManager* game, const QList<Student>& approved, const RosterCache& cache)
+// What the leaderboard document is written from, copied on the main thread: the tables are shared, not copied, until
+// the engine next changes them.
+struct ScoreInputs
 {
-    if (game && game->selectedGameType() == GameType::survey) {
-        return kSurveyScores;
+    bool hasGame = false;
+    ScoreTable table;
+    QList<Student> approved;
+    std::shared_ptr<const std::vector<RosterCache::WrittenStudent>> written;
+    QHash<QString, qsizetype> positions;
+    QList<TeamScoreEntry> teamBoard;
+};
+
+ScoreInputs scoreInputs(const GameManager* game, const QList<Student>& approved, const RosterCache& cache)
+{
+    ScoreInputs inputs;
+    inputs.hasGame = game != nullptr;
+    if (game) {
+        inputs.table = game->scores();
+        inputs.teamBoard = game->teamLeaderboard();
     }
-    // Written straight as text rather than through a document tree: this one is rebuilt with the answers of a
-    // whole class, so its cost is paid many times a second. Keys come in the sorted order the tree would give.
+    inputs.approved = approved;
+    inputs.written = cache.sharedWritten();
+    inputs.positions = cache.positions();
+    return inputs;
+}
+
+// Written straight as text rather than through a document tree: a whole class's leaderboard is long. Keys come in the
+// sorted order the tree would give.
+QString writeScores(const ScoreInputs& inputs)
+{
     try {
         struct Row
         {
@@ -134,29 +158,30 @@ QString scores(const GameManager* game, const QList<Student>& approved, const Ro
             const RosterCache::WrittenStudent* written;
             qint64 score;
         };
+        const QList<Student>& approved = inputs.approved;
+        const std::vector<RosterCache::WrittenStudent>& written = *inputs.written;
         std::vector<Row> rows;
         rows.reserve(size_t(approved.size()));
-        const auto* table = game ? &game->scores() : nullptr;
-        const std::vector<RosterCache::WrittenStudent>& written = cache.written();
         for (qsizetype i = 0; i < approved.size(); ++i) {
             rows.push_back({&approved.at(i), &written.at(static_cast<std::size_t>(i)), 0});
         }
-        if (table && !cache.positions().isEmpty()) {
+        const ScoreTable& table = inputs.table;
+        if (inputs.hasGame && !inputs.positions.isEmpty()) {
             // One walk of the score table with a hashed lookup each, rather than a search of the ordered table for
             // every student.
-            for (auto entry = table->cbegin(); entry != table->cend(); ++entry) {
-                if (const auto at = cache.positions().constFind(entry.key()); at != cache.positions().cend()) {
+            for (auto entry = table.cbegin(); entry != table.cend(); ++entry) {
+                if (const auto at = inputs.positions.constFind(entry.key()); at != inputs.positions.cend()) {
                     rows[static_cast<std::size_t>(*at)].score = entry.value();
                 }
             }
-        } else if (table) {
+        } else if (inputs.hasGame) {
             for (Row& row : rows) {
-                row.score = table->value(row.student->id, 0);
+                row.score = table.value(row.student->id, 0);
             }
         }
         // Stable, so equal scores keep the order of admission (the engine's own leaderboard order).
         std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.score > b.score; });
-        const QList<TeamScoreEntry> teamBoard = game ? game->teamLeaderboard() : QList<TeamScoreEntry>();
+        const QList<TeamScoreEntry>& teamBoard = inputs.teamBoard;
 
         QByteArray text;
         text.reserve(64 + qsizetype(rows.size()) * 96);
@@ -181,7 +206,7 @@ QString scores(const GameManager* game, const QList<Student>& approved, const Ro
         // The winner as the engine's leaderboard names it: the first team when there are teams, else the first
         // student.
         QString winner;
-        if (game) {
+        if (inputs.hasGame) {
             if (!teamBoard.isEmpty()) {
                 winner = teamBoard.first().name;
             } else if (!rows.empty()) {
@@ -193,8 +218,17 @@ QString scores(const GameManager* game, const QList<Student>& approved, const Ro
         text += '}';
         return QString::fromUtf8(text);
     } catch (const std::exception&) {
-        return ReadEndpointState().scoresJSON;
+        return ReadEndpointState().scoresJSON.text();
     }
+}
+
+// The leaderboard as of now, written when it is first read: the main thread only takes the copies.
+DeferredText scores(const GameManager* game, const QList<Student>& approved, const RosterCache& cache)
+{
+    if (game && game->selectedGameType() == GameType::survey) {
+        return kSurveyScores;
+    }
+    return DeferredText([inputs = scoreInputs(game, approved, cache)] { return writeScores(inputs); });
 }
 
 } // namespace
@@ -203,7 +237,7 @@ QString scores(const GameManager* game, const QList<Student>& approved)
 {
     RosterCache cache;
     cache.update(approved, {});
-    return scores(game, approved, cache);
+    return scores(game, approved, cache).text();
 }
 
 void RosterCache::update(const QList<Student>& approved, const QList<Student>& pending)
@@ -215,14 +249,15 @@ void RosterCache::update(const QList<Student>& approved, const QList<Student>& p
     if (!approvedSame) {
         m_approvedIds.clear();
         m_positions.clear();
-        m_written.clear();
-        m_written.reserve(static_cast<std::size_t>(approved.size()));
+        auto written = std::make_shared<std::vector<WrittenStudent>>();
+        written->reserve(static_cast<std::size_t>(approved.size()));
         for (qsizetype i = 0; i < approved.size(); ++i) {
             const Student& student = approved.at(i);
             m_approvedIds.insert(student.id);
             m_positions.insert(student.id, i);
-            m_written.push_back({writtenString(student.name), writtenString(student.id)});
+            written->push_back({writtenString(student.name), writtenString(student.id)});
         }
+        m_written = std::move(written);
         if (m_positions.size() != approved.size()) {
             m_positions.clear(); // an id twice: each row looks its score up itself
         }
@@ -236,8 +271,8 @@ void RosterCache::update(const QList<Student>& approved, const QList<Student>& p
     m_filled = true;
 }
 
-QString scores(const GameManager* game, const QList<Student>& approved, const QList<Student>& pending,
-               RosterCache& cache)
+DeferredText scores(const GameManager* game, const QList<Student>& approved, const QList<Student>& pending,
+                    RosterCache& cache)
 {
     cache.update(approved, pending);
     return scores(game, approved, std::as_const(cache));

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace tallyhoop {
@@ -16,8 +17,8 @@ namespace tallyhoop {
 class GameManager;
 
 // The three documents that the polling endpoints answer with, built on the main thread from the student lists and
-// the game engine (which may be missing). Each is compact JSON from maps and lists; a document that cannot be written
-// keeps the default text of ReadEndpointState.
+// the game engine (which may be missing); the leaderboard only from copies taken there, when it is first read. Each is
+// compact JSON from maps and lists; a document that cannot be written keeps the default text of ReadEndpointState.
 namespace PollingDocuments {
 
 // {"state": …} plus "question" while the engine offers a question payload; its "gameType", "imageURL" and "serial"
@@ -30,9 +31,9 @@ QString teams(const GameManager* game, const QList<Student>& approved);
 QString scores(const GameManager* game, const QList<Student>& approved);
 
 class RosterCache;
-// The same from the rebuilds' cache, brought in line with the lists first.
-QString scores(const GameManager* game, const QList<Student>& approved, const QList<Student>& pending,
-               RosterCache& cache);
+// The same from the rebuilds' cache, brought in line with the lists first; written when first read.
+DeferredText scores(const GameManager* game, const QList<Student>& approved, const QList<Student>& pending,
+                    RosterCache& cache);
 
 // What one rebuild can keep for the next: the id sets and every admitted student's name and id already written as
 // JSON. They change only with the roster, while nearly every rebuild comes from an answer that changed a score, and
@@ -53,7 +54,9 @@ public:
     const QSet<QString>& approvedIds() const { return m_approvedIds; }
     const QSet<QString>& knownIds() const { return m_knownIds; }
     // In the order of the admitted list.
-    const std::vector<WrittenStudent>& written() const { return m_written; }
+    const std::vector<WrittenStudent>& written() const { return *m_written; }
+    // The same list, shared with whoever writes a document from it later: a roster change makes a new list.
+    std::shared_ptr<const std::vector<WrittenStudent>> sharedWritten() const { return m_written; }
     // Where each admitted id stands in that list; empty when an id appears twice.
     const QHash<QString, qsizetype>& positions() const { return m_positions; }
 
@@ -63,7 +66,7 @@ private:
     QList<Student> m_pending;
     QSet<QString> m_approvedIds;
     QSet<QString> m_knownIds;
-    std::vector<WrittenStudent> m_written;
+    std::shared_ptr<const std::vector<WrittenStudent>> m_written = std::make_shared<std::vector<WrittenStudent>>();
     QHash<QString, qsizetype> m_positions;
 };
 

@@ -280,7 +280,7 @@ WebResponse scores(const WebRequest& request, const ReadEndpointSnapshot& snapsh
     if (!ReadEndpointSnapshot::isValidSession(*state, body->studentId, body->sessionToken)) {
         return errorResponse(401, QStringLiteral("Unauthorized"), kUnauthorized);
     }
-    return WebResponse::okJSON(state->scoresJSON);
+    return WebResponse::okJSON(state->scoresJSON.text());
 }
 
 void registerHttpRoutes(LocalWebServer& server, const StudentRouteContext& context)
