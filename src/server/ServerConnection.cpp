@@ -555,6 +555,32 @@ void ServerConnection::queueFrame(const std::shared_ptr<const std::string>& fram
     enqueue({frame, After::nothing, std::move(backlogOwner), 0, std::move(trace)});
 }
 
+void ServerConnection::holdFrame(const std::shared_ptr<const std::string>& frame,
+                                 std::weak_ptr<WebSocketConnection> backlogOwner)
+{
+    Outgoing item{frame, After::nothing, std::move(backlogOwner), 0, {}};
+    if (m_state == State::lingering || m_state == State::closed) {
+        release(item);
+        return;
+    }
+    m_outgoing.push_back(std::move(item));
+}
+
+void ServerConnection::sendHeld()
+{
+    if (m_writing || m_gatheringWrites || !m_socket.is_open()) {
+        return; // the write in flight, or the one at the end of the handling, takes the held frames along
+    }
+    // Straight into the socket while it takes them, as enqueue does for a frame with nothing before it.
+    while (!m_outgoing.empty() && m_outgoing.front().after == After::nothing && trySendNow(m_outgoing.front())) {
+        const Outgoing sent = std::move(m_outgoing.front());
+        m_outgoing.pop_front();
+        finishTrace(sent);
+        release(sent);
+    }
+    writeNext();
+}
+
 void ServerConnection::queueCloseFrame(const std::shared_ptr<const std::string>& frame)
 {
     enqueue({frame, After::finish, {}});

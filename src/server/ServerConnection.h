@@ -79,6 +79,10 @@ public:
     // Used by this connection's WebSocketConnection.
     void queueFrame(const std::shared_ptr<const std::string>& frame, std::weak_ptr<WebSocketConnection> backlogOwner,
                     std::shared_ptr<StageTimes::Trace> trace = {});
+    // For a broadcast: puts the frame in the write queue without writing it yet, so that everything sent to this
+    // socket afterwards still follows it; sendHeld() writes it. Anything queued in between writes it too.
+    void holdFrame(const std::shared_ptr<const std::string>& frame, std::weak_ptr<WebSocketConnection> backlogOwner);
+    void sendHeld();
     void queueCloseFrame(const std::shared_ptr<const std::string>& frame);
     // The send-backlog cap: ends the connection and resets it (SO_LINGER 0), so the kernel frees the unsent bytes
     // at once instead of holding them for a peer that does not read.

@@ -39,6 +39,10 @@ inline constexpr auto kLingerTimeout = 2s;
 // Pause before accepting again after accept itself failed (for instance when out of file descriptors).
 inline constexpr auto kAcceptRetryDelay = 100ms;
 
+// A broadcast writes to this many of a connection queue's sockets at a time; what the queue was handed meanwhile
+// (a student's message to read, a reply to send) runs before the next ones, instead of after the whole class.
+inline constexpr std::size_t kBroadcastWritesPerTurn = 16;
+
 inline constexpr int kMinConnectionQueues = 2;
 inline constexpr int kMaxConnectionQueues = 8;
 // Threads for the few route handlers that block (they read files); every other handler answers on its connection's

@@ -153,24 +153,47 @@ void WebSocketConnection::broadcast(const SharedFrame& frame, std::span<const So
             group.push_back(*admitted[i]);
         }
         const std::shared_ptr<ServerRuntime> runtime = first->m_runtime;
+        const auto shared = std::make_shared<const std::vector<Socket>>(std::move(group));
         const bool posted = runtime->whileOpen([&] {
-            asio::post(runtime->connectionStrand(first->m_queueIndex), [frame, group]() {
-                for (const Socket& socket : group) {
+            asio::post(runtime->connectionStrand(first->m_queueIndex), [frame, group = shared]() {
+                // Queued on every socket at once, so whatever is sent to one of them later follows the frame; written
+                // a few sockets per turn.
+                for (const Socket& socket : *group) {
                     if (const auto owner = socket->m_owner.lock()) {
-                        socket->queueOnOwner(*owner, frame);
+                        owner->holdFrame(frame, socket);
                     } else {
                         socket->releaseBacklog(static_cast<std::int64_t>(frame->size()));
                     }
                 }
+                sendHeldFrom(group, 0);
             });
         });
         if (!posted) {
-            for (const Socket& socket : group) {
+            for (const Socket& socket : *shared) {
                 socket->releaseBacklog(size);
             }
         }
         begin = end;
     }
+}
+
+void WebSocketConnection::sendHeldFrom(const std::shared_ptr<const std::vector<Socket>>& group, std::size_t begin)
+{
+    const std::size_t end = std::min(group->size(), begin + ServerLimits::kBroadcastWritesPerTurn);
+    for (std::size_t i = begin; i < end; ++i) {
+        if (const auto owner = (*group)[i]->m_owner.lock()) {
+            owner->sendHeld();
+        }
+    }
+    if (end == group->size()) {
+        return;
+    }
+    // Behind what the queue was handed while these were written. Refused only once the server is stopping, and then
+    // the held frames go with their connections.
+    const std::shared_ptr<ServerRuntime>& runtime = group->front()->m_runtime;
+    runtime->whileOpen([&] {
+        asio::post(runtime->connectionStrand(group->front()->m_queueIndex), [group, end] { sendHeldFrom(group, end); });
+    });
 }
 
 void WebSocketConnection::close(std::uint16_t code)

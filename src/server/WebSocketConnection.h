@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tallyhoop {
 
@@ -44,8 +45,8 @@ public:
     // another thread's send can read newer bytes, and an inline reply to those would overtake that send.
     void sendAfterQueued(WebSocketFrame::Opcode opcode, const QByteArray& payload);
 
-    // sendFrame for many sockets at once, with one task per connection queue (each writing the frame to all of that
-    // queue's sockets) instead of one per socket.
+    // sendFrame for many sockets at once, with one task per connection queue (each queueing the frame on all of that
+    // queue's sockets, then writing it a few sockets per turn) instead of one per socket.
     static void broadcast(const SharedFrame& frame, std::span<const Socket> sockets);
 
     // Sends a close frame with the code (no reason) and then closes the connection. The server closes sockets this
@@ -71,6 +72,9 @@ private:
     // On the owner's strand: hands an admitted frame to the connection.
     void queueOnOwner(ServerConnection& owner, const SharedFrame& frame, std::shared_ptr<StageTimes::Trace> trace = {});
     void releaseBacklog(std::int64_t bytes);
+    // On the group's strand: writes the held broadcast frame of the next few sockets from begin on, then queues the
+    // rest behind whatever else came meanwhile.
+    static void sendHeldFrom(const std::shared_ptr<const std::vector<Socket>>& group, std::size_t begin);
     // Runs fn(owner) on the owner's strand: at once when already there, else posted. False when the owner or the
     // server's threads are gone.
     template <typename Fn> bool onOwner(Fn fn, bool allowInline);

@@ -10,6 +10,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -487,6 +488,43 @@ TEST(WebSocketSending, OneEncodedFrameForManySockets)
         EXPECT_EQ(received->payload, "{\"type\":\"tick\"}");
     }
     ASSERT_TRUE(waitUntil([&] { return echo.socket(0)->backlogBytes() == 0; }));
+}
+
+// A broadcast is written a few sockets at a time, so that a queue's other work runs in between; a frame sent to a
+// socket after the broadcast must still arrive after it, also on the sockets whose turn comes last.
+TEST(WebSocketSending, ABroadcastReachesEverySocketAheadOfWhatIsSentAfterIt)
+{
+    LocalWebServer::Options options;
+    options.processors = 2; // two queues, each with more sockets than one turn writes
+    EchoServer echo(options);
+    constexpr std::size_t kSockets = 60;
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (std::size_t i = 0; i < kSockets; ++i) {
+        const std::string source = "127.0.1." + std::to_string(2 + i / 20);
+        clients.push_back(openWebSocket(echo.port(), "/ws", source.c_str()));
+    }
+    ASSERT_TRUE(waitUntil([&] { return echo.socket(kSockets - 1) != nullptr; }));
+    std::vector<WebSocketConnection::Socket> sockets;
+    for (std::size_t i = 0; i < kSockets; ++i) {
+        sockets.push_back(echo.socket(i));
+    }
+
+    const auto frame = WebSocketConnection::encodeFrame(WebSocketFrame::Opcode::text, "{\"type\":\"tick\"}");
+    WebSocketConnection::broadcast(frame, sockets);
+    for (const auto& socket : sockets) {
+        socket->sendText(QStringLiteral("after"));
+    }
+    for (std::size_t i = 0; i < kSockets; ++i) {
+        const auto first = clients[i]->readFrame();
+        const auto second = clients[i]->readFrame();
+        ASSERT_TRUE(first.has_value() && second.has_value()) << "socket " << i;
+        EXPECT_EQ(first->payload, "{\"type\":\"tick\"}") << "socket " << i;
+        EXPECT_EQ(second->payload, "after") << "socket " << i;
+    }
+    EXPECT_TRUE(waitUntil([&] {
+        return std::all_of(sockets.begin(), sockets.end(),
+                           [](const auto& socket) { return socket->backlogBytes() == 0; });
+    }));
 }
 
 TEST(WebSocketSending, ServerCloseSendsTheCodeThenEnds)

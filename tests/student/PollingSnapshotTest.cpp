@@ -171,6 +171,39 @@ TEST_F(PollingSnapshot, ScoresRankAdmittedStudentsAndKeepAdmissionOrderOnTies)
     EXPECT_EQ(scores(), parsedJson(expected));
 }
 
+// The leaderboard is written when first asked for, perhaps long after its rebuild: it must show the scores as they
+// were then, not whatever the engine holds by the time it is read.
+TEST_F(PollingSnapshot, AnUnreadLeaderboardKeepsTheScoresOfItsRebuild)
+{
+    openLobby();
+    const JoinedStudent ada = admit(QStringLiteral("Ada"));
+    const JoinedStudent bob = admit(QStringLiteral("Bob"));
+    startQuestions();
+    ASSERT_TRUE(game.receiveAnswer({QStringLiteral("B"), ada.id, 1, std::nullopt, ada.token, std::nullopt}));
+    settle();
+    const auto early = network->readSnapshot()->state();
+    const qint64 adaScore = game.scores().value(ada.id);
+    ASSERT_GT(adaScore, 0);
+
+    game.reveal();
+    game.openNextQuestion();
+    ASSERT_TRUE(game.receiveAnswer({QStringLiteral("B"), bob.id, 2, std::nullopt, bob.token, std::nullopt}));
+    ASSERT_TRUE(game.receiveAnswer({QStringLiteral("B"), ada.id, 2, std::nullopt, ada.token, std::nullopt}));
+    scheduler.advance(200ms);
+    ASSERT_NE(network->readSnapshot()->state(), early);
+
+    const std::string then = R"({"leaderboard":[{"studentId":")" + ada.id.toStdString() + R"(","name":"Ada","score":)" +
+                             std::to_string(adaScore) + R"(},{"studentId":")" + bob.id.toStdString() +
+                             R"(","name":"Bob","score":0}],"winner":"Ada","teams":[]})";
+    EXPECT_EQ(parsedJson(early->scoresJSON.toStdString()), parsedJson(then));
+    const std::string now = R"({"leaderboard":[{"studentId":")" + ada.id.toStdString() + R"(","name":"Ada","score":)" +
+                            std::to_string(game.scores().value(ada.id)) + R"(},{"studentId":")" + bob.id.toStdString() +
+                            R"(","name":"Bob","score":)" + std::to_string(game.scores().value(bob.id)) +
+                            R"(}],"winner":"Ada","teams":[]})";
+    EXPECT_EQ(scores(), parsedJson(now));
+    EXPECT_NE(parsedJson(now), parsedJson(then));
+}
+
 TEST_F(PollingSnapshot, TeamScoresNameTheWinningTeam)
 {
     openLobby(GameType::teamQuiz);
