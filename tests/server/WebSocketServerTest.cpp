@@ -14,6 +14,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace tallyhoop::test {
@@ -520,6 +521,76 @@ TEST(WebSocketSending, ABroadcastReachesEverySocketAheadOfWhatIsSentAfterIt)
         ASSERT_TRUE(first.has_value() && second.has_value()) << "socket " << i;
         EXPECT_EQ(first->payload, "{\"type\":\"tick\"}") << "socket " << i;
         EXPECT_EQ(second->payload, "after") << "socket " << i;
+    }
+    EXPECT_TRUE(waitUntil([&] {
+        return std::all_of(sockets.begin(), sockets.end(),
+                           [](const auto& socket) { return socket->backlogBytes() == 0; });
+    }));
+}
+
+// Broadcasts back to back, each followed by a frame to every socket, while the clients' own messages are read and
+// answered on the same queues: every socket gets every frame once and in the order sent, the last one included (a
+// page that missed the last standings would keep stale ones).
+TEST(WebSocketSending, BackToBackBroadcastsAmidRepliesLoseNothingAndKeepTheirOrder)
+{
+    LocalWebServer::Options options;
+    options.processors = 2;
+    EchoServer echo(options);
+    constexpr std::size_t kSockets = 60;
+    constexpr int kRounds = 25;
+    constexpr int kPings = 4;
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (std::size_t i = 0; i < kSockets; ++i) {
+        const std::string source = "127.0.2." + std::to_string(2 + i / 20);
+        clients.push_back(openWebSocket(echo.port(), "/ws", source.c_str()));
+    }
+    ASSERT_TRUE(waitUntil([&] { return echo.socket(kSockets - 1) != nullptr; }));
+    std::vector<WebSocketConnection::Socket> sockets;
+    for (std::size_t i = 0; i < kSockets; ++i) {
+        sockets.push_back(echo.socket(i));
+    }
+
+    std::thread pinging([&] {
+        for (int k = 0; k < kPings; ++k) {
+            for (auto& client : clients) {
+                client->send(clientFrame(kText, "ping"));
+            }
+        }
+    });
+    std::vector<std::string> expected;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string news = "{\"scores\":" + std::to_string(round) + "}";
+        WebSocketConnection::broadcast(
+            WebSocketConnection::encodeFrame(WebSocketFrame::Opcode::text, QByteArray::fromStdString(news)), sockets);
+        for (const auto& socket : sockets) {
+            socket->sendText(QStringLiteral("after %1").arg(round));
+        }
+        expected.push_back(news);
+        expected.push_back("after " + std::to_string(round));
+    }
+    pinging.join();
+
+    for (std::size_t i = 0; i < kSockets; ++i) {
+        std::vector<std::string> received;
+        int pings = 0;
+        while (received.size() < expected.size() || pings < kPings) {
+            const auto frame = clients[i]->readFrame();
+            ASSERT_TRUE(frame.has_value()) << "socket " << i << " stopped after " << received.size() << " frames";
+            if (frame->payload == "ping") {
+                ++pings;
+            } else {
+                received.push_back(frame->payload);
+            }
+        }
+        EXPECT_EQ(received, expected) << "socket " << i;
+        EXPECT_TRUE(clients[i]->isQuiet(5ms)) << "socket " << i;
+    }
+    // Then one on idle sockets, with nothing in their queues to carry it out.
+    WebSocketConnection::broadcast(WebSocketConnection::encodeFrame(WebSocketFrame::Opcode::text, "last"), sockets);
+    for (std::size_t i = 0; i < kSockets; ++i) {
+        const auto frame = clients[i]->readFrame();
+        ASSERT_TRUE(frame.has_value()) << "socket " << i;
+        EXPECT_EQ(frame->payload, "last") << "socket " << i;
     }
     EXPECT_TRUE(waitUntil([&] {
         return std::all_of(sockets.begin(), sockets.end(),
