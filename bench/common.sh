@@ -114,7 +114,8 @@ http {
     }
 }
 CONF
-    nginx -c "$work/nginx.conf" -p "$work" -g "user $(id -un);" 2>/dev/null || nginx -c "$work/nginx.conf" -p "$work"
+    on_cpus "${HOST_CPUS:-}" nginx -c "$work/nginx.conf" -p "$work" -g "user $(id -un);" 2>/dev/null ||
+        on_cpus "${HOST_CPUS:-}" nginx -c "$work/nginx.conf" -p "$work"
     for _ in $(seq 1 100); do
         curl -s -o /dev/null "http://127.0.0.1:$nginx_port/$file" && return 0
         sleep 0.05
@@ -128,6 +129,20 @@ summarize_wrk() {
          /Requests\/sec/ {rps = $2} /Non-2xx/ {bad = $NF} /Socket errors/ {err = $0}
          END {printf "  %-26s %10s req/s   latency %s, p50 %s, p99 %s%s%s\n", label, rps, lat, p50, p99,
               (bad ? "   non-2xx " bad : ""), (err ? "   " err : "")}' label="$1"
+}
+
+# on_cpus <list> <command>…: runs the command on those processors (taskset -c) when the list is not empty, else as it
+# is. WRK_CPUS and HOST_CPUS give the load generator and the servers (ours and nginx) processors of their own, which
+# tells a tail of the server's own from the load generator waiting for a processor behind the server's threads.
+on_cpus() {
+    local cpus="$1"
+    shift
+    if [ -n "$cpus" ]; then
+        require_tools taskset
+        taskset -c "$cpus" "$@"
+    else
+        "$@"
+    fi
 }
 
 # stage_times_env <file>: the environment that makes a host write its stage histogram to the file when it ends

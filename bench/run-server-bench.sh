@@ -7,6 +7,7 @@
 # Usage: bench/run-server-bench.sh [build dir, default build/bench]
 # Environment: WRK_SECONDS (10), WRK_CONNECTIONS (64), WRK_THREADS (2), WS_CLIENTS (1200), WS_ROUNDS (50),
 #              WS_THREADS (4, the load client's receive threads), PROFILE (1: perf profile of the server),
+#              WRK_CPUS / HOST_CPUS (processor lists for taskset: wrk / the hosts and nginx; unset: anywhere),
 #              STAGES (1: the server's stage histogram, printed at the end; 0: off).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,7 +47,7 @@ free_port() {
 
 # The server under test.
 ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
-env "$(stage_times_env "$work/stages.txt")" "$host" 0 >"$work/host.out" 2>"$work/host.err" &
+env "$(stage_times_env "$work/stages.txt")" taskset -c "${HOST_CPUS:-0-$(($(nproc --all) - 1))}" "$host" 0 >"$work/host.out" 2>"$work/host.err" &
 host_pid=$!
 port="$(listening_port "$work/host.out")"
 if [ -z "$port" ]; then
@@ -64,10 +65,10 @@ nginx_started=1
 body_bytes="$(wc -c <"$work/www/gamestate.json")"
 echo "== HTTP: wrk -t$wrk_threads -c$wrk_connections -d${wrk_seconds}s, a ${body_bytes}-byte JSON body, keep-alive"
 start_profile "$host_pid" "$work/http.perf"
-wrk -t"$wrk_threads" -c"$wrk_connections" -d"${wrk_seconds}s" --latency "http://127.0.0.1:$port/api/gamestate" |
+on_cpus "${WRK_CPUS:-}" wrk -t"$wrk_threads" -c"$wrk_connections" -d"${wrk_seconds}s" --latency "http://127.0.0.1:$port/api/gamestate" |
     summarize_wrk "tallyhoop server"
 stop_profile
-wrk -t"$wrk_threads" -c"$wrk_connections" -d"${wrk_seconds}s" --latency "http://127.0.0.1:$nginx_port/gamestate.json" |
+on_cpus "${WRK_CPUS:-}" wrk -t"$wrk_threads" -c"$wrk_connections" -d"${wrk_seconds}s" --latency "http://127.0.0.1:$nginx_port/gamestate.json" |
     summarize_wrk "nginx (static)"
 
 echo "== WebSocket: $ws_clients clients, $ws_rounds broadcasts (the load tool's control connection counts towards the"

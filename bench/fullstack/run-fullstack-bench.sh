@@ -7,6 +7,7 @@
 # Usage: bench/fullstack/run-fullstack-bench.sh [build dir, default build/bench]
 # Environment: STUDENTS (1200), QUESTIONS (3), JOIN_CONCURRENCY (64), WRK_SECONDS (10), WRK_CONNECTIONS (64),
 #              WRK_THREADS (2), PROFILE (1: perf profiles of the host during the load run and during wrk),
+#              WRK_CPUS / HOST_CPUS (processor lists for taskset: wrk / the hosts and nginx; unset: anywhere),
 #              STAGES (1: the host's stage histograms, printed after each part; 0: off).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -67,7 +68,7 @@ fi
 
 # A second host for the polling comparison: one admitted student, whose status a polling page would ask for.
 mkfifo "$work/host.in"
-env "$(stage_times_env "$work/stages-status.txt")" "$host" --type "Regular Quiz" --deck "$deck" <"$work/host.in" >"$work/host.out" 2>"$work/host.err" &
+env "$(stage_times_env "$work/stages-status.txt")" taskset -c "${HOST_CPUS:-0-$(($(nproc --all) - 1))}" "$host" --type "Regular Quiz" --deck "$deck" <"$work/host.in" >"$work/host.out" 2>"$work/host.err" &
 host_pid=$!
 exec 3>"$work/host.in"
 for _ in $(seq 1 200); do
@@ -97,10 +98,10 @@ start_static_nginx "$work" status.json
 body_bytes="$(wc -c <"$work/www/status.json")"
 echo "== HTTP: wrk -t$wrk_threads -c$wrk_connections -d${wrk_seconds}s, a ${body_bytes}-byte JSON body, keep-alive"
 start_profile "$host_pid" "$work/status.perf"
-wrk -t"$wrk_threads" -c"$wrk_connections" -d"${wrk_seconds}s" --latency "http://127.0.0.1:$port$status_path" |
+on_cpus "${WRK_CPUS:-}" wrk -t"$wrk_threads" -c"$wrk_connections" -d"${wrk_seconds}s" --latency "http://127.0.0.1:$port$status_path" |
     summarize_wrk "tallyhoop /api/status"
 stop_profile
-wrk -t"$wrk_threads" -c"$wrk_connections" -d"${wrk_seconds}s" --latency "http://127.0.0.1:$nginx_port/status.json" |
+on_cpus "${WRK_CPUS:-}" wrk -t"$wrk_threads" -c"$wrk_connections" -d"${wrk_seconds}s" --latency "http://127.0.0.1:$nginx_port/status.json" |
     summarize_wrk "nginx (same bytes, static)"
 
 echo "quit" >&3

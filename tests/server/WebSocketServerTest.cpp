@@ -491,24 +491,55 @@ TEST(WebSocketSending, OneEncodedFrameForManySockets)
     ASSERT_TRUE(waitUntil([&] { return echo.socket(0)->backlogBytes() == 0; }));
 }
 
+// An echo server on two queues, each holding more sockets than one turn of a broadcast writes, and its clients, from
+// addresses of twenty each.
+struct BroadcastClass
+{
+    static constexpr std::size_t kSockets = 60;
+
+    static LocalWebServer::Options twoQueues()
+    {
+        LocalWebServer::Options options;
+        options.processors = 2;
+        return options;
+    }
+
+    // False when the server did not take every client.
+    bool open()
+    {
+        for (std::size_t i = 0; i < kSockets; ++i) {
+            const std::string source = "127.0.1." + std::to_string(2 + i / 20);
+            clients.push_back(openWebSocket(echo.port(), "/ws", source.c_str()));
+        }
+        if (!waitUntil([&] { return echo.socket(kSockets - 1) != nullptr; })) {
+            return false;
+        }
+        for (std::size_t i = 0; i < kSockets; ++i) {
+            sockets.push_back(echo.socket(i));
+        }
+        return true;
+    }
+
+    bool allSent() const
+    {
+        return std::all_of(sockets.begin(), sockets.end(),
+                           [](const auto& socket) { return socket->backlogBytes() == 0; });
+    }
+
+    EchoServer echo{twoQueues()};
+    std::vector<std::unique_ptr<RawClient>> clients;
+    std::vector<WebSocketConnection::Socket> sockets;
+};
+
 // A broadcast is written a few sockets at a time, so that a queue's other work runs in between; a frame sent to a
 // socket after the broadcast must still arrive after it, also on the sockets whose turn comes last.
 TEST(WebSocketSending, ABroadcastReachesEverySocketAheadOfWhatIsSentAfterIt)
 {
-    LocalWebServer::Options options;
-    options.processors = 2; // two queues, each with more sockets than one turn writes
-    EchoServer echo(options);
-    constexpr std::size_t kSockets = 60;
-    std::vector<std::unique_ptr<RawClient>> clients;
-    for (std::size_t i = 0; i < kSockets; ++i) {
-        const std::string source = "127.0.1." + std::to_string(2 + i / 20);
-        clients.push_back(openWebSocket(echo.port(), "/ws", source.c_str()));
-    }
-    ASSERT_TRUE(waitUntil([&] { return echo.socket(kSockets - 1) != nullptr; }));
-    std::vector<WebSocketConnection::Socket> sockets;
-    for (std::size_t i = 0; i < kSockets; ++i) {
-        sockets.push_back(echo.socket(i));
-    }
+    BroadcastClass room;
+    ASSERT_TRUE(room.open());
+    auto& clients = room.clients;
+    const auto& sockets = room.sockets;
+    constexpr std::size_t kSockets = BroadcastClass::kSockets;
 
     const auto frame = WebSocketConnection::encodeFrame(WebSocketFrame::Opcode::text, "{\"type\":\"tick\"}");
     WebSocketConnection::broadcast(frame, sockets);
@@ -522,10 +553,7 @@ TEST(WebSocketSending, ABroadcastReachesEverySocketAheadOfWhatIsSentAfterIt)
         EXPECT_EQ(first->payload, "{\"type\":\"tick\"}") << "socket " << i;
         EXPECT_EQ(second->payload, "after") << "socket " << i;
     }
-    EXPECT_TRUE(waitUntil([&] {
-        return std::all_of(sockets.begin(), sockets.end(),
-                           [](const auto& socket) { return socket->backlogBytes() == 0; });
-    }));
+    EXPECT_TRUE(waitUntil([&] { return room.allSent(); }));
 }
 
 // Broadcasts back to back, each followed by a frame to every socket, while the clients' own messages are read and
@@ -533,22 +561,13 @@ TEST(WebSocketSending, ABroadcastReachesEverySocketAheadOfWhatIsSentAfterIt)
 // page that missed the last standings would keep stale ones).
 TEST(WebSocketSending, BackToBackBroadcastsAmidRepliesLoseNothingAndKeepTheirOrder)
 {
-    LocalWebServer::Options options;
-    options.processors = 2;
-    EchoServer echo(options);
-    constexpr std::size_t kSockets = 60;
+    BroadcastClass room;
+    ASSERT_TRUE(room.open());
+    auto& clients = room.clients;
+    const auto& sockets = room.sockets;
+    constexpr std::size_t kSockets = BroadcastClass::kSockets;
     constexpr int kRounds = 25;
     constexpr int kPings = 4;
-    std::vector<std::unique_ptr<RawClient>> clients;
-    for (std::size_t i = 0; i < kSockets; ++i) {
-        const std::string source = "127.0.2." + std::to_string(2 + i / 20);
-        clients.push_back(openWebSocket(echo.port(), "/ws", source.c_str()));
-    }
-    ASSERT_TRUE(waitUntil([&] { return echo.socket(kSockets - 1) != nullptr; }));
-    std::vector<WebSocketConnection::Socket> sockets;
-    for (std::size_t i = 0; i < kSockets; ++i) {
-        sockets.push_back(echo.socket(i));
-    }
 
     std::thread pinging([&] {
         for (int k = 0; k < kPings; ++k) {
@@ -592,10 +611,7 @@ TEST(WebSocketSending, BackToBackBroadcastsAmidRepliesLoseNothingAndKeepTheirOrd
         ASSERT_TRUE(frame.has_value()) << "socket " << i;
         EXPECT_EQ(frame->payload, "last") << "socket " << i;
     }
-    EXPECT_TRUE(waitUntil([&] {
-        return std::all_of(sockets.begin(), sockets.end(),
-                           [](const auto& socket) { return socket->backlogBytes() == 0; });
-    }));
+    EXPECT_TRUE(waitUntil([&] { return room.allSent(); }));
 }
 
 TEST(WebSocketSending, ServerCloseSendsTheCodeThenEnds)
