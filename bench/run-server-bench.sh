@@ -7,6 +7,7 @@
 # Usage: bench/run-server-bench.sh [build dir, default build/bench]
 # Environment: WRK_SECONDS (10), WRK_CONNECTIONS (64), WRK_THREADS (2), WS_CLIENTS (1200), WS_ROUNDS (50),
 #              WS_THREADS (4, the load client's receive threads), PROFILE (1: perf profile of the server),
+#              SERVER_PROCESSORS (the processors the server plans its connection queues for; 0: the machine's),
 #              WRK_CPUS / HOST_CPUS (processor lists for taskset: wrk / the hosts and nginx; unset: anywhere),
 #              STAGES (1: the server's stage histogram, printed at the end; 0: off).
 set -euo pipefail
@@ -47,7 +48,7 @@ free_port() {
 
 # The server under test.
 ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
-env "$(stage_times_env "$work/stages.txt")" taskset -c "${HOST_CPUS:-0-$(($(nproc --all) - 1))}" "$host" 0 >"$work/host.out" 2>"$work/host.err" &
+env "$(stage_times_env "$work/stages.txt")" taskset -c "${HOST_CPUS:-0-$(($(nproc --all) - 1))}" "$host" 0 "${SERVER_PROCESSORS:-0}" >"$work/host.out" 2>"$work/host.err" &
 host_pid=$!
 port="$(listening_port "$work/host.out")"
 if [ -z "$port" ]; then

@@ -4,8 +4,9 @@
 //   GET  /ws               a WebSocket endpoint; every socket is kept for broadcasts
 //   POST /bench/broadcast  encodes the body once as a text frame and hands it to every socket; answers the count
 //   GET  /bench/stats      {"sockets":n,"connections":n}
-// Usage: server_bench_host [port] (0 = any free port; prints "listening <port>"), or --print-gamestate to write
-// the polling answer's body to stdout (the benchmark serves the same bytes from nginx).
+// Usage: server_bench_host [port [processors]] (port 0 = any free port; prints "listening <port>"; processors as the
+// server counts them for its connection queues, 0 = the machine's), or --print-gamestate to write the polling answer's
+// body to stdout (the benchmark serves the same bytes from nginx).
 #include "server/LocalWebServer.h"
 #include "server/WebSocketConnection.h"
 
@@ -67,7 +68,9 @@ int main(int argc, char** argv)
     std::mutex lock;
     std::set<std::shared_ptr<WebSocketConnection>> sockets;
 
-    LocalWebServer server;
+    LocalWebServer::Options options;
+    options.processors = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 0;
+    LocalWebServer server(options);
     server.addRoute(Route(QStringLiteral("GET"), QStringLiteral("/api/gamestate"), [&](const WebRequest&) {
         std::shared_ptr<const QByteArray> body;
         {
