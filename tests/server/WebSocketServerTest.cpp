@@ -493,8 +493,9 @@ TEST(WebSocketSending, OneEncodedFrameForManySockets)
 
 // An echo server on two queues, each holding more sockets than one turn of a broadcast writes, and its clients, from
 // addresses of twenty each.
-struct BroadcastClass
+class BroadcastClass : public ::testing::Test
 {
+protected:
     static constexpr std::size_t kSockets = 60;
 
     static LocalWebServer::Options twoQueues()
@@ -504,20 +505,16 @@ struct BroadcastClass
         return options;
     }
 
-    // False when the server did not take every client.
-    bool open()
+    void SetUp() override
     {
         for (std::size_t i = 0; i < kSockets; ++i) {
             const std::string source = "127.0.1." + std::to_string(2 + i / 20);
             clients.push_back(openWebSocket(echo.port(), "/ws", source.c_str()));
         }
-        if (!waitUntil([&] { return echo.socket(kSockets - 1) != nullptr; })) {
-            return false;
-        }
+        ASSERT_TRUE(waitUntil([&] { return echo.socket(kSockets - 1) != nullptr; }));
         for (std::size_t i = 0; i < kSockets; ++i) {
             sockets.push_back(echo.socket(i));
         }
-        return true;
     }
 
     bool allSent() const
@@ -533,14 +530,8 @@ struct BroadcastClass
 
 // A broadcast is written a few sockets at a time, so that a queue's other work runs in between; a frame sent to a
 // socket after the broadcast must still arrive after it, also on the sockets whose turn comes last.
-TEST(WebSocketSending, ABroadcastReachesEverySocketAheadOfWhatIsSentAfterIt)
+TEST_F(BroadcastClass, ABroadcastReachesEverySocketAheadOfWhatIsSentAfterIt)
 {
-    BroadcastClass room;
-    ASSERT_TRUE(room.open());
-    auto& clients = room.clients;
-    const auto& sockets = room.sockets;
-    constexpr std::size_t kSockets = BroadcastClass::kSockets;
-
     const auto frame = WebSocketConnection::encodeFrame(WebSocketFrame::Opcode::text, "{\"type\":\"tick\"}");
     WebSocketConnection::broadcast(frame, sockets);
     for (const auto& socket : sockets) {
@@ -553,19 +544,14 @@ TEST(WebSocketSending, ABroadcastReachesEverySocketAheadOfWhatIsSentAfterIt)
         EXPECT_EQ(first->payload, "{\"type\":\"tick\"}") << "socket " << i;
         EXPECT_EQ(second->payload, "after") << "socket " << i;
     }
-    EXPECT_TRUE(waitUntil([&] { return room.allSent(); }));
+    EXPECT_TRUE(waitUntil([&] { return allSent(); }));
 }
 
 // Broadcasts back to back, each followed by a frame to every socket, while the clients' own messages are read and
 // answered on the same queues: every socket gets every frame once and in the order sent, the last one included (a
 // page that missed the last standings would keep stale ones).
-TEST(WebSocketSending, BackToBackBroadcastsAmidRepliesLoseNothingAndKeepTheirOrder)
+TEST_F(BroadcastClass, BackToBackBroadcastsAmidRepliesLoseNothingAndKeepTheirOrder)
 {
-    BroadcastClass room;
-    ASSERT_TRUE(room.open());
-    auto& clients = room.clients;
-    const auto& sockets = room.sockets;
-    constexpr std::size_t kSockets = BroadcastClass::kSockets;
     constexpr int kRounds = 25;
     constexpr int kPings = 4;
 
@@ -611,7 +597,7 @@ TEST(WebSocketSending, BackToBackBroadcastsAmidRepliesLoseNothingAndKeepTheirOrd
         ASSERT_TRUE(frame.has_value()) << "socket " << i;
         EXPECT_EQ(frame->payload, "last") << "socket " << i;
     }
-    EXPECT_TRUE(waitUntil([&] { return room.allSent(); }));
+    EXPECT_TRUE(waitUntil([&] { return allSent(); }));
 }
 
 TEST(WebSocketSending, ServerCloseSendsTheCodeThenEnds)
