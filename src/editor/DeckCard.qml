@@ -39,16 +39,12 @@ Item {
         border.color: Theme.alpha(system.text, 0.15)
     }
 
-    AbstractButton {
+    KeyButton {
         id: faceButton
         objectName: "deckCardFace"
         anchors.fill: parent
-        focusPolicy: Qt.TabFocus
         Accessible.name: card.name
         onClicked: card.tapped()
-        Keys.onReturnPressed: faceButton.clicked()
-        Keys.onEnterPressed: faceButton.clicked()
-        Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
 
         FocusRing {
             radius: 15

@@ -157,18 +157,13 @@ Item {
                     }
 
                     // The finding as one button: Tab reaches it and Space or Return picks it as a click does.
-                    AbstractButton {
+                    KeyButton {
                         id: findingButton
                         objectName: "healthRowArea" + entry.index
                         visible: !entry.isHeader
                         anchors.fill: parent
-                        focusPolicy: Qt.TabFocus
                         Accessible.name: entry.message
                         onClicked: panel.health.activateRow(entry.index)
-                        Keys.onReturnPressed: findingButton.clicked()
-                        Keys.onEnterPressed: findingButton.clicked()
-                        Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
-                                                                          || event.key === Qt.Key_Enter
                         onActiveFocusChanged: {
                             if (activeFocus)
                                 list.positionViewAtIndex(entry.index, ListView.Contain);

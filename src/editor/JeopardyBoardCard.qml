@@ -46,16 +46,12 @@ Item {
         border.color: Theme.alpha(system.text, 0.15)
     }
 
-    AbstractButton {
+    KeyButton {
         id: faceButton
         objectName: "boardCardFace"
         anchors.fill: parent
-        focusPolicy: Qt.TabFocus
         Accessible.name: card.summary
         onClicked: card.tapped()
-        Keys.onReturnPressed: faceButton.clicked()
-        Keys.onEnterPressed: faceButton.clicked()
-        Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
 
         FocusRing {
             radius: 15

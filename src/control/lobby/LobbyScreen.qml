@@ -56,7 +56,7 @@ Item {
     }
 
     // A symbol button with a 44 × 44 target; its tooltip doubles as its accessible name.
-    component SymbolButton: AbstractButton {
+    component SymbolButton: KeyButton {
         id: symbol
         property string glyph: ""
         property color tint: palette.windowText
@@ -64,11 +64,7 @@ Item {
         property string tip: ""
         implicitWidth: 44
         implicitHeight: 44
-        focusPolicy: Qt.TabFocus
         Accessible.name: tip
-        Keys.onReturnPressed: symbol.clicked()
-        Keys.onEnterPressed: symbol.clicked()
-        Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
         background: FocusOutline {
             shown: symbol.visualFocus
         }
@@ -260,15 +256,10 @@ Item {
                 VerticalDivider {
                     visible: lobby.showsCapacityButton
                 }
-                AbstractButton {
+                KeyButton {
                     id: capacityButton
                     objectName: "capacityButton"
                     visible: lobby.showsCapacityButton
-                    focusPolicy: Qt.TabFocus
-                    Keys.onReturnPressed: capacityButton.clicked()
-                    Keys.onEnterPressed: capacityButton.clicked()
-                    Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
-                                                                       || event.key === Qt.Key_Enter
                     leftPadding: 10
                     rightPadding: 10
                     topPadding: 5

@@ -79,7 +79,7 @@ Item {
                     Repeater {
                         id: cardRepeater
                         model: gameTypes.cards
-                        delegate: AbstractButton {
+                        delegate: KeyButton {
                             id: card
 
                             required property int index
@@ -94,16 +94,11 @@ Item {
                             Layout.minimumWidth: 10
                             implicitHeight: Math.max(110, cardContent.implicitHeight + 28)
                             padding: 14
-                            // Tab reaches every card and a click leaves the focus where it was, so Return still
-                            // confirms after a card was clicked.
-                            focusPolicy: Qt.TabFocus
+                            // Tab reaches every card and, being a KeyButton, a click leaves the focus where it was,
+                            // so Return still confirms after a card was clicked.
                             Accessible.name: card.title
                             Accessible.description: card.description
                             onClicked: gameTypes.selectCard(card.index)
-                            Keys.onReturnPressed: card.clicked()
-                            Keys.onEnterPressed: card.clicked()
-                            Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
-                                                                              || event.key === Qt.Key_Enter
                             Keys.onLeftPressed: page.focusCard(card.index - 1)
                             Keys.onRightPressed: page.focusCard(card.index + 1)
                             Keys.onUpPressed: page.focusCard(card.index - grid.columns)

@@ -1,11 +1,10 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Tallyhoop.Ui
 
 // One row of the step sidebar: badge, title (with "optional" under the settings steps) and a check mark when done.
 // One accessible button whose name is the title; Tab reaches it and Space, Return or Enter shows its step.
-AbstractButton {
+KeyButton {
     id: row
 
     property int number
@@ -16,16 +15,12 @@ AbstractButton {
     property bool showsOptionalLine
     signal activated
 
-    // A click leaves the focus where it was, so Return keeps running the shown page's default button.
-    focusPolicy: Qt.TabFocus
+    // A click leaves the focus where it was (a KeyButton), so Return keeps running the shown page's default button.
     padding: 0
     topPadding: 2
     bottomPadding: 2
     implicitHeight: content.implicitHeight + topPadding + bottomPadding
     onClicked: row.activated()
-    Keys.onReturnPressed: row.clicked()
-    Keys.onEnterPressed: row.clicked()
-    Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
     Accessible.role: Accessible.Button
     Accessible.name: row.title
     // Qt Quick has no accessible value: a required row's "Complete" or "Incomplete" leads its description.

@@ -128,11 +128,10 @@ FocusScope {
                     implicitHeight: 24
                     color: palette.mid
                 }
-                AbstractButton {
+                KeyButton {
                     id: healthButton
                     objectName: "setup.deckHealthBadge"
                     visible: wizardModel.showsHealthButton
-                    focusPolicy: Qt.TabFocus
                     implicitWidth: badge.implicitWidth
                     implicitHeight: badge.implicitHeight
                     ToolTip.visible: hovered
@@ -146,10 +145,6 @@ FocusScope {
                         issuesPopup.openedByKeys = activeFocus;
                         wizardModel.toggleContentIssues();
                     }
-                    Keys.onReturnPressed: healthButton.clicked()
-                    Keys.onEnterPressed: healthButton.clicked()
-                    Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
-                                                                      || event.key === Qt.Key_Enter
 
                     FocusRing {}
 
