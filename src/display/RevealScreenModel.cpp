@@ -102,9 +102,6 @@ void RevealScreenModel::attach()
     // screen, and following the game would show the next question with its answer marked.
     m_questionIndex = game.currentQuestionIndex();
     const auto question = [this] {
-        if (services()->game().currentQuestionIndex() != m_questionIndex) {
-            return;
-        }
         updateQuestion();
         updateAnswers();
     };
@@ -123,8 +120,16 @@ void RevealScreenModel::attach()
     });
 }
 
+bool RevealScreenModel::holdsAnotherQuestion() const
+{
+    return services()->game().currentQuestionIndex() != m_questionIndex;
+}
+
 void RevealScreenModel::updateQuestion()
 {
+    if (holdsAnotherQuestion()) {
+        return;
+    }
     const GameManager& game = services()->game();
     const auto question = game.currentQuestion();
     m_isSurvey = game.selectedGameType() == GameType::survey;
@@ -136,10 +141,10 @@ void RevealScreenModel::updateQuestion()
 
 void RevealScreenModel::updateAnswers()
 {
-    const GameManager& game = services()->game();
-    if (game.currentQuestionIndex() != m_questionIndex) {
+    if (holdsAnotherQuestion()) {
         return;
     }
+    const GameManager& game = services()->game();
     // Every answer counts, whatever its value.
     QString responses = QString::number(game.answersThisQuestion().size()) + QStringLiteral(" responses");
     if (responses != m_responsesText) {

@@ -100,13 +100,15 @@ protected:
     void attach() override;
 
 private:
+    // True once the game has moved past the question the screen came up for: it is fading out under the next one.
+    bool holdsAnotherQuestion() const;
     void updateQuestion();
     void updateAnswers();
     void layOutChips();
 
     bool m_isSurvey = false;
     bool m_hasQuestion = false;
-    qint64 m_questionIndex = -1;
+    qint64 m_questionIndex = -1; // the question the screen came up for
     QString m_questionText;
     QString m_pictureKey;
     QString m_responsesText;

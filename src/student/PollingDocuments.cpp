@@ -236,8 +236,7 @@ DeferredText scores(const GameManager* game, const QList<Student>& approved, con
 QString scores(const GameManager* game, const QList<Student>& approved)
 {
     RosterCache cache;
-    cache.update(approved, {});
-    return scores(game, approved, cache).text();
+    return scores(game, approved, {}, cache).text();
 }
 
 void RosterCache::update(const QList<Student>& approved, const QList<Student>& pending)

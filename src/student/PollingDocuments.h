@@ -30,11 +30,6 @@ QString teams(const GameManager* game, const QList<Student>& approved);
 // a survey game.
 QString scores(const GameManager* game, const QList<Student>& approved);
 
-class RosterCache;
-// The same from the rebuilds' cache, brought in line with the lists first; written when first read.
-DeferredText scores(const GameManager* game, const QList<Student>& approved, const QList<Student>& pending,
-                    RosterCache& cache);
-
 // What one rebuild can keep for the next: the id sets and every admitted student's name and id already written as
 // JSON. They change only with the roster, while nearly every rebuild comes from an answer that changed a score, and
 // writing them afresh each time for a whole class was most of a rebuild's time (which answers queued behind it on
@@ -69,6 +64,10 @@ private:
     std::shared_ptr<const std::vector<WrittenStudent>> m_written = std::make_shared<std::vector<WrittenStudent>>();
     QHash<QString, qsizetype> m_positions;
 };
+
+// The leaderboard alone, from the rebuilds' cache brought in line with the lists first; written when first read.
+DeferredText scores(const GameManager* game, const QList<Student>& approved, const QList<Student>& pending,
+                    RosterCache& cache);
 
 // A whole new state: the three documents, the admitted and known ids and a copy of the session tokens.
 ReadEndpointState build(const GameManager* game, const QList<Student>& approved, const QList<Student>& pending,
