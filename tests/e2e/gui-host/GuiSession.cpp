@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QtQuickTest/quicktest.h>
 
 namespace tallyhoop::e2e {
 
@@ -267,12 +268,17 @@ GuiSession::Reply GuiSession::click(const QString& rest)
         return failure(describe(*path) + QStringLiteral(" is disabled"));
     }
     QQuickWindow* window = item->window();
+    if (!activate(window)) {
+        return failure(QStringLiteral("the window ") + window->title() + QStringLiteral(" did not become active"));
+    }
+    // An item that has just appeared (a step of a form shown by a reply) stands where its layout will put it only
+    // once the window has polished: until then its centre may lie over another item.
+    if (!QQuickTest::qWaitForPolish(window, kActivationWaitMs)) {
+        return failure(QStringLiteral("the window ") + window->title() + QStringLiteral(" did not finish its layout"));
+    }
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     if (!QRectF(QPointF(0, 0), window->size()).contains(centre)) {
         return failure(describe(*path) + QStringLiteral(" lies outside its window"));
-    }
-    if (!activate(window)) {
-        return failure(QStringLiteral("the window ") + window->title() + QStringLiteral(" did not become active"));
     }
     QTest::mouseClick(window, Qt::LeftButton, modifiers, centre.toPoint());
     settle();
@@ -307,9 +313,21 @@ GuiSession::Reply GuiSession::type(const QString& rest)
     if (!clicked || !clicked->value(QStringLiteral("ok")).toBool()) {
         return clicked;
     }
-    QWindow* window = QGuiApplication::focusWindow();
-    if (!window) {
-        return failure(QStringLiteral("no window has the focus"));
+    // The keys go where the teacher's would: to the field the click gave the keyboard focus, in the active window. A
+    // click that gave it to nothing would send them nowhere and fail only later, far from its cause.
+    const auto path = ItemPath::parse(pathText);
+    auto* field = path ? qobject_cast<QQuickItem*>(path->locate(m_app.windows().windows())) : nullptr;
+    QQuickWindow* window = field ? field->window() : nullptr;
+    const auto focused = [field, window] {
+        const QQuickItem* focus = window ? window->activeFocusItem() : nullptr;
+        return QGuiApplication::focusWindow() == window && focus && (focus == field || field->isAncestorOf(focus));
+    };
+    if (!window || !QTest::qWaitFor(focused, kActivationWaitMs)) {
+        const QQuickItem* focus = window ? window->activeFocusItem() : nullptr;
+        return failure(QStringLiteral("%1 did not take the keyboard focus (it is on %2)")
+                           .arg(pathText, focus ? focus->objectName() + u' ' +
+                                                      QString::fromLatin1(focus->metaObject()->className())
+                                                : QStringLiteral("nothing")));
     }
     // One key press per character, carrying the character as its text, as a keyboard would send it; a character
     // outside ASCII (a surrogate pair stays whole) has no key of its own.
