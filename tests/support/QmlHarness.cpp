@@ -8,6 +8,7 @@
 #include <QQuickStyle>
 #include <QSet>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,7 @@ void QmlHarness::click(QQuickItem* item)
         ADD_FAILURE() << "nothing to click";
         return;
     }
+    waitForPolish();
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     settle();
@@ -221,6 +223,18 @@ void QmlHarness::settle()
     for (int pass = 0; pass < 3; ++pass) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    waitForPolish();
+}
+
+void QmlHarness::waitForPolish()
+{
+    // A window that is not on screen is never polished: what it shows is not laid out until it is.
+    if (!m_window || !m_window->isExposed()) {
+        return;
+    }
+    if (!QQuickTest::qWaitForPolish(m_window)) {
+        ADD_FAILURE() << "the window's layouts never settled";
     }
 }
 

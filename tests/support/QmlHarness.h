@@ -45,10 +45,15 @@ public:
     QObject* findObject(const QString& objectName) const;
     // The same under one item only (its object and visual children), for a name that two screens both use.
     static QQuickItem* findWithin(QQuickItem* scope, const QString& objectName);
-    // A left click in the middle of the item, through the window.
+    // A left click in the middle of the item, through the window: aimed once the layouts have placed the item, and
+    // returning once they have followed what the click changed.
     void click(QQuickItem* item);
-    // Lets pending events, bindings and animations' first steps run.
+    // Lets pending events, bindings and animations' first steps run, and the layouts follow them: a layout places its
+    // items at the window's next polish, which a busy machine may hold back for several turns of the event loop.
     void settle();
+    // Until no item of the shown window waits for its polish (layouts and views placing their items). Fails the test
+    // if they never do.
+    void waitForPolish();
 
     // Renders the window and writes "<screenshot folder>/<suite>/<name>.png". Returns the path, empty on failure
     // (the test fails then).
