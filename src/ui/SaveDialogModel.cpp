@@ -70,7 +70,10 @@ void SaveDialogModel::begin(const SavePanelRequest& request)
     m_request = request;
     m_path = request.suggestedFileName;
     m_replaceTarget.clear();
-    setMessage({}, false);
+    m_message.clear();
+    m_messageIsError = false;
+    // The request's prompt titles the Save button.
+    Q_EMIT stateChanged();
     showFolder(m_memory.startFolder(kind()));
     Q_EMIT pathChanged();
     if (!m_isOpen) {
