@@ -42,7 +42,8 @@ Item {
 
     SaveDialog {
         chooser: savePanel.dialog
-        title: root.title
+        // Screens that name no title are titled by what the save does ("Export", "Save PDF").
+        title: root.title.length > 0 ? root.title : savePanel.prompt
     }
 
     // Where a PDF went, told as the results export tells it.
