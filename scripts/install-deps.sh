@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-private-dev qt6-declarative-dev qt6-websockets-dev qt6-multimedia-dev qt6-svg-dev qt6-tools-dev
     qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-window
     qml6-module-qtquick-templates qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
-    qml6-module-qt-labs-folderlistmodel
+    qml6-module-qt-labs-folderlistmodel qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme
     qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtmultimedia qml6-module-qt5compat-graphicaleffects
     qtkeychain-qt6-dev gnome-keyring dbus
     libasio-dev libqrencode-dev zlib1g-dev libpoppler-qt6-dev libtesseract-dev tesseract-ocr-eng

@@ -139,7 +139,18 @@ void savePDF(SavePanel& panel, QTextDocument& document, const QString& headerTit
     request.nameFilters = {QStringLiteral("PDF files (*.pdf)")};
     request.canCreateFolders = true;
     request.prompt = QStringLiteral("Save PDF");
-    DeckExporter::saveData(panel, request, std::move(data), std::move(done));
+    // The panel answers while it is there, and the file is written within that answer, so it is still there to say
+    // where the PDF went.
+    DeckExporter::saveData(
+        panel, request, std::move(data),
+        [panel = &panel, done = std::move(done)](std::optional<QString> path, std::exception_ptr error) {
+            if (path && !error) {
+                panel->confirmSaved(*path);
+            }
+            if (done) {
+                done(std::move(path), error);
+            }
+        });
 }
 
 } // namespace

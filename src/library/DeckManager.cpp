@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
@@ -128,6 +129,55 @@ void removeLeftoverSaves(const QString& folder)
     }
 }
 
+// A library item and the file it was read from.
+template <typename T> struct ReadItem
+{
+    QString path;
+    T item;
+};
+
+// Saves go to "<id>.json", so two files holding one id (a copy made in a file manager, a restored backup) would both
+// be listed and the first save of either would overwrite the other's file. The file named by the id keeps it (when
+// none is, the first by name does); every other one is written under a new id, as a new file, and only then is its
+// old file removed. This runs inside the load on the serial worker, so no save can reach those files before it.
+template <typename T> void giveDuplicatesNewIds(QList<ReadItem<T>>& items, const QString& folder)
+{
+    QHash<QUuid, qsizetype> keeperOf;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QUuid id = items[i].item.id;
+        const bool namedById = QFileInfo(items[i].path).fileName() == json::uuidText(id) + QStringLiteral(".json");
+        if (!keeperOf.contains(id) || namedById) {
+            keeperOf.insert(id, i);
+        }
+    }
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        ReadItem<T>& read = items[i];
+        if (keeperOf.value(read.item.id) == i) {
+            continue;
+        }
+        const QUuid takenId = read.item.id;
+        read.item.id = QUuid::createUuid();
+        const QString newPath = folder + QLatin1Char('/') + json::uuidText(read.item.id) + QStringLiteral(".json");
+        try {
+            FileOps::writeAtomically(newPath, read.item.toJson().serialized(JsonFormat::indented));
+        } catch (const FileError& error) {
+            // Listed under the new id all the same, so that its next save cannot overwrite the other file.
+            qCCritical(Log::deck, "library file with a taken id NOT moved — file=%s id=%s: %s",
+                       logName(read.path).constData(), qUtf8Printable(json::uuidText(takenId)),
+                       qUtf8Printable(error.reason()));
+            continue;
+        }
+        qCInfo(Log::deck, "library file with a taken id given a new one — file=%s id=%s new=%s",
+               logName(read.path).constData(), qUtf8Printable(json::uuidText(takenId)), logName(newPath).constData());
+        QFile old(read.path);
+        if (!old.remove()) {
+            qCCritical(Log::deck, "library file with a taken id NOT removed after its move — file=%s: %s",
+                       logName(read.path).constData(), qUtf8Printable(old.errorString()));
+        }
+        read.path = newPath;
+    }
+}
+
 template <typename T> QList<T> readFolder(const QString& folder, T (*decode)(QByteArrayView, const QDateTime&))
 {
     try {
@@ -135,7 +185,7 @@ template <typename T> QList<T> readFolder(const QString& folder, T (*decode)(QBy
     } catch (const FileError&) {
         // The listing below then finds nothing.
     }
-    QList<T> items;
+    QList<ReadItem<T>> read;
     for (const QString& path : libraryFiles(folder)) {
         // Each failure leaves that one file out; the others load.
         QByteArray data;
@@ -146,7 +196,7 @@ template <typename T> QList<T> readFolder(const QString& folder, T (*decode)(QBy
             continue;
         }
         try {
-            items.append(decode(data, QDateTime::currentDateTimeUtc()));
+            read.append(ReadItem<T>{path, decode(data, QDateTime::currentDateTimeUtc())});
         } catch (const LibrarySchema::LoadError& error) {
             logSkippedFile(path, "newer format",
                            QStringLiteral("format %1, this build reads %2")
@@ -155,6 +205,12 @@ template <typename T> QList<T> readFolder(const QString& folder, T (*decode)(QBy
         } catch (const std::exception& error) {
             logSkippedFile(path, "undecodable", QString::fromUtf8(error.what()));
         }
+    }
+    giveDuplicatesNewIds(read, folder);
+    QList<T> items;
+    items.reserve(read.size());
+    for (ReadItem<T>& entry : read) {
+        items.append(std::move(entry.item));
     }
     std::stable_sort(items.begin(), items.end(), [](const T& a, const T& b) { return a.createdAt > b.createdAt; });
     return items;

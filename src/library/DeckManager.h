@@ -60,7 +60,9 @@ public:
     const QList<Deck>& builtInDecks() const { return m_builtInDecks; }
     const QList<JeopardyBoard>& builtInBoards() const { return m_builtInBoards; }
 
-    // Replace `decks` (`jeopardyBoards`) with the folder's files, newest first; unreadable files are skipped.
+    // Replace `decks` (`jeopardyBoards`) with the folder's files, newest first; unreadable files are skipped. A file
+    // holding an id another file holds too is first moved to a new id and file (the file named by the id keeps it),
+    // so that no save can overwrite it.
     // Called by the constructor; `isLoading` is true while the decks load.
     void loadDecks(std::function<void()> done = {});
     void loadBoards(std::function<void()> done = {});

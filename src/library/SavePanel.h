@@ -40,6 +40,8 @@ public:
 
     virtual ~SavePanel() = default;
     virtual void ask(const SavePanelRequest& request, Answer answer) = 0;
+    // The file a save that confirms itself (a PDF) wrote, for the panel to tell the teacher where it went.
+    virtual void confirmSaved(const QString& path) { Q_UNUSED(path); }
 };
 
 // A warning alert: a message, the informative text under it and a single default button.

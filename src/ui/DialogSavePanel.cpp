@@ -2,10 +2,32 @@
 
 #include "support/Log.h"
 
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QStandardPaths>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformtheme.h>
 
 namespace tallyhoop {
+
+DialogSavePanel::DialogSavePanel(QObject* parent)
+    : QObject(parent), m_usesPlatformDialog(platformHasFileDialog()), m_dialog(SaveFolderMemory::shared(), this)
+{
+    connect(&m_dialog, &SaveDialogModel::saved, this,
+            [this](const QString& path) { accept(QUrl::fromLocalFile(path)); });
+    connect(&m_dialog, &SaveDialogModel::cancelled, this, &DialogSavePanel::reject);
+}
+
+bool DialogSavePanel::platformHasFileDialog()
+{
+    if (QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs)) {
+        return false;
+    }
+    const QPlatformTheme* theme = QGuiApplicationPrivate::platformTheme();
+    return theme && theme->usePlatformNativeDialog(QPlatformTheme::FileDialog);
+}
 
 DialogSavePanel::~DialogSavePanel()
 {
@@ -22,6 +44,9 @@ void DialogSavePanel::ask(const SavePanelRequest& request, Answer answer)
     }
     m_request = request;
     m_answer = std::move(answer);
+    if (!m_usesPlatformDialog) {
+        m_dialog.begin(request);
+    }
     Q_EMIT requestChanged();
     Q_EMIT isAskingChanged();
     Q_EMIT requested();
@@ -68,6 +93,33 @@ void DialogSavePanel::accept(const QUrl& file)
     }
     answer(SaveChoice::refused(FileError::writeFailed(file.toDisplayString(QUrl::RemoveUserInfo),
                                                       QStringLiteral("that folder isn't on this computer"))));
+}
+
+QString DialogSavePanel::savedFileName() const
+{
+    return QFileInfo(m_savedPath).fileName();
+}
+
+void DialogSavePanel::confirmSaved(const QString& path)
+{
+    m_savedPath = path;
+    Q_EMIT savedChanged();
+}
+
+void DialogSavePanel::showSavedInFolder()
+{
+    if (!m_savedPath.isEmpty()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_savedPath).absolutePath()));
+    }
+    closeSaved();
+}
+
+void DialogSavePanel::closeSaved()
+{
+    if (!m_savedPath.isEmpty()) {
+        m_savedPath.clear();
+        Q_EMIT savedChanged();
+    }
 }
 
 void DialogSavePanel::reject()

@@ -2,6 +2,7 @@
 #include "support/SettingKeys.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QQmlComponent>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -15,45 +16,74 @@ Q_IMPORT_QML_PLUGIN(Tallyhoop_ControlPlugin)
 namespace tallyhoop::test {
 namespace {
 
-// The export's save panel as the desktop shows it where no portal answers: Qt Quick's own file dialog. It runs in a
-// binary of its own, because that dialog's icons leave their textures behind in Qt 6.4 (control_dialog_tests).
+// The export's save panel where the desktop offers no file chooser: the save dialog the application draws, driven as
+// a teacher does, by clicks and keys. It runs in a binary of its own, with the leak list Qt Quick's own file dialog
+// needs, should that dialog ever open here again (control_dialog_tests).
 class ControlDialogTest : public ControlViewFixture
 {
 protected:
-    // A shown item of the window's scene, popups included, with that objectName, or else with that button text.
-    QQuickItem* shownItem(const QString& objectName, const QString& buttonText = {}) const
+    // A shown item of the window's scene, popups included, with that objectName.
+    QQuickItem* shownItem(const QString& objectName) const
     {
         QList<QQuickItem*> queue{harness.window()->contentItem()};
         while (!queue.isEmpty()) {
             QQuickItem* item = queue.takeFirst();
-            if (item->isVisible() && ((!objectName.isEmpty() && item->objectName() == objectName) ||
-                                      (!buttonText.isEmpty() && item->inherits("QQuickAbstractButton") &&
-                                       item->property("text").toString() == buttonText))) {
+            if (item->isVisible() && item->objectName() == objectName) {
                 return item;
             }
             queue.append(item->childItems());
         }
         return nullptr;
     }
-    // Types into the dialog's file name as a teacher does: select what is there, then type the new name.
-    void typeFileName(const QString& name)
+    QString shownText(const QString& objectName) const
     {
-        QQuickItem* field = shownItem(QStringLiteral("fileNameTextField"));
-        ASSERT_NE(field, nullptr) << "the dialog's file name field";
+        QQuickItem* item = shownItem(objectName);
+        return item ? item->property("text").toString() : QString();
+    }
+    void openExportDialog()
+    {
+        harness.click(harness.find(QStringLiteral("exportButton")));
+        ASSERT_TRUE(settleUntil([&] { return dialogShown(QStringLiteral("saveDialog")); }));
+        harness.settle();
+    }
+    // Types into the path field as a teacher does: select what is there, then type over it.
+    void typePath(const QString& text)
+    {
+        QQuickItem* field = shownItem(QStringLiteral("saveDialogPathField"));
+        ASSERT_NE(field, nullptr) << "the dialog's path field";
         harness.click(field);
         QTest::keyClick(harness.window(), Qt::Key_A, Qt::ControlModifier);
-        for (const QChar c : name) {
+        for (const QChar c : text) {
             QTest::sendKeyEvent(QTest::Click, harness.window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
         harness.settle();
-        ASSERT_EQ(field->property("text").toString(), name);
+        ASSERT_EQ(field->property("text").toString(), text);
     }
-    // The dialog's own confirming button, clicked.
-    void clickDialogExport()
+    void doubleClickEntry(const QString& name)
     {
-        QQuickItem* button = shownItem(QString(), QStringLiteral("Export"));
-        ASSERT_NE(button, nullptr) << "the dialog's Export button";
-        harness.click(button);
+        QQuickItem* entry = shownItem(QStringLiteral("saveDialogEntry:") + name);
+        ASSERT_NE(entry, nullptr) << "the folder list's entry " << name.toStdString();
+        const QPointF centre = entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2));
+        QTest::mouseDClick(harness.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        harness.settle();
+    }
+    void clickShown(const QString& objectName)
+    {
+        QQuickItem* item = shownItem(objectName);
+        ASSERT_NE(item, nullptr) << objectName.toStdString();
+        harness.click(item);
+    }
+    // The success alert names the file written; its OK closes it.
+    void expectExported(const QString& path)
+    {
+        ASSERT_TRUE(settleUntil([&] { return dialogShown(QStringLiteral("exportSuccessAlert")); }))
+            << path.toStdString();
+        harness.settle();
+        EXPECT_TRUE(readFile(path).startsWith("Name,Team,Score,Correct,Total,Rank\n")) << path.toStdString();
+        EXPECT_EQ(harness.findObject(QStringLiteral("resultsModel"))->property("exportFileName").toString(),
+                  QFileInfo(path).fileName());
+        harness.click(harness.find(QStringLiteral("exportSuccessOkButton")));
+        waitForDialog(QStringLiteral("exportSuccessAlert"), false);
     }
 };
 
@@ -68,26 +98,23 @@ private:
     QByteArray m_old;
 };
 
-TEST_F(ControlDialogTest, ExportThroughTheFileDialogAndBothAlerts)
+TEST_F(ControlDialogTest, ExportThroughTheDrawnDialogAndBothAlerts)
 {
     const QString folder = home.path() + QStringLiteral("/teacher");
     ASSERT_TRUE(QDir().mkpath(folder));
-    std::optional<HomeFolder> teacherHome(folder);
+    HomeFolder teacherHome(folder);
     playToGameOver(GameType::regularQuiz, false);
     ASSERT_NE(loadRoot(), nullptr);
-    QObject* dialog = harness.findObject(QStringLiteral("exportFileDialog"));
-    ASSERT_NE(dialog, nullptr);
 
-    // The suggested name is filled in before the dialog opens, and accepting it as offered writes there.
-    harness.click(harness.find(QStringLiteral("exportButton")));
-    EXPECT_TRUE(waitUntil([&] { return dialog->property("visible").toBool(); }));
-    const QString path = folder + QStringLiteral("/Unit 3- Cells — 2026-01-05.csv");
-    EXPECT_EQ(dialog->property("selectedFile").toUrl(), QUrl::fromLocalFile(path));
-    EXPECT_EQ(dialog->property("acceptLabel").toString(), "Export");
-    EXPECT_EQ(dialog->property("defaultSuffix").toString(), "csv");
+    // The suggested name in the home folder (there is no Documents folder), and Return saves it as offered.
+    ASSERT_NO_FATAL_FAILURE(openExportDialog());
+    EXPECT_EQ(shownText(QStringLiteral("saveDialogPathField")), QStringLiteral("Unit 3- Cells — 2026-01-05.csv"));
+    EXPECT_EQ(shownText(QStringLiteral("saveDialogFolder")), folder);
+    EXPECT_EQ(shownText(QStringLiteral("saveDialogSaveButton")), QStringLiteral("Export"));
     EXPECT_FALSE(harness.find(QStringLiteral("exportButton"))->isEnabled()) << "one save panel at a time";
-    harness.screenshot(QStringLiteral("export-file-dialog"));
-    QMetaObject::invokeMethod(dialog, "accept");
+    harness.screenshot(QStringLiteral("export-save-dialog"));
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    const QString path = folder + QStringLiteral("/Unit 3- Cells — 2026-01-05.csv");
     ASSERT_TRUE(settleUntil([&] { return dialogShown(QStringLiteral("exportSuccessAlert")); }));
     harness.settle();
     EXPECT_TRUE(readFile(path).startsWith("Name,Team,Score,Correct,Total,Rank\n"));
@@ -96,74 +123,85 @@ TEST_F(ControlDialogTest, ExportThroughTheFileDialogAndBothAlerts)
     waitForDialog(QStringLiteral("exportSuccessAlert"), false);
     EXPECT_EQ(revealed, QStringList{path});
 
-    // A home that is a file: the write fails and the failure alert tells why.
-    const QString blocker = home.path() + QStringLiteral("/blocker");
-    ASSERT_TRUE(writeFile(blocker, "x"));
-    teacherHome.emplace(blocker);
-    harness.click(harness.find(QStringLiteral("exportButton")));
-    EXPECT_TRUE(waitUntil([&] { return dialog->property("visible").toBool(); }));
-    QMetaObject::invokeMethod(dialog, "accept");
+    // The same name again: the dialog asks before replacing, and a second Return replaces.
+    ASSERT_NO_FATAL_FAILURE(openExportDialog());
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    harness.settle();
+    EXPECT_TRUE(dialogShown(QStringLiteral("saveDialog")));
+    EXPECT_EQ(shownText(QStringLiteral("saveDialogSaveButton")), QStringLiteral("Replace"));
+    harness.screenshot(QStringLiteral("export-save-dialog-replace"));
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(expectExported(path));
+
+    // A folder that doesn't exist is said in the dialog, which stays open for the teacher to mend the path.
+    ASSERT_NO_FATAL_FAILURE(openExportDialog());
+    ASSERT_NO_FATAL_FAILURE(typePath(QStringLiteral("missing/results.csv")));
+    clickShown(QStringLiteral("saveDialogSaveButton"));
+    EXPECT_TRUE(dialogShown(QStringLiteral("saveDialog")));
+    EXPECT_EQ(shownText(QStringLiteral("saveDialogMessage")),
+              QStringLiteral("The folder \u201C%1/missing\u201D doesn't exist.").arg(folder));
+    harness.screenshot(QStringLiteral("export-save-dialog-missing-folder"));
+
+    // A write that fails (a name longer than a file system takes) reaches the failure alert.
+    ASSERT_NO_FATAL_FAILURE(typePath(QString(300, QLatin1Char('x')) + QStringLiteral(".csv")));
+    clickShown(QStringLiteral("saveDialogSaveButton"));
     ASSERT_TRUE(settleUntil([&] { return dialogShown(QStringLiteral("exportErrorAlert")); }));
     harness.settle();
     EXPECT_FALSE(harness.find(QStringLiteral("exportErrorText"))->property("text").toString().isEmpty());
     harness.screenshot(QStringLiteral("export-error-alert"));
     harness.click(harness.find(QStringLiteral("exportErrorOkButton")));
     waitForDialog(QStringLiteral("exportErrorAlert"), false);
-    EXPECT_FALSE(harness.findObject(QStringLiteral("resultsModel"))->property("showsExportError").toBool());
 
     // Cancelled: no alert.
-    harness.click(harness.find(QStringLiteral("exportButton")));
-    EXPECT_TRUE(waitUntil([&] { return dialog->property("visible").toBool(); }));
-    QMetaObject::invokeMethod(dialog, "reject");
-    ASSERT_TRUE(settleUntil([&] { return !dialog->property("visible").toBool(); }));
-    harness.settle();
+    ASSERT_NO_FATAL_FAILURE(openExportDialog());
+    clickShown(QStringLiteral("saveDialogCancelButton"));
+    waitForDialog(QStringLiteral("saveDialog"), false);
     EXPECT_FALSE(dialogShown(QStringLiteral("exportSuccessAlert")));
     EXPECT_FALSE(dialogShown(QStringLiteral("exportErrorAlert")));
     EXPECT_TRUE(harness.find(QStringLiteral("exportButton"))->isEnabled());
 }
 
-// The export as the teacher did it: a name typed into Qt's own dialog (which answers it as a URL without the file
-// scheme), then the dialog's Export: the file is written under that name and the success alert names it.
-TEST_F(ControlDialogTest, ANameTypedIntoTheDialogIsWritten)
+// The exports as the teacher did them, each starting where the last one saved: a folder double-clicked and a name
+// typed, then Export clicked; a full path typed; a name typed and then the folder changed, then Return.
+TEST_F(ControlDialogTest, TheDrawnDialogWritesWhatTheTeacherTypesWhereverTheyBrowse)
 {
     const QString folder = home.path() + QStringLiteral("/teacher");
-    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString other = home.path() + QStringLiteral("/elsewhere");
+    for (const QString& made : {folder + QStringLiteral("/Term 2"), other + QStringLiteral("/out")}) {
+        ASSERT_TRUE(QDir().mkpath(made));
+    }
     HomeFolder teacherHome(folder);
     playToGameOver(GameType::regularQuiz, false);
     ASSERT_NE(loadRoot(), nullptr);
-    QObject* dialog = harness.findObject(QStringLiteral("exportFileDialog"));
-    ASSERT_NE(dialog, nullptr);
+    const QString suggested = QStringLiteral("Unit 3- Cells — 2026-01-05.csv");
 
-    const struct
-    {
-        const char* place;
-        std::optional<QString> browseTo;
-        QString typed;
-        QString written;
-    } cases[] = {
-        {"the offered folder", std::nullopt, QStringLiteral("class7.csv"), folder + QStringLiteral("/class7.csv")},
-        {"a name with spaces and a dash", std::nullopt, QStringLiteral("Unit 3 — Cells.csv"),
-         folder + QStringLiteral("/Unit 3 — Cells.csv")},
-    };
-    for (const auto& c : cases) {
-        harness.click(harness.find(QStringLiteral("exportButton")));
-        ASSERT_TRUE(waitUntil([&] { return dialog->property("visible").toBool(); })) << c.place;
-        harness.settle();
-        if (c.browseTo) {
-            dialog->setProperty("currentFolder", QUrl::fromLocalFile(*c.browseTo));
-            harness.settle();
-        }
-        ASSERT_NO_FATAL_FAILURE(typeFileName(c.typed)) << c.place;
-        harness.screenshot(QStringLiteral("export-typed-name-%1").arg(&c - cases + 1));
-        ASSERT_NO_FATAL_FAILURE(clickDialogExport()) << c.place;
-        ASSERT_TRUE(settleUntil([&] { return dialogShown(QStringLiteral("exportSuccessAlert")); })) << c.place;
-        harness.settle();
-        EXPECT_TRUE(readFile(c.written).startsWith("Name,Team,Score,Correct,Total,Rank\n")) << c.place;
-        EXPECT_EQ(harness.findObject(QStringLiteral("resultsModel"))->property("exportFileName").toString(), c.typed)
-            << c.place;
-        harness.click(harness.find(QStringLiteral("exportSuccessOkButton")));
-        waitForDialog(QStringLiteral("exportSuccessAlert"), false);
-    }
+    ASSERT_NO_FATAL_FAILURE(openExportDialog());
+    ASSERT_NO_FATAL_FAILURE(doubleClickEntry(QStringLiteral("Term 2")));
+    EXPECT_EQ(shownText(QStringLiteral("saveDialogFolder")), folder + QStringLiteral("/Term 2"));
+    EXPECT_EQ(shownText(QStringLiteral("saveDialogPathField")), suggested) << "the suggested name survives the move";
+    ASSERT_NO_FATAL_FAILURE(typePath(QStringLiteral("class7.csv")));
+    EXPECT_TRUE(shownItem(QStringLiteral("saveDialogSaveButton"))->isEnabled()) << "no Tab or Return needed";
+    harness.screenshot(QStringLiteral("export-save-dialog-typed"));
+    clickShown(QStringLiteral("saveDialogSaveButton"));
+    ASSERT_NO_FATAL_FAILURE(expectExported(folder + QStringLiteral("/Term 2/class7.csv")));
+
+    // Back where the last CSV went, with this export's suggestion, not the name typed last time.
+    ASSERT_NO_FATAL_FAILURE(openExportDialog());
+    EXPECT_EQ(shownText(QStringLiteral("saveDialogFolder")), folder + QStringLiteral("/Term 2"));
+    EXPECT_EQ(shownText(QStringLiteral("saveDialogPathField")), suggested);
+    ASSERT_NO_FATAL_FAILURE(typePath(other + QStringLiteral("/out/absolute.csv")));
+    clickShown(QStringLiteral("saveDialogSaveButton"));
+    ASSERT_NO_FATAL_FAILURE(expectExported(other + QStringLiteral("/out/absolute.csv")));
+
+    ASSERT_NO_FATAL_FAILURE(openExportDialog());
+    EXPECT_EQ(shownText(QStringLiteral("saveDialogFolder")), other + QStringLiteral("/out"));
+    ASSERT_NO_FATAL_FAILURE(typePath(QStringLiteral("kept.csv")));
+    clickShown(QStringLiteral("saveDialogUpButton"));
+    EXPECT_EQ(shownText(QStringLiteral("saveDialogFolder")), other);
+    EXPECT_EQ(shownText(QStringLiteral("saveDialogPathField")), QStringLiteral("kept.csv"));
+    // The Up button took no focus: Return is still the path field's.
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(expectExported(other + QStringLiteral("/kept.csv")));
 }
 
 } // namespace

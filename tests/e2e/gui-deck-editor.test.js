@@ -104,7 +104,12 @@ scenario("the deck editor: a blank deck typed, edited, printed, saved, and playe
   assert.deepEqual(await shownRows(app), before, "the rows came back in place, as typed");
   await app.shot("control", "07-undone");
 
-  // Share → Print → "Answer Key…": the save chooser answers and a PDF lands.
+  // Share → Print → "Answer Key…" through the save dialog the application draws (the host's chooser stands aside):
+  // the teacher types another folder into its path field and Return opens it, keeping the suggested name, then types
+  // a name of their own and clicks Save. The PDF lands there and the application says where it went.
+  const printouts = path.join(app.dir, "Printouts");
+  fs.mkdirSync(printouts, { recursive: true });
+  await app.cmd("savechooser drawn");
   await app.click("control:editor.share");
   await app.until("control:editor.shareMenu", "visible", true);
   await app.click("control:editor.printMenu");
@@ -112,13 +117,34 @@ scenario("the deck editor: a blank deck typed, edited, printed, saved, and playe
   await app.until("control:editor.printAnswerKey", "visible", true);
   await app.shot("control", "08-share-print");
   await app.click("control:editor.printAnswerKey");
-  const saved = await app.waitFor("the answer key saved", (s) => s.saved.length === 1 && s.saved);
-  assert.match(path.basename(saved[0]), /\.pdf$/);
-  const pdf = fs.readFileSync(saved[0]);
+  await app.until("control:saveDialog", "visible", true);
+  const suggested = await app.read("control:saveDialogPathField", "text");
+  assert.equal(suggested, `${DECK_NAME} — Answer Key.pdf`);
+  // `type` clicks the field first, which would drop a selection: the field is emptied by keys instead.
+  await app.click("control:saveDialogPathField");
+  await app.key("Ctrl+A");
+  await app.key("Backspace");
+  await app.type("control:saveDialogPathField", `${printouts}/`);
+  await app.key("Return");
+  await app.until("control:saveDialogFolder", "text", printouts);
+  assert.equal(await app.read("control:saveDialogPathField", "text"), suggested, "the name survives the move");
+  await app.key("Ctrl+A");
+  await app.key("Backspace");
+  await app.type("control:saveDialogPathField", "Volcano key");
+  await app.shot("control", "09-save-dialog");
+  await app.click("control:saveDialogSaveButton");
+  await app.until("control:saveDialog", "visible", false);
+  await app.until("control:pdfSavedAlert", "visible", true);
+  assert.equal(await app.read("control:pdfSavedText", "text"), "Volcano key.pdf");
+  const pdf = fs.readFileSync(path.join(printouts, "Volcano key.pdf"));
   assert.ok(pdf.length > 0, "the answer key is not empty");
   assert.equal(pdf.subarray(0, 5).toString("latin1"), "%PDF-");
+  assert.deepEqual((await app.state()).saved, [], "the host's chooser answered nothing");
   assert.equal(await app.read("control:editor.exportFailed", "visible"), false);
   await app.shot("control", "09-printed");
+  await app.click("control:pdfSavedOkButton");
+  await app.until("control:pdfSavedAlert", "visible", false);
+  await app.cmd("savechooser answer");
 
   // "Done": the card counts two questions; the host's report and the deck's own file hold what was typed.
   await app.click("control:editor.done");

@@ -26,9 +26,9 @@ class DeckLibraryViewTest : public LibraryViewFixture
 protected:
     QQuickItem* loadView(LibraryServices* with = nullptr)
     {
-        QQuickItem* root = harness.load(QStringLiteral("Tallyhoop.Editor"), QStringLiteral("DeckLibraryView"),
-                                        {{QStringLiteral("services"), QVariant::fromValue(with ? with : services.get())}},
-                                        QSize(1000, 660));
+        QQuickItem* root = harness.load(
+            QStringLiteral("Tallyhoop.Editor"), QStringLiteral("DeckLibraryView"),
+            {{QStringLiteral("services"), QVariant::fromValue(with ? with : services.get())}}, QSize(1000, 660));
         model = qobject_cast<DeckLibraryModel*>(harness.findObject(QStringLiteral("deckLibraryModel")));
         EXPECT_NE(model, nullptr);
         return root;
@@ -49,8 +49,8 @@ protected:
         Deck quiz = deckOf(QStringLiteral("Quiz 1"), 12, QStringLiteral("Geography"));
         saveDeck(quiz);
         saveDeck(deckOf(QStringLiteral("Cells <i>and</i> more"), 3, QStringLiteral("<b>Biology</b>")));
-        saveDeck(deckOf(QStringLiteral("The Water Cycle: Evaporation, Condensation, Precipitation and Collection"),
-                        30, QStringLiteral("Earth Science for the Whole Seventh Grade Class")));
+        saveDeck(deckOf(QStringLiteral("The Water Cycle: Evaporation, Condensation, Precipitation and Collection"), 30,
+                        QStringLiteral("Earth Science for the Whole Seventh Grade Class")));
         saveDeck(deckOf(QStringLiteral("Fractions"), 1));
         saveDeck(deckOf(QStringLiteral("Times Tables"), 8, QStringLiteral("Math")));
     }
@@ -292,6 +292,35 @@ TEST_F(DeckLibraryViewTest, Alerts)
     model->setSavePanel(nullptr);
 }
 
+// A print through the save dialog the application draws (no desktop chooser offscreen): a full path typed and Return,
+// then the same confirmation as an export's, naming the PDF.
+TEST_F(DeckLibraryViewTest, APrintSaysWhereThePdfWent)
+{
+    addLibraryDecks();
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("library.deckCard.Quiz 1")); }));
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("Quiz 1 key.pdf"));
+
+    model->printCard(rowOf(QStringLiteral("Quiz 1")), 1);
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("saveDialog")); }));
+    EXPECT_EQ(text(QStringLiteral("saveDialogPathField")), QStringLiteral("Quiz 1 — Answer Key.pdf"));
+    EXPECT_EQ(text(QStringLiteral("saveDialogSaveButton")), QStringLiteral("Save PDF"));
+    QTest::keyClick(harness.window(), Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : target) {
+        QTest::sendKeyEvent(QTest::Click, harness.window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("pdfSavedAlert")); }));
+    EXPECT_FALSE(popupOpen(QStringLiteral("saveDialog")));
+    EXPECT_EQ(text(QStringLiteral("pdfSavedText")), QStringLiteral("Quiz 1 key.pdf"));
+    EXPECT_TRUE(test::readFile(target).startsWith("%PDF-"));
+    EXPECT_EQ(richTexts(), QStringList());
+    harness.screenshot(QStringLiteral("library-pdf-saved-alert"));
+    harness.click(harness.find(QStringLiteral("pdfSavedOkButton")));
+    ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("pdfSavedAlert")); }));
+}
+
 TEST_F(DeckLibraryViewTest, ContentLibraryTabsAddsAndPreviews)
 {
     saveDeck(deckOf(QStringLiteral("Quiz 1"), 2));
@@ -404,8 +433,7 @@ protected:
           generator({.scheduler = scheduler, .settings = settings}),
           draftingServices(LibraryServices::Parts{
               .library = *library, .game = game, .scheduler = scheduler, .generator = &generator})
-    {
-    }
+    {}
 
     // Opens the New Deck menu and tells whether it offers drafting from a topic.
     bool newDeckMenuOffersDrafting(const QString& screenshot)

@@ -81,6 +81,8 @@ TEST(DeckPrinterTest, AnswerKeyOfADeck)
     EXPECT_TRUE(panel.requests[0].canCreateFolders);
     EXPECT_FALSE(error);
     EXPECT_EQ(saved, target);
+    // The panel is told where the PDF went, to say so.
+    EXPECT_EQ(panel.confirmed, QStringList{target});
 
     const test::PdfContents pdf = contentsOf(test::readFile(target));
     ASSERT_EQ(pdf.pageCount, 1);
@@ -252,6 +254,7 @@ TEST(DeckPrinterTest, CancelledPanelWritesNothing)
                                   EXPECT_FALSE(e);
                               });
     EXPECT_TRUE(called);
+    EXPECT_TRUE(panel.confirmed.isEmpty());
     ASSERT_EQ(panel.requests.size(), 1);
     EXPECT_EQ(panel.requests[0].suggestedFileName, QStringLiteral("Science — Clue Sheet.pdf"));
 }
@@ -298,6 +301,7 @@ TEST(DeckPrinterTest, EveryExportReportsARefusedPlaceAsItsFailure)
                 << c.name;
         });
         EXPECT_EQ(calls, 1) << c.name;
+        EXPECT_TRUE(panel.confirmed.isEmpty()) << c.name << ": nothing was saved";
     }
 }
 

@@ -343,6 +343,61 @@ TEST_F(DeckManagerTest, DeleteFindsTheFileByNameOrByContent)
     EXPECT_EQ(idsOf(manager->jeopardyBoards()), QList<QUuid>{kScienceNight});
 }
 
+// Two files holding one id, as a copy made in a file manager or a restored backup leaves them: both must survive an
+// edit of either and a fresh read, under distinct ids, without one file being written over the other.
+TEST_F(DeckManagerTest, FilesSharingAnIdAreKeptApartUnderDistinctIds)
+{
+    const QUuid shared = QUuid::createUuid();
+    Deck dupA = makeDeck(QStringLiteral("Dup A"));
+    dupA.id = shared;
+    Deck dupB = makeDeck(QStringLiteral("Dup B"));
+    dupB.id = shared;
+    dupB.createdAt = dupA.createdAt.addDays(1);
+    // "Dup B" sorts first by file name, yet the file named by the id is the one that keeps it.
+    test::writeBytes(libraryPath(QStringLiteral("decks/0 Dup B.json")), dupB.toJson().serialized(JsonFormat::indented));
+    test::writeBytes(deckFile(shared), dupA.toJson().serialized(JsonFormat::indented));
+    // Boards where neither file is named by the id: the first by name keeps it.
+    JeopardyBoard first = makeBoard(QStringLiteral("First"));
+    JeopardyBoard second = makeBoard(QStringLiteral("Second"));
+    second.id = first.id;
+    test::writeBytes(libraryPath(QStringLiteral("jeopardy/a.json")), first.toJson().serialized(JsonFormat::indented));
+    test::writeBytes(libraryPath(QStringLiteral("jeopardy/b.json")), second.toJson().serialized(JsonFormat::indented));
+
+    auto manager = makeLoadedManager();
+    ASSERT_EQ(manager->decks().size(), 2);
+    const Deck listedB = manager->decks()[0];
+    ASSERT_EQ(listedB.name, QStringLiteral("Dup B"));
+    EXPECT_EQ(manager->decks()[1].id, shared);
+    EXPECT_NE(listedB.id, shared);
+    // Moved before anything could write: its new file holds it, and the copy that shared the id is gone.
+    EXPECT_EQ(Deck::fromJsonText(readFile(deckFile(listedB.id))).name, QStringLiteral("Dup B"));
+    EXPECT_FALSE(QFileInfo::exists(libraryPath(QStringLiteral("decks/0 Dup B.json"))));
+    ASSERT_EQ(manager->jeopardyBoards().size(), 2);
+    const auto boardNamed = [&](const QString& name) {
+        const auto& boards = manager->jeopardyBoards();
+        return *std::find_if(boards.begin(), boards.end(), [&](const auto& b) { return b.name == name; });
+    };
+    EXPECT_EQ(boardNamed(QStringLiteral("First")).id, first.id);
+    EXPECT_NE(boardNamed(QStringLiteral("Second")).id, first.id);
+    EXPECT_EQ(JeopardyBoard::fromJsonText(readFile(boardFile(boardNamed(QStringLiteral("Second")).id))).name,
+              QStringLiteral("Second"));
+
+    Deck edited = listedB;
+    edited.questions.first().text = QStringLiteral("Edited in Dup B");
+    ASSERT_FALSE(await([&](auto done) { manager->saveDeck(edited, done); }));
+    manager.reset();
+
+    auto reread = makeLoadedManager();
+    ASSERT_EQ(reread->decks().size(), 2);
+    EXPECT_EQ(reread->decks()[0].id, listedB.id);
+    EXPECT_EQ(reread->decks()[0].questions.first().text, QStringLiteral("Edited in Dup B"));
+    EXPECT_EQ(reread->decks()[1].id, shared);
+    EXPECT_EQ(reread->decks()[1].name, QStringLiteral("Dup A"));
+    EXPECT_EQ(reread->decks()[1].questions, dupA.questions);
+    EXPECT_EQ(reread->jeopardyBoards().size(), 2);
+    EXPECT_EQ(QDir(libraryPath(QStringLiteral("decks"))).entryList(QDir::Files).size(), 2);
+}
+
 TEST_F(DeckManagerTest, FailedDeleteReportsTheErrorAndKeepsTheEntry)
 {
     auto manager = makeLoadedManager();

@@ -210,6 +210,9 @@ GuiSession::Reply GuiSession::run(const QString& command, const QString& rest)
     if (command == QStringLiteral("choose")) {
         return choose(rest);
     }
+    if (command == QStringLiteral("savechooser")) {
+        return saveChooser(rest);
+    }
     if (command == QStringLiteral("state")) {
         return stateReport();
     }
@@ -568,6 +571,18 @@ GuiSession::Reply GuiSession::choose(const QString& rest)
     return success();
 }
 
+GuiSession::Reply GuiSession::saveChooser(const QString& rest)
+{
+    if (rest == QStringLiteral("drawn")) {
+        m_answersSaves = false;
+    } else if (rest == QStringLiteral("answer")) {
+        m_answersSaves = true;
+    } else {
+        return failure(QStringLiteral("savechooser takes drawn or answer"));
+    }
+    return success();
+}
+
 void GuiSession::settle()
 {
     for (int pass = 0; pass < 3; ++pass) {
@@ -579,16 +594,49 @@ void GuiSession::settle()
 
 void GuiSession::answerSaveChoosers()
 {
+    if (!m_answersSaves) {
+        return;
+    }
     // Found first and answered after the walk: an answer closes the chooser, which takes its items away.
     QList<QPointer<QObject>> open;
+    QList<QPointer<QObject>> drawn;
     for (QQuickWindow* window : m_app.windows().windows()) {
-        walk(window, [&open](QObject* object) {
+        walk(window, [&open, &drawn](QObject* object) {
             if (object->inherits("QQuickFileDialog") && object->property("visible").toBool() &&
                 object->property("fileMode").toInt() == kSaveFileMode) {
                 open.append(object);
             }
+            // Without a desktop chooser the application draws its own save dialog; its panel asks meanwhile.
+            if (object->inherits("tallyhoop::DialogSavePanel") && object->property("isAsking").toBool() &&
+                !object->property("usesPlatformDialog").toBool()) {
+                drawn.append(object);
+            }
             return false;
         });
+    }
+    for (const QPointer<QObject>& panel : drawn) {
+        if (!panel) {
+            continue;
+        }
+        QString name = panel->property("suggestedFileName").toString();
+        if (name.isEmpty()) {
+            name = QStringLiteral("saved");
+        }
+        const QString path = QDir(m_folder).filePath(name);
+        // As the dialog's own Save answers it; the dialog closes with the answer.
+        auto* dialog = panel->property("dialog").value<QObject*>();
+        if (dialog) {
+            QMetaObject::invokeMethod(dialog, "goTo", Q_ARG(QString, m_folder));
+            dialog->setProperty("path", name);
+            QMetaObject::invokeMethod(dialog, "save");
+            // A file of that name from an earlier save: the second Save replaces it.
+            if (panel && panel->property("isAsking").toBool()) {
+                QMetaObject::invokeMethod(dialog, "save");
+            }
+        }
+        if (panel && !panel->property("isAsking").toBool()) {
+            m_saved.append(path);
+        }
     }
     for (const QPointer<QObject>& chooser : open) {
         if (!chooser) {

@@ -53,6 +53,7 @@ private:
     Reply open(const QString& rest);
     Reply clipboard(const QString& rest);
     Reply choose(const QString& rest);
+    Reply saveChooser(const QString& rest);
     Reply quit();
     QJsonObject stateReport() const;
 
@@ -72,6 +73,8 @@ private:
     bool m_inputEnded = false;
     // The paths the save chooser answered, in order.
     QStringList m_saved;
+    // Whether the host's chooser answers saves; when not, they wait in the dialog the application draws.
+    bool m_answersSaves = true;
     // A wait in progress: checked on every tick until it holds or its time is up.
     QTimer m_waitTick;
     std::function<bool()> m_waitCheck;

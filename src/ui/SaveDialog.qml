@@ -1,0 +1,136 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tallyhoop.Ui
+
+// The save dialog drawn where the desktop has no file chooser: the folder shown and what it holds, one path field, and
+// Save and Cancel. Double-clicking a folder goes into it; the field keeps its name meanwhile. Return saves.
+BoundDialog {
+    id: dialog
+
+    required property SaveDialogModel chooser
+
+    objectName: "saveDialog"
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(600, Overlay.overlay ? Overlay.overlay.width - 40 : 600)
+    height: Math.min(480, Overlay.overlay ? Overlay.overlay.height - 40 : 480)
+    shown: chooser.isOpen
+    defaultButton: saveButton
+    // Every close but a save is a cancel; after a save the model is closed already and ignores it.
+    onDismissed: chooser.cancel()
+    onOpened: {
+        pathField.forceActiveFocus();
+        // The name without its extension is selected, so typing replaces it.
+        const dot = pathField.text.lastIndexOf(".");
+        pathField.select(0, dot > 0 ? dot : pathField.text.length);
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            PlainButton {
+                objectName: "saveDialogUpButton"
+                text: "Up"
+                enabled: dialog.chooser.canGoUp
+                onClicked: dialog.chooser.goUp()
+            }
+            UiText {
+                objectName: "saveDialogFolder"
+                Layout.fillWidth: true
+                text: dialog.chooser.folder
+                color: palette.windowText
+                elide: Text.ElideMiddle
+            }
+        }
+
+        Frame {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            padding: 1
+
+            ListView {
+                id: entryList
+                objectName: "saveDialogEntries"
+                anchors.fill: parent
+                clip: true
+                model: dialog.chooser.entries
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: ItemDelegate {
+                    required property int index
+                    required property var modelData
+
+                    objectName: "saveDialogEntry:" + modelData.name
+                    width: entryList.width
+                    // The path field keeps the focus (and its selection) while the teacher browses.
+                    focusPolicy: Qt.NoFocus
+                    highlighted: !modelData.isFolder && modelData.name === dialog.chooser.path
+                    onClicked: dialog.chooser.chooseEntry(index)
+                    onDoubleClicked: dialog.chooser.openEntry(index)
+                    contentItem: UiText {
+                        text: modelData.isFolder ? modelData.name + "/" : modelData.name
+                        color: palette.windowText
+                        opacity: modelData.isFolder ? 1 : 0.7
+                        font.bold: modelData.isFolder
+                        elide: Text.ElideRight
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            UiText {
+                text: "Save as:"
+                color: palette.windowText
+            }
+            TextField {
+                id: pathField
+                objectName: "saveDialogPathField"
+                Layout.fillWidth: true
+                text: dialog.chooser.path
+                selectByMouse: true
+                placeholderText: "File name, or a path"
+                onTextEdited: dialog.chooser.path = text
+                onAccepted: dialog.chooser.save()
+                // Return is the field's: it saves once, not also through the dialog's default button.
+                Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
+                                         || event.key === Qt.Key_Enter
+            }
+        }
+
+        UiText {
+            objectName: "saveDialogMessage"
+            Layout.fillWidth: true
+            visible: text.length > 0
+            text: dialog.chooser.message
+            color: dialog.chooser.messageIsError ? Theme.red : palette.windowText
+            wrapMode: Text.Wrap
+        }
+    }
+
+    footer: DialogButtonBox {
+        PlainButton {
+            objectName: "saveDialogCancelButton"
+            text: "Cancel"
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: dialog.chooser.cancel()
+        }
+        PlainButton {
+            id: saveButton
+            objectName: "saveDialogSaveButton"
+            text: dialog.chooser.saveTitle
+            enabled: dialog.chooser.canSave
+            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+            onClicked: dialog.chooser.save()
+        }
+    }
+}

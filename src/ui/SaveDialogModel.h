@@ -1,0 +1,111 @@
+#pragma once
+
+#include "library/SavePanel.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace tallyhoop {
+
+// The folder each kind of file (its extension: "csv", "pdf", …) was last saved in, for this run of the application.
+class SaveFolderMemory
+{
+public:
+    static SaveFolderMemory& shared();
+
+    // The folder last used for `kind` while it still exists, else the user's Documents folder, else home.
+    QString startFolder(const QString& kind) const;
+    void remember(const QString& kind, const QString& folder);
+
+private:
+    QHash<QString, QString> m_folders;
+};
+
+// The save dialog the application draws where the desktop offers no file chooser of its own: a folder shown with its
+// folders and files, and one editable path field holding a file name, a path relative to the folder shown or a full
+// path. The field keeps what it holds while the teacher moves between folders; Save resolves it, goes into a folder it
+// names, and otherwise answers the file — or says why it can't (a folder that doesn't exist, a file already there
+// until saved again). Main thread only.
+class SaveDialogModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by DialogSavePanel")
+
+    Q_PROPERTY(bool isOpen READ isOpen NOTIFY isOpenChanged)
+    Q_PROPERTY(QString folder READ folder NOTIFY folderChanged)
+    // Folders first, then the files of the kind being saved; each {"name", "isFolder"}.
+    Q_PROPERTY(QVariantList entries READ entries NOTIFY folderChanged)
+    Q_PROPERTY(bool canGoUp READ canGoUp NOTIFY folderChanged)
+    Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY pathChanged)
+    // "Save", "Export", … or "Replace" once the teacher has been told the file is already there.
+    Q_PROPERTY(QString saveTitle READ saveTitle NOTIFY stateChanged)
+    Q_PROPERTY(QString message READ message NOTIFY stateChanged)
+    Q_PROPERTY(bool messageIsError READ messageIsError NOTIFY stateChanged)
+
+public:
+    explicit SaveDialogModel(SaveFolderMemory& memory = SaveFolderMemory::shared(), QObject* parent = nullptr);
+
+    // Opens for a request: in the folder last used for its kind of file, the field holding its suggested name.
+    void begin(const SavePanelRequest& request);
+
+    bool isOpen() const { return m_isOpen; }
+    QString folder() const { return m_folder; }
+    QVariantList entries() const { return m_entries; }
+    bool canGoUp() const;
+    QString path() const { return m_path; }
+    void setPath(const QString& path);
+    bool canSave() const;
+    QString saveTitle() const;
+    QString message() const { return m_message; }
+    bool messageIsError() const { return m_messageIsError; }
+
+    // Where the field's text points: a full path as it is, anything else below the folder shown; `..` and `.` resolved.
+    // A name without an extension gets the kind's. Nothing when the field holds no name.
+    std::optional<QString> target() const;
+
+    // Shows a folder: an entry's (by row), the one above, or any folder by path. The field keeps its name.
+    Q_INVOKABLE void openEntry(int row);
+    Q_INVOKABLE void goUp();
+    Q_INVOKABLE void goTo(const QString& folder);
+    // Clicking a file puts its name in the field.
+    Q_INVOKABLE void chooseEntry(int row);
+    // Save: a field naming a folder opens that folder; a file is answered through `saved` (after a second Save when it
+    // is already there). A folder that isn't there, or isn't a folder, is said and nothing is answered.
+    Q_INVOKABLE void save();
+    Q_INVOKABLE void cancel();
+
+Q_SIGNALS:
+    void isOpenChanged();
+    void folderChanged();
+    void pathChanged();
+    void stateChanged();
+    // The teacher's answers; the dialog has closed.
+    void saved(const QString& path);
+    void cancelled();
+
+private:
+    void showFolder(const QString& folder);
+    void setMessage(const QString& message, bool isError);
+    void close();
+    QString kind() const;
+
+    SaveFolderMemory& m_memory;
+    SavePanelRequest m_request;
+    bool m_isOpen = false;
+    QString m_folder;
+    QVariantList m_entries;
+    QString m_path;
+    QString m_message;
+    bool m_messageIsError = false;
+    // The file the teacher was told is already there; a second Save replaces it.
+    QString m_replaceTarget;
+};
+
+} // namespace tallyhoop
