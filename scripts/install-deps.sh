@@ -16,7 +16,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth imagemagick xdotool gdb desktop-file-utils fonts-dejavu-core fonts-noto-color-emoji
     chromium wrk sox zbar-tools python3 python3-websockets nginx curl linux-perf
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev llvm
 )
 
 # One query for the whole list (one per package took seconds): a package the answer does not mark as fully

@@ -493,7 +493,7 @@ void RelayServerManager::handleAPIProxy(const QJsonObject& message)
         }
         port = base.port(8080);
     }
-    const QString urlText = QStringLiteral("http://%1:%2%3").arg(host).arg(port).arg(request->path);
+    const QString urlText = QStringLiteral("http://%1:%2%3").arg(host, QString::number(port), request->path);
     if (!QUrl(urlText, QUrl::StrictMode).isValid() || !fitsRequestLine(request->path)) {
         return;
     }

@@ -45,6 +45,9 @@ public:
     void setLocalServerBase(const QString& localServerBase) override;
     // The completion of every text written on the socket: a failure becomes lastError, nothing more.
     void handleSendCompletion(const std::optional<QString>& error);
+    // One text message as the current control socket hands it over: the relay's messages reach their real dispatch
+    // without a socket (the fuzz target speaks for the relay this way).
+    void receiveText(const QByteArray& text) { handleInbound(m_connectionGeneration, &text); }
 
     // Why the state is `failed`, as long as it is.
     std::optional<QString> failureReason() const;

@@ -181,10 +181,10 @@ QString BoardEditorModel::confirmDeleteMessage() const
         return {};
     const auto written =
         std::count_if(m_confirmDeleteCategory->clues.cbegin(), m_confirmDeleteCategory->clues.cend(), isWritten);
+    // One call fills every placeholder: a "%2" in the teacher's column name stays text.
     return QStringLiteral("“%1” has %2 clue%3 written in it. You can undo this straight afterwards.")
-        .arg(displayName(m_confirmDeleteCategory->name))
-        .arg(written)
-        .arg(written == 1 ? QString() : QStringLiteral("s"));
+        .arg(displayName(m_confirmDeleteCategory->name), QString::number(written),
+             written == 1 ? QString() : QStringLiteral("s"));
 }
 
 void BoardEditorModel::setAddingCategory(bool adding)
@@ -260,7 +260,8 @@ QVariantMap BoardEditorModel::columnAt(int column, int) const
         {QStringLiteral("canMoveLeft"), column > 0},
         {QStringLiteral("canMoveRight"), column < categoryCount() - 1},
         {QStringLiteral("accessibleName"),
-         QStringLiteral("Column %1, %2").arg(column + 1).arg(name.isEmpty() ? QStringLiteral("untitled") : name)},
+         QStringLiteral("Column %1, %2")
+             .arg(QString::number(column + 1), name.isEmpty() ? QStringLiteral("untitled") : name)},
     };
 }
 
@@ -273,7 +274,8 @@ QVariantMap BoardEditorModel::cellAt(int column, int row, int) const
         return {
             {QStringLiteral("exists"), false},
             {QStringLiteral("objectName"), objectName},
-            {QStringLiteral("accessibleName"), QStringLiteral("Missing tile in %1, row %2").arg(name, QString::number(row + 1))},
+            {QStringLiteral("accessibleName"),
+             QStringLiteral("Missing tile in %1, row %2").arg(name, QString::number(row + 1))},
         };
     }
     return {

@@ -119,10 +119,9 @@ QString JeopardyBoardLibraryModel::dateText(const QDateTime& time)
 
 QString JeopardyBoardLibraryModel::importSummary(const JeopardyBoard& board)
 {
+    // One call fills every placeholder: a "%1" in the board's name stays text.
     return QStringLiteral("\"%1\" imported \u2014 %2 categories, %3 clues.")
-        .arg(board.name)
-        .arg(board.categories.size())
-        .arg(board.clueCount());
+        .arg(board.name, QString::number(board.categories.size()), QString::number(board.clueCount()));
 }
 
 QString JeopardyBoardLibraryModel::deleteMessageFor(const JeopardyBoard& board)

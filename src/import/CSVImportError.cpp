@@ -11,7 +11,7 @@ QString describeCSVError(CSVImportError::Kind kind, const QStringList& columns, 
         return QStringLiteral("Missing required columns: ") + columns.join(QStringLiteral(", ")) +
                QStringLiteral(". Download the template for the correct format.");
     case CSVImportError::Kind::parseError:
-        return QStringLiteral("Parse error on line %1: %2").arg(line).arg(reason);
+        return QStringLiteral("Parse error on line %1: %2").arg(QString::number(line), reason);
     case CSVImportError::Kind::emptyFile:
         return QStringLiteral("The CSV file is empty.");
     case CSVImportError::Kind::noValidRows:

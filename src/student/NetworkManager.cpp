@@ -31,6 +31,8 @@ template <typename... Ts> struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
+// Aggregate deduction from the lambdas is C++20, but clang 14 does not do it yet; the guide says it for every compiler.
+template <typename... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // Whole seconds, rounded up.
 qint64 ceilSeconds(Duration duration)

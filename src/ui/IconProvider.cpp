@@ -75,9 +75,8 @@ QImage IconProvider::render(const QString& name, const QColor& color, const QSiz
 {
     // Only drawn icons are kept, and a kept name has passed `hasIcon`, so a hit needs no look at the files.
     const QString key = QStringLiteral("%1/%2/%3x%4")
-                            .arg(color.name(QColor::HexArgb), name)
-                            .arg(requestedSize.width())
-                            .arg(requestedSize.height());
+                            .arg(color.name(QColor::HexArgb), name, QString::number(requestedSize.width()),
+                                 QString::number(requestedSize.height()));
     RenderedIcons& icons = renderedIcons();
     {
         const QMutexLocker locked(&icons.lock);

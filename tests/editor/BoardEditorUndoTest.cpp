@@ -68,6 +68,20 @@ TEST_F(BoardEditorUndoTest, ABlankColumnGoesAtOnceAndAnUnnamedOneIsCalledUntitle
     EXPECT_EQ(model.categoryCount(), 1);
 }
 
+TEST_F(BoardEditorUndoTest, AColumnNameHoldingPlaceholdersIsShownAsTyped)
+{
+    // Each name is filled into a text that has placeholders of its own after the name's.
+    for (const QString& name : {QStringLiteral("Sci%2"), QStringLiteral("%1 and %2"), QStringLiteral("100%3")}) {
+        JeopardyBoard board = JeopardyBoard::make("Quiz", {name, "Rivers"});
+        board.categories[0].clues[0].text = "Written";
+        BoardEditorModel& model = open(board);
+
+        model.requestDeleteCategory(columnId(0));
+        EXPECT_EQ(model.confirmDeleteMessage(),
+                  "“" + name + "” has 1 clue written in it. You can undo this straight afterwards.");
+    }
+}
+
 TEST_F(BoardEditorUndoTest, EachDestructiveEditNamesItsLossAndTheLatestReplacesTheOneBefore)
 {
     JeopardyBoard board = writtenBoard({"History", "Rivers", "Cities"});

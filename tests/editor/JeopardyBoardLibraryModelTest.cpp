@@ -122,6 +122,17 @@ TEST_F(JeopardyBoardLibraryModelTest, CSVImportNamesTheBoardAfterTheFile)
     EXPECT_TRUE(selections.isEmpty());
 }
 
+TEST_F(JeopardyBoardLibraryModelTest, ABoardNameHoldingPlaceholdersIsSummarisedAsTyped)
+{
+    // The board is named after its file, and the name goes into a text with placeholders of its own after it.
+    const QString path = folder.filePath(QStringLiteral("Q%1 %2.csv"));
+    ASSERT_TRUE(QFile::copy(dataPath(QStringLiteral("import/jeopardy.csv")), path));
+    model.importCSV(QUrl::fromLocalFile(path));
+    waitForReads();
+    ASSERT_TRUE(model.hasImportSuccess()) << model.importError().toStdString();
+    EXPECT_EQ(model.importSuccess(), "\"Q%1 %2\" imported \u2014 2 categories, 3 clues.");
+}
+
 TEST_F(JeopardyBoardLibraryModelTest, DropsTakeTheirRoadByExtensionInAnyCase)
 {
     const QString csv = dataPath(QStringLiteral("import/jeopardy.csv"));

@@ -18,15 +18,14 @@ QString DeckStepModel::pageFor(std::optional<GameType> type)
 
 QString DeckStepModel::deckSummaryFor(const Deck& deck)
 {
-    return QStringLiteral("\"%1\" selected — %2 questions").arg(deck.name).arg(deck.questions.size());
+    // One call fills every placeholder: a "%2" in the deck's name stays text.
+    return QStringLiteral("\"%1\" selected — %2 questions").arg(deck.name, QString::number(deck.questions.size()));
 }
 
 QString DeckStepModel::boardSummaryFor(const JeopardyBoard& board)
 {
     return QStringLiteral("\"%1\" selected — %2 categories, %3 clues")
-        .arg(board.name)
-        .arg(board.categories.size())
-        .arg(board.clueCount());
+        .arg(board.name, QString::number(board.categories.size()), QString::number(board.clueCount()));
 }
 
 QString DeckStepModel::page() const

@@ -168,6 +168,23 @@ TEST_F(DeckStepTest, SummariesStayPlural)
         << "every category's clues, no final round";
 }
 
+TEST_F(DeckStepTest, NamesHoldingPlaceholdersAreSummarisedAsTyped)
+{
+    for (const QString& name : {QStringLiteral("Q%1"), QStringLiteral("%2 Sci"), QStringLiteral("%1%2%3")}) {
+        SCOPED_TRACE(name.toStdString());
+        Deck deck = deckOf(2, name);
+        saveDeck(deck);
+        JeopardyBoard board = boardOf(2, 3, name);
+        saveBoard(board);
+        DeckStepModel step;
+        step.setServices(services.get());
+        step.selectDeck(deck.id.toString());
+        EXPECT_EQ(step.deckSummary(), "\"" + name + "\" selected — 2 questions");
+        step.selectBoard(board.id.toString());
+        EXPECT_EQ(step.boardSummary(), "\"" + name + "\" selected — 2 categories, 6 clues");
+    }
+}
+
 TEST_F(DeckStepTest, SelectClearAndReselectWriteTheEngine)
 {
     saveDeck(deckOf(2, QStringLiteral("Cells")));
