@@ -1,5 +1,7 @@
 #include "setup/wizard/DeckStepModel.h"
 
+#include "model/ShownText.h"
+
 namespace tallyhoop {
 
 QString DeckStepModel::pageFor(std::optional<GameType> type)
@@ -18,13 +20,13 @@ QString DeckStepModel::pageFor(std::optional<GameType> type)
 
 QString DeckStepModel::deckSummaryFor(const Deck& deck)
 {
-    return QStringLiteral("\"%1\" selected — %2 questions").arg(deck.name).arg(deck.questions.size());
+    return QStringLiteral("\"%1\" selected — %2 questions").arg(shownText(deck.name)).arg(deck.questions.size());
 }
 
 QString DeckStepModel::boardSummaryFor(const JeopardyBoard& board)
 {
     return QStringLiteral("\"%1\" selected — %2 categories, %3 clues")
-        .arg(board.name)
+        .arg(shownText(board.name))
         .arg(board.categories.size())
         .arg(board.clueCount());
 }
