@@ -199,15 +199,15 @@ TEST_F(DeckEditorViewTest, ADeckQuestionOfTenMillionLettersReachesTheScreenAndIs
     // Typing into the read-only field changes nothing; another edit saves the deck with its texts whole.
     harness->click(item("question.text"));
     type(QStringLiteral("abc"));
-    harness->click(item("question.points")->findChild<QQuickItem*>(QStringLiteral("stepUp")));
-    EXPECT_EQ(editor.deck().questions[0].points, 110);
+    harness->click(item("question.correct.C"));
+    EXPECT_EQ(editor.deck().questions[0].correct, QStringLiteral("C"));
     scheduler.advance(DeckEditorModel::kAutosaveDelay);
     ASSERT_TRUE(settleUntil([&] { return !editor.isDirty(); }));
     const auto saved = fileDeck(editor.deck().id);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->questions[0].text, huge);
     EXPECT_EQ(saved->questions[0].choices[3], huge);
-    EXPECT_EQ(saved->questions[0].points, 110);
+    EXPECT_EQ(saved->questions[0].correct, QStringLiteral("C"));
 
     // A short question's form is editable and says nothing of long texts.
     editor.clickRow(1);
