@@ -1,8 +1,9 @@
 #include "control/ResultsModel.h"
 
-#include "ui/DialogSavePanel.h"
 #include "model/Ranking.h"
+#include "model/ShownText.h"
 #include "support/UserFacingError.h"
+#include "ui/DialogSavePanel.h"
 
 #include <QFileInfo>
 
@@ -98,7 +99,7 @@ void ResultsModel::refresh()
     const QList<StudentAnswer>& answers = game.answersThisQuestion();
     const std::optional<Question> question = m_isSurvey ? game.currentQuestion() : std::nullopt;
     m_hasPollQuestion = question.has_value();
-    m_pollQuestion = question ? question->text : QString();
+    m_pollQuestion = question ? shownText(question->text) : QString();
     m_pollRows.clear();
     if (question) {
         static const QString kLetters = QStringLiteral("ABCD");
@@ -109,7 +110,7 @@ void ResultsModel::refresh()
                 return answer.value.toUpper() == letter;
             });
             m_pollRows.append(QVariantMap{{QStringLiteral("letter"), letter},
-                                          {QStringLiteral("text"), question->choices.at(i)},
+                                          {QStringLiteral("text"), shownText(question->choices.at(i))},
                                           {QStringLiteral("votes"), votesText(votes)}});
         }
     }

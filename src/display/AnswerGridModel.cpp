@@ -1,5 +1,6 @@
 #include "display/AnswerGridModel.h"
 
+#include "model/ShownText.h"
 #include "ui/Theme.h"
 
 namespace tallyhoop {
@@ -152,7 +153,7 @@ AnswerGridModel::cellsFor(const std::optional<Question>& question, const QList<S
         if (!cell.present) {
             continue;
         }
-        cell.text = question->choices.at(i);
+        cell.text = shownText(question->choices.at(i));
         // Exact: a stored "b" marks no tile, though a student's "b" counts for B.
         cell.isCorrect = cell.label == question->correct;
         cell.answerCount = revealed ? answerCountFor(answers, cell.label) : 0;

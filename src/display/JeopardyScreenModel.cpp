@@ -1,6 +1,7 @@
 #include "display/JeopardyScreenModel.h"
 
 #include "app/TeamColors.h"
+#include "model/ShownText.h"
 #include "model/TextRules.h"
 #include "ui/Theme.h"
 
@@ -201,7 +202,7 @@ void JeopardyScreenModel::updateBoard()
     QList<QVariantList> cells;
     const auto& palette = teamColors();
     for (int i = 0; i < columns; ++i) {
-        headers.append(QVariantList{board->categories.at(i).name, palette[size_t(i) % palette.size()]});
+        headers.append(QVariantList{shownText(board->categories.at(i).name), palette[size_t(i) % palette.size()]});
     }
     for (int row = 0; row < rows && columns > 0; ++row) {
         for (int column = 0; column < columns; ++column) {
@@ -234,8 +235,9 @@ void JeopardyScreenModel::updateClue()
     const GameManager& game = services()->game();
     const auto& clue = game.activeJeopardyClue();
     const auto& category = game.activeJeopardyCategory();
-    QString header = clue && category ? *category + QStringLiteral(" — ") + QString::number(clue->points) : QString();
-    QString text = clue ? clue->text : QString();
+    QString header =
+        clue && category ? shownText(*category) + QStringLiteral(" — ") + QString::number(clue->points) : QString();
+    QString text = clue ? shownText(clue->text) : QString();
     QString picture = clue ? pictureKeyOf(clue->imagePath) : QString();
     if (header != m_clueHeader || text != m_clueText || picture != m_cluePictureKey) {
         m_clueHeader = std::move(header);
@@ -278,9 +280,9 @@ void JeopardyScreenModel::updateFinalRound()
 {
     const auto& round = services()->game().finalRound();
     QString stage = round ? finalStageName(round->stage) : QString();
-    QString category = round ? round->round.category : QString();
-    QString clue = round ? round->round.clue : QString();
-    QString answer = round ? round->round.answer : QString();
+    QString category = round ? shownText(round->round.category) : QString();
+    QString clue = round ? shownText(round->round.clue) : QString();
+    QString answer = round ? shownText(round->round.answer) : QString();
     QString picture = round ? pictureKeyOf(round->round.imagePath) : QString();
     if (stage != m_finalStage || category != m_finalCategory || clue != m_finalClue || answer != m_finalAnswer ||
         picture != m_finalPictureKey) {

@@ -1,5 +1,6 @@
 #include "display/QuestionScreenModel.h"
 
+#include "model/ShownText.h"
 #include "model/TextRules.h"
 #include "ui/PictureProvider.h"
 
@@ -87,7 +88,7 @@ void QuestionScreenModel::updateAnswered()
 void QuestionScreenModel::updateQuestion()
 {
     const auto question = services()->game().currentQuestion();
-    m_questionText = question ? question->text : QString();
+    m_questionText = question ? shownText(question->text) : QString();
     const bool hasPicturePath = question && question->imagePath && !question->imagePath->isEmpty();
     // The factor follows the stored path, whether or not its picture can be read, so the text never jumps.
     const double factor = hasPicturePath ? kPictureTextFactor : 1.0;

@@ -1,6 +1,7 @@
 #include "display/RevealScreenModel.h"
 
 #include "display/RowListModel.h"
+#include "model/ShownText.h"
 #include "ui/Theme.h"
 
 #include <QFont>
@@ -134,7 +135,7 @@ void RevealScreenModel::updateQuestion()
     const auto question = game.currentQuestion();
     m_isSurvey = game.selectedGameType() == GameType::survey;
     m_hasQuestion = question.has_value();
-    m_questionText = question ? question->text : QString();
+    m_questionText = question ? shownText(question->text) : QString();
     m_pictureKey = question && question->imagePath ? *question->imagePath : QString();
     Q_EMIT questionChanged();
 }

@@ -1,5 +1,6 @@
 #include "display/SurveyChartModel.h"
 
+#include "model/ShownText.h"
 #include "ui/Theme.h"
 
 #include <algorithm>
@@ -169,7 +170,7 @@ QString SurveyChartModel::choiceText(int row) const
     if (!m_question || row >= m_question->choices.size()) {
         return {};
     }
-    return m_question->choices.at(row);
+    return shownText(m_question->choices.at(row));
 }
 
 void SurveyChartModel::attach()

@@ -5,6 +5,7 @@
 #include "import/DeckPrinter.h"
 #include "library/DeckImageStore.h"
 #include "library/TemplateFile.h"
+#include "model/ShownText.h"
 #include "model/StrictJson.h"
 #include "support/SaturatingMath.h"
 #include "support/UserFacingError.h"
@@ -25,7 +26,7 @@ const QString kUntitled = QStringLiteral("Untitled");
 
 QString displayName(const QString& name)
 {
-    return name.isEmpty() ? kUntitled : name;
+    return name.isEmpty() ? kUntitled : shownText(name);
 }
 
 bool isWritten(const JeopardyClue& clue)
@@ -281,7 +282,7 @@ QVariantMap BoardEditorModel::cellAt(int column, int row, int) const
     return {
         {QStringLiteral("exists"), true},
         {QStringLiteral("id"), uuidText(clue->id)},
-        {QStringLiteral("text"), clue->text},
+        {QStringLiteral("text"), shownText(clue->text)},
         {QStringLiteral("dailyDouble"), clue->isDailyDouble},
         {QStringLiteral("hasImage"), clue->imagePath.has_value()},
         {QStringLiteral("blank"), clue->isBlank()},

@@ -1,5 +1,6 @@
 #include "editor/ContentLibraryModel.h"
 
+#include "model/ShownText.h"
 #include "support/UserFacingError.h"
 #include "ui/Theme.h"
 
@@ -80,7 +81,7 @@ QString ContentLibraryModel::categoryLine(const JeopardyBoard& board)
 {
     QStringList names;
     for (qsizetype i = 0; i < std::min<qsizetype>(3, board.categories.size()); ++i) {
-        names.append(board.categories.at(i).name);
+        names.append(shownText(board.categories.at(i).name));
     }
     QString line = names.join(QStringLiteral(" \u00B7 "));
     if (board.categories.size() > 3) {
@@ -160,14 +161,14 @@ void ContentLibraryModel::refilter()
 
     QList<QVariantList> deckRows;
     for (const Deck& deck : std::as_const(m_filteredDecks)) {
-        deckRows.append({idText(deck.id), deck.name, deck.subject, subjectIcon(deck.subject),
+        deckRows.append({idText(deck.id), shownText(deck.name), shownText(deck.subject), subjectIcon(deck.subject),
                          subjectColor(deck.subject), QStringLiteral("%1 questions").arg(deck.questions.size()),
                          m_addedIds.contains(deck.id)});
     }
     QList<QVariantList> boardRows;
     for (const JeopardyBoard& board : std::as_const(m_filteredBoards)) {
         boardRows.append(
-            {idText(board.id), board.name, categoryLine(board),
+            {idText(board.id), shownText(board.name), categoryLine(board),
              QStringLiteral("%1 categories \u00B7 %2 clues").arg(board.categories.size()).arg(board.clueCount()),
              m_addedIds.contains(board.id)});
     }

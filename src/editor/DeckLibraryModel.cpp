@@ -5,6 +5,7 @@
 #include "import/DeckPrinter.h"
 #include "import/DocumentTextExtractor.h"
 #include "library/TemplateFile.h"
+#include "model/ShownText.h"
 #include "support/UserFacingError.h"
 #include "ui/DialogSavePanel.h"
 
@@ -102,7 +103,7 @@ QString DeckLibraryModel::unreadableDropMessage(const QString& fileName)
 
 QString DeckLibraryModel::deleteMessageFor(const Deck& deck)
 {
-    return QStringLiteral("\"%1\" will be permanently deleted.").arg(deck.name);
+    return QStringLiteral("\"%1\" will be permanently deleted.").arg(shownText(deck.name));
 }
 
 QStringList DeckLibraryModel::importNameFilters()
@@ -128,7 +129,7 @@ void DeckLibraryModel::refresh()
     QList<QVariantList> rows;
     rows.reserve(m_shownDecks.size());
     for (const Deck& deck : std::as_const(m_shownDecks)) {
-        rows.append({idText(deck.id), deck.name, deck.subject, countText(deck), dateText(deck),
+        rows.append({idText(deck.id), shownText(deck.name), shownText(deck.subject), countText(deck), dateText(deck),
                      active && active->has_value() && (*active)->id == deck.id});
     }
     cards()->setRows(std::move(rows));

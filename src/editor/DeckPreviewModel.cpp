@@ -1,5 +1,7 @@
 #include "editor/DeckPreviewModel.h"
 
+#include "model/ShownText.h"
+
 #include <QPointer>
 
 namespace tallyhoop {
@@ -25,12 +27,16 @@ DeckPreviewModel::DeckPreviewModel(Deck deck, AddAction add, QObject* parent)
 
 QString DeckPreviewModel::questionTitle(int position, const Question& question)
 {
-    return QStringLiteral("Q%1: ").arg(position) + question.text;
+    return QStringLiteral("Q%1: ").arg(position) + shownText(question.text);
 }
 
 QStringList DeckPreviewModel::shownChoices(const Question& question)
 {
-    return question.choices.mid(0, kLetters.size());
+    QStringList shown;
+    for (const QString& choice : question.choices.mid(0, kLetters.size())) {
+        shown.append(shownText(choice));
+    }
+    return shown;
 }
 
 int DeckPreviewModel::correctIndex(const Question& question)

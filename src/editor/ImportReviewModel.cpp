@@ -1,5 +1,6 @@
 #include "editor/ImportReviewModel.h"
 
+#include "model/ShownText.h"
 #include "model/TextRules.h"
 
 #include <QVariantMap>
@@ -46,7 +47,7 @@ public:
         switch (role) {
         case titleRole:
             return QString::number(index.row() + 1) + QStringLiteral(". ") +
-                   (question.text.isEmpty() ? QStringLiteral("(no question text)") : question.text);
+                   (question.text.isEmpty() ? QStringLiteral("(no question text)") : shownText(question.text));
         case textMissingRole:
             return question.text.isEmpty();
         case choicesRole:
@@ -81,7 +82,7 @@ private:
             const QString& choice = question.choices[position];
             rows.append(QVariantMap{
                 {QStringLiteral("label"),
-                 letter + QStringLiteral(". ") + (choice.isEmpty() ? QStringLiteral("(blank)") : choice)},
+                 letter + QStringLiteral(". ") + (choice.isEmpty() ? QStringLiteral("(blank)") : shownText(choice))},
                 {QStringLiteral("blank"), choice.isEmpty()},
                 {QStringLiteral("correct"), letter == question.correct},
             });
@@ -103,7 +104,7 @@ void ImportReviewModel::present(DeckImportCoordinator::Draft draft)
     // Name and subject first, so the draft's signal finds the lint and the button already matching the new deck.
     m_deckName = m_draft->deck.name;
     m_subject = m_draft->deck.subject;
-    updateLint();
+    updateLint(LintScope::wholeDeck);
     Q_EMIT deckNameChanged();
     Q_EMIT subjectChanged();
     Q_EMIT draftChanged();
@@ -141,7 +142,13 @@ QString ImportReviewModel::summary() const
 
 QStringList ImportReviewModel::notes() const
 {
-    return m_draft ? m_draft->notes : QStringList();
+    QStringList notes;
+    if (m_draft) {
+        for (const QString& note : m_draft->notes) {
+            notes.append(shownText(note));
+        }
+    }
+    return notes;
 }
 
 bool ImportReviewModel::needsCloseReview() const
@@ -165,7 +172,7 @@ void ImportReviewModel::setDeckName(const QString& name)
         return;
     }
     m_deckName = name;
-    updateLint();
+    updateLint(LintScope::nameOnly);
     Q_EMIT deckNameChanged();
 }
 
@@ -218,23 +225,30 @@ void ImportReviewModel::close()
     m_questions->reset();
     m_deckName.clear();
     m_subject.clear();
-    updateLint();
+    updateLint(LintScope::wholeDeck);
     Q_EMIT deckNameChanged();
     Q_EMIT subjectChanged();
     Q_EMIT draftChanged();
     Q_EMIT isPresentedChanged();
 }
 
-void ImportReviewModel::updateLint()
+void ImportReviewModel::updateLint(LintScope scope)
 {
     DeckHealthReport lint;
     bool canAccept = false;
     if (m_draft) {
-        // The lint reads the name as typed; trimming is its own business.
-        Deck deck = m_draft->deck;
-        deck.name = m_deckName;
-        lint = DeckHealthReport::forDeck(deck);
-        canAccept = !deck.questions.isEmpty() && !isBlankText(m_deckName);
+        // The lint reads the name as typed; trimming is its own business. Only the name changes while the sheet is
+        // open, so the questions are linted once per draft, with the draft where it was made with one.
+        if (scope == LintScope::nameOnly) {
+            lint = DeckHealthReport::forDeckRenamed(m_lint, m_deckName);
+        } else if (m_draft->lint) {
+            lint = DeckHealthReport::forDeckRenamed(*m_draft->lint, m_deckName);
+        } else {
+            Deck deck = m_draft->deck;
+            deck.name = m_deckName;
+            lint = DeckHealthReport::forDeck(deck);
+        }
+        canAccept = !m_draft->deck.questions.isEmpty() && !isBlankText(m_deckName);
     }
     if (lint != m_lint) {
         m_lint = std::move(lint);

@@ -90,8 +90,14 @@ Q_SIGNALS:
 private:
     class QuestionList;
 
+    enum class LintScope
+    {
+        wholeDeck,
+        nameOnly
+    };
+
     void close();
-    void updateLint();
+    void updateLint(LintScope scope);
 
     AcceptAction m_acceptAction;
     std::optional<DeckImportCoordinator::Draft> m_draft;

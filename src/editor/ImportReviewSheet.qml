@@ -25,7 +25,7 @@ Dialog {
     closePolicy: Popup.CloseOnEscape
     // Closing by any means drops the draft; after "Add to My Library" it is already gone.
     onClosed: review.cancel()
-    onOpened: nameField.forceActiveFocus()
+    onOpened: list.headerItem.nameField.forceActiveFocus()
 
     SystemPalette {
         id: system
@@ -49,7 +49,7 @@ Dialog {
         property alias iconName: noticeIcon.name
         property alias iconColor: noticeIcon.color
 
-        Layout.fillWidth: true
+        width: parent ? parent.width : implicitWidth
         implicitHeight: Math.max(noticeIcon.height, noticeBody.height) + 24
         radius: 8
 
@@ -120,20 +120,32 @@ Dialog {
         }
     }
 
-    contentItem: ScrollView {
-        id: scroller
-        objectName: "review.scroll"
+    // The cards are made as they scroll into view, so a draft of many thousand questions opens as fast as one of
+    // three; the blocks above the cards are the list's header and scroll with them.
+    contentItem: ListView {
+        id: list
+        objectName: "review.questions"
         clip: true
-        contentWidth: availableWidth
-        ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+        topMargin: 18
+        bottomMargin: 18
+        spacing: 8
+        boundsBehavior: Flickable.StopAtBounds
+        model: sheet.review.questions
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AlwaysOn
+        }
 
-        ColumnLayout {
-            width: scroller.availableWidth
-            spacing: 0
+        // Items at the list's full width hold the padded blocks: a list places its header and cards at its left edge.
+        header: Item {
+            property alias nameField: nameField
 
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.margins: 18
+            width: list.width
+            height: headerColumn.height + 8
+
+            Column {
+                id: headerColumn
+                x: 18
+                width: parent.width - 36
                 spacing: 16
 
                 Notice {
@@ -160,7 +172,7 @@ Dialog {
                 Rectangle {
                     objectName: "review.notes"
                     visible: sheet.review.notes.length > 0
-                    Layout.fillWidth: true
+                    width: parent.width
                     implicitHeight: notesColumn.height + 24
                     radius: 8
                     color: system.base
@@ -197,7 +209,7 @@ Dialog {
                 }
 
                 ColumnLayout {
-                    Layout.fillWidth: true
+                    width: parent.width
                     spacing: 8
                     UiText {
                         text: "Deck"
@@ -226,8 +238,7 @@ Dialog {
                     objectName: "review.lintNotice"
                     visible: sheet.review.showsLintNotice
                     color: Theme.alpha(sheet.review.lintBlocking ? Theme.red : Theme.orange, 0.09)
-                    iconName: sheet.review.lintBlocking ? "exclamationmark.octagon.fill"
-                                                        : "exclamationmark.triangle.fill"
+                    iconName: sheet.review.lintBlocking ? "exclamationmark.octagon.fill" : "exclamationmark.triangle.fill"
                     iconColor: sheet.review.lintBlocking ? Theme.red : Theme.orange
 
                     UiText {
@@ -252,84 +263,86 @@ Dialog {
                     }
                 }
 
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 8
+                UiText {
+                    objectName: "review.questionsHeading"
+                    text: sheet.review.questionsHeading
+                    font.pixelSize: Theme.callout
+                    font.weight: Font.DemiBold
+                    color: sheet.secondaryText
+                }
+            }
+        }
+
+        delegate: Item {
+            id: card
+            required property int index
+            required property string title
+            required property bool textMissing
+            required property var choices
+            required property bool noCorrectMarked
+
+            objectName: "review.card"
+            width: ListView.view.width
+            height: cardBox.height
+
+            Rectangle {
+                id: cardBox
+                x: 18
+                width: parent.width - 36
+                height: cardColumn.height + 20
+                radius: 6
+                color: Theme.alpha(system.base, 0.6)
+
+                Column {
+                    id: cardColumn
+                    x: 10
+                    y: 10
+                    width: parent.width - 20
+                    spacing: 4
 
                     UiText {
-                        objectName: "review.questionsHeading"
-                        text: sheet.review.questionsHeading
+                        objectName: "review.cardTitle"
+                        width: parent.width
+                        text: card.title
                         font.pixelSize: Theme.callout
-                        font.weight: Font.DemiBold
-                        color: sheet.secondaryText
+                        color: card.textMissing ? sheet.tertiaryText : system.text
+                        wrapMode: Text.Wrap
                     }
-
                     Repeater {
-                        objectName: "review.questions"
-                        model: sheet.review.questions
-
-                        Rectangle {
-                            id: card
-                            required property string title
-                            required property bool textMissing
-                            required property var choices
-                            required property bool noCorrectMarked
-
-                            Layout.fillWidth: true
-                            implicitHeight: cardColumn.height + 20
-                            radius: 6
-                            color: Theme.alpha(system.base, 0.6)
-
-                            Column {
-                                id: cardColumn
-                                x: 10
-                                y: 10
-                                width: parent.width - 20
-                                spacing: 4
-
-                                UiText {
-                                    width: parent.width
-                                    text: card.title
-                                    font.pixelSize: Theme.callout
-                                    color: card.textMissing ? sheet.tertiaryText : system.text
-                                    wrapMode: Text.Wrap
-                                }
-                                Repeater {
-                                    model: card.choices
-                                    Row {
-                                        required property var modelData
-                                        spacing: 6
-                                        Icon {
-                                            anchors.verticalCenter: parent.verticalCenter
-                                            name: parent.modelData.correct ? "checkmark.circle.fill" : "circle"
-                                            color: parent.modelData.correct ? Theme.green : sheet.secondaryText
-                                            size: Theme.caption2
-                                        }
-                                        UiText {
-                                            width: cardColumn.width - Theme.caption2 - 6
-                                            text: parent.modelData.label
-                                            font.pixelSize: Theme.caption
-                                            color: parent.modelData.blank ? sheet.tertiaryText : sheet.secondaryText
-                                            elide: Text.ElideRight
-                                        }
-                                    }
-                                }
-                                Row {
-                                    visible: card.noCorrectMarked
-                                    spacing: 4
-                                    Icon {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        name: "exclamationmark.triangle.fill"
-                                        color: Theme.red
-                                        size: Theme.caption2
-                                    }
-                                    UiText {
-                                        text: "No correct answer marked"
-                                        font.pixelSize: Theme.caption2
-                                        color: Theme.red
-                                    }
-                                }
+                        model: card.choices
+                        Row {
+                            required property var modelData
+                            spacing: 6
+                            Icon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: parent.modelData.correct ? "checkmark.circle.fill" : "circle"
+                                color: parent.modelData.correct ? Theme.green : sheet.secondaryText
+                                size: Theme.caption2
                             }
+                            UiText {
+                                objectName: "review.choice"
+                                width: cardColumn.width - Theme.caption2 - 6
+                                text: parent.modelData.label
+                                font.pixelSize: Theme.caption
+                                color: parent.modelData.blank ? sheet.tertiaryText : sheet.secondaryText
+                                elide: Text.ElideRight
+                            }
+                        }
+                    }
+                    Row {
+                        objectName: "review.noCorrect"
+                        visible: card.noCorrectMarked
+                        spacing: 4
+                        Icon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "exclamationmark.triangle.fill"
+                            color: Theme.red
+                            size: Theme.caption2
+                        }
+                        UiText {
+                            text: "No correct answer marked"
+                            font.pixelSize: Theme.caption2
+                            color: Theme.red
                         }
                     }
                 }

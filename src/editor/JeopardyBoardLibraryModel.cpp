@@ -4,6 +4,7 @@
 #include "import/DeckExporter.h"
 #include "import/DeckImportCoordinator.h"
 #include "import/DeckPrinter.h"
+#include "model/ShownText.h"
 #include "support/UserFacingError.h"
 
 #include <QFileInfo>
@@ -71,7 +72,7 @@ QString JeopardyBoardLibraryModel::categoryPreview(const JeopardyBoard& board)
 {
     QStringList names;
     for (const JeopardyCategory& category : board.categories.mid(0, kPreviewCategories)) {
-        names << (category.name.isEmpty() ? QStringLiteral("Untitled") : category.name);
+        names << (category.name.isEmpty() ? QStringLiteral("Untitled") : shownText(category.name));
     }
     return names.join(QStringLiteral(" \u00B7 "));
 }
@@ -94,7 +95,7 @@ QString JeopardyBoardLibraryModel::sizeText(const JeopardyBoard& board)
 
 QString JeopardyBoardLibraryModel::accessibilitySummary(const JeopardyBoard& board)
 {
-    QStringList parts{board.name, QStringLiteral("%1 categories").arg(board.categories.size()),
+    QStringList parts{shownText(board.name), QStringLiteral("%1 categories").arg(board.categories.size()),
                       QStringLiteral("%1 clues").arg(board.clueCount())};
     if (const int blanks = blankCount(board); blanks > 0) {
         parts << QStringLiteral("%1 blank").arg(blanks);
@@ -121,12 +122,12 @@ QString JeopardyBoardLibraryModel::importSummary(const JeopardyBoard& board)
 {
     // One call fills every placeholder: a "%1" in the board's name stays text.
     return QStringLiteral("\"%1\" imported \u2014 %2 categories, %3 clues.")
-        .arg(board.name, QString::number(board.categories.size()), QString::number(board.clueCount()));
+        .arg(shownText(board.name), QString::number(board.categories.size()), QString::number(board.clueCount()));
 }
 
 QString JeopardyBoardLibraryModel::deleteMessageFor(const JeopardyBoard& board)
 {
-    return QStringLiteral("\"%1\" will be permanently deleted.").arg(board.name);
+    return QStringLiteral("\"%1\" will be permanently deleted.").arg(shownText(board.name));
 }
 
 QString JeopardyBoardLibraryModel::unreadableDropMessage(const QString& fileName)
@@ -164,7 +165,7 @@ void JeopardyBoardLibraryModel::refresh()
     rows.reserve(m_shownBoards.size());
     for (const JeopardyBoard& board : std::as_const(m_shownBoards)) {
         const int blanks = blankCount(board);
-        rows.append({idText(board.id), board.name, categoryPreview(board), sizeText(board),
+        rows.append({idText(board.id), shownText(board.name), categoryPreview(board), sizeText(board),
                      blanks > 0 ? QStringLiteral("%1 blank").arg(blanks) : QString(),
                      !board.dailyDoublePositions().isEmpty(), hasFinalRound(board), dateText(board.updatedAt),
                      accessibilitySummary(board), active && active->has_value() && (*active)->id == board.id});

@@ -1,5 +1,7 @@
 #include "editor/JeopardyBoardPreviewModel.h"
 
+#include "model/ShownText.h"
+
 #include <QPointer>
 #include <QVariantMap>
 
@@ -15,13 +17,13 @@ JeopardyBoardPreviewModel::JeopardyBoardPreviewModel(JeopardyBoard board, QObjec
             clues.append(QVariantMap{
                 {QStringLiteral("points"), QString::number(clue.points)},
                 {QStringLiteral("dailyDouble"), clue.isDailyDouble},
-                {QStringLiteral("text"), clue.text.isEmpty() ? QStringLiteral("(empty)") : clue.text},
+                {QStringLiteral("text"), clue.text.isEmpty() ? QStringLiteral("(empty)") : shownText(clue.text)},
                 {QStringLiteral("empty"), clue.text.isEmpty()},
-                {QStringLiteral("answer"), QStringLiteral("Answer: ") + clue.answer},
+                {QStringLiteral("answer"), QStringLiteral("Answer: ") + shownText(clue.answer)},
             });
         }
         rows.append({category.id.toString(QUuid::WithoutBraces).toUpper(),
-                     category.name.isEmpty() ? QStringLiteral("Untitled") : category.name, clues});
+                     category.name.isEmpty() ? QStringLiteral("Untitled") : shownText(category.name), clues});
     }
     m_categories->setRows(std::move(rows));
 }
@@ -60,17 +62,18 @@ bool JeopardyBoardPreviewModel::showsFinalRound() const
 
 QString JeopardyBoardPreviewModel::finalTitle() const
 {
-    return showsFinalRound() ? QStringLiteral("Final Jeopardy \u2014 ") + m_board.finalRound->category : QString();
+    return showsFinalRound() ? QStringLiteral("Final Jeopardy \u2014 ") + shownText(m_board.finalRound->category)
+                             : QString();
 }
 
 QString JeopardyBoardPreviewModel::finalClue() const
 {
-    return showsFinalRound() ? m_board.finalRound->clue : QString();
+    return showsFinalRound() ? shownText(m_board.finalRound->clue) : QString();
 }
 
 QString JeopardyBoardPreviewModel::finalAnswer() const
 {
-    return showsFinalRound() ? QStringLiteral("Answer: ") + m_board.finalRound->answer : QString();
+    return showsFinalRound() ? QStringLiteral("Answer: ") + shownText(m_board.finalRound->answer) : QString();
 }
 
 QString JeopardyBoardPreviewModel::buttonTitle() const

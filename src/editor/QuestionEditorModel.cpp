@@ -2,9 +2,12 @@
 
 #include "library/DeckImageStore.h"
 #include "library/StorageRoot.h"
+#include "model/ShownText.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace tallyhoop {
 
@@ -31,11 +34,13 @@ QString nameFilter(const QString& name, const QStringList& extensions)
 
 QuestionEditorModel::QuestionEditorModel(Hooks hooks, QObject* parent) : QObject(parent), m_hooks(std::move(hooks))
 {
+    settleEditableTexts();
     reloadImage();
 }
 
 void QuestionEditorModel::refresh(bool pictureToo)
 {
+    settleEditableTexts();
     Q_EMIT questionChanged();
     if (pictureToo) {
         reloadImage();
@@ -60,7 +65,10 @@ QString QuestionEditorModel::questionId() const
 QString QuestionEditorModel::text() const
 {
     const Question* current = question();
-    return current ? current->text : QString();
+    if (!current) {
+        return {};
+    }
+    return m_textEditable ? current->text : shownText(current->text);
 }
 
 QStringList QuestionEditorModel::choices() const
@@ -68,10 +76,34 @@ QStringList QuestionEditorModel::choices() const
     QStringList shown(letters().size());
     if (const Question* current = question()) {
         for (qsizetype i = 0; i < shown.size() && i < current->choices.size(); ++i) {
-            shown[i] = current->choices.at(i);
+            shown[i] = m_choiceEditable[i] ? current->choices.at(i) : shownText(current->choices.at(i));
         }
     }
     return shown;
+}
+
+QVariantList QuestionEditorModel::choicesEditable() const
+{
+    QVariantList editable;
+    for (const bool each : m_choiceEditable) {
+        editable.append(each);
+    }
+    return editable;
+}
+
+bool QuestionEditorModel::hasLongText() const
+{
+    return !m_textEditable ||
+           std::find(m_choiceEditable.begin(), m_choiceEditable.end(), false) != m_choiceEditable.end();
+}
+
+void QuestionEditorModel::settleEditableTexts()
+{
+    const Question* current = question();
+    m_textEditable = !current || isEditableLength(current->text);
+    for (qsizetype i = 0; i < qsizetype(m_choiceEditable.size()); ++i) {
+        m_choiceEditable[i] = !current || i >= current->choices.size() || isEditableLength(current->choices.at(i));
+    }
 }
 
 QString QuestionEditorModel::correct() const
@@ -92,7 +124,7 @@ QVariantList QuestionEditorModel::issues() const
     for (const DeckIssue& issue : m_issues) {
         rows.append(QVariantMap{{"id", issue.id()},
                                 {"severity", static_cast<int>(issue.severity)},
-                                {"message", issue.message},
+                                {"message", shownText(issue.message)},
                                 {"hint", issue.hint.value_or(QString())}});
     }
     return rows;
@@ -124,7 +156,7 @@ void QuestionEditorModel::setText(const QString& text)
 {
     Question* current = question();
     // The view hands back the text it was just given when another question is shown: that is no edit.
-    if (!current || current->text == text) {
+    if (!current || !m_textEditable || current->text == text) {
         return;
     }
     current->text = text;
@@ -134,7 +166,7 @@ void QuestionEditorModel::setText(const QString& text)
 void QuestionEditorModel::setChoice(int index, const QString& text)
 {
     Question* current = question();
-    if (!current || index < 0 || index >= letters().size()) {
+    if (!current || index < 0 || index >= letters().size() || !m_choiceEditable[index]) {
         return;
     }
     if (index < current->choices.size() && current->choices.at(index) == text) {

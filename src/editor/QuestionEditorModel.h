@@ -12,6 +12,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
 #include <functional>
 
 namespace tallyhoop {
@@ -31,6 +32,10 @@ class QuestionEditorModel : public QObject
     Q_PROPERTY(QString questionId READ questionId NOTIFY questionChanged)
     Q_PROPERTY(QString text READ text NOTIFY questionChanged)
     Q_PROPERTY(QStringList choices READ choices NOTIFY questionChanged)
+    // A text too long for a field to lay out is shown cut and read-only; the question keeps it whole.
+    Q_PROPERTY(bool textEditable READ textEditable NOTIFY questionChanged)
+    Q_PROPERTY(QVariantList choicesEditable READ choicesEditable NOTIFY questionChanged)
+    Q_PROPERTY(bool hasLongText READ hasLongText NOTIFY questionChanged)
     Q_PROPERTY(QString correct READ correct NOTIFY questionChanged)
     Q_PROPERTY(qint64 points READ points NOTIFY questionChanged)
     Q_PROPERTY(QString pointsLabel READ pointsLabel NOTIFY questionChanged)
@@ -63,15 +68,20 @@ public:
     explicit QuestionEditorModel(Hooks hooks, QObject* parent = nullptr);
 
     // The question changed under the form (another one selected, or edited elsewhere): re-read it, and its picture
-    // when `pictureToo`.
+    // when `pictureToo`. Which of its texts are too long to edit is settled here, so a text typed past the length
+    // stays editable until the form shows the question again.
     void refresh(bool pictureToo);
     void setIssues(QList<DeckIssue> issues);
 
     bool hasQuestion() const { return question() != nullptr; }
     QString questionId() const;
+    // The question's text, cut when it is too long to edit.
     QString text() const;
-    // Always four: the question's first four choices, "" for those it lacks.
+    // Always four: the question's first four choices, "" for those it lacks, each cut when it is too long to edit.
     QStringList choices() const;
+    bool textEditable() const { return m_textEditable; }
+    QVariantList choicesEditable() const;
+    bool hasLongText() const;
     QString correct() const;
     qint64 points() const;
     QString pointsLabel() const { return QString::number(points()); }
@@ -97,8 +107,10 @@ public:
     static QStringList imageNameFilters();
     static QStringList choiceLabels() { return {"A", "B", "C", "D"}; }
 
+    // Does nothing while the text is too long to edit: the field then holds a cut copy.
     Q_INVOKABLE void setText(const QString& text);
-    // Writes choice `index` (0 to 3), first padding the list with empty choices up to it.
+    // Writes choice `index` (0 to 3), first padding the list with empty choices up to it; nothing while that choice
+    // is too long to edit.
     Q_INVOKABLE void setChoice(int index, const QString& text);
     // Sets the letter even when it already is the correct one: the click is still an edit.
     Q_INVOKABLE void markCorrect(const QString& letter);
@@ -126,8 +138,11 @@ private:
     void edited();
     void setImageError(const QString& error);
     void reloadImage();
+    void settleEditableTexts();
 
     Hooks m_hooks;
+    bool m_textEditable = true;
+    std::array<bool, 4> m_choiceEditable{true, true, true, true};
     QList<DeckIssue> m_issues;
     QString m_imageForm = QStringLiteral("none");
     std::optional<QString> m_imagePath;

@@ -124,6 +124,7 @@ ScrollView {
                     wrapMode: TextEdit.Wrap
                     font.pixelSize: Theme.callout + 1
                     background: null
+                    readOnly: !panel.form.textEditable
                     text: panel.form.text
                     onTextChanged: panel.form.setText(text)
                     Accessible.name: "Question"
@@ -199,12 +200,22 @@ ScrollView {
                             objectName: "question.choice." + choiceRow.modelData
                             Layout.fillWidth: true
                             placeholderText: "Choice " + choiceRow.modelData
+                            readOnly: !panel.form.choicesEditable[choiceRow.index]
                             text: panel.form.choices[choiceRow.index]
                             onTextEdited: panel.form.setChoice(choiceRow.index, text)
                         }
                     }
                 }
             }
+        }
+        UiText {
+            objectName: "question.longTextNote"
+            Layout.fillWidth: true
+            visible: panel.form.hasLongText
+            text: "A text too long to edit here is shown cut. It is kept whole in the deck."
+            font.pixelSize: Theme.caption
+            color: panel.secondary
+            wrapMode: Text.Wrap
         }
         Divider {}
 

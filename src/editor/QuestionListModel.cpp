@@ -1,5 +1,7 @@
 #include "editor/QuestionListModel.h"
 
+#include "model/ShownText.h"
+
 namespace tallyhoop {
 
 QuestionListModel::QuestionListModel(const Deck& deck, QObject* parent) : QAbstractListModel(parent), m_deck(deck)
@@ -9,7 +11,7 @@ QuestionListModel::QuestionListModel(const Deck& deck, QObject* parent) : QAbstr
 
 QString QuestionListModel::questionLine(const Question& question)
 {
-    return question.text.isEmpty() ? QStringLiteral("(empty question)") : question.text;
+    return question.text.isEmpty() ? QStringLiteral("(empty question)") : shownText(question.text);
 }
 
 QString QuestionListModel::correctText(const Question& question)

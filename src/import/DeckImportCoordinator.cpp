@@ -25,7 +25,9 @@ QString countPhrase(qsizetype count)
 
 Draft makeDraft(Deck deck, QString summary, QStringList notes, bool needsCloseReview)
 {
-    return Draft{QUuid::createUuid(), std::move(deck), std::move(summary), std::move(notes), needsCloseReview};
+    DeckHealthReport lint = DeckHealthReport::forDeck(deck);
+    return Draft{QUuid::createUuid(), std::move(deck),  std::move(summary),
+                 std::move(notes),    needsCloseReview, std::move(lint)};
 }
 
 Deck newDeck(const QString& name, const QList<Question>& questions)

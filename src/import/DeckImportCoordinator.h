@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/DeckHealthReport.h"
 #include "model/Deck.h"
 #include "model/JeopardyBoard.h"
 #include "support/MainScheduler.h"
@@ -29,6 +30,9 @@ struct Draft
     QString summary;
     QStringList notes;
     bool needsCloseReview = false;
+    // The deck's lint, made with the draft, so a file's is made off the main thread with its reading; none for a
+    // draft put together elsewhere, which its review lints itself.
+    std::optional<DeckHealthReport> lint;
 };
 
 class ImportError : public UserFacingError

@@ -26,6 +26,10 @@ struct DeckHealthReport
     QList<DeckIssue> issues;
 
     static DeckHealthReport forDeck(const Deck& deck);
+    // forDeck of the same deck under another name, from its report under any name: the name is the only thing the
+    // lint reads that is not a question, so nothing else is looked at again (a field following each keystroke in a
+    // deck of many thousand questions).
+    static DeckHealthReport forDeckRenamed(DeckHealthReport deckReport, const QString& name);
     static DeckHealthReport forBoard(const JeopardyBoard& board);
 
     // Pieces of forDeck, in the order they run.

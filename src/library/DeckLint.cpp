@@ -154,14 +154,22 @@ std::optional<DeckIssue> longestAnswerIssue(const Deck& deck)
                        "giveaway."));
 }
 
+std::optional<DeckIssue> deckNameIssue(const QString& name)
+{
+    if (!isBlankText(name)) {
+        return std::nullopt;
+    }
+    return DeckIssue::make(Kind::deckNameEmpty, std::nullopt, QStringLiteral("This deck has no name."),
+                           QStringLiteral("Name it something you'll recognize in the deck picker."));
+}
+
 } // namespace
 
 DeckHealthReport DeckHealthReport::forDeck(const Deck& deck)
 {
     QList<DeckIssue> issues;
-    if (isBlankText(deck.name)) {
-        issues.append(DeckIssue::make(Kind::deckNameEmpty, std::nullopt, QStringLiteral("This deck has no name."),
-                                      QStringLiteral("Name it something you'll recognize in the deck picker.")));
+    if (auto issue = deckNameIssue(deck.name)) {
+        issues.append(*issue);
     }
     if (deck.questions.isEmpty()) {
         issues.append(DeckIssue::make(Kind::deckEmpty, std::nullopt, QStringLiteral("This deck has no questions yet."),
@@ -173,6 +181,17 @@ DeckHealthReport DeckHealthReport::forDeck(const Deck& deck)
     }
     issues.append(duplicateQuestionIssues(deck));
     issues.append(answerPatternIssues(deck));
+    return DeckHealthReport{orderedBySeverity(std::move(issues))};
+}
+
+DeckHealthReport DeckHealthReport::forDeckRenamed(DeckHealthReport deckReport, const QString& name)
+{
+    QList<DeckIssue>& issues = deckReport.issues;
+    issues.removeIf([](const DeckIssue& issue) { return issue.kind == Kind::deckNameEmpty; });
+    // The name's finding comes first of all that forDeck finds; the rest are in their order already.
+    if (auto issue = deckNameIssue(name)) {
+        issues.prepend(*issue);
+    }
     return DeckHealthReport{orderedBySeverity(std::move(issues))};
 }
 

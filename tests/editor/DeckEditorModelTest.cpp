@@ -3,6 +3,7 @@
 #include "ScriptedRandomSource.h"
 #include "ScriptedSavePanel.h"
 #include "TestSupport.h"
+#include "model/ShownText.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -99,6 +100,52 @@ TEST_F(DeckEditorModelTest, EditsThreeHundredMillisecondsApartGiveOneLintAndOneS
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->name, QString());
     EXPECT_EQ(saved->questions[0].text, QStringLiteral("What is first?"));
+}
+
+TEST_F(DeckEditorModelTest, TextsTooLongToLayOutAreShownCutAndKeptWhole)
+{
+    // Ten million letters without a space: a field or a row laying them out holds the main thread for minutes.
+    const QString huge(10'000'000, QLatin1Char('x'));
+    Deck deck = deckOf(2);
+    deck.questions[0].text = huge;
+    deck.questions[0].choices[1] = huge;
+    auto editor = open(deck);
+    QuestionEditorModel& form = *editor->questionEditor();
+
+    EXPECT_EQ(editor->rows()->data(editor->rows()->index(0), QuestionListModel::QuestionLineRole).toString(),
+              shownText(huge));
+    EXPECT_EQ(form.text(), shownText(huge));
+    EXPECT_EQ(form.choices()[1], shownText(huge));
+    EXPECT_EQ(form.choices()[0], deck.questions[0].choices[0]);
+    EXPECT_FALSE(form.textEditable());
+    EXPECT_EQ(form.choicesEditable(), (QVariantList{true, false, true, true}));
+    EXPECT_TRUE(form.hasLongText());
+
+    // The field hands back the cut text it was given, and a read-only field can't be typed into: neither is an edit.
+    form.setText(shownText(huge));
+    form.setText(QStringLiteral("typed"));
+    form.setChoice(1, shownText(huge));
+    form.setChoice(0, QStringLiteral("Still editable"));
+    form.setPoints(200);
+    scheduler.advance(DeckEditorModel::kLintDelay + 1s);
+    ASSERT_TRUE(settleUntil([&] { return !editor->isDirty(); }));
+    const auto saved = fileDeck(deck.id);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->questions[0].text.size(), huge.size());
+    EXPECT_EQ(saved->questions[0].text, huge);
+    EXPECT_EQ(saved->questions[0].choices[1], huge);
+    EXPECT_EQ(saved->questions[0].choices[0], QStringLiteral("Still editable"));
+    EXPECT_EQ(saved->questions[0].points, 200);
+
+    // A short question is edited as ever, and a text typed past the length stays editable while it is shown.
+    editor->clickRow(1);
+    EXPECT_TRUE(form.textEditable());
+    EXPECT_FALSE(form.hasLongText());
+    const QString typed = QString(kShownTextLength + 1, QLatin1Char('y'));
+    form.setText(typed);
+    EXPECT_TRUE(form.textEditable());
+    EXPECT_EQ(form.text(), typed);
+    EXPECT_EQ(editor->deck().questions[1].text, typed);
 }
 
 TEST_F(DeckEditorModelTest, SimilarityFindingsMergeButNeverReplaceANewerLint)

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "app/KeyActionRegistry.h"
 #include "editor/DeckEditorSheetWrapper.h"
+#include "model/ShownText.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -172,6 +173,47 @@ TEST_F(DeckEditorViewTest, QuestionsWithBadgesAndTheQuestionForm)
     QTest::keyClick(harness->window(), Qt::Key_Return);
     ASSERT_TRUE(settleUntil([&] { return dismissed.count() == 1; }));
     EXPECT_EQ(fileDeck(editor.deck().id)->questions[0].choices[1], QStringLiteral("Ares"));
+}
+
+TEST_F(DeckEditorViewTest, ADeckQuestionOfTenMillionLettersReachesTheScreenAndIsSavedWhole)
+{
+    // Laid out whole, in the row or in the form's field, the question held the main thread for many minutes.
+    const QString huge(10'000'000, QLatin1Char('x'));
+    Deck deck = sampleDeck();
+    deck.questions[0].text = huge;
+    deck.questions[0].choices[3] = huge;
+    DeckEditorModel& editor = show(deck);
+    lint();
+    ASSERT_TRUE(waitUntil([&] {
+        harness->settle();
+        return shows("question.longTextNote");
+    }));
+    EXPECT_EQ(text("question.text"), shownText(huge));
+    EXPECT_TRUE(item("question.text")->property("readOnly").toBool());
+    EXPECT_EQ(text("question.choice.D"), shownText(huge));
+    EXPECT_TRUE(item("question.choice.D")->property("readOnly").toBool());
+    EXPECT_FALSE(item("question.choice.A")->property("readOnly").toBool());
+    EXPECT_EQ(text("questionRow.text"), shownText(huge));
+    shot(QStringLiteral("long-text"));
+
+    // Typing into the read-only field changes nothing; another edit saves the deck with its texts whole.
+    harness->click(item("question.text"));
+    type(QStringLiteral("abc"));
+    harness->click(item("question.correct.C"));
+    EXPECT_EQ(editor.deck().questions[0].correct, QStringLiteral("C"));
+    scheduler.advance(DeckEditorModel::kAutosaveDelay);
+    ASSERT_TRUE(settleUntil([&] { return !editor.isDirty(); }));
+    const auto saved = fileDeck(editor.deck().id);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->questions[0].text, huge);
+    EXPECT_EQ(saved->questions[0].choices[3], huge);
+    EXPECT_EQ(saved->questions[0].correct, QStringLiteral("C"));
+
+    // A short question's form is editable and says nothing of long texts.
+    editor.clickRow(1);
+    harness->settle();
+    EXPECT_FALSE(shows("question.longTextNote"));
+    EXPECT_FALSE(item("question.text")->property("readOnly").toBool());
 }
 
 TEST_F(DeckEditorViewTest, PictureForms)

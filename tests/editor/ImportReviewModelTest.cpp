@@ -1,5 +1,6 @@
 #include "editor/ImportReviewModel.h"
 #include "LintTestSupport.h"
+#include "model/ShownText.h"
 
 #include <QSignalSpy>
 
@@ -96,6 +97,50 @@ TEST(ImportReviewModelTest, QuestionCards)
     EXPECT_TRUE(role(cards, 2, "noCorrectMarked").toBool());
     EXPECT_TRUE(choice(role(cards, 3, "choices").toList(), 4, "correct").toBool())
         << "the letter compared exactly as stored";
+}
+
+TEST(ImportReviewModelTest, LongTextsAreShownCutAndAcceptedWhole)
+{
+    // Ten million letters without a space, as a CSV cell or a deck file can hold them.
+    const QString huge(10'000'000, QLatin1Char('x'));
+    Deck deck = capitalsDeck();
+    deck.questions[0].text = huge;
+    deck.questions[0].choices[2] = huge;
+    QList<Deck> accepted;
+    ImportReviewModel review;
+    review.setAcceptAction([&](const Deck& reviewed) { accepted.append(reviewed); });
+    review.present(draftOf(deck, {huge}));
+
+    const QAbstractListModel& cards = *review.questions();
+    EXPECT_EQ(role(cards, 0, "title").toString(), QStringLiteral("1. ") + shownText(huge));
+    EXPECT_EQ(role(cards, 0, "choices").toList()[2].toMap().value("label").toString(),
+              QStringLiteral("C. ") + shownText(huge));
+    EXPECT_EQ(review.notes(), QStringList{shownText(huge)});
+
+    review.accept();
+    ASSERT_EQ(accepted.size(), 1);
+    EXPECT_EQ(accepted[0].questions[0].text, huge);
+    EXPECT_EQ(accepted[0].questions[0].choices[2], huge);
+}
+
+TEST(ImportReviewModelTest, ADraftsOwnLintIsRenamedNotMadeAgain)
+{
+    // A file's draft comes linted from its reading off the main thread: the review only renames that report, so a
+    // deck of many thousand questions is not linted again on the main thread, nor at each keystroke.
+    DeckImportCoordinator::Draft draft = draftOf(capitalsDeck());
+    const DeckIssue madeWithTheDraft = DeckIssue::make(DeckIssue::Kind::pointsNotPositive, draft.deck.questions[0].id,
+                                                       QStringLiteral("Made then."), QString());
+    draft.lint = DeckHealthReport{{madeWithTheDraft}};
+    ImportReviewModel review;
+    review.present(draft);
+    EXPECT_EQ(review.lint().issues, QList<DeckIssue>{madeWithTheDraft});
+
+    review.setDeckName(QStringLiteral(" "));
+    ASSERT_EQ(review.lint().issues.size(), 2);
+    EXPECT_EQ(review.lint().issues[0].kind, DeckIssue::Kind::deckNameEmpty);
+    EXPECT_EQ(review.lint().issues[1], madeWithTheDraft);
+    review.setDeckName(QStringLiteral("Named"));
+    EXPECT_EQ(review.lint().issues, QList<DeckIssue>{madeWithTheDraft});
 }
 
 TEST(ImportReviewModelTest, AcceptHandsOverTheTrimmedDeckOnceAndCloses)

@@ -79,6 +79,7 @@ TEST_F(DeckImportCoordinatorTest, CsvFile)
     EXPECT_TRUE(draft.notes.isEmpty());
     EXPECT_FALSE(draft.needsCloseReview);
     EXPECT_NE(draft.id, draft.deck.id);
+    EXPECT_EQ(draft.lint, DeckHealthReport::forDeck(draft.deck)) << "linted with its reading, off the main thread";
     EXPECT_EQ(log.texts("deck"),
               QStringList{QStringLiteral("import starting — type=csv bytes=%1").arg(QFileInfo(path).size())});
 }
@@ -208,6 +209,7 @@ TEST_F(DeckImportCoordinatorTest, PastedText)
     EXPECT_EQ(draft.notes.size(), 1);
     EXPECT_EQ(draft.deck.name, QStringLiteral("Pasted"));
     EXPECT_FALSE(draft.needsCloseReview);
+    EXPECT_EQ(draft.lint, DeckHealthReport::forDeck(draft.deck));
     EXPECT_EQ(log.texts("deck"),
               (QStringList{"paste import — 38 characters",
                            "paste import parsed — questions=2 format=rows separated by “|” notes=1"}));

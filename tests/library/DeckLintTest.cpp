@@ -264,6 +264,15 @@ TEST_P(DeckLintCases, ReportsExactlyTheExpectedIssues)
         expected.append(DeckIssue{e.kind, e.severity, subject, e.message, e.hint});
     }
     EXPECT_EQ(DeckHealthReport::forDeck(deck), DeckHealthReport{expected});
+
+    // The report of the deck under another name, made from this one, is what the lint finds afresh.
+    for (const QString& name : {QString(), QStringLiteral(" \n"), QStringLiteral("Renamed")}) {
+        Deck renamed = deck;
+        renamed.name = name;
+        EXPECT_EQ(DeckHealthReport::forDeckRenamed(DeckHealthReport::forDeck(deck), name),
+                  DeckHealthReport::forDeck(renamed))
+            << qPrintable(name);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Deck, DeckLintCases, ::testing::ValuesIn(deckCases()),

@@ -166,6 +166,16 @@ var TH = (function () {
   }
   function $(id) { return document.getElementById(id); }
   function str(v) { return typeof v === "string" ? v : ""; }
+  // A page lays out at most this much of a text from the deck: laying out ten million letters freezes a phone, and no
+  // screen shows more than a few thousand. Longer texts are cut with "…", never inside a surrogate pair.
+  var SHOWN_TEXT_LENGTH = 4000;
+  function shown(v) {
+    v = str(v);
+    if (v.length <= SHOWN_TEXT_LENGTH) return v;
+    var end = SHOWN_TEXT_LENGTH, last = v.charCodeAt(end - 1);
+    if (last >= 0xd800 && last <= 0xdbff) end--;
+    return v.slice(0, end) + "\u2026";
+  }
   function int(v) { return typeof v === "number" && isFinite(v) ? Math.round(v) : 0; }
   function num(n) { return int(n).toLocaleString(); }
   function ordinal(n) {
@@ -193,7 +203,7 @@ var TH = (function () {
     };
   }
   return { base: base, load: load, save: save, session: session, page: page, go: go, api: api, status: status,
-           live: live, el: el, $: $, str: str, int: int, num: num, ordinal: ordinal, rankIn: rankIn, netNote: netNote,
+           live: live, el: el, $: $, str: str, shown: shown, shownTextLength: SHOWN_TEXT_LENGTH, int: int, num: num, ordinal: ordinal, rankIn: rankIn, netNote: netNote,
            teamColours: TEAM_COLOURS, teamColour: teamColour };
 })();
 
@@ -203,7 +213,7 @@ var TH = (function () {
 // announce, leave) comes back in the new state's `effects`, for the page to carry out; the reducer itself touches
 // nothing outside the state it is given and never changes it in place.
 TH.game = (function () {
-  var str = TH.str, int = TH.int, num = TH.num;
+  var str = TH.str, shown = TH.shown, int = TH.int, num = TH.num;
   // The polling documents are rebuilt a moment after each message goes out, so a check sent right after a message
   // may come back a step behind it: checks wait until the socket has been quiet this long.
   var QUIET_MS = 300;
@@ -288,7 +298,7 @@ TH.game = (function () {
   function shownChoices(choices) {
     var list = Array.isArray(choices) ? choices.map(str) : [];
     while (list.length && !list[list.length - 1].trim()) list.pop();
-    return list;
+    return list.map(shown);
   }
   function onQuestion(s, p, now, polled) {
     var serial = typeof p.serial === "number" ? p.serial : null;
@@ -296,7 +306,7 @@ TH.game = (function () {
     var same = s.q && serial !== null && s.q.serial === serial;
     var type = str(p.gameType);
     if (type && type !== s.gameType) { s.gameType = type; remember(s); }
-    s.q = { serial: serial, text: str(p.text), choices: shownChoices(p.choices),
+    s.q = { serial: serial, text: shown(p.text), choices: shownChoices(p.choices),
             points: int(p.pointValue), image: str(p.imageURL),
             catchUp: same ? s.q.catchUp : !polled && now - s.joinAt < CATCH_UP_MS };
     s.remaining = Math.max(0, int(p.timeLimit));
@@ -371,7 +381,7 @@ TH.game = (function () {
   }
   function onFinal(s, p, now) {
     var before = s.fin && s.fin.stage;
-    s.fin = { stage: str(p.stage), category: str(p.category), clue: str(p.clue), answer: str(p.answer),
+    s.fin = { stage: str(p.stage), category: shown(p.category), clue: shown(p.clue), answer: shown(p.answer),
               maxWager: Math.max(0, int(p.maxWager)), image: str(p.imageURL), playing: p.isPlaying === true,
               acceptedWager: typeof p.acceptedWager === "number" ? int(p.acceptedWager) : null,
               acceptedAnswer: typeof p.acceptedAnswer === "string" ? p.acceptedAnswer : null, sending: "" };

@@ -3,6 +3,7 @@
 #include "app/KeyActionRegistry.h"
 #include "app/TeamColors.h"
 #include "control/jeopardy/WagerText.h"
+#include "model/ShownText.h"
 
 namespace tallyhoop {
 namespace {
@@ -152,11 +153,11 @@ void JeopardyControlModel::refresh()
     view.buzzerShown = game.activeBuzzerId().has_value();
     view.buzzerText = game.activeBuzzerName().value_or(QStringLiteral("Unknown")) + QStringLiteral(" buzzed in!");
     if (const auto& clue = game.activeJeopardyClue()) {
-        view.clueCategory = game.activeJeopardyCategory().value_or(QString());
+        view.clueCategory = shownText(game.activeJeopardyCategory().value_or(QString()));
         view.clueHasWager = game.activeWager().has_value();
         view.clueValueText = clueValueFor(clue->points, game.activeWager());
-        view.clueText = clue->text;
-        view.clueAnswer = clue->answer;
+        view.clueText = shownText(clue->text);
+        view.clueAnswer = shownText(clue->answer);
     }
     refreshDailyDouble(view, game);
     refreshFinalRound(view, game);
@@ -179,7 +180,7 @@ void JeopardyControlModel::refreshBoard(View& view, const GameManager& game) con
         return;
     }
     for (qsizetype i = 0; i < board->categories.size(); ++i) {
-        view.categories.append(QVariantMap{{QStringLiteral("name"), board->categories[i].name},
+        view.categories.append(QVariantMap{{QStringLiteral("name"), shownText(board->categories[i].name)},
                                            {QStringLiteral("color"), teamColor(static_cast<int>(i))}});
     }
     const int columns = static_cast<int>(board->categories.size());
@@ -233,9 +234,9 @@ void JeopardyControlModel::refreshFinalRound(View& view, const GameManager& game
         return;
     }
     view.finalStage = static_cast<FinalStage>(round->stage);
-    view.finalCategory = round->round.category;
-    view.finalClue = round->round.clue;
-    view.finalAnswer = round->round.answer;
+    view.finalCategory = shownText(round->round.category);
+    view.finalClue = shownText(round->round.clue);
+    view.finalAnswer = shownText(round->round.answer);
     view.canFinishFinalRound = round->allJudged();
 }
 

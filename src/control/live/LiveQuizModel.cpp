@@ -1,6 +1,7 @@
 #include "control/live/LiveQuizModel.h"
 
 #include "app/KeyActionRegistry.h"
+#include "model/ShownText.h"
 #include "student/LateJoinManager.h"
 
 #include <algorithm>
@@ -192,7 +193,7 @@ LiveQuizModel::PanelView LiveQuizModel::panelView() const
         view.panel = Panel::Votes;
         break;
     }
-    view.questionText = question->text;
+    view.questionText = shownText(question->text);
     const qsizetype shown = std::min<qsizetype>(question->choices.size(), kShownChoices);
     if (view.panel == Panel::Choices) {
         const bool revealed = isRevealed(game.state());
@@ -200,7 +201,7 @@ LiveQuizModel::PanelView LiveQuizModel::panelView() const
             const QString letter(kLetters[i]);
             const bool correct = question->correct == letter;
             view.choiceRows.append(QVariantMap{{QStringLiteral("letter"), letter},
-                                               {QStringLiteral("text"), question->choices.at(i)},
+                                               {QStringLiteral("text"), shownText(question->choices.at(i))},
                                                {QStringLiteral("marked"), revealed && correct},
                                                {QStringLiteral("dimmed"), revealed && !correct}});
         }
@@ -215,12 +216,12 @@ LiveQuizModel::PanelView LiveQuizModel::panelView() const
             const QString phrase = votesText(count);
             view.voteRows.append(
                 QVariantMap{{QStringLiteral("letter"), letter},
-                            {QStringLiteral("text"), question->choices.at(i)},
+                            {QStringLiteral("text"), shownText(question->choices.at(i))},
                             {QStringLiteral("votes"), phrase},
                             {QStringLiteral("fraction"), barFraction(count, votes.leading)},
                             {QStringLiteral("leading"), count > 0 && count == votes.leading},
                             {QStringLiteral("accessibleName"),
-                             QStringLiteral("%1, %2, %3").arg(letter, question->choices.at(i), phrase)}});
+                             QStringLiteral("%1, %2, %3").arg(letter, shownText(question->choices.at(i)), phrase)}});
         }
     }
     return view;

@@ -1,5 +1,7 @@
 #include "setup/wizard/DeckStepModel.h"
 
+#include "model/ShownText.h"
+
 namespace tallyhoop {
 
 QString DeckStepModel::pageFor(std::optional<GameType> type)
@@ -19,13 +21,14 @@ QString DeckStepModel::pageFor(std::optional<GameType> type)
 QString DeckStepModel::deckSummaryFor(const Deck& deck)
 {
     // One call fills every placeholder: a "%2" in the deck's name stays text.
-    return QStringLiteral("\"%1\" selected — %2 questions").arg(deck.name, QString::number(deck.questions.size()));
+    return QStringLiteral("\"%1\" selected — %2 questions")
+        .arg(shownText(deck.name), QString::number(deck.questions.size()));
 }
 
 QString DeckStepModel::boardSummaryFor(const JeopardyBoard& board)
 {
     return QStringLiteral("\"%1\" selected — %2 categories, %3 clues")
-        .arg(board.name, QString::number(board.categories.size()), QString::number(board.clueCount()));
+        .arg(shownText(board.name), QString::number(board.categories.size()), QString::number(board.clueCount()));
 }
 
 QString DeckStepModel::page() const

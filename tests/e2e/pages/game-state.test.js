@@ -338,6 +338,35 @@ table("the socket path keeps working", [
   },
 ]);
 
+// Ten million letters without a space: laid out whole, they hold a phone's page for minutes.
+const HUGE = "x".repeat(10_000_000);
+const CUT = "x".repeat(TH.shownTextLength) + "\u2026";
+
+table("a deck's very long texts are shown cut", [
+  {
+    name: "a question and a choice",
+    steps: [[0, up], [100, question(1, { text: HUGE, choices: ["one", HUGE, "three", "four"] })]],
+    screen: { question: { text: CUT } },
+    check(run) {
+      assert.deepEqual(run.screen.question.tiles.map((t) => t.text), ["one", CUT, "three", "four"]);
+    },
+  },
+  {
+    name: "the final round's category, clue and answer",
+    steps: [[0, up], [100, msg("finalRound", { stage: "judging", category: HUGE, clue: HUGE, answer: HUGE,
+      maxWager: 500, timeLimit: 0, isPlaying: true })]],
+    screen: { view: "final", final: { category: CUT, clue: CUT, answer: CUT } },
+  },
+]);
+
+test("a cut never splits a character made of two UTF-16 units", () => {
+  const emoji = "\u{1F600}";
+  const text = "x".repeat(TH.shownTextLength - 1) + emoji + "tail";
+  assert.equal(TH.shown(text), "x".repeat(TH.shownTextLength - 1) + "\u2026");
+  assert.equal(TH.shown("short"), "short");
+  assert.equal(TH.shown(null), "");
+});
+
 test("the join page's team colours are the views' team palette, in its order", () => {
   const source = fs.readFileSync(path.join(REPO, "src/app/TeamColors.cpp"), "utf8");
   const palette = [...source.matchAll(/QColor\(0x(\w\w), 0x(\w\w), 0x(\w\w)\)/g)]
