@@ -191,6 +191,9 @@ GuiSession::Reply GuiSession::run(const QString& command, const QString& rest)
     if (command == QStringLiteral("type")) {
         return type(rest);
     }
+    if (command == QStringLiteral("keys")) {
+        return typeHere(rest);
+    }
     if (command == QStringLiteral("wait")) {
         return wait(rest);
     }
@@ -307,6 +310,11 @@ GuiSession::Reply GuiSession::type(const QString& rest)
     if (!clicked || !clicked->value(QStringLiteral("ok")).toBool()) {
         return clicked;
     }
+    return typeHere(text);
+}
+
+GuiSession::Reply GuiSession::typeHere(const QString& text)
+{
     QWindow* window = QGuiApplication::focusWindow();
     if (!window) {
         return failure(QStringLiteral("no window has the focus"));
