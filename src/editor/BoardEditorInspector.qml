@@ -47,6 +47,9 @@ ScrollView {
             font.pixelSize: Theme.callout
             wrapMode: TextEdit.Wrap
             background: null
+            // Tab goes on to the answer rather than typing a tab into the clue.
+            Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+            Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
         }
     }
     component IssueList: Rectangle {
@@ -233,6 +236,9 @@ ScrollView {
                 id: dailyDouble
                 objectName: "boardEditor.dailyDouble"
                 text: "Daily Double"
+                // A click leaves the keyboard in the field that shows it, so a Space typed next is the text's; Tab
+                // reaches the switch, and then its ring shows that Space toggles it.
+                focusPolicy: Qt.TabFocus
                 contentItem: RowLayout {
                     spacing: 4
                     Item { implicitWidth: dailyDouble.indicator.width + dailyDouble.spacing - 4 }

@@ -23,6 +23,49 @@ ScrollView {
 
     readonly property color secondary: Theme.alpha(palette.windowText, 0.65)
 
+    // Tab goes through the texts first and then the controls: the question, choices A to D, the four letters, the
+    // points. The letters sit before their choices on screen, so the items' own order would put a letter between two
+    // choices, and a word typed after Tab would be lost on it (and its Space would change the key).
+    function moveFocus(from, forward) {
+        if (choiceRows.count !== 4)
+            return false;
+        const order = [questionText];
+        for (let i = 0; i < 4; ++i)
+            order.push(choiceRows.itemAt(i).field);
+        for (let i = 0; i < 4; ++i)
+            order.push(choiceRows.itemAt(i).letter);
+        const next = order.indexOf(from) + (forward ? 1 : -1);
+        if (next < 0)
+            return false;
+        if (next >= order.length)
+            return pointsStepper.takeFocus(Qt.TabFocusReason);
+        order[next].forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+        return true;
+    }
+    readonly property Item lastLetter: choiceRows.count === 4 ? choiceRows.itemAt(3).letter : null
+
+    // The form scrolls to whatever Tab reached below or above what shows, so its ring is seen where the keys go.
+    function reveal(item) {
+        const flickable = panel.contentItem;
+        let inside = item;
+        while (inside && inside !== panel)
+            inside = inside.parent;
+        if (!inside || !flickable || flickable.contentHeight <= flickable.height)
+            return;
+        const top = item.mapToItem(flickable.contentItem, 0, 0).y - 8;
+        const bottom = top + item.height + 16;
+        if (top < flickable.contentY)
+            flickable.contentY = Math.max(0, top);
+        else if (bottom > flickable.contentY + flickable.height)
+            flickable.contentY = Math.min(flickable.contentHeight - flickable.height, bottom - flickable.height);
+    }
+    Connections {
+        target: panel.Window.window
+        function onActiveFocusItemChanged() {
+            panel.reveal(panel.Window.activeFocusItem);
+        }
+    }
+
     component Heading: UiText {
         font.pixelSize: Theme.callout
         font.weight: Font.DemiBold
@@ -128,6 +171,12 @@ ScrollView {
                     text: panel.form.text
                     onTextChanged: panel.form.setText(text)
                     Accessible.name: "Question"
+                    // Tab leaves for Choice A instead of typing a tab into the question.
+                    Keys.onTabPressed: {
+                        if (!panel.moveFocus(questionText, true))
+                            nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason);
+                    }
+                    Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                 }
             }
         }
@@ -151,6 +200,7 @@ ScrollView {
             spacing: 8
 
             Repeater {
+                id: choiceRows
                 model: panel.form.choiceLabels
 
                 Rectangle {
@@ -158,6 +208,8 @@ ScrollView {
                     required property int index
                     required property string modelData
                     readonly property bool isCorrect: panel.form.correct === modelData
+                    readonly property alias field: choiceField
+                    readonly property alias letter: letterButton
 
                     Layout.fillWidth: true
                     implicitHeight: choiceLayout.implicitHeight + 16
@@ -171,13 +223,18 @@ ScrollView {
                         spacing: 10
 
                         AbstractButton {
+                            id: letterButton
                             objectName: "question.correct." + choiceRow.modelData
                             implicitWidth: 28
                             implicitHeight: 28
                             focusPolicy: Qt.TabFocus
                             Accessible.name: "Mark " + choiceRow.modelData + " as correct"
                             onClicked: panel.form.markCorrect(choiceRow.modelData)
-                            Keys.onSpacePressed: clicked()
+                            // Only the keys of a letter that shows its ring change the key.
+                            Keys.onSpacePressed: if (visualFocus)
+                                clicked()
+                            Keys.onTabPressed: event => event.accepted = panel.moveFocus(letterButton, true)
+                            Keys.onBacktabPressed: event => event.accepted = panel.moveFocus(letterButton, false)
 
                             FocusRing {}
 
@@ -197,12 +254,15 @@ ScrollView {
                             }
                         }
                         TextField {
+                            id: choiceField
                             objectName: "question.choice." + choiceRow.modelData
                             Layout.fillWidth: true
                             placeholderText: "Choice " + choiceRow.modelData
                             readOnly: !panel.form.choicesEditable[choiceRow.index]
                             text: panel.form.choices[choiceRow.index]
                             onTextEdited: panel.form.setChoice(choiceRow.index, text)
+                            Keys.onTabPressed: event => event.accepted = panel.moveFocus(choiceField, true)
+                            Keys.onBacktabPressed: event => event.accepted = panel.moveFocus(choiceField, false)
                         }
                     }
                 }
@@ -229,7 +289,11 @@ ScrollView {
                 Layout.fillWidth: true
             }
             Stepper {
+                id: pointsStepper
                 objectName: "question.points"
+                reachableByTab: true
+                takesFocusOnClick: true
+                backtabTarget: panel.lastLetter
                 value: panel.form.points
                 from: 10
                 to: 1000

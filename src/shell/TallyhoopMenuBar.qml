@@ -30,12 +30,18 @@ MenuBar {
             }
         }
     }
-    // Closes `menu` the way a click on its title does, so the next click on any title opens its menu.
+    // Closes `menu` so that the next click on any title opens its menu. Under the pointer, the title toggles it as a
+    // click would (the bar ignores a menu closing under a hovered title). Otherwise the menu closes by itself, and the
+    // bar lets go of its title: no highlight stays behind and the keys go back to where they were.
     function closeByKey(menu) {
         for (let i = 0; i < root.count; ++i) {
             const title = root.itemAt(i);
-            if (title && title.menu === menu && menu.opened)
+            if (!title || title.menu !== menu || !menu.opened)
+                continue;
+            if (title.hovered)
                 title.triggered();
+            else
+                menu.close();
         }
     }
     // Opens the menu `step` places away from `menu`; the bar closes `menu` as it does when the pointer moves on.

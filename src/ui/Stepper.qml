@@ -22,8 +22,22 @@ RowLayout {
     property string accessibleName
     property string accessibleValue: label
     property bool reachableByTab: false
+    // Beside text fields, a click on the number or a button takes the keyboard from the field, and the ring shows where
+    // it went; otherwise Ctrl+A and a number typed after the click would go on editing the field.
+    property bool takesFocusOnClick: false
+    // Where Shift+Tab goes from the first button when the screen's order is not the items' order.
+    property Item backtabTarget: null
 
     signal stepped(var value)
+
+    // Gives the keyboard to the first button that can be pressed; false when neither can.
+    function takeFocus(reason) {
+        const button = stepDown.enabled ? stepDown : stepUp;
+        if (!button.enabled)
+            return false;
+        button.forceActiveFocus(reason);
+        return true;
+    }
 
     spacing: 6
     Accessible.role: Accessible.SpinBox
@@ -48,12 +62,19 @@ RowLayout {
         font.family: Theme.monoFamily
         font.pixelSize: Theme.callout + 2
         color: palette.windowText
+
+        TapHandler {
+            enabled: stepper.takesFocusOnClick
+            // Shown as Tab shows it: the keys go here now.
+            onTapped: stepper.takeFocus(Qt.TabFocusReason)
+        }
     }
 
     Row {
         spacing: 0
 
         PlainButton {
+            id: stepDown
             objectName: "stepDown"
             text: "\u2212"
             width: 28
@@ -61,9 +82,13 @@ RowLayout {
             focusPolicy: stepper.reachableByTab ? Qt.TabFocus : Qt.NoFocus
             enabled: stepper.enabled && rule.canStepDown
             Accessible.name: qsTr("Decrement")
+            KeyNavigation.backtab: stepper.backtabTarget
+            onPressed: if (stepper.takesFocusOnClick)
+                forceActiveFocus(Qt.TabFocusReason)
             onClicked: rule.stepDown()
         }
         PlainButton {
+            id: stepUp
             objectName: "stepUp"
             text: "+"
             width: 28
@@ -71,6 +96,9 @@ RowLayout {
             focusPolicy: stepper.reachableByTab ? Qt.TabFocus : Qt.NoFocus
             enabled: stepper.enabled && rule.canStepUp
             Accessible.name: qsTr("Increment")
+            KeyNavigation.backtab: stepDown.enabled ? stepDown : stepper.backtabTarget
+            onPressed: if (stepper.takesFocusOnClick)
+                forceActiveFocus(Qt.TabFocusReason)
             onClicked: rule.stepUp()
         }
     }

@@ -1,8 +1,9 @@
 "use strict";
 // A deck written from nothing in the deck editor, the teacher acting only through the Control Panel with real clicks
-// and keys: a blank deck named, two questions typed with their choices and correct letters, one question's points
-// raised, both deleted and brought back with "Undo", the answer key printed, and "Done". The library, the host's state
-// and the deck's own file hold what was typed; three phones then play it and the results follow the typed key.
+// and keys: a blank deck named, two questions typed with their choices and correct letters (the second by the keys
+// alone, Tab between its fields), one question's points raised, both deleted and brought back with "Undo", the answer
+// key printed, and "Done". The library, the host's state and the deck's own file hold what was typed; three phones
+// then play it and the results follow the typed key.
 const fs = require("node:fs");
 const path = require("node:path");
 const { scenario, GuiHost, assert, shot } = require("./lib/harness");
@@ -10,12 +11,13 @@ const { SETUP, openGameDisplay, openContentStep } = require("./lib/teacher");
 const { CLASS_WAIT, formatted, hostForClass, playToResults } = require("./lib/quiz-steps");
 
 const DECK_NAME = "Volcanoes";
-// What the teacher types, question by question; `raise` presses of the points stepper's "+" (10 each).
+// What the teacher types, question by question; `raise` presses of the points stepper's "+" (10 each); `byKeys`:
+// written by the keys alone, Tab from the question through the choices to the letters, Space on the correct one.
 const TYPED = [
   { text: "What is molten rock called above ground?", choices: ["Magma", "Lava", "Ash", "Basalt"], correct: "B",
     raise: 2 },
-  { text: "Which of these mountains is a volcano?", choices: ["Everest", "Denali", "Etna", "K2"],
-    correct: "C", raise: 0 },
+  { text: "Which of these mountains is a volcano?", choices: ["Mount Everest", "Denali", "Mount Etna", "K2"],
+    correct: "C", raise: 0, byKeys: true },
 ];
 const DEFAULT_POINTS = 100;
 const expected = TYPED.map((q) => ({ text: q.text, choices: q.choices, correct: q.correct,
@@ -26,6 +28,22 @@ const row = (index) => `control:editor.row.${index}`;
 const rowText = (index) => `${row(index)}/questionRow.text`;
 const rowPoints = (index) => `${row(index)}/questionRow.points`;
 const rowCorrect = (index) => `${row(index)}/questionRow.correct`;
+
+// The question typed into the open form with the keys alone: one click into its text, then Tab between the fields
+// and on to the correct letter, which Space marks while it shows the focus.
+async function typeByKeys(app, question) {
+  await app.click("control:question.text");
+  await app.keys(question.text);
+  for (const text of question.choices) {
+    await app.key("Tab");
+    await app.keys(text);
+  }
+  for (const letter of LETTERS.slice(0, LETTERS.indexOf(question.correct) + 1)) {
+    await app.key("Tab");
+    await app.until(`control:question.correct.${letter}`, "visualFocus", true);
+  }
+  await app.key("Space");
+}
 
 // The rows as the list shows them: text, correct letter line and points line.
 async function shownRows(app) {
@@ -70,13 +88,21 @@ scenario("the deck editor: a blank deck typed, edited, printed, saved, and playe
     await app.until(row(index), "exists", true);
     await app.until("control:question.text", "visible", true);
     await app.until("control:question.text", "text", "");
-    await app.type("control:question.text", question.text);
-    for (const [choice, text] of question.choices.entries()) {
-      await app.type(`control:question.choice.${LETTERS[choice]}`, text);
+    if (question.byKeys) {
+      await typeByKeys(app, question);
+    } else {
+      await app.type("control:question.text", question.text);
+      for (const [choice, text] of question.choices.entries()) {
+        await app.type(`control:question.choice.${LETTERS[choice]}`, text);
+      }
+      await app.click(`control:question.correct.${question.correct}`);
     }
-    await app.click(`control:question.correct.${question.correct}`);
     await app.until(rowText(index), "text", question.text);
     await app.until(rowCorrect(index), "text", `Correct: ${question.correct}`);
+    for (const [choice, text] of question.choices.entries()) {
+      assert.equal(await app.read(`control:question.choice.${LETTERS[choice]}`, "text"), text,
+        `choice ${LETTERS[choice]} holds what was typed for it`);
+    }
     await app.shot("control", `03-question-${index + 1}-typed`);
   }
 

@@ -1,4 +1,5 @@
 #include "BoardEditorFixture.h"
+#include "KeyboardSteps.h"
 #include "LibraryTestSupport.h"
 #include "QmlHarness.h"
 #include "ScriptedSavePanel.h"
@@ -302,6 +303,39 @@ TEST_F(BoardEditorViewTest, AHeaderDraggedOntoAnotherMovesItsColumnThere)
 
     drag(centreOf("boardEditor.header.3"), centreOf("boardEditor.header.0"));
     EXPECT_EQ(names(model.board()), QStringList({"A", "B", "C", "D"}));
+}
+
+// A clue and its answer written by keys alone: Tab leaves the clue for the answer rather than typing a tab, and a
+// click on the Daily Double switch leaves the keys in the text that shows them.
+TEST_F(BoardEditorViewTest, AClueAndItsAnswerTypedByKeysAloneWithTabBetweenThem)
+{
+    BoardEditorModel& model = show(writtenBoard({"History", "Rivers", "Cities"}));
+    KeyboardSteps teacher(harness);
+    harness.click(item("boardEditor.clueText"));
+    QTest::keySequence(harness.window(), QKeySequence::SelectAll);
+    teacher.type("This river runs through Cairo");
+    teacher.press(Qt::Key_Tab);
+    EXPECT_EQ(teacher.focusedName(), "boardEditor.clueAnswer");
+    QTest::keySequence(harness.window(), QKeySequence::SelectAll);
+    teacher.type("The Nile");
+    EXPECT_EQ(model.board().clue(0, 0)->text, "This river runs through Cairo") << "Tab typed no tab into the clue";
+    EXPECT_EQ(model.board().clue(0, 0)->answer, "The Nile");
+    teacher.press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(teacher.focusedName(), "boardEditor.clueText");
+
+    teacher.press(Qt::Key_End, Qt::ControlModifier);
+    harness.click(item("boardEditor.dailyDouble"));
+    ASSERT_TRUE(model.board().clue(0, 0)->isDailyDouble);
+    EXPECT_EQ(teacher.focusedName(), "boardEditor.clueText");
+    teacher.type(" and Khartoum");
+    EXPECT_TRUE(model.board().clue(0, 0)->isDailyDouble) << "the Space was the clue's, not the switch's";
+    EXPECT_EQ(model.board().clue(0, 0)->text, "This river runs through Cairo and Khartoum");
+
+    // Reached by Tab, the switch shows its ring and Space is its own.
+    ASSERT_NE(teacher.tabTo("boardEditor.dailyDouble", true), nullptr);
+    EXPECT_TRUE(item("boardEditor.dailyDouble")->property("visualFocus").toBool());
+    teacher.press(Qt::Key_Space);
+    EXPECT_FALSE(model.board().clue(0, 0)->isDailyDouble);
 }
 
 TEST_F(BoardEditorViewTest, TheBareGameKeysHoldBackWhileATextOfTheEditorHasTheFocus)

@@ -1,4 +1,5 @@
 #include "DeckEditorFixture.h"
+#include "KeyboardSteps.h"
 #include "LibraryTestSupport.h"
 #include "QmlHarness.h"
 #include "ScriptedSavePanel.h"
@@ -168,7 +169,8 @@ TEST_F(DeckEditorViewTest, QuestionsWithBadgesAndTheQuestionForm)
     harness->click(item("question.points")->findChild<QQuickItem*>(QStringLiteral("stepUp")));
     EXPECT_EQ(editor.deck().questions[0].points, 110);
 
-    // Return in a one-line field is the editor's "Done", which saves and closes.
+    // Return in a one-line field is the editor's "Done", which saves and closes (the click on "+" took the keys).
+    harness->click(item("question.choice.B"));
     QSignalSpy dismissed(wrapper.get(), &DeckEditorSheetWrapper::dismissed);
     QTest::keyClick(harness->window(), Qt::Key_Return);
     ASSERT_TRUE(settleUntil([&] { return dismissed.count() == 1; }));
@@ -374,6 +376,87 @@ TEST_F(DeckEditorViewTest, TypingASpaceInTheFormNeverRunsTheGameKey)
     QTest::keyClick(harness->window(), Qt::Key_Space);
     harness->settle();
     EXPECT_EQ(presses, 1) << "away from the text the key is the game's again";
+}
+
+// A question written by keys alone: Tab goes through the question and the four choices, then the letters and the
+// points, so every word lands in the field it was typed for and the key changes only by its own letter.
+TEST_F(DeckEditorViewTest, AQuestionAndItsChoicesTypedByKeysAloneWithTabBetweenThem)
+{
+    Deck deck = deckOf(0, QStringLiteral("Planets"));
+    deck.questions = {question("", {"", "", "", ""}, "A")};
+    DeckEditorModel& editor = show(deck);
+    KeyboardSteps teacher(*harness);
+    harness->click(item("question.text"));
+
+    teacher.type(QStringLiteral("Which planet is red?"));
+    for (const char* choice : {"90 C", "100 C", "120 C", "80 C"}) {
+        teacher.press(Qt::Key_Tab);
+        teacher.type(QLatin1String(choice));
+    }
+    const Question& written = editor.deck().questions[0];
+    EXPECT_EQ(written.text, QStringLiteral("Which planet is red?")) << "Tab typed no tab into the question";
+    EXPECT_EQ(written.choices, (QStringList{"90 C", "100 C", "120 C", "80 C"}));
+    EXPECT_EQ(written.correct, QStringLiteral("A")) << "a space typed in a choice is no press of a letter";
+
+    // On from D: the letters, then the points; Space on the letter that shows the ring marks it.
+    QStringList forwards;
+    for (int stop = 0; stop < 5; ++stop) {
+        teacher.press(Qt::Key_Tab);
+        forwards << teacher.focusedName();
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused())) << forwards.last().toStdString();
+    }
+    EXPECT_EQ(forwards, (QStringList{"question.correct.A", "question.correct.B", "question.correct.C",
+                                     "question.correct.D", "stepDown"}));
+    EXPECT_TRUE(item("question.points")->isAncestorOf(teacher.focused()));
+    const QQuickItem* form = item("questionEditorPanel");
+    const QRectF shown = form->mapRectToScene(QRectF(0, 0, form->width(), form->height()));
+    const QRectF stop =
+        teacher.focused()->mapRectToScene(QRectF(0, 0, teacher.focused()->width(), teacher.focused()->height()));
+    EXPECT_TRUE(shown.contains(stop)) << "the form scrolled to the points, so their ring is seen";
+    ASSERT_EQ(teacher.tabTo(QStringLiteral("question.correct.C"), true), item("question.correct.C"));
+    teacher.press(Qt::Key_Space);
+    EXPECT_EQ(editor.deck().questions[0].correct, QStringLiteral("C"));
+
+    // Shift+Tab walks the same way back to the question.
+    QStringList backwards;
+    for (int stop = 0; stop < 6; ++stop) {
+        teacher.press(Qt::Key_Backtab, Qt::ShiftModifier);
+        backwards << teacher.focusedName();
+    }
+    EXPECT_EQ(backwards, (QStringList{"question.correct.B", "question.correct.A", "question.choice.D",
+                                      "question.choice.C", "question.choice.B", "question.choice.A"}));
+    teacher.press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("question.text"));
+    EXPECT_EQ(editor.deck().questions[0].text, QStringLiteral("Which planet is red?"));
+    shot(QStringLiteral("typed-by-keys"));
+}
+
+// A click on the points takes the keyboard from the choice being written, and shows where it went: what is typed
+// next never edits the choice.
+TEST_F(DeckEditorViewTest, AClickOnThePointsTakesTheKeysFromTheChoice)
+{
+    Deck deck = deckOf(0, QStringLiteral("Planets"));
+    deck.questions = {question("Which planet is red?", {"Venus", "Mars", "Jupiter", "Saturn"}, "B")};
+    DeckEditorModel& editor = show(deck);
+    KeyboardSteps teacher(*harness);
+    harness->click(item("question.choice.D"));
+    ASSERT_EQ(teacher.focusedName(), QStringLiteral("question.choice.D"));
+
+    harness->click(item("question.points")->findChild<QQuickItem*>(QStringLiteral("stepperLabel")));
+    EXPECT_TRUE(item("question.points")->isAncestorOf(teacher.focused())) << teacher.focusedName().toStdString();
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    QTest::keySequence(harness->window(), QKeySequence::SelectAll);
+    teacher.type(QStringLiteral("200"));
+    EXPECT_EQ(editor.deck().questions[0].choices[3], QStringLiteral("Saturn"));
+    EXPECT_EQ(editor.deck().questions[0].points, 100);
+
+    // A click on a step button keeps the keys there too.
+    harness->click(item("question.choice.D"));
+    harness->click(item("question.points")->findChild<QQuickItem*>(QStringLiteral("stepUp")));
+    EXPECT_EQ(editor.deck().questions[0].points, 110);
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("stepUp"));
+    teacher.type(QStringLiteral("x"));
+    EXPECT_EQ(editor.deck().questions[0].choices[3], QStringLiteral("Saturn"));
 }
 
 TEST_F(DeckEditorViewTest, DraggingARowMovesItUnlessSearching)

@@ -41,17 +41,23 @@ protected:
     {
         return controlPanel()->findChild<QQuickItem*>(QLatin1String(name) + QStringLiteral("Item"));
     }
+    // The menu's title in the menu bar.
+    QQuickItem* title(const char* name) const
+    {
+        QObject* wanted = menu(name);
+        for (QQuickItem* item : controlPanel()->findChildren<QQuickItem*>()) {
+            if (wanted && item->inherits("QQuickMenuBarItem") && item->property("menu").value<QObject*>() == wanted) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
     // Clicks the menu's title in the menu bar.
     void open(const char* name)
     {
         QObject* wanted = menu(name);
         ASSERT_NE(wanted, nullptr) << name;
-        QQuickItem* title = nullptr;
-        for (QQuickItem* item : controlPanel()->findChildren<QQuickItem*>()) {
-            if (item->inherits("QQuickMenuBarItem") && item->property("menu").value<QObject*>() == wanted) {
-                title = item;
-            }
-        }
+        QQuickItem* title = this->title(name);
         ASSERT_NE(title, nullptr) << name;
         const QPointF centre = title->mapToScene(QPointF(title->width() / 2, title->height() / 2));
         QTest::mouseClick(controlPanel(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
@@ -283,6 +289,29 @@ TEST_F(MenuViewsTest, AMenuClosedWithEscapeOpensAgainOnTheNextClickOnItsTitle)
         open(name);
         close(name);
     }
+}
+
+// A menu opened by its key and closed with Escape lets go of its title: nothing stays highlighted in the bar, and the
+// keys are not left with the title.
+TEST_F(MenuViewsTest, EscapeLeavesNoTitleHighlighted)
+{
+    for (const auto& [key, name] : {std::pair{Qt::Key_G, "gameMenu"}, std::pair{Qt::Key_F, "fileMenu"}}) {
+        SCOPED_TRACE(name);
+        QQuickItem* bar = title(name);
+        ASSERT_NE(bar, nullptr);
+        QTest::keyClick(controlPanel(), key, Qt::AltModifier);
+        settle();
+        ASSERT_TRUE(menu(name)->property("opened").toBool());
+        EXPECT_TRUE(bar->property("highlighted").toBool()) << "the open menu's title is highlighted";
+        QTest::keyClick(controlPanel(), Qt::Key_Escape);
+        settle();
+        EXPECT_FALSE(menu(name)->property("opened").toBool());
+        EXPECT_FALSE(bar->property("highlighted").toBool()) << "Escape leaves no highlight on the title";
+        EXPECT_FALSE(bar->hasActiveFocus());
+        screenshot(controlPanel(), QStringLiteral("menu-bar-after-escape"));
+    }
+    open("gameMenu");
+    close("gameMenu");
 }
 
 // Quit while a question is open asks first; Cancel and Escape keep the game, the dialog's Quit ends the application.

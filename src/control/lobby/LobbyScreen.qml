@@ -30,6 +30,43 @@ Item {
 
     Component.onCompleted: lobby.appear()
 
+    // Admit and Reject take their row away, and the focus with it. Pressed from the keyboard, the focus goes to the
+    // same button of the row that takes the place, else of the list's first row, else to the admitted list, so that
+    // it stays in the lists rather than falling to the window's first control.
+    property var keyedDecision: null
+    function decideByKey(button, index, decide) {
+        const keyed = button.activeFocus;
+        decide();
+        if (!keyed)
+            return;
+        screen.keyedDecision = {
+            index: index,
+            button: button.objectName,
+            row: button.parent
+        };
+        Qt.callLater(screen.placeDecisionFocus);
+    }
+    function placeDecisionFocus() {
+        const wanted = screen.keyedDecision;
+        // The row may go on a later turn, when the student service has told the list.
+        if (!wanted || waitingPane.view.itemAtIndex(wanted.index) === wanted.row)
+            return;
+        screen.keyedDecision = null;
+        for (const pane of [waitingPane, admittedPane]) {
+            const view = pane.view;
+            view.forceLayout();
+            if (view.count === 0)
+                continue;
+            const row = view.itemAtIndex(pane === waitingPane && wanted.index < view.count ? wanted.index : 0);
+            const target = row ? row.keyTarget(wanted.button) : null;
+            if (target) {
+                target.forceActiveFocus(Qt.TabFocusReason);
+                return;
+            }
+        }
+        screen.forceActiveFocus();
+    }
+
     // Return starts the game while Start is enabled.
     Shortcut {
         sequences: ["Return", "Enter"]
@@ -119,6 +156,7 @@ Item {
         property string emptyText: ""
         property alias model: list.model
         property alias delegate: list.delegate
+        readonly property alias view: list
         spacing: 0
 
         Rectangle {
@@ -340,6 +378,7 @@ Item {
             orientation: Qt.Horizontal
 
             Pane {
+                id: waitingPane
                 objectName: "waitingPane"
                 SplitView.minimumWidth: 280
                 SplitView.preferredWidth: 320
@@ -351,6 +390,7 @@ Item {
                 model: lobby.pendingRows
                 delegate: RowLayout {
                     id: waiting
+                    required property int index
                     required property string studentId
                     required property string name
                     required property string initial
@@ -361,6 +401,10 @@ Item {
                     objectName: "waitingRow"
                     width: ListView.view.width
                     spacing: 10
+
+                    function keyTarget(button) {
+                        return button === "rejectButton" ? rejectButton : admitButton;
+                    }
 
                     Item { implicitWidth: 0 }
                     Avatar {
@@ -421,23 +465,27 @@ Item {
                         }
                     }
                     SymbolButton {
+                        id: rejectButton
                         objectName: "rejectButton"
                         glyph: "✕"
                         tint: Theme.alpha(Theme.red, 0.7)
                         tip: "Reject " + waiting.name
-                        onClicked: lobby.reject(waiting.studentId)
+                        onClicked: screen.decideByKey(rejectButton, waiting.index,
+                                                      () => lobby.reject(waiting.studentId))
                     }
                     SymbolButton {
+                        id: admitButton
                         objectName: "admitButton"
                         glyph: "✓"
                         tint: Theme.green
                         tip: "Admit " + waiting.name
-                        onClicked: lobby.admit(waiting.studentId)
+                        onClicked: screen.decideByKey(admitButton, waiting.index, () => lobby.admit(waiting.studentId))
                     }
                 }
             }
 
             Pane {
+                id: admittedPane
                 objectName: "admittedPane"
                 SplitView.fillWidth: true
                 title: "In Game"
@@ -456,6 +504,11 @@ Item {
                     objectName: "admittedRow"
                     width: ListView.view.width
                     spacing: 10
+
+                    // Its first control, for the focus coming from a waiting row that went.
+                    function keyTarget() {
+                        return picker.visible ? picker : removeButton;
+                    }
 
                     Item { implicitWidth: 0 }
                     Avatar {
@@ -518,6 +571,7 @@ Item {
                         onActivated: index => lobby.changeTeam(admitted.studentId, lobby.teamNames[index])
                     }
                     SymbolButton {
+                        id: removeButton
                         objectName: "removeButton"
                         glyph: "⊗"
                         glyphSize: 14
@@ -528,6 +582,14 @@ Item {
                     Item { implicitWidth: 0 }
                 }
             }
+        }
+    }
+
+    Connections {
+        target: waitingPane.view
+        function onCountChanged() {
+            if (screen.keyedDecision)
+                Qt.callLater(screen.placeDecisionFocus);
         }
     }
 

@@ -190,5 +190,42 @@ TEST_F(LobbyKeysViewTest, AdmitRejectRemoveLockAndStartWithTheKeyboardAlone)
     EXPECT_TRUE(typesWithoutTicks(annPage->settle()).contains(QStringLiteral("question")));
 }
 
+// A row admitted or rejected by keys goes away with the focus on it: the focus goes to the same button of the next
+// row, else of the list's first row, else to the admitted list, and never to the window's toolbar.
+TEST_F(LobbyKeysViewTest, TheFocusStaysInTheListsAfterAdmitAndReject)
+{
+    ASSERT_NO_FATAL_FAILURE(showLobby());
+    for (const char* name : {"Ann", "Bo", "Cy"}) {
+        waitingStudent(QLatin1String(name));
+    }
+    ASSERT_TRUE(waitUntil([this] { return waitingControl(QStringLiteral("Cy"), "admitButton") != nullptr; }));
+    const auto focusedOn = [this](const char* name, const char* button) {
+        QQuickItem* focused = harness.window()->activeFocusItem();
+        return focused && focused == waitingControl(QLatin1String(name), button) &&
+               focused->property("visualFocus").toBool();
+    };
+
+    ASSERT_TRUE(tabTo(waitingControl(QStringLiteral("Bo"), "rejectButton")));
+    press(Qt::Key_Space);
+    ASSERT_EQ(names(network->pendingStudents()), QStringList({"Ann", "Cy"}));
+    EXPECT_TRUE(waitUntil([&] { return focusedOn("Cy", "rejectButton"); })) << "the next row's Reject";
+
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(focusedOn("Cy", "admitButton"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(names(network->pendingStudents()), QStringList({"Ann"}));
+    EXPECT_TRUE(waitUntil([&] { return focusedOn("Ann", "admitButton"); })) << "no next row: the first row's Admit";
+
+    press(Qt::Key_Space);
+    ASSERT_TRUE(network->pendingStudents().isEmpty());
+    QQuickItem* remove = nullptr;
+    EXPECT_TRUE(waitUntil([&] {
+        remove = harness.window()->activeFocusItem();
+        return remove && remove->objectName() == QStringLiteral("removeButton");
+    })) << "an empty waiting list hands the focus to the admitted list";
+    EXPECT_TRUE(remove && remove->property("visualFocus").toBool());
+    harness.screenshot(QStringLiteral("lobby-keys-focus-after-admit"));
+}
+
 } // namespace
 } // namespace tallyhoop::test

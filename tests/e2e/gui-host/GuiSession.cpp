@@ -192,6 +192,9 @@ GuiSession::Reply GuiSession::run(const QString& command, const QString& rest)
     if (command == QStringLiteral("type")) {
         return type(rest);
     }
+    if (command == QStringLiteral("keys")) {
+        return typeHere(rest);
+    }
     if (command == QStringLiteral("wait")) {
         return wait(rest);
     }
@@ -331,6 +334,15 @@ GuiSession::Reply GuiSession::type(const QString& rest)
                            .arg(pathText, focus ? focus->objectName() + u' ' +
                                                       QString::fromLatin1(focus->metaObject()->className())
                                                 : QStringLiteral("nothing")));
+    }
+    return typeHere(text);
+}
+
+GuiSession::Reply GuiSession::typeHere(const QString& text)
+{
+    QWindow* window = QGuiApplication::focusWindow();
+    if (!window) {
+        return failure(QStringLiteral("no window has the focus"));
     }
     // One key press per character, carrying the character as its text, as a keyboard would send it; a character
     // outside ASCII (a surrogate pair stays whole) has no key of its own.

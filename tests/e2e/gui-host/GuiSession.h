@@ -47,6 +47,8 @@ private:
     Reply click(const QString& rest);
     Reply key(const QString& rest);
     Reply type(const QString& rest);
+    // Types `text` key by key into whatever has the keyboard, clicking nothing.
+    Reply typeHere(const QString& text);
     Reply wait(const QString& rest);
     Reply read(const QString& rest);
     Reply screenshot(const QString& rest);

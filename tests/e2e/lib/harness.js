@@ -234,6 +234,8 @@ class GuiHost extends Host {
   click(item, modifiers = "") { return this.cmd(`click ${item}${modifiers ? ` ${modifiers}` : ""}`); }
   key(sequence, window = "control") { return this.cmd(`key ${sequence} ${window}`); }
   type(item, text) { return this.cmd(`type ${item} ${text}`); }
+  // Types into whatever has the keyboard, clicking nothing.
+  keys(text) { return this.cmd(`keys ${text}`); }
   open(file) { return this.cmd(`open ${file}`); }
 
   // Waits in the host until the item's property reads `value` ("exists" reads whether the item is there at all).
