@@ -26,9 +26,9 @@ class DeckLibraryViewTest : public LibraryViewFixture
 protected:
     QQuickItem* loadView(LibraryServices* with = nullptr)
     {
-        QQuickItem* root = harness.load(QStringLiteral("Tallyhoop.Editor"), QStringLiteral("DeckLibraryView"),
-                                        {{QStringLiteral("services"), QVariant::fromValue(with ? with : services.get())}},
-                                        QSize(1000, 660));
+        QQuickItem* root = harness.load(
+            QStringLiteral("Tallyhoop.Editor"), QStringLiteral("DeckLibraryView"),
+            {{QStringLiteral("services"), QVariant::fromValue(with ? with : services.get())}}, QSize(1000, 660));
         model = qobject_cast<DeckLibraryModel*>(harness.findObject(QStringLiteral("deckLibraryModel")));
         EXPECT_NE(model, nullptr);
         return root;
@@ -49,8 +49,8 @@ protected:
         Deck quiz = deckOf(QStringLiteral("Quiz 1"), 12, QStringLiteral("Geography"));
         saveDeck(quiz);
         saveDeck(deckOf(QStringLiteral("Cells <i>and</i> more"), 3, QStringLiteral("<b>Biology</b>")));
-        saveDeck(deckOf(QStringLiteral("The Water Cycle: Evaporation, Condensation, Precipitation and Collection"),
-                        30, QStringLiteral("Earth Science for the Whole Seventh Grade Class")));
+        saveDeck(deckOf(QStringLiteral("The Water Cycle: Evaporation, Condensation, Precipitation and Collection"), 30,
+                        QStringLiteral("Earth Science for the Whole Seventh Grade Class")));
         saveDeck(deckOf(QStringLiteral("Fractions"), 1));
         saveDeck(deckOf(QStringLiteral("Times Tables"), 8, QStringLiteral("Math")));
     }
@@ -404,8 +404,7 @@ protected:
           generator({.scheduler = scheduler, .settings = settings}),
           draftingServices(LibraryServices::Parts{
               .library = *library, .game = game, .scheduler = scheduler, .generator = &generator})
-    {
-    }
+    {}
 
     // Opens the New Deck menu and tells whether it offers drafting from a topic.
     bool newDeckMenuOffersDrafting(const QString& screenshot)
@@ -462,6 +461,32 @@ TEST_F(DeckLibraryDraftingViewTest, NewDeckMenuOffersDraftingOnlyWhileTheModelCa
     harness.screenshot(QStringLiteral("library-paste-sheet"));
     QTest::keyClick(harness.window(), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return model->activeSheet().isEmpty(); }));
+}
+
+// A model started after the screen appeared is offered the next time the New Deck menu opens, without leaving the
+// screen: opening the menu asks the model again.
+TEST_F(DeckLibraryDraftingViewTest, AModelStartedLaterIsOfferedWhenTheMenuOpens)
+{
+    addLibraryDecks();
+    languageModel.answerModels({{503, QByteArray()}});
+    QSignalSpy looked(&generator, &DeckGenerator::availabilityChanged);
+    ASSERT_NE(loadView(&draftingServices), nullptr);
+    ASSERT_TRUE(waitFor([&] { return looked.size() > 0; }));
+    EXPECT_FALSE(newDeckMenuOffersDrafting(QStringLiteral("library-new-deck-menu-model-loading")));
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("newDeckMenu")); }));
+
+    languageModel.listModels({QStringLiteral("llama3.2")});
+    const std::size_t asked = languageModel.modelRequests().size();
+    harness.click(harness.find(QStringLiteral("library.newDeckMenu")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("newDeckMenu")); }));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("library.newDeck.generate")); }))
+        << "the open menu gains the entry once the model answers";
+    EXPECT_EQ(languageModel.modelRequests().size(), asked + 1);
+    EXPECT_TRUE(shows(QStringLiteral("library.newDeck.draftDivider")));
+    harness.screenshot(QStringLiteral("library-new-deck-menu-model-started-later"));
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("newDeckMenu")); }));
 }
 
 } // namespace
