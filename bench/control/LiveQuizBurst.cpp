@@ -84,7 +84,7 @@ Burst playOneQuestion(const Options& options, Shown shown, Settings& settings)
     network->setGameManager(&game);
     DisplayPreferences preferences(settings, scheduler, {});
     QNetworkAccessManager http;
-    RatingService ratings(settings, http,
+    RatingService ratings(settings, http, scheduler,
                           CloudAddress{QUrl(QStringLiteral("https://127.0.0.1:9")), QStringLiteral("127.0.0.1")},
                           QStringLiteral("1.0"), QStringLiteral("1"));
     DeckManager library(scheduler, {}, DeckManager::BuiltInContent{});

@@ -31,7 +31,8 @@ AppServices makeAppServices(Settings& settings, MainScheduler& scheduler, QNetwo
     if (sources.followDesktopMotion) {
         services.motion->followDesktop();
     }
-    services.ratings = std::make_shared<RatingService>(settings, network, cloud, appVersion(), systemMajorVersion());
+    services.ratings =
+        std::make_shared<RatingService>(settings, network, scheduler, cloud, appVersion(), systemMajorVersion());
     services.preferences = std::make_unique<DisplayPreferences>(settings, scheduler, services.sounds);
     std::unique_ptr<Updater> updater;
     if (updateFeed.isEmpty()) {

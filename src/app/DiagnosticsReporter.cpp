@@ -1,6 +1,8 @@
 #include "app/DiagnosticsReporter.h"
 
 #include "support/Log.h"
+#include "support/OutsideText.h"
+#include "support/ReplyLimits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -49,8 +51,9 @@ QByteArray body(const DiagnosticsReport& report, const QList<QByteArray>& payloa
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-void send(QNetworkAccessManager& network, const CloudEndpoint& endpoint, const DiagnosticsReport& report,
-          const QList<QByteArray>& payloads, int omitted, Done done, const std::optional<QUrl>& address)
+void send(QNetworkAccessManager& network, MainScheduler& scheduler, const CloudEndpoint& endpoint,
+          const DiagnosticsReport& report, const QList<QByteArray>& payloads, int omitted, Done done,
+          const std::optional<QUrl>& address)
 {
     QUrl target;
     if (address) {
@@ -65,15 +68,26 @@ void send(QNetworkAccessManager& network, const CloudEndpoint& endpoint, const D
     }
     QNetworkRequest request(target);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setTransferTimeout(kTimeoutMilliseconds);
     if (!endpoint.extraAuthorities.isEmpty()) {
         QSslConfiguration tls = request.sslConfiguration();
         tls.addCaCertificates(endpoint.extraAuthorities);
         request.setSslConfiguration(tls);
     }
     QNetworkReply* reply = network.post(request, body(report, payloads, omitted));
+    limitReply(*reply, scheduler, {.deadline = kTimeout, .maxBytes = kMaxServiceReplyBytes});
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
         reply->deleteLater();
+        switch (replyCutOff(*reply)) {
+        case ReplyCutOff::deadline:
+            done(ReportError{ReportError::Kind::transport, 0,
+                             QStringLiteral("the server didn't answer within %1 seconds").arg(kTimeout.count())});
+            return;
+        case ReplyCutOff::tooLarge:
+            done(ReportError{ReportError::Kind::transport, 0, QStringLiteral("the server's answer was too large")});
+            return;
+        case ReplyCutOff::none:
+            break;
+        }
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!statusAttribute.isValid() && reply->error() != QNetworkReply::NoError) {
             done(ReportError{ReportError::Kind::transport, 0, reply->errorString()});
@@ -84,7 +98,11 @@ void send(QNetworkAccessManager& network, const CloudEndpoint& endpoint, const D
         const QJsonObject object = document.isObject() ? document.object() : QJsonObject();
         if (status != 200) {
             const QJsonValue error = object.value(QStringLiteral("error"));
-            done(ReportError{ReportError::Kind::http, status, error.isString() ? error.toString() : QString()});
+            if (error.isString() && !error.toString().isEmpty()) {
+                qCInfo(Log::app, "problem report refused — %s", qUtf8Printable(error.toString()));
+            }
+            done(ReportError{ReportError::Kind::http, status,
+                             error.isString() ? shownOutsideText(error.toString()) : QString()});
             return;
         }
         const QJsonValue id = object.value(QStringLiteral("id"));

@@ -2,6 +2,7 @@
 
 #include "app/DiagnosticsReport.h"
 #include "cloud/CloudOrigin.h"
+#include "support/MainScheduler.h"
 
 #include <QByteArray>
 #include <QList>
@@ -23,7 +24,8 @@ struct ReportError
     {
         http,        // any status but 200; -1 when the answer was not HTTP
         badResponse, // 200 without a JSON object carrying a string "id"
-        transport    // no connection, a time-out, a TLS failure: the network's own description
+        transport    // no connection, a TLS failure: the network's own description; past the deadline or the size
+                     // limit: ours
     };
     Kind kind = Kind::badResponse;
     int status = 0;
@@ -37,7 +39,8 @@ struct ReportError
 // payloads for a later attempt.
 namespace DiagnosticsReporter {
 
-inline constexpr int kTimeoutMilliseconds = 20000;
+// The whole transfer, from sending the report to the answer's last byte.
+inline constexpr std::chrono::seconds kTimeout{20};
 inline constexpr char kPath[] = "/api/diagnostics";
 
 using Result = std::variant<QString, ReportError>;
@@ -48,9 +51,11 @@ using Done = std::function<void(const Result& result)>;
 QByteArray body(const DiagnosticsReport& report, const QList<QByteArray>& payloads, int omitted);
 
 // Posts to `address` when given, else to the endpoint's origin with kPath, trusting the endpoint's extra
-// authorities besides the system's. `done` runs on the main thread. Main thread only.
-void send(QNetworkAccessManager& network, const CloudEndpoint& endpoint, const DiagnosticsReport& report,
-          const QList<QByteArray>& payloads, int omitted, Done done, const std::optional<QUrl>& address = {});
+// authorities besides the system's; the deadline is timed by `scheduler`. `done` runs on the main thread. Main thread
+// only.
+void send(QNetworkAccessManager& network, MainScheduler& scheduler, const CloudEndpoint& endpoint,
+          const DiagnosticsReport& report, const QList<QByteArray>& payloads, int omitted, Done done,
+          const std::optional<QUrl>& address = {});
 
 } // namespace DiagnosticsReporter
 

@@ -1,6 +1,7 @@
 #include "app/FeedUpdater.h"
 
 #include "support/Log.h"
+#include "support/ReplyLimits.h"
 
 #include <QDesktopServices>
 #include <QJsonDocument>
@@ -135,10 +136,22 @@ void FeedUpdater::check(UpdateCheckKind kind)
     }
     setChecking(true);
     QNetworkRequest request(m_feed);
-    request.setTransferTimeout(kTimeoutMilliseconds);
     QNetworkReply* reply = m_network.get(request);
+    limitReply(*reply, m_scheduler, {.deadline = kTimeout, .maxBytes = kMaxServiceReplyBytes});
     connect(reply, &QNetworkReply::finished, this, [this, reply, kind] {
         reply->deleteLater();
+        switch (replyCutOff(*reply)) {
+        case ReplyCutOff::deadline:
+            finish(kind, {UpdateCheckOutcome::Result::failed,
+                          {},
+                          QStringLiteral("the update feed didn't answer within %1 seconds").arg(kTimeout.count())});
+            return;
+        case ReplyCutOff::tooLarge:
+            finish(kind, {UpdateCheckOutcome::Result::failed, {}, QStringLiteral("the update feed is too large")});
+            return;
+        case ReplyCutOff::none:
+            break;
+        }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (reply->error() != QNetworkReply::NoError && !status.isValid()) {
             finish(kind, {UpdateCheckOutcome::Result::failed, {}, reply->errorString()});

@@ -43,7 +43,8 @@ class FeedUpdater : public Updater
 public:
     static constexpr std::chrono::minutes kFirstCheckDelay{5};
     static constexpr std::chrono::hours kCheckInterval{24};
-    static constexpr int kTimeoutMilliseconds = 60000;
+    // The whole check, from the request to the feed's last byte.
+    static constexpr std::chrono::seconds kTimeout{60};
 
     FeedUpdater(QNetworkAccessManager& network, MainScheduler& scheduler, QUrl feed, QString currentVersion,
                 UrlOpener opener = desktopUrlOpener(), QObject* parent = nullptr);

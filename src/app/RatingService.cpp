@@ -4,6 +4,8 @@
 #include "cloud/Keychain.h"
 #include "support/AutomatedRun.h"
 #include "support/Log.h"
+#include "support/OutsideText.h"
+#include "support/ReplyLimits.h"
 #include "support/SaturatingMath.h"
 #include "support/Settings.h"
 
@@ -25,9 +27,13 @@ namespace {
 const QString kInstallPath = QStringLiteral("/api/install");
 const QString kRatingsPath = QStringLiteral("/api/ratings");
 
-// The HTTP status of a finished reply; nothing when the transfer failed before a status arrived.
+// The HTTP status of a finished reply; nothing when the transfer failed before a status arrived, or was cut off by its
+// limits (whatever status came first, the answer is incomplete).
 std::optional<int> httpStatus(const QNetworkReply& reply)
 {
+    if (replyCutOff(reply) != ReplyCutOff::none) {
+        return std::nullopt;
+    }
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         return std::nullopt;
@@ -40,7 +46,8 @@ QString httpErrorMessage(const QByteArray& body)
     const QJsonDocument document = QJsonDocument::fromJson(body);
     const QJsonValue error = document.isObject() ? document.object().value(QStringLiteral("error")) : QJsonValue();
     if (error.isString()) {
-        return error.toString();
+        qCInfo(Log::app, "rating refused — %s", qUtf8Printable(error.toString()));
+        return shownOutsideText(error.toString());
     }
     return QStringLiteral("Something went wrong sending your rating.");
 }
@@ -52,9 +59,9 @@ RatingSubmitError RatingSubmitError::offline(const QString& cloudHost)
     return {Kind::offline, 0, QStringLiteral("Couldn't reach %1. Your rating wasn't sent.").arg(cloudHost)};
 }
 
-RatingService::RatingService(Settings& settings, QNetworkAccessManager& network, CloudAddress cloud, QString appVersion,
-                             QString systemVersion, QObject* parent)
-    : QObject(parent), m_settings(settings), m_network(network), m_cloud(std::move(cloud)),
+RatingService::RatingService(Settings& settings, QNetworkAccessManager& network, MainScheduler& scheduler,
+                             CloudAddress cloud, QString appVersion, QString systemVersion, QObject* parent)
+    : QObject(parent), m_settings(settings), m_network(network), m_scheduler(scheduler), m_cloud(std::move(cloud)),
       m_appVersion(std::move(appVersion)), m_systemVersion(std::move(systemVersion))
 {}
 
@@ -92,13 +99,14 @@ QNetworkReply* RatingService::post(const QString& path, const QByteArray& body)
     }
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setTransferTimeout(kTimeoutMilliseconds);
     if (!m_cloud.extraAuthorities.isEmpty()) {
         QSslConfiguration tls = request.sslConfiguration();
         tls.addCaCertificates(m_cloud.extraAuthorities);
         request.setSslConfiguration(tls);
     }
-    return m_network.post(request, body);
+    QNetworkReply* reply = m_network.post(request, body);
+    limitReply(*reply, m_scheduler, {.deadline = kTimeout, .maxBytes = kMaxServiceReplyBytes});
+    return reply;
 }
 
 void RatingService::registerInstall(bool force, std::function<void()> done)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/RatingRecorder.h"
+#include "support/MainScheduler.h"
 
 #include <QList>
 #include <QObject>
@@ -54,14 +55,16 @@ class RatingService : public QObject, public RatingRecorder
     Q_OBJECT
 
 public:
-    static constexpr int kTimeoutMilliseconds = 60000;
+    // Each request's whole transfer, from sending it to the answer's last byte.
+    static constexpr std::chrono::seconds kTimeout{60};
     static constexpr char kInstallIdKey[] = "rating.installId";
 
     using SubmitDone = std::function<void(std::optional<RatingSubmitError>)>;
 
     // `appVersion` and `systemVersion` are what the requests report ("macos" is the system's major version).
-    RatingService(Settings& settings, QNetworkAccessManager& network, CloudAddress cloud, QString appVersion,
-                  QString systemVersion, QObject* parent = nullptr);
+    // `scheduler` times the requests' deadlines.
+    RatingService(Settings& settings, QNetworkAccessManager& network, MainScheduler& scheduler, CloudAddress cloud,
+                  QString appVersion, QString systemVersion, QObject* parent = nullptr);
 
     const QString& appVersion() const { return m_appVersion; }
     // The anonymous installation id: read from the keychain or made and stored there once, then kept for the rest
@@ -94,6 +97,7 @@ private:
 
     Settings& m_settings;
     QNetworkAccessManager& m_network;
+    MainScheduler& m_scheduler;
     CloudAddress m_cloud;
     QString m_appVersion;
     QString m_systemVersion;

@@ -155,7 +155,8 @@ void TallyhoopApp::installServices()
     m_managers->students()->setRelay(m_cloudRelay);
     m_managers->game().setRelayStatus(m_managers->students()->relay());
 
-    m_accountTransport = std::make_unique<NetworkAccountTransport>(m_network, m_environment.cloud);
+    m_accountTransport =
+        std::make_unique<NetworkAccountTransport>(m_network, m_environment.scheduler, m_environment.cloud);
     const bool startSignedOut =
         m_environment.uiTesting && QCoreApplication::arguments().contains(QStringLiteral("-TallyhoopStartSignedOut"));
     m_account = std::make_unique<AccountManager>(AccountManager::Parts{.scheduler = m_environment.scheduler,

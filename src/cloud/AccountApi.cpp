@@ -1,5 +1,7 @@
 #include "cloud/AccountApi.h"
 
+#include "support/ReplyLimits.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -43,9 +45,9 @@ QByteArray AccountRequest::header(const QByteArray& name) const
     return {};
 }
 
-NetworkAccountTransport::NetworkAccountTransport(QNetworkAccessManager& network, CloudEndpoint endpoint,
-                                                 QObject* parent)
-    : QObject(parent), m_network(network), m_endpoint(std::move(endpoint))
+NetworkAccountTransport::NetworkAccountTransport(QNetworkAccessManager& network, MainScheduler& scheduler,
+                                                 CloudEndpoint endpoint, QObject* parent)
+    : QObject(parent), m_network(network), m_scheduler(scheduler), m_endpoint(std::move(endpoint))
 {}
 
 void NetworkAccountTransport::send(const AccountRequest& request, Done done)
@@ -61,7 +63,6 @@ void NetworkAccountTransport::send(const AccountRequest& request, Done done)
     for (const auto& [name, value] : request.headers) {
         outgoing.setRawHeader(name, value);
     }
-    outgoing.setTransferTimeout(int(request.timeout.count()));
     outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     if (!m_endpoint.extraAuthorities.isEmpty()) {
         QSslConfiguration tls = outgoing.sslConfiguration();
@@ -71,8 +72,14 @@ void NetworkAccountTransport::send(const AccountRequest& request, Done done)
     // A body-less POST goes without an upload device, so no content type is made up for it.
     QNetworkReply* reply = request.body ? m_network.sendCustomRequest(outgoing, request.method, *request.body)
                                         : m_network.sendCustomRequest(outgoing, request.method);
+    limitReply(*reply, m_scheduler, {.deadline = request.timeout, .maxBytes = kMaxServiceReplyBytes});
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
+        if (replyCutOff(*reply) != ReplyCutOff::none) {
+            // Whatever status came before the cut, the answer is incomplete: no answer at all.
+            done({.transportFailed = true});
+            return;
+        }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid()) {
             // No status: either the transfer failed, or something answered that was not HTTP.

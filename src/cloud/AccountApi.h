@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud/CloudOrigin.h"
+#include "support/MainScheduler.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -52,18 +53,21 @@ public:
 
 // HTTPS to the cloud endpoint with Qt's network manager: certificate checks always on (the endpoint's extra
 // authority trusted beside the system's), redirects followed only within the same origin so a bearer token never
-// leaves it, and the request's time-out as the transfer time-out. Main thread only.
+// leaves it, the request's time-out as the deadline of the whole transfer (timed by `scheduler`) and the answer
+// held to kMaxServiceReplyBytes; a request cut off by either ends as a transport failure. Main thread only.
 class NetworkAccountTransport : public QObject, public AccountTransport
 {
     Q_OBJECT
 
 public:
-    NetworkAccountTransport(QNetworkAccessManager& network, CloudEndpoint endpoint, QObject* parent = nullptr);
+    NetworkAccountTransport(QNetworkAccessManager& network, MainScheduler& scheduler, CloudEndpoint endpoint,
+                            QObject* parent = nullptr);
 
     void send(const AccountRequest& request, Done done) override;
 
 private:
     QNetworkAccessManager& m_network;
+    MainScheduler& m_scheduler;
     const CloudEndpoint m_endpoint;
 };
 

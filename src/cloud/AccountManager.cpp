@@ -2,6 +2,7 @@
 
 #include "cloud/Keychain.h"
 #include "support/Log.h"
+#include "support/OutsideText.h"
 #include "support/Settings.h"
 
 #include <QCryptographicHash>
@@ -20,6 +21,17 @@ QString sessionTokenKey()
 QByteArray fingerprint(const QString& token)
 {
     return QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256);
+}
+
+// The service's own "error" text made fit for the Settings tab, whole in the log; `fallback` when it gave none.
+QString serviceError(const AccountResponse& response, const char* endpoint, const QString& fallback)
+{
+    const std::optional<QString> given = account_api::errorMessage(response.body);
+    if (!given) {
+        return fallback;
+    }
+    qCInfo(Log::account, "%s — the service answered %d: %s", endpoint, response.status, qUtf8Printable(*given));
+    return shownOutsideText(*given);
 }
 
 } // namespace
@@ -81,8 +93,7 @@ void AccountManager::requestCode(const QString& typedEmail, Done done)
                 self->setState(SignInState::codeRequested, email);
                 self->startCodeWait();
             } else {
-                self->setLastError(
-                    account_api::errorMessage(response.body).value_or(QString::fromUtf8(kSendFailedMessage)));
+                self->setLastError(serviceError(response, "request", QString::fromUtf8(kSendFailedMessage)));
             }
             self->setBusy(false);
             if (done) {
@@ -124,55 +135,55 @@ void AccountManager::verifyCode(const QString& typedCode, Done done)
     setBusy(true);
     setLastError({});
     QPointer<AccountManager> self(this);
-    m_parts.transport.send(
-        account_api::postJSON(QString::fromLatin1(account_api::kVerifyPath),
-                              {{QStringLiteral("email"), email}, {QStringLiteral("code"), code}}),
-        [self, email, done = std::move(done)](AccountResponse response) mutable {
-            if (!self) {
-                return;
-            }
-            const auto finish = [self, &done] {
-                self->setBusy(false);
-                if (done) {
-                    done();
-                }
-            };
-            if (response.transportFailed) {
-                self->setLastError(QString::fromUtf8(kUnreachableMessage));
-                finish();
-                return;
-            }
-            const std::optional<account_api::VerifyReply> reply =
-                response.status == 200 ? account_api::readVerifyReply(response.body) : std::nullopt;
-            if (!reply) {
-                self->setLastError(
-                    account_api::errorMessage(response.body).value_or(QString::fromUtf8(kWrongCodeMessage)));
-                finish();
-                return;
-            }
-            // A sign-in whose token cannot be kept would look signed in while nothing could use it; there is no
-            // other place the token may go, so the teacher stays at the code step and is told why.
-            if (!keychainWrite(sessionTokenKey(), reply->token)) {
-                self->setLastError(QString::fromUtf8(kKeyringWriteMessage));
-                finish();
-                return;
-            }
-            self->m_parts.settings.write(setting::cloudEmail, email);
-            self->stopCodeWait();
-            if (reply->account) {
-                self->applyMe(*reply->account);
-            }
-            self->setState(SignInState::signedIn, email);
-            self->refresh([self, done = std::move(done)] {
-                if (!self) {
-                    return;
-                }
-                self->setBusy(false);
-                if (done) {
-                    done();
-                }
-            });
-        });
+    m_parts.transport.send(account_api::postJSON(QString::fromLatin1(account_api::kVerifyPath),
+                                                 {{QStringLiteral("email"), email}, {QStringLiteral("code"), code}}),
+                           [self, email, done = std::move(done)](AccountResponse response) mutable {
+                               if (!self) {
+                                   return;
+                               }
+                               const auto finish = [self, &done] {
+                                   self->setBusy(false);
+                                   if (done) {
+                                       done();
+                                   }
+                               };
+                               if (response.transportFailed) {
+                                   self->setLastError(QString::fromUtf8(kUnreachableMessage));
+                                   finish();
+                                   return;
+                               }
+                               const std::optional<account_api::VerifyReply> reply =
+                                   response.status == 200 ? account_api::readVerifyReply(response.body) : std::nullopt;
+                               if (!reply) {
+                                   self->setLastError(
+                                       serviceError(response, "verify", QString::fromUtf8(kWrongCodeMessage)));
+                                   finish();
+                                   return;
+                               }
+                               // A sign-in whose token cannot be kept would look signed in while nothing could use it;
+                               // there is no other place the token may go, so the teacher stays at the code step and is
+                               // told why.
+                               if (!keychainWrite(sessionTokenKey(), reply->token)) {
+                                   self->setLastError(QString::fromUtf8(kKeyringWriteMessage));
+                                   finish();
+                                   return;
+                               }
+                               self->m_parts.settings.write(setting::cloudEmail, email);
+                               self->stopCodeWait();
+                               if (reply->account) {
+                                   self->applyMe(*reply->account);
+                               }
+                               self->setState(SignInState::signedIn, email);
+                               self->refresh([self, done = std::move(done)] {
+                                   if (!self) {
+                                       return;
+                                   }
+                                   self->setBusy(false);
+                                   if (done) {
+                                       done();
+                                   }
+                               });
+                           });
 }
 
 void AccountManager::refresh(Done done)

@@ -181,7 +181,7 @@ void DeckLibraryModel::setSheet(std::optional<Sheet> sheet)
             connect(m_paste, &PasteImportModel::dismissed, this, &DeckLibraryModel::closeSheet);
         } else if (m_generator) {
             // Takes the availability as it stands now and holds it while shown.
-            m_generate = new GenerateDeckModel(*m_generator, this);
+            m_generate = new GenerateDeckModel(*m_generator, services()->scheduler(), this);
             connect(m_generate, &GenerateDeckModel::draftReady, this,
                     [this](const DeckImportCoordinator::Draft& draft) { showReview(draft); });
             connect(m_generate, &GenerateDeckModel::dismissed, this, &DeckLibraryModel::closeSheet);

@@ -110,6 +110,8 @@ Item {
                     menu: Menu {
                         objectName: "newDeckMenu"
                         y: parent ? parent.height : 0
+                        // A model started since the screen appeared is found while the menu is open.
+                        onAboutToShow: library.refreshAvailability()
                         PlainMenuItem {
                             objectName: "library.newDeck.blank"
                             text: "Blank Deck"

@@ -19,10 +19,15 @@ std::optional<QString> unlessEmpty(const QString& text)
 
 } // namespace
 
-GenerateDeckModel::GenerateDeckModel(DeckGenerator& generator, QObject* parent)
-    : QObject(parent), m_generator(generator), m_availability(generator.availability())
+GenerateDeckModel::GenerateDeckModel(DeckGenerator& generator, MainScheduler& scheduler, QObject* parent)
+    : QObject(parent), m_generator(generator), m_scheduler(scheduler), m_availability(generator.availability())
 {
     m_generator.refreshAvailability();
+}
+
+GenerateDeckModel::~GenerateDeckModel()
+{
+    m_tick.cancel();
 }
 
 GenerateDeckModel::State GenerateDeckModel::state() const
@@ -72,25 +77,48 @@ void GenerateDeckModel::draft()
     }
     publishField(*this, m_generationError, QString(), &GenerateDeckModel::generationErrorChanged);
     setGenerating(true);
+    m_draftingSince = m_scheduler.now();
+    publishField(*this, m_progressText, QStringLiteral("Writing questions…"), &GenerateDeckModel::progressTextChanged);
+    m_tick = m_scheduler.after(std::chrono::seconds(1), [this] { tick(); });
     const QString topic = trimmedText(m_topic);
-    m_generator.generate(topic, m_questionCount, unlessEmpty(m_gradeLevel), unlessEmpty(m_subject),
-                         [self = QPointer<GenerateDeckModel>(this), topic](DeckGenerator::Outcome outcome) {
-                             if (self) {
-                                 self->finish(std::move(outcome), topic);
-                             }
-                         });
+    m_drafting =
+        m_generator.generate(topic, m_questionCount, unlessEmpty(m_gradeLevel), unlessEmpty(m_subject),
+                             [self = QPointer<GenerateDeckModel>(this), topic](DeckGenerator::Outcome outcome) {
+                                 if (self) {
+                                     self->finish(std::move(outcome), topic);
+                                 }
+                             });
 }
 
 void GenerateDeckModel::cancel()
 {
     if (m_isGenerating) {
-        return;
+        m_generator.abandon(m_drafting);
+        stopWaiting();
+        setGenerating(false);
     }
     Q_EMIT dismissed();
 }
 
+void GenerateDeckModel::tick()
+{
+    const auto waited = std::chrono::duration_cast<std::chrono::seconds>(m_scheduler.now() - m_draftingSince);
+    publishField(*this, m_progressText, QStringLiteral("Writing questions… %1 s").arg(waited.count()),
+                 &GenerateDeckModel::progressTextChanged);
+    // The next tick comes when the next whole second is up, so the count never drifts behind the clock.
+    const auto next = m_draftingSince + waited + std::chrono::seconds(1);
+    m_tick = m_scheduler.after(next - m_scheduler.now(), [this] { tick(); });
+}
+
+void GenerateDeckModel::stopWaiting()
+{
+    m_tick.cancel();
+    publishField(*this, m_progressText, QString(), &GenerateDeckModel::progressTextChanged);
+}
+
 void GenerateDeckModel::finish(DeckGenerator::Outcome outcome, const QString& topic)
 {
+    stopWaiting();
     if (const auto* error = std::get_if<DeckGenerator::GenerationError>(&outcome)) {
         publishField(*this, m_generationError, error->message(), &GenerateDeckModel::generationErrorChanged);
         setGenerating(false);

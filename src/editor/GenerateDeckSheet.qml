@@ -272,8 +272,9 @@ ModalDialog {
                 Layout.preferredHeight: 20
             }
             Caption {
+                objectName: "generate.progressText"
                 visible: sheet.generate.isGenerating
-                text: "Writing questions…"
+                text: sheet.generate.progressText
             }
             Item {
                 Layout.fillWidth: true

@@ -2,6 +2,8 @@
 
 #include "model/TextRules.h"
 #include "support/Log.h"
+#include "support/OutsideText.h"
+#include "support/ReplyLimits.h"
 #include "support/Settings.h"
 
 #include <QHostAddress>
@@ -37,21 +39,10 @@ int httpStatus(const QNetworkReply& reply)
     return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
-// An answer that grows past the limit is cut off; the caller sees an aborted reply.
-void capReplySize(QNetworkReply* reply)
-{
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > DeckGenerator::kMaxReplyBytes) {
-            reply->setProperty("tooLarge", true);
-            reply->abort();
-        }
-    });
-}
-
-// The "message" of an OpenAI-style error answer ({"error": {"message": …}} or {"error": "…"}), cut short.
+// The "message" of an OpenAI-style error answer ({"error": {"message": …}} or {"error": "…"}), made fit to show; the
+// whole text goes to the log.
 QString errorMessageOf(const QByteArray& body)
 {
-    constexpr qsizetype kMaxShown = 200;
     try {
         const JsonValue value = JsonValue::parse(body);
         const JsonObjectReader reader(value);
@@ -62,7 +53,10 @@ QString errorMessageOf(const QByteArray& body)
         } else if (error && error->isObject()) {
             message = JsonObjectReader(*error).string(QStringLiteral("message")).value_or(QString());
         }
-        return leftGraphemes(trimmedText(message), kMaxShown);
+        if (!message.isEmpty()) {
+            qCInfo(Log::deck, "the local language model's error — %s", qUtf8Printable(message));
+        }
+        return shownOutsideText(message);
     } catch (const DecodingError&) {
         return {};
     }
@@ -187,6 +181,7 @@ struct DeckGenerator::Probe
 
 struct DeckGenerator::Drafting
 {
+    DraftingId id = 0;
     QPointer<QNetworkReply> reply;
     Completion done;
     qint64 count = 0;
@@ -335,7 +330,8 @@ void DeckGenerator::probe(std::function<void(const Availability&)> then)
     }
     QNetworkReply* reply = m_network.get(requestTo(endpointUrl(std::get<QUrl>(where), QStringLiteral("models"))));
     m_probe->reply = reply;
-    capReplySize(reply);
+    // The probe's and the drafting's own timers end them with their own texts; only the size is held here.
+    limitReply(*reply, m_parts.scheduler, {.deadline = std::nullopt, .maxBytes = kMaxReplyBytes});
     m_probe->timeout = m_parts.scheduler.after(m_parts.timeouts.probe, [this] {
         if (m_probe && m_probe->reply) {
             m_probe->timedOut = true;
@@ -349,7 +345,7 @@ void DeckGenerator::probe(std::function<void(const Availability&)> then)
         Availability found;
         if (m_probe->timedOut) {
             found = Availability::unknownBecause(QStringLiteral("no answer within ") + seconds(m_parts.timeouts.probe));
-        } else if (reply->property("tooLarge").toBool()) {
+        } else if (replyCutOff(*reply) == ReplyCutOff::tooLarge) {
             found = Availability::unknownBecause(QStringLiteral("its model list is too large"));
         } else if (status == kHttpServiceUnavailable) {
             found = Availability::Kind::modelNotReady;
@@ -386,25 +382,55 @@ void DeckGenerator::finishProbe(Availability availability, QString firstModel)
     }
 }
 
-void DeckGenerator::generate(const QString& topic, qint64 count, const std::optional<QString>& gradeLevel,
-                             const std::optional<QString>& subject, Completion done)
+DeckGenerator::DraftingId DeckGenerator::generate(const QString& topic, qint64 count,
+                                                  const std::optional<QString>& gradeLevel,
+                                                  const std::optional<QString>& subject, Completion done)
 {
+    const DraftingId id = ++m_lastId;
+    m_open.insert(id);
     if (isBlankText(topic)) {
-        m_parts.scheduler.post([self = QPointer<DeckGenerator>(this), done = std::move(done)] {
-            if (self) {
+        m_parts.scheduler.post([self = QPointer<DeckGenerator>(this), id, done = std::move(done)] {
+            if (self && self->m_open.erase(id) > 0) {
                 self->answer(done, GenerationError::emptyTopic());
             }
         });
-        return;
+        return id;
     }
     const qint64 clamped = std::clamp(count, kMinimumCount, kMaximumCount);
-    probe([this, topic, clamped, gradeLevel, subject, done = std::move(done)](const Availability& availability) {
+    probe([this, id, topic, clamped, gradeLevel, subject, done = std::move(done)](const Availability& availability) {
+        if (!m_open.contains(id)) {
+            return;
+        }
         if (!availability.isAvailable()) {
+            m_open.erase(id);
             answer(done, GenerationError::unavailable(availability));
             return;
         }
-        startDrafting(topic, clamped, gradeLevel, subject, done);
+        startDrafting(id, topic, clamped, gradeLevel, subject, done);
     });
+    return id;
+}
+
+void DeckGenerator::abandon(DraftingId id)
+{
+    if (m_open.erase(id) == 0) {
+        return;
+    }
+    qCInfo(Log::deck, "drafting abandoned");
+    const auto found =
+        std::find_if(m_draftings.begin(), m_draftings.end(), [id](const auto& drafting) { return drafting->id == id; });
+    if (found == m_draftings.end()) {
+        return; // still waiting for the probe, which now passes it by
+    }
+    std::unique_ptr<Drafting> drafting = std::move(*found);
+    m_draftings.erase(found);
+    drafting->connectTimeout.cancel();
+    drafting->answerTimeout.cancel();
+    if (QNetworkReply* reply = drafting->reply) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
 }
 
 QByteArray DeckGenerator::requestBody(const QString& model, const QString& prompt) const
@@ -432,11 +458,13 @@ QByteArray DeckGenerator::requestBody(const QString& model, const QString& promp
     return text;
 }
 
-void DeckGenerator::startDrafting(const QString& topic, qint64 count, const std::optional<QString>& gradeLevel,
-                                  const std::optional<QString>& subject, Completion done)
+void DeckGenerator::startDrafting(DraftingId id, const QString& topic, qint64 count,
+                                  const std::optional<QString>& gradeLevel, const std::optional<QString>& subject,
+                                  Completion done)
 {
     const auto where = endpoint();
     if (const QString* refusal = std::get_if<QString>(&where)) {
+        m_open.erase(id);
         answer(done, GenerationError::unavailable(Availability::unknownBecause(*refusal)));
         return;
     }
@@ -449,6 +477,7 @@ void DeckGenerator::startDrafting(const QString& topic, qint64 count, const std:
 
     auto owned = std::make_unique<Drafting>();
     Drafting* drafting = owned.get();
+    drafting->id = id;
     drafting->done = std::move(done);
     drafting->count = count;
     m_draftings.push_back(std::move(owned));
@@ -456,7 +485,7 @@ void DeckGenerator::startDrafting(const QString& topic, qint64 count, const std:
 
     QNetworkReply* reply = m_network.post(request, requestBody(model, prompt(topic, count, gradeLevel, subject)));
     drafting->reply = reply;
-    capReplySize(reply);
+    limitReply(*reply, m_parts.scheduler, {.deadline = std::nullopt, .maxBytes = kMaxReplyBytes});
     const auto timeOut = [drafting](QString text) {
         drafting->timedOut = std::move(text);
         if (drafting->reply) {
@@ -485,7 +514,7 @@ void DeckGenerator::startDrafting(const QString& topic, qint64 count, const std:
             finishDrafting(*drafting, GenerationError::failed(drafting->timedOut));
             return;
         }
-        if (reply->property("tooLarge").toBool()) {
+        if (replyCutOff(*reply) == ReplyCutOff::tooLarge) {
             finishDrafting(*drafting, GenerationError::failed(
                                           QStringLiteral("The local language model's answer was too large to use.")));
             return;
@@ -512,7 +541,7 @@ void DeckGenerator::startDrafting(const QString& topic, qint64 count, const std:
             finishDrafting(*drafting,
                            GenerationError::failed(QStringLiteral("The local language model's answer couldn't be "
                                                                   "used. ") +
-                                                   error.message()));
+                                                   shownOutsideText(error.message())));
             return;
         }
         QList<Question> kept;
@@ -536,6 +565,7 @@ void DeckGenerator::finishDrafting(Drafting& drafting, Outcome outcome)
     drafting.connectTimeout.cancel();
     drafting.answerTimeout.cancel();
     Completion done = std::move(drafting.done);
+    m_open.erase(drafting.id);
     std::erase_if(m_draftings, [&drafting](const auto& owned) { return owned.get() == &drafting; });
     answer(done, std::move(outcome));
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <variant>
 #include <vector>
 
@@ -107,6 +108,8 @@ public:
     };
     using Outcome = std::variant<Drafted, GenerationError>;
     using Completion = std::function<void(Outcome outcome)>;
+    // Names one call of generate, for abandon.
+    using DraftingId = quint64;
 
     struct Timeouts
     {
@@ -115,7 +118,7 @@ public:
         // Until the drafting request is on its way; a loopback port accepts at once or not at all.
         std::chrono::milliseconds connect{5000};
         // The whole drafting answer. A small model on a slow computer takes a minute or two for fifteen questions;
-        // the sheet can't be cancelled while it waits, so the wait must end.
+        // a teacher who leaves the sheet waiting still sees the wait end.
         std::chrono::milliseconds answer{180000};
     };
 
@@ -142,9 +145,12 @@ public:
 
     // Drafts `count` questions (clamped into 1…15) about `topic`. A blank topic fails at once, before the endpoint is
     // looked at; otherwise the endpoint is probed again and, when it is available, asked for one complete answer.
-    // `done` runs once on the main thread, never before this returns.
-    void generate(const QString& topic, qint64 count, const std::optional<QString>& gradeLevel,
-                  const std::optional<QString>& subject, Completion done);
+    // `done` runs once on the main thread, never before this returns, unless the call is abandoned first.
+    DraftingId generate(const QString& topic, qint64 count, const std::optional<QString>& gradeLevel,
+                        const std::optional<QString>& subject, Completion done);
+    // Gives up a call of generate that has not ended: its request to the model is aborted and its `done` never runs.
+    // Nothing happens for a call that has ended.
+    void abandon(DraftingId id);
 
     // The system message: the rules every drafted question follows.
     static const QString& instructions();
@@ -169,7 +175,7 @@ private:
     QUrl endpointUrl(const QUrl& endpoint, const QString& path) const;
     void probe(std::function<void(const Availability&)> then);
     void finishProbe(Availability availability, QString firstModel);
-    void startDrafting(const QString& topic, qint64 count, const std::optional<QString>& gradeLevel,
+    void startDrafting(DraftingId id, const QString& topic, qint64 count, const std::optional<QString>& gradeLevel,
                        const std::optional<QString>& subject, Completion done);
     QByteArray requestBody(const QString& model, const QString& prompt) const;
     void finishDrafting(Drafting& drafting, Outcome outcome);
@@ -183,6 +189,9 @@ private:
     QString m_listedModel;
     std::unique_ptr<Probe> m_probe;
     std::vector<std::unique_ptr<Drafting>> m_draftings;
+    // The calls of generate whose `done` has yet to run; abandoning one takes it out.
+    std::set<DraftingId> m_open;
+    DraftingId m_lastId = 0;
 };
 
 } // namespace tallyhoop

@@ -375,8 +375,47 @@ QDateTime DeckManager::stampTime() const
     return now.addMSecs(-now.time().msec());
 }
 
+namespace {
+
+// Between two fields of a deck's search text: a noncharacter, which no typed query holds, so no match spans two
+// fields.
+constexpr QChar kSearchFieldSeparator(0xFFFF);
+
+QString deckSearchText(const Deck& deck)
+{
+    QString text = deck.name.toLower();
+    const auto add = [&text](const QString& field) {
+        text += kSearchFieldSeparator;
+        text += field.toLower();
+    };
+    add(deck.subject);
+    for (const Question& question : deck.questions) {
+        add(question.text);
+        for (const QString& choice : question.choices) {
+            add(choice);
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 void DeckManager::setDecks(QList<Deck> decks)
 {
+    // A save or load changes few entries: the others keep the search text they have.
+    QHash<QUuid, qsizetype> previous;
+    previous.reserve(m_decks.size());
+    for (qsizetype i = 0; i < m_decks.size(); ++i) {
+        previous.insert(m_decks[i].id, i);
+    }
+    QList<QString> searchTexts;
+    searchTexts.reserve(decks.size());
+    for (const Deck& deck : decks) {
+        const auto found = previous.constFind(deck.id);
+        const bool unchanged = found != previous.constEnd() && m_decks[*found] == deck;
+        searchTexts.append(unchanged ? m_deckSearchTexts[*found] : deckSearchText(deck));
+    }
+    m_deckSearchTexts = std::move(searchTexts);
     m_decks = std::move(decks);
     Q_EMIT decksChanged();
     Q_EMIT changed();
@@ -667,16 +706,10 @@ QList<Deck> DeckManager::filterDecks(const QString& query) const
     if (needle.isEmpty()) {
         return m_decks;
     }
-    const auto matches = [&](const QString& text) { return text.toLower().contains(needle); };
     QList<Deck> result;
-    for (const Deck& deck : m_decks) {
-        bool found = matches(deck.name) || matches(deck.subject);
-        for (qsizetype i = 0; !found && i < deck.questions.size(); ++i) {
-            const Question& question = deck.questions[i];
-            found = matches(question.text) || std::any_of(question.choices.begin(), question.choices.end(), matches);
-        }
-        if (found) {
-            result.append(deck);
+    for (qsizetype i = 0; i < m_decks.size(); ++i) {
+        if (m_deckSearchTexts[i].contains(needle)) {
+            result.append(m_decks[i]);
         }
     }
     return result;

@@ -126,6 +126,9 @@ private:
     MainScheduler& m_scheduler;
     BoardCSVReader m_readBoardCSV;
     QList<Deck> m_decks;
+    // Beside each entry of m_decks, at the same index: its searchable texts lower-cased and joined, made when the
+    // entry is loaded or saved so that a keystroke in the library's search only scans them. Never written to files.
+    QList<QString> m_deckSearchTexts;
     QList<JeopardyBoard> m_jeopardyBoards;
     bool m_isLoading = false;
     QList<Deck> m_builtInDecks;

@@ -301,9 +301,9 @@ void ReportProblemModel::send()
             auto pending = std::make_shared<CrashDiagnosticsService::Pending>(
                 crashes ? crashes->pending(CrashDiagnosticsService::kReportBudgetBytes)
                         : CrashDiagnosticsService::Pending{});
-            scheduler->post([self, report, crashes, network, endpoint, pending] {
+            scheduler->post([self, report, crashes, network, scheduler, endpoint, pending] {
                 // The upload goes on when the window closes, and its payloads are still removed on success.
-                DiagnosticsReporter::send(*network, endpoint, report, pending->data, pending->omitted,
+                DiagnosticsReporter::send(*network, *scheduler, endpoint, report, pending->data, pending->omitted,
                                           [self, crashes, pending](const DiagnosticsReporter::Result& result) {
                                               if (const auto* reference = std::get_if<QString>(&result)) {
                                                   if (crashes) {

@@ -1,6 +1,9 @@
 #include "app/DiagnosticsReporter.h"
 #include "FakeHttpsServer.h"
 #include "TestSupport.h"
+#include "support/OutsideText.h"
+#include "support/ReplyLimits.h"
+#include "support/VirtualMainScheduler.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,12 +35,13 @@ protected:
                                             const DiagnosticsReport& report = sampleReport())
     {
         std::optional<DiagnosticsReporter::Result> result;
-        DiagnosticsReporter::send(network, CloudEndpoint{server.origin(), {}}, report, payloads, omitted,
+        DiagnosticsReporter::send(network, scheduler, CloudEndpoint{server.origin(), {}}, report, payloads, omitted,
                                   [&result](const DiagnosticsReporter::Result& r) { result = r; });
         EXPECT_TRUE(waitUntil([&result] { return result.has_value(); }));
         return result.value_or(ReportError{});
     }
 
+    VirtualMainScheduler scheduler;
     FakeHttpsServer server;
     TestNetworkAccessManager network;
 };
@@ -115,12 +119,49 @@ TEST_F(DiagnosticsReporterTest, NoServiceGivesTheNetworksOwnError)
     const quint16 port = closed.serverPort();
     closed.close();
     std::optional<DiagnosticsReporter::Result> result;
-    DiagnosticsReporter::send(network, CloudEndpoint{QUrl(QStringLiteral("https://127.0.0.1:%1").arg(port)), {}},
-                              sampleReport(), {}, 0, [&result](const DiagnosticsReporter::Result& r) { result = r; });
+    DiagnosticsReporter::send(network, scheduler,
+                              CloudEndpoint{QUrl(QStringLiteral("https://127.0.0.1:%1").arg(port)), {}}, sampleReport(),
+                              {}, 0, [&result](const DiagnosticsReporter::Result& r) { result = r; });
     ASSERT_TRUE(waitUntil([&result] { return result.has_value(); }));
     ASSERT_TRUE(std::holds_alternative<ReportError>(*result));
     EXPECT_EQ(std::get<ReportError>(*result).kind, ReportError::Kind::transport);
     EXPECT_FALSE(std::get<ReportError>(*result).description().isEmpty());
+}
+
+// A service that trickles, never stops sending, or answers far too much: the report ends as not sent, with a reason
+// of ours, at the deadline or the size limit.
+TEST_F(DiagnosticsReporterTest, ARunawayAnswerEndsAtTheDeadlineOrTheSizeLimit)
+{
+    for (const RunawayAnswer& answer : runawayAnswers(kMaxServiceReplyBytes)) {
+        SCOPED_TRACE(answer.name);
+        server.script("/api/diagnostics", {answer.response});
+        const std::size_t before = server.requests().size();
+        std::optional<DiagnosticsReporter::Result> result;
+        DiagnosticsReporter::send(network, scheduler, CloudEndpoint{server.origin(), {}}, sampleReport(), {}, 0,
+                                  [&result](const DiagnosticsReporter::Result& r) { result = r; });
+        ASSERT_TRUE(waitUntil([&] { return server.requests().size() > before; }));
+        if (answer.endsAtDeadline) {
+            ASSERT_TRUE(passDeadlineWhileTrickling(server, scheduler, DiagnosticsReporter::kTimeout,
+                                                   [&result] { return result.has_value(); }));
+        }
+        ASSERT_TRUE(waitUntil([&result] { return result.has_value(); }));
+        ASSERT_TRUE(std::holds_alternative<ReportError>(*result));
+        EXPECT_EQ(std::get<ReportError>(*result).kind, ReportError::Kind::transport);
+        EXPECT_EQ(std::get<ReportError>(*result).description(),
+                  answer.endsAtDeadline ? QStringLiteral("the server didn't answer within 20 seconds")
+                                        : QStringLiteral("the server's answer was too large"));
+    }
+}
+
+TEST_F(DiagnosticsReporterTest, TheServicesOwnErrorIsShownShortAndClean)
+{
+    const QString flood = QString(QChar(0x2066)) + QStringLiteral("Paused\\t") + QString(2000, QLatin1Char('p'));
+    server.script("/api/diagnostics", {{503, QByteArray(R"({"error":")") + flood.toUtf8() + QByteArray(R"("})")}});
+    const auto result = sendAndWait();
+    ASSERT_TRUE(std::holds_alternative<ReportError>(result));
+    const QString shown = std::get<ReportError>(result).description();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Paused ppp"))) << qPrintable(shown.left(20));
+    EXPECT_EQ(shown.size(), kMaxShownOutsideCharacters);
 }
 
 TEST_F(DiagnosticsReporterTest, UnreadableLogSendsAnEmptyLog)

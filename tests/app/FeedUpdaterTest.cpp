@@ -1,6 +1,7 @@
 #include "app/FeedUpdater.h"
 #include "FakeHttpsServer.h"
 #include "TestSupport.h"
+#include "support/ReplyLimits.h"
 #include "support/VirtualMainScheduler.h"
 
 #include <QDirIterator>
@@ -171,6 +172,32 @@ TEST_F(FeedUpdaterTest, ACheckReportsANewerVersionOnlyAndWritesNoFile)
     EXPECT_EQ(server.requests().at(0).method, QByteArray("GET"));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(filesUnderHome().isEmpty()) << filesUnderHome().join(QLatin1Char(' ')).toStdString();
+}
+
+// A feed that trickles, never stops sending, or is far too large fails the check at the deadline or the size
+// limit, and the next check can start.
+TEST_F(FeedUpdaterTest, ARunawayFeedFailsAtTheDeadlineOrTheSizeLimit)
+{
+    updater.start();
+    for (const RunawayAnswer& answer : runawayAnswers(kMaxServiceReplyBytes)) {
+        SCOPED_TRACE(answer.name);
+        server.script("/feed.json", {answer.response});
+        const std::size_t before = server.requests().size();
+        QSignalSpy finished(&updater, &Updater::userCheckFinished);
+        updater.checkForUpdates();
+        ASSERT_TRUE(waitUntil([&] { return server.requests().size() > before; }));
+        if (answer.endsAtDeadline) {
+            ASSERT_TRUE(passDeadlineWhileTrickling(server, scheduler, FeedUpdater::kTimeout,
+                                                   [&finished] { return !finished.isEmpty(); }));
+        }
+        ASSERT_TRUE(waitUntil([&finished] { return !finished.isEmpty(); }));
+        const auto outcome = finished.first().first().value<UpdateCheckOutcome>();
+        EXPECT_EQ(outcome.result, UpdateCheckOutcome::Result::failed);
+        EXPECT_EQ(outcome.reason, answer.endsAtDeadline
+                                      ? QStringLiteral("the update feed didn't answer within 60 seconds")
+                                      : QStringLiteral("the update feed is too large"));
+        EXPECT_TRUE(updater.canCheckForUpdates());
+    }
 }
 
 TEST_F(FeedUpdaterTest, AFeedPointingAnywhereButAnHttpsPageFailsAndIsLogged)

@@ -5,7 +5,9 @@
 #include "cloud/CloudNetwork.h"
 #include "cloud/InMemoryKeychain.h"
 #include "cloud/Keychain.h"
+#include "support/ReplyLimits.h"
 #include "support/Settings.h"
+#include "support/VirtualMainScheduler.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,8 +42,8 @@ protected:
 
     std::unique_ptr<RatingService> service(const QString& version = QStringLiteral("1.2"))
     {
-        return std::make_unique<RatingService>(settings, network, CloudAddress{server.origin(), kHost}, version,
-                                               QStringLiteral("12"));
+        return std::make_unique<RatingService>(settings, network, scheduler, CloudAddress{server.origin(), kHost},
+                                               version, QStringLiteral("12"));
     }
 
     void registerAndWait(RatingService& ratings, bool force = false)
@@ -67,6 +69,7 @@ protected:
 
     bool registered() const { return settings.read(setting::ratingInstallRegistered); }
 
+    VirtualMainScheduler scheduler;
     TemporaryHome home;
     Settings settings{QString(), QStringList(), home.path() + QStringLiteral("/managed.json")};
     std::shared_ptr<InMemoryKeychain> keychain = std::make_shared<InMemoryKeychain>();
@@ -185,7 +188,7 @@ TEST_F(RatingServiceTest, AnAcceptedInstallIsNotRegisteredAgainUnlessForced)
 
 TEST_F(RatingServiceTest, AnAutomatedRunOnTheProcessesOwnNetworkManagerRegistersNothing)
 {
-    RatingService ratings(settings, sharedNetworkAccessManager(), CloudAddress{server.origin(), kHost},
+    RatingService ratings(settings, sharedNetworkAccessManager(), scheduler, CloudAddress{server.origin(), kHost},
                           QStringLiteral("1.2"), QStringLiteral("12"));
     bool done = false;
     ratings.registerInstall(true, [&done] { done = true; });
@@ -292,6 +295,47 @@ TEST_F(RatingServiceTest, AFailedRatingCarriesTheServicesErrorTextOrAGeneralOne)
     }
 }
 
+// A service that trickles, never stops sending, or answers far too much: the rating ends as not sent and the
+// registration as not accepted, at the request's deadline or its size limit.
+TEST_F(RatingServiceTest, BothRequestsEndAtTheirDeadlineOrSizeLimit)
+{
+    for (const RunawayAnswer& answer : runawayAnswers(kMaxServiceReplyBytes)) {
+        SCOPED_TRACE(answer.name);
+        settings.write(setting::ratingInstallRegistered, true);
+        settings.remove(setting::ratingRatedVersion);
+        server.script("/api/ratings", {answer.response});
+        const std::size_t ratingsBefore = server.requests("/api/ratings").size();
+        const std::size_t installsBefore = server.requests("/api/install").size();
+        auto ratings = service();
+        bool rated = false;
+        std::optional<RatingSubmitError> outcome;
+        ratings->submit(5, QStringLiteral("Great"), [&](std::optional<RatingSubmitError> error) {
+            outcome = std::move(error);
+            rated = true;
+        });
+        ASSERT_TRUE(waitUntil([&] { return server.requests("/api/ratings").size() > ratingsBefore; }));
+        if (answer.endsAtDeadline) {
+            ASSERT_TRUE(passDeadlineWhileTrickling(server, scheduler, RatingService::kTimeout, [&] { return rated; }));
+        }
+        ASSERT_TRUE(waitUntil([&] { return rated; }));
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->kind, RatingSubmitError::Kind::offline);
+        EXPECT_EQ(outcome->description, kOffline);
+        EXPECT_TRUE(settings.read(setting::ratingRatedVersion).isEmpty());
+
+        settings.write(setting::ratingInstallRegistered, false);
+        server.script("/api/install", {answer.response});
+        bool ended = false;
+        ratings->registerInstall(true, [&ended] { ended = true; });
+        ASSERT_TRUE(waitUntil([&] { return server.requests("/api/install").size() > installsBefore; }));
+        if (answer.endsAtDeadline) {
+            ASSERT_TRUE(passDeadlineWhileTrickling(server, scheduler, RatingService::kTimeout, [&] { return ended; }));
+        }
+        ASSERT_TRUE(waitUntil([&] { return ended; }));
+        EXPECT_FALSE(registered());
+    }
+}
+
 TEST_F(RatingServiceTest, AnUnknownInstallationIsRegisteredAgainAndTheRatingRetriedOnce)
 {
     const struct
@@ -314,7 +358,7 @@ TEST_F(RatingServiceTest, AnUnknownInstallationIsRegisteredAgainAndTheRatingRetr
         cloud.script("/api/install", {c.install});
         settings.write(setting::ratingInstallRegistered, true);
         settings.remove(setting::ratingRatedVersion);
-        RatingService ratings(settings, network, CloudAddress{cloud.origin(), kHost}, QStringLiteral("1.2"),
+        RatingService ratings(settings, network, scheduler, CloudAddress{cloud.origin(), kHost}, QStringLiteral("1.2"),
                               QStringLiteral("12"));
 
         const auto error = submitAndWait(ratings);
@@ -395,7 +439,7 @@ protected:
     FakeHttpsServer cloud;
     TestNetworkAccessManager network;
     std::shared_ptr<RatingService> service = std::make_shared<RatingService>(
-        settings, network, CloudAddress{cloud.origin(), kHost}, QStringLiteral("1.2"), QStringLiteral("12"));
+        settings, network, scheduler, CloudAddress{cloud.origin(), kHost}, QStringLiteral("1.2"), QStringLiteral("12"));
     QString ann = students->admit(QStringLiteral("Ann"));
 };
 

@@ -2,10 +2,12 @@
 #include "TestSupport.h"
 #include "cloud/AccountManager.h"
 #include "cloud/InMemoryKeychain.h"
+#include "support/OutsideText.h"
+#include "support/ReplyLimits.h"
 #include "support/Settings.h"
 #include "support/VirtualMainScheduler.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QTcpServer>
 
@@ -62,7 +64,7 @@ protected:
     std::shared_ptr<InMemoryKeychain> keychain = std::make_shared<InMemoryKeychain>();
     FakeHttpsServer server;
     QNetworkAccessManager network;
-    NetworkAccountTransport transport{network, endpointOf(server.origin())};
+    NetworkAccountTransport transport{network, scheduler, endpointOf(server.origin())};
     AccountManager account{{scheduler, settings, transport, QStringLiteral("help@example.org"), false}};
     LogCapture log;
 };
@@ -160,7 +162,7 @@ TEST_F(AccountNetworkTest, UnreachableServiceAtStartUpKeepsTheTeacherSignedIn)
     QUrl nowhere = server.origin();
     nowhere.setPort(probe.serverPort());
     probe.close();
-    NetworkAccountTransport offline{network, endpointOf(nowhere)};
+    NetworkAccountTransport offline{network, scheduler, endpointOf(nowhere)};
     keychainWrite(QStringLiteral("cloud.jwt"), QStringLiteral("T"));
     settings.write(setting::cloudEmail, QStringLiteral("teacher@school.org"));
     AccountManager atStart{{scheduler, settings, offline, QStringLiteral("help@example.org"), false}};
@@ -201,7 +203,7 @@ TEST_F(AccountNetworkTest, TheTokenNeverFollowsARedirectToAnotherOrigin)
 TEST_F(AccountNetworkTest, ACertificateOfAnotherAuthorityIsNeverAccepted)
 {
     // The same server, but the client does not trust the test authority: no request gets through.
-    NetworkAccountTransport untrusting{network, CloudEndpoint{server.origin(), {}}};
+    NetworkAccountTransport untrusting{network, scheduler, CloudEndpoint{server.origin(), {}}};
     AccountManager strict{{scheduler, settings, untrusting, QStringLiteral("help@example.org"), false}};
     server.script("/api/auth/request", {{200, {}}});
     bool done = false;
@@ -211,7 +213,7 @@ TEST_F(AccountNetworkTest, ACertificateOfAnotherAuthorityIsNeverAccepted)
     EXPECT_EQ(server.requests().size(), 0u);
 }
 
-TEST_F(AccountNetworkTest, DelayedAnswersArriveAndAHeldRequestEndsAtItsTimeOut)
+TEST_F(AccountNetworkTest, DelayedAnswersArriveAndAHeldRequestEndsAtItsDeadline)
 {
     server.script("/api/auth/request", {ScriptedResponse::after(300ms, 200)});
     requestCode(QStringLiteral("teacher@school.org"));
@@ -220,16 +222,133 @@ TEST_F(AccountNetworkTest, DelayedAnswersArriveAndAHeldRequestEndsAtItsTimeOut)
     server.script("/api/auth/verify", {{200, R"({"token":"T"})"}});
     server.script("/api/auth/me", {ScriptedResponse::held()});
     LogCapture lines;
-    QElapsedTimer clock;
-    clock.start();
     bool done = false;
     account.verifyCode(QStringLiteral("123456"), [&done] { done = true; });
-    ASSERT_TRUE(waitUntil([&done] { return done; }, 30s));
-    EXPECT_GE(clock.elapsed(), 9000) << "the session requests wait 10 s";
+    ASSERT_TRUE(settle([this] { return server.requests("/api/auth/me").size() == 1; }));
+    scheduler.advance(account_api::kSessionTimeout - 1ms);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(done) << "the session requests wait 10 s";
+    scheduler.advance(1ms);
+    ASSERT_TRUE(settle([&done] { return done; }));
     EXPECT_FALSE(account.isBusy());
     EXPECT_EQ(account.state(), State::signedIn);
     EXPECT_TRUE(lines.texts(QStringLiteral("account"))
                     .contains(QStringLiteral("refresh — /me unreachable, account state unchanged")));
+}
+
+// Each of the four requests against a service that trickles a byte now and then (no idle time-out ever fires), one
+// that never stops sending, and one whose answer is far too large: each ends, at its deadline or at the size limit,
+// as the request's own "no answer".
+TEST_F(AccountNetworkTest, EveryRequestEndsAtItsDeadlineOrItsSizeLimit)
+{
+    enum class Kind
+    {
+        request,
+        verify,
+        me,
+        signOutAll
+    };
+    const struct
+    {
+        Kind kind;
+        QByteArray path;
+        std::chrono::seconds deadline;
+    } requests[] = {
+        {Kind::request, "/api/auth/request", account_api::kSignInTimeout},
+        {Kind::verify, "/api/auth/verify", account_api::kSignInTimeout},
+        {Kind::me, "/api/auth/me", account_api::kSessionTimeout},
+        {Kind::signOutAll, "/api/auth/signout-all", account_api::kSessionTimeout},
+    };
+    const QString unreachable = QStringLiteral("Cannot reach Tallyhoop Cloud. Check your internet connection.");
+    for (const auto& request : requests) {
+        for (const RunawayAnswer& answer : runawayAnswers(kMaxServiceReplyBytes)) {
+            SCOPED_TRACE(std::string(request.path.constData()) + " " + answer.name);
+            keychainDelete(QStringLiteral("cloud.jwt"));
+            settings.remove(setting::cloudEmail);
+            AccountManager manager{{scheduler, settings, transport, QStringLiteral("help@example.org"), false}};
+            server.script("/api/auth/request", {{200, {}}});
+            server.script("/api/auth/me", {{200, R"({"account":{"educator":false}})"}});
+            if (request.kind == Kind::verify) {
+                bool asked = false;
+                manager.requestCode(QStringLiteral("teacher@school.org"), [&asked] { asked = true; });
+                ASSERT_TRUE(settle([&asked] { return asked; }));
+                ASSERT_EQ(manager.state(), State::codeRequested);
+            }
+            if (request.kind == Kind::me || request.kind == Kind::signOutAll) {
+                keychainWrite(QStringLiteral("cloud.jwt"), QStringLiteral("T"));
+                settings.write(setting::cloudEmail, QStringLiteral("teacher@school.org"));
+                // The refresh a restore makes ends before the request under test goes out.
+                LogCapture restored;
+                manager.restore();
+                scheduler.runPending();
+                ASSERT_TRUE(settle([&restored] {
+                    return restored.texts(QStringLiteral("account"))
+                        .contains(QStringLiteral("refresh — educator=false"));
+                }));
+                ASSERT_EQ(manager.state(), State::signedIn);
+            }
+            server.script(request.path, {answer.response});
+            const std::size_t before = server.requests(request.path).size();
+            LogCapture lines;
+            bool done = false;
+            const auto finished = [&done] { done = true; };
+            switch (request.kind) {
+            case Kind::request:
+                manager.requestCode(QStringLiteral("teacher@school.org"), finished);
+                break;
+            case Kind::verify:
+                manager.verifyCode(QStringLiteral("123456"), finished);
+                break;
+            case Kind::me:
+                manager.refresh(finished);
+                break;
+            case Kind::signOutAll:
+                manager.signOutEverywhere(finished);
+                break;
+            }
+            ASSERT_TRUE(settle([&] { return server.requests(request.path).size() > before; }));
+            if (answer.endsAtDeadline) {
+                ASSERT_TRUE(passDeadlineWhileTrickling(server, scheduler, request.deadline, [&done] { return done; }));
+            }
+            ASSERT_TRUE(settle([&done] { return done; }));
+            EXPECT_FALSE(manager.isBusy());
+            switch (request.kind) {
+            case Kind::request:
+                EXPECT_EQ(manager.lastError(), unreachable);
+                EXPECT_EQ(manager.state(), State::signedOut);
+                break;
+            case Kind::verify:
+                EXPECT_EQ(manager.lastError(), unreachable);
+                EXPECT_EQ(manager.state(), State::codeRequested);
+                break;
+            case Kind::me:
+                EXPECT_TRUE(lines.texts(QStringLiteral("account"))
+                                .contains(QStringLiteral("refresh — /me unreachable, account state unchanged")));
+                EXPECT_EQ(manager.state(), State::signedIn);
+                break;
+            case Kind::signOutAll:
+                EXPECT_EQ(manager.state(), State::signedOut) << "this computer signs out whatever the service does";
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(AccountNetworkTest, TheServicesOwnErrorIsShownShortAndCleanAndLoggedWhole)
+{
+    const QString flood = QString(QChar(0x202E)) + QStringLiteral("Slow down\\n") + QString(3000, QLatin1Char('z'));
+    server.script("/api/auth/request", {{429, QByteArray(R"({"error":")") + flood.toUtf8() + QByteArray(R"("})")}});
+    LogCapture lines;
+    requestCode(QStringLiteral("teacher@school.org"));
+    const QString shown = account.lastError();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Slow down zzz"))) << qPrintable(shown.left(40));
+    EXPECT_EQ(shown.size(), kMaxShownOutsideCharacters);
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("…")));
+    EXPECT_FALSE(shown.contains(QChar(0x202E)));
+    const QStringList logged = lines.texts(QStringLiteral("account"));
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const QString& line) {
+        return line.contains(QString(3000, QLatin1Char('z')));
+    })) << "the whole text is in the log";
 }
 
 } // namespace

@@ -96,7 +96,9 @@ protected:
     FakeHttpsServer server;
     QNetworkAccessManager network;
     NetworkAccountTransport transport{
-        network, {server.origin(), QSslCertificate::fromPath(dataPath(QStringLiteral("tls/ca.pem")), QSsl::Pem)}};
+        network,
+        scheduler,
+        {server.origin(), QSslCertificate::fromPath(dataPath(QStringLiteral("tls/ca.pem")), QSsl::Pem)}};
     AccountManager account{{scheduler, settings, transport, QStringLiteral("help@example.org"), false}};
     QmlHarness harness;
     QQuickItem* root = nullptr;

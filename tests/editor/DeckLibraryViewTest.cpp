@@ -492,5 +492,31 @@ TEST_F(DeckLibraryDraftingViewTest, NewDeckMenuOffersDraftingOnlyWhileTheModelCa
     ASSERT_TRUE(waitFor([&] { return model->activeSheet().isEmpty(); }));
 }
 
+// A model started after the screen appeared is offered the next time the New Deck menu opens, without leaving the
+// screen: opening the menu asks the model again.
+TEST_F(DeckLibraryDraftingViewTest, AModelStartedLaterIsOfferedWhenTheMenuOpens)
+{
+    addLibraryDecks();
+    languageModel.answerModels({{503, QByteArray()}});
+    QSignalSpy looked(&generator, &DeckGenerator::availabilityChanged);
+    ASSERT_NE(loadView(&draftingServices), nullptr);
+    ASSERT_TRUE(waitFor([&] { return looked.size() > 0; }));
+    EXPECT_FALSE(newDeckMenuOffersDrafting(QStringLiteral("library-new-deck-menu-model-loading")));
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("newDeckMenu")); }));
+
+    languageModel.listModels({QStringLiteral("llama3.2")});
+    const std::size_t asked = languageModel.modelRequests().size();
+    harness.click(harness.find(QStringLiteral("library.newDeckMenu")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("newDeckMenu")); }));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("library.newDeck.generate")); }))
+        << "the open menu gains the entry once the model answers";
+    EXPECT_EQ(languageModel.modelRequests().size(), asked + 1);
+    EXPECT_TRUE(shows(QStringLiteral("library.newDeck.draftDivider")));
+    harness.screenshot(QStringLiteral("library-new-deck-menu-model-started-later"));
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("newDeckMenu")); }));
+}
+
 } // namespace
 } // namespace tallyhoop::test

@@ -5,6 +5,7 @@
 #include "support/Settings.h"
 #include "support/VirtualMainScheduler.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -42,7 +43,7 @@ protected:
 
     std::unique_ptr<GenerateDeckModel> openSheet()
     {
-        auto sheet = std::make_unique<GenerateDeckModel>(generator);
+        auto sheet = std::make_unique<GenerateDeckModel>(generator, scheduler);
         QObject::connect(sheet.get(), &GenerateDeckModel::draftReady,
                          [this](const DeckImportCoordinator::Draft& draft) { drafts.append(draft); });
         return sheet;
@@ -93,14 +94,13 @@ TEST_F(GenerateDeckModelTest, DraftingTheWaterCycle)
     EXPECT_EQ(sheet->state(), State::drafting);
     EXPECT_TRUE(sheet->isGenerating());
     EXPECT_FALSE(sheet->canDraft());
-    EXPECT_FALSE(sheet->canCancel());
-    QSignalSpy dismissed(sheet.get(), &GenerateDeckModel::dismissed);
-    sheet->cancel();
+    EXPECT_TRUE(sheet->canCancel());
+    EXPECT_EQ(sheet->progressText(), QStringLiteral("Writing questions…"));
     sheet->draft();
-    EXPECT_EQ(dismissed.size(), 0) << "Cancel does nothing while drafting";
 
     ASSERT_TRUE(waitUntil([&] { return !drafts.isEmpty(); }));
     EXPECT_EQ(sheet->state(), State::editing);
+    EXPECT_EQ(sheet->progressText(), QString());
     ASSERT_EQ(model.draftingRequests().size(), 1u) << "the second press did nothing";
     const JsonValue body = JsonValue::parse(model.draftingRequests()[0].body);
     const JsonArray& messages = JsonObjectReader(body).required(QStringLiteral("messages")).arrayValue();
@@ -159,6 +159,51 @@ TEST_F(GenerateDeckModelTest, AModelThatNeverAnswersEndsInAnError)
     EXPECT_TRUE(sheet->generationError().startsWith(QStringLiteral("The local language model didn't finish within")));
     EXPECT_TRUE(sheet->canDraft());
     EXPECT_TRUE(sheet->canCancel());
+}
+
+// A model that takes the request and never answers: the sheet counts the seconds, and Cancel gives the request up at
+// once, closing its connection, with nothing drafted and nothing reported later.
+TEST_F(GenerateDeckModelTest, CancelAbandonsAHungRequestAndTheWaitIsCounted)
+{
+    probe();
+    auto sheet = openSheet();
+    model.answerDrafting({ScriptedResponse::held()});
+    QSignalSpy progress(sheet.get(), &GenerateDeckModel::progressTextChanged);
+    QSignalSpy dismissed(sheet.get(), &GenerateDeckModel::dismissed);
+    sheet->setTopic(QStringLiteral("volcanoes"));
+    sheet->draft();
+    ASSERT_TRUE(waitUntil([&] { return model.draftingRequests().size() == 1; }));
+    EXPECT_EQ(sheet->progressText(), QStringLiteral("Writing questions…"));
+    const struct
+    {
+        std::chrono::milliseconds by;
+        const char* shown;
+    } waits[] = {
+        {std::chrono::milliseconds(999), "Writing questions…"},
+        {std::chrono::milliseconds(1), "Writing questions… 1 s"},
+        {std::chrono::milliseconds(1500), "Writing questions… 2 s"},
+        {std::chrono::seconds(40), "Writing questions… 42 s"},
+    };
+    for (const auto& wait : waits) {
+        scheduler.advance(wait.by);
+        EXPECT_EQ(sheet->progressText(), QString::fromUtf8(wait.shown));
+    }
+    EXPECT_EQ(sheet->state(), State::drafting);
+    EXPECT_TRUE(sheet->canCancel());
+    ASSERT_EQ(model.server().openConnections(), 1);
+
+    sheet->cancel();
+    EXPECT_EQ(dismissed.size(), 1);
+    EXPECT_FALSE(sheet->isGenerating());
+    EXPECT_EQ(sheet->progressText(), QString());
+    ASSERT_TRUE(waitUntil([&] { return model.server().openConnections() == 0; })) << "the request is aborted";
+    const qsizetype announced = progress.size();
+    scheduler.advance(DeckGenerator::Timeouts{}.answer);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(progress.size(), announced) << "the count stopped";
+    EXPECT_FALSE(sheet->hasGenerationError()) << "the abandoned request reports nothing";
+    EXPECT_TRUE(drafts.isEmpty());
+    EXPECT_EQ(model.draftingRequests().size(), 1u);
 }
 
 TEST_F(GenerateDeckModelTest, OpenedWhileUnavailableStaysSo)

@@ -204,7 +204,7 @@ protected:
         QSignalSpy changed(&generator, &DeckGenerator::availabilityChanged);
         generator.refreshAvailability();
         EXPECT_TRUE(waitUntil([&] { return changed.size() > 0; }));
-        sheet = std::make_unique<GenerateDeckModel>(generator);
+        sheet = std::make_unique<GenerateDeckModel>(generator, scheduler);
         QObject::connect(sheet.get(), &GenerateDeckModel::draftReady,
                          [this](const DeckImportCoordinator::Draft& draft) { drafts.append(draft); });
         EXPECT_TRUE(host.load("GenerateDeckSheet", "generate", sheet.get()));
@@ -274,16 +274,13 @@ TEST_F(GenerateDeckSheetViewTest, DraftingThenAnError)
     ASSERT_TRUE(sheet->isGenerating()) << "Return is Draft Questions";
     EXPECT_TRUE(host.shows("generate.progress"));
     EXPECT_FALSE(host.enabled("generate.draft"));
-    EXPECT_FALSE(host.enabled("generate.cancel"));
+    EXPECT_TRUE(host.enabled("generate.cancel"));
     ASSERT_TRUE(waitUntil([&] { return model.draftingRequests().size() == 1; }));
 
-    host.key(Qt::Key_Escape);
     host.key(Qt::Key_Return);
-    EXPECT_TRUE(host.sheet()->property("opened").toBool()) << "Escape does nothing while drafting";
     EXPECT_EQ(dismissed.size(), 0);
-    harness.screenshot(QStringLiteral("generate-sheet-drafting"));
     waitUntil([] { return false; }, std::chrono::milliseconds(100));
-    EXPECT_EQ(model.draftingRequests().size(), 1u) << "nor Return";
+    EXPECT_EQ(model.draftingRequests().size(), 1u) << "Return does nothing while drafting";
 
     scheduler.advance(DeckGenerator::Timeouts{}.answer);
     ASSERT_TRUE(waitUntil([&] {
@@ -299,6 +296,46 @@ TEST_F(GenerateDeckSheetViewTest, DraftingThenAnError)
 
     host.key(Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return dismissed.size() == 1; })) << "Escape cancels once drafting is over";
+}
+
+// A model that never answers: the footer counts the wait, and Cancel closes the sheet at once, the request given up.
+TEST_F(GenerateDeckSheetViewTest, CancelWhileAModelNeverAnswers)
+{
+    open(true);
+    model.answerDrafting({ScriptedResponse::held()});
+    QSignalSpy dismissed(sheet.get(), &GenerateDeckModel::dismissed);
+    host.type("generate.topic", QStringLiteral("volcanoes"));
+    harness.click(host.item("generate.draft"));
+    ASSERT_TRUE(waitUntil([&] { return model.draftingRequests().size() == 1; }));
+    EXPECT_EQ(host.text("generate.progressText"), QStringLiteral("Writing questions…"));
+    scheduler.advance(std::chrono::seconds(42));
+    harness.settle();
+    EXPECT_EQ(host.text("generate.progressText"), QStringLiteral("Writing questions… 42 s"));
+    EXPECT_TRUE(host.shows("generate.progress"));
+    EXPECT_TRUE(host.enabled("generate.cancel"));
+    EXPECT_EQ(host.richTexts(), QStringList());
+    harness.screenshot(QStringLiteral("generate-sheet-drafting"));
+
+    harness.click(host.item("generate.cancel"));
+    ASSERT_TRUE(waitUntil([&] { return dismissed.size() == 1; }));
+    EXPECT_FALSE(sheet->isGenerating());
+    ASSERT_TRUE(waitUntil([&] { return model.server().openConnections() == 0; })) << "the request is aborted";
+    EXPECT_TRUE(drafts.isEmpty());
+}
+
+// Escape is Cancel while drafting, too.
+TEST_F(GenerateDeckSheetViewTest, EscapeWhileDraftingAbandonsTheRequest)
+{
+    open(true);
+    model.answerDrafting({ScriptedResponse::held()});
+    QSignalSpy dismissed(sheet.get(), &GenerateDeckModel::dismissed);
+    host.type("generate.topic", QStringLiteral("volcanoes"));
+    host.key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return model.draftingRequests().size() == 1; }));
+    host.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return dismissed.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return model.server().openConnections() == 0; }));
+    EXPECT_TRUE(drafts.isEmpty());
 }
 
 TEST_F(GenerateDeckSheetViewTest, DraftedQuestionsOpenForACloseReview)

@@ -408,6 +408,11 @@ TEST_F(DeckGeneratorTest, FailuresCarryTheirTexts)
          Kind::failed,
          QStringLiteral("The local language model answered with HTTP 500: model \"llama3.2\" not found.")},
         {"a dropped connection", ScriptedResponse::dropped(), Kind::failed, QString()},
+        {"a flood of an error, with a right-to-left override, is shown short and clean",
+         {500, QByteArray(R"({"error":{"message":"\u202Eover\nloaded )") + QByteArray(3000, 'x') + R"("}})"},
+         Kind::failed,
+         QStringLiteral("The local language model answered with HTTP 500: over loaded ") +
+             QString(227, QLatin1Char('x')) + QStringLiteral("….")},
     };
     for (const Case& c : cases) {
         model.answerDrafting({c.reply});

@@ -547,6 +547,40 @@ TEST_F(DeckManagerTest, FilterDecksSearchesNamesSubjectsQuestionsAndChoices)
     }
 }
 
+TEST_F(DeckManagerTest, FilterDecksFollowsEverySaveAndDelete)
+{
+    test::copyFixtureFolder(QStringLiteral("decks"));
+    auto manager = makeLoadedManager();
+    const auto search = [&](const char* query) { return idsOf(manager->filterDecks(QString::fromUtf8(query))); };
+    ASSERT_EQ(search("geology"), QList<QUuid>{kRocks});
+    ASSERT_EQ(search("photosynthesis"), QList<QUuid>());
+
+    // An edited deck is found by its new text and no longer by the text it lost.
+    Deck rocks = manager->decks().at(2);
+    ASSERT_EQ(rocks.id, kRocks);
+    ASSERT_FALSE(rocks.questions.isEmpty());
+    for (Question& question : rocks.questions) {
+        question.choices.replaceInStrings(QStringLiteral("Geology"), QStringLiteral("Petrology"));
+    }
+    rocks.questions.first().text = QStringLiteral("Which process is PHOTOSYNTHESIS?");
+    ASSERT_FALSE(await([&](auto done) { manager->saveDeck(rocks, done); }));
+    EXPECT_EQ(search("photosynthesis"), QList<QUuid>{kRocks});
+    EXPECT_EQ(search("petrology"), QList<QUuid>{kRocks});
+    EXPECT_EQ(search("geology"), QList<QUuid>());
+    EXPECT_EQ(search("world"), QList<QUuid>{kCapitals}) << "the decks not saved keep their texts";
+
+    // A new deck is found; a match never runs from one field into the next.
+    Deck added = makeDeck(QStringLiteral("Alpha"));
+    added.subject = QStringLiteral("Beta");
+    ASSERT_FALSE(await([&](auto done) { manager->saveDeck(added, done); }));
+    EXPECT_EQ(search("ALPHA"), QList<QUuid>{added.id});
+    EXPECT_EQ(search("alphabeta"), QList<QUuid>());
+
+    ASSERT_FALSE(await([&](auto done) { manager->deleteDeck(rocks, done); }));
+    EXPECT_EQ(search("photosynthesis"), QList<QUuid>());
+    EXPECT_EQ(search("beta"), QList<QUuid>{added.id});
+}
+
 TEST_F(DeckManagerTest, FilterBoardsSearchesTheFinalRoundOnlyWhenThereIsOne)
 {
     test::copyFixtureFolder(QStringLiteral("jeopardy"));

@@ -67,8 +67,12 @@ struct DiagnosticsWindowsFixture
     TestNetworkAccessManager network;
     std::shared_ptr<CrashDiagnosticsService> crashes =
         std::make_shared<CrashDiagnosticsService>(home.path() + QStringLiteral("/diagnostics"));
-    RatingService ratings{settings, network, CloudAddress{server.origin(), QStringLiteral("cloud.tallyhoop.test")},
-                          QStringLiteral("1.2"), QStringLiteral("12")};
+    RatingService ratings{settings,
+                          network,
+                          scheduler,
+                          CloudAddress{server.origin(), QStringLiteral("cloud.tallyhoop.test")},
+                          QStringLiteral("1.2"),
+                          QStringLiteral("12")};
     DiagnosticsContext context;
     QString clipboard;
 };

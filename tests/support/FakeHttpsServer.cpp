@@ -140,6 +140,17 @@ std::vector<RecordedRequest> FakeHttpsServer::requests(const QByteArray& path) c
     return matching;
 }
 
+int FakeHttpsServer::openConnections() const
+{
+    int open = 0;
+    for (const QTcpSocket* socket : findChildren<QTcpSocket*>()) {
+        if (socket->state() == QAbstractSocket::ConnectedState) {
+            ++open;
+        }
+    }
+    return open;
+}
+
 ScriptedResponse FakeHttpsServer::next(const QByteArray& path)
 {
     auto found = m_scripts.find(path);
@@ -181,6 +192,10 @@ void FakeHttpsServer::serve(QTcpSocket* socket)
         if (response.hold) {
             return;
         }
+        if (response.trickle.count() > 0 || response.flood) {
+            stream(socket, response);
+            return;
+        }
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
                            "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
                            "\r\nConnection: close\r\n";
@@ -203,6 +218,59 @@ void FakeHttpsServer::serve(QTcpSocket* socket)
             answer();
         }
     });
+}
+
+void FakeHttpsServer::stream(QTcpSocket* socket, const ScriptedResponse& response)
+{
+    // No length and no end: the body lasts until the client hangs up.
+    socket->write("HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
+                  "\r\nContent-Type: " + response.contentType + "\r\nConnection: close\r\n\r\n");
+    // A flood keeps a bounded amount queued, so the fake itself never grows with the client's patience.
+    constexpr qint64 kFloodChunk = 16 * 1024;
+    constexpr qint64 kFloodQueued = 256 * 1024;
+    auto* timer = new QTimer(socket);
+    const bool flood = response.flood;
+    timer->setInterval(flood ? std::chrono::milliseconds(1) : response.trickle);
+    connect(timer, &QTimer::timeout, socket, [this, socket, flood] {
+        if (socket->state() != QAbstractSocket::ConnectedState) {
+            return;
+        }
+        if (!flood) {
+            socket->write(" ");
+            m_streamedBytes += 1;
+            return;
+        }
+        if (socket->bytesToWrite() < kFloodQueued) {
+            socket->write(QByteArray(kFloodChunk, ' '));
+            m_streamedBytes += kFloodChunk;
+        }
+    });
+    timer->start();
+}
+
+QList<RunawayAnswer> runawayAnswers(qint64 maxBytes)
+{
+    using namespace std::chrono_literals;
+    return {{"trickling", ScriptedResponse::trickling(20ms), true},
+            {"endless", ScriptedResponse::endless(), false},
+            {"oversize", ScriptedResponse::oversize(maxBytes + 1), false}};
+}
+
+bool passDeadlineWhileTrickling(FakeHttpsServer& server, VirtualMainScheduler& scheduler, Duration deadline,
+                                const std::function<bool()>& ended)
+{
+    using namespace std::chrono_literals;
+    const qint64 start = server.streamedBytes();
+    if (!waitUntil([&] { return server.streamedBytes() >= start + 3; })) {
+        return false;
+    }
+    scheduler.advance(deadline - 1ms);
+    // Three more bytes: the client has read on past the moment just before its deadline.
+    if (!waitUntil([&] { return server.streamedBytes() >= start + 6; }) || ended()) {
+        return false;
+    }
+    scheduler.advance(1ms);
+    return true;
 }
 
 TestNetworkAccessManager::TestNetworkAccessManager() : m_authorities(testAuthority())
