@@ -154,6 +154,15 @@ void CrashDiagnosticsService::prune()
     }
 }
 
+namespace {
+
+bool processGone(qint64 pid)
+{
+    return pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+}
+
+} // namespace
+
 int CrashDiagnosticsService::takeSpooled()
 {
     int taken = 0;
@@ -164,9 +173,14 @@ int CrashDiagnosticsService::takeSpooled()
         if (pid == CrashHandler::currentPid()) {
             continue; // this run's own, still waiting
         }
+        // A hang's record is the payload so far: its own run stores it when the main thread answers again, so only
+        // a run that is gone (killed while hung) leaves it for a later launch.
+        if (CrashHandler::isHangRecord(info.fileName()) && !processGone(pid)) {
+            continue;
+        }
         if (info.size() == 0) {
             // An empty spool belongs to a run that is still going, or that ended without crashing (a kill, say).
-            if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) {
+            if (processGone(pid)) {
                 QFile::remove(info.absoluteFilePath());
             }
             continue;

@@ -12,8 +12,10 @@
 namespace tallyhoop {
 
 // Stored crash and hang payloads of earlier runs: one JSON file each in the library's "diagnostics" folder, at most
-// the 20 newest, handed to the problem report, which has the ones it delivered removed. Their source here is the
-// crash handler's spool (CrashHandler), taken in at start.
+// the 20 newest, handed to the problem report, which has the ones it delivered removed. Their sources here are the
+// crash handler's spool (CrashHandler), taken in at start, and the hang watchdog (HangWatchdog), which stores a hang
+// when the main thread answers again and otherwise leaves its record in the spool, taken in at a start once its run
+// is gone.
 //
 // Every file operation runs on one serial worker, in submission order. The calls that wait for it (pendingCount,
 // pending, store) must not be made on the main thread: the report's gathering task on a worker thread makes them.
@@ -41,7 +43,8 @@ public:
     QString spoolFolder() const;
 
     // Queues the start: logs how many payloads are stored, then stores every payload the crash handler spooled in
-    // an earlier run and removes its spool file. Returns at once.
+    // an earlier run, and the record of every hang whose run is gone, and removes their spool files. Returns at
+    // once.
     void start();
 
     // Wait for the worker.

@@ -255,9 +255,14 @@ void releaseSpool()
 
 qint64 pidOfSpoolFile(const QString& fileName)
 {
-    static const QRegularExpression pattern(QStringLiteral("^crash-([0-9]+)\\.json$"));
+    static const QRegularExpression pattern(QStringLiteral("^(?:crash|hang)-([0-9]+)\\.json$"));
     const QRegularExpressionMatch match = pattern.match(fileName);
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+bool isHangRecord(const QString& fileName)
+{
+    return fileName.startsWith(QLatin1String("hang-")) && pidOfSpoolFile(fileName) >= 0;
 }
 
 qint64 currentPid()

@@ -19,8 +19,10 @@ bool install(const QString& spoolFolder, const QString& appVersion, const QStrin
 // A run that ends normally removes its empty spool file; the handlers stay (an exit can still crash).
 void releaseSpool();
 
-// The process id a spool file name carries ("crash-123.json" → 123), or -1.
+// The process id a spool file name carries ("crash-123.json" or a hang's record "hang-123.json" → 123), or -1.
 qint64 pidOfSpoolFile(const QString& fileName);
+// Whether the spool file is a hang's record (HangWatchdog) rather than a crash's spool.
+bool isHangRecord(const QString& fileName);
 qint64 currentPid();
 
 } // namespace CrashHandler

@@ -5,6 +5,7 @@
 #include "app/CrashHandler.h"
 #include "app/DisplayPreferences.h"
 #include "app/FileOpenInbox.h"
+#include "app/HangWatchdog.h"
 #include "app/KeyActionRegistry.h"
 #include "app/MenuCommand.h"
 #include "app/OnboardingManager.h"
@@ -132,6 +133,8 @@ TallyhoopApp::TallyhoopApp(Environment environment, QObject* parent)
 
 TallyhoopApp::~TallyhoopApp()
 {
+    // Nothing answers pings once the event loop has ended, so the watchdog goes before the long tidying up.
+    m_hangWatchdog.reset();
     // The windows' views read the managers and services: they go first, then the engine that made them.
     m_windows.reset();
     m_engine.reset();
@@ -260,6 +263,23 @@ void TallyhoopApp::startCrashDiagnostics()
                    qUtf8Printable(m_crashDiagnostics->spoolFolder()));
     }
     m_crashDiagnostics->start();
+    if (m_environment.crashHandler) {
+        m_hangWatchdog = std::make_unique<HangWatchdog>(HangWatchdog::Options{
+            .spoolFolder = m_crashDiagnostics->spoolFolder(),
+            .appVersion = appVersion(),
+            .build = buildNumber(),
+            .store = [diagnostics = m_crashDiagnostics](const QByteArray& payload) { diagnostics->store(payload); }});
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_hangWatchdog.reset(); });
+        // From the event loop's first turn: the launch's own work before it is not a hang of the running app.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_hangWatchdog && !m_hangWatchdog->start()) {
+                    qCCritical(Log::app, "could not start the hang watchdog");
+                }
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TallyhoopApp::launch(const QStringList& files)

@@ -30,6 +30,7 @@ class AppMotionPreference;
 class CrashDiagnosticsService;
 class DisplayPreferences;
 class FileOpenInbox;
+class HangWatchdog;
 class KeyActionRegistry;
 class MainScheduler;
 class OnboardingManager;
@@ -145,6 +146,8 @@ private:
     QNetworkAccessManager& m_network;
     AppServices m_services;
     std::shared_ptr<CrashDiagnosticsService> m_crashDiagnostics;
+    // Stopped before the store it hands its payloads to.
+    std::unique_ptr<HangWatchdog> m_hangWatchdog;
     std::shared_ptr<RelayServerManager> m_cloudRelay;
     std::unique_ptr<NetworkAccountTransport> m_accountTransport;
     std::unique_ptr<AccountManager> m_account;

@@ -63,7 +63,8 @@ void installViewRoots(TallyhoopApp& tallyhoop, MainScheduler& scheduler)
                                                   .keys = &tallyhoop.keyActions(),
                                                   .account = &tallyhoop.account(),
                                                   .settings = &tallyhoop.settings(),
-                                                  .generator = &tallyhoop.generator()},
+                                                  .generator = &tallyhoop.generator(),
+                                                  .motion = &tallyhoop.motionPreference()},
                                                  &root);
             return QVariantMap{{QStringLiteral("services"), QVariant::fromValue(services)}};
         });

@@ -71,11 +71,11 @@ Item {
         visible: cta.form !== null && cta.form.busy
     }
 
-    // Return in a field runs the field's action and goes no further. A field that the account's state has hidden
-    // may keep the focus; Return then goes on to the tour.
+    // Return in a field runs the field's action and goes no further. A field that the account's state has put
+    // away (it may still be fading out) may keep the focus; Return then goes on to the tour.
     function returnInField(field, event) {
-        event.accepted = field.visible;
-        if (!field.visible)
+        event.accepted = field.enabled;
+        if (!field.enabled)
             return;
         if (field === emailField)
             form.send();
@@ -102,12 +102,53 @@ Item {
             radius: 46
             color: Theme.alpha(cta.accent, 0.12)
             Accessible.ignored: true
+
+            // A new symbol replaces the old one: the old shrinks away as the new one grows in, or, with reduced
+            // motion, the new one simply stands in its place.
+            readonly property string symbol: cta.tour ? cta.tour.stepBadge : ""
+            property string shownSymbol: ""
+            Component.onCompleted: shownSymbol = symbol
+            onSymbolChanged: {
+                outgoing.name = shownSymbol;
+                shownSymbol = symbol;
+                if (cta.tour && cta.tour.animates && outgoing.name !== "") {
+                    badgeReplace.restart();
+                } else {
+                    badgeReplace.stop();
+                    outgoing.opacity = 0;
+                    incoming.opacity = 1;
+                    incoming.scale = 1;
+                }
+            }
+
             Icon {
-                objectName: "onboarding.badgeSymbol"
+                id: outgoing
+                objectName: "onboarding.badgeOutgoing"
                 anchors.centerIn: parent
-                name: cta.tour ? cta.tour.stepBadge : ""
                 size: 44
                 color: cta.accent
+                opacity: 0
+            }
+            Icon {
+                id: incoming
+                objectName: "onboarding.badgeSymbol"
+                anchors.centerIn: parent
+                name: parent.symbol
+                size: 44
+                color: cta.accent
+            }
+            ParallelAnimation {
+                id: badgeReplace
+                objectName: "onboarding.badgeReplace"
+                NumberAnimation { target: outgoing; property: "opacity"; from: 1; to: 0; duration: 160; easing.type: Easing.InQuad }
+                NumberAnimation { target: outgoing; property: "scale"; from: 1; to: 0.4; duration: 160; easing.type: Easing.InQuad }
+                SequentialAnimation {
+                    PauseAnimation { duration: 80 }
+                    ParallelAnimation {
+                        NumberAnimation { target: incoming; property: "opacity"; from: 0; to: 1; duration: 220; easing.type: Easing.OutQuad }
+                        NumberAnimation { target: incoming; property: "scale"; from: 0.4; to: 1; duration: 220; easing.type: Easing.OutBack }
+                    }
+                }
             }
         }
 
@@ -138,18 +179,47 @@ Item {
             }
         }
 
-        ColumnLayout {
-            id: formColumn
+        // The account's state picks the form. A change cross-fades the forms and eases the height from one to the
+        // other over 0.2 s, or, with reduced motion, swaps them at once.
+        Item {
+            id: formArea
+            objectName: "onboarding.form"
             Layout.alignment: Qt.AlignHCenter
             Layout.fillWidth: true
             Layout.maximumWidth: 500
-            spacing: 10
+            implicitHeight: 0
+
+            state: !cta.form ? "none" : cta.form.showsCodeEntry ? "code" : cta.form.showsEmailEntry ? "email" : "none"
+            states: [
+                State {
+                    name: "email"
+                    PropertyChanges { target: emailStep; opacity: 1 }
+                    PropertyChanges { target: formArea; implicitHeight: emailStep.implicitHeight }
+                },
+                State {
+                    name: "code"
+                    PropertyChanges { target: codeStep; opacity: 1 }
+                    PropertyChanges { target: formArea; implicitHeight: codeStep.implicitHeight }
+                },
+                State {
+                    name: "none"
+                }
+            ]
+            transitions: Transition {
+                objectName: "onboarding.formChange"
+                enabled: !cta.tour || cta.tour.animates
+                NumberAnimation { properties: "opacity,implicitHeight"; duration: 200; easing.type: Easing.InOutQuad }
+            }
 
             // Signed out: the address, and the code is mailed.
             ColumnLayout {
+                id: emailStep
                 objectName: "onboarding.emailStep"
-                Layout.fillWidth: true
-                visible: cta.form !== null && cta.form.showsEmailEntry
+                anchors.left: parent.left
+                anchors.right: parent.right
+                opacity: 0
+                visible: opacity > 0
+                enabled: formArea.state === "email"
                 spacing: 12
 
                 Card {
@@ -194,9 +264,13 @@ Item {
 
             // A code was mailed: type it, or ask for another.
             ColumnLayout {
+                id: codeStep
                 objectName: "onboarding.codeStep"
-                Layout.fillWidth: true
-                visible: cta.form !== null && cta.form.showsCodeEntry
+                anchors.left: parent.left
+                anchors.right: parent.right
+                opacity: 0
+                visible: opacity > 0
+                enabled: formArea.state === "code"
                 spacing: 12
 
                 Card {

@@ -22,6 +22,20 @@ void OnboardingModel::setAccount(AccountManager* account)
     Q_EMIT changed();
 }
 
+void OnboardingModel::setMotion(AppMotionPreference* motion)
+{
+    if (motion == m_motion) {
+        return;
+    }
+    disconnect(m_motionConnection);
+    m_motion = motion;
+    if (motion) {
+        m_motionConnection =
+            connect(motion, &AppMotionPreference::reduceMotionChanged, this, &OnboardingModel::motionChanged);
+    }
+    Q_EMIT motionChanged();
+}
+
 AccountManager::SignInState OnboardingModel::state() const
 {
     return m_account ? m_account->state() : AccountManager::SignInState::signedOut;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppMotionPreference.h"
 #include "cloud/AccountManager.h"
 #include "cloudui/OnboardingPage.h"
 #include "cloudui/SignInFormModel.h"
@@ -22,6 +23,10 @@ class OnboardingModel : public QObject
     QML_ELEMENT
 
     Q_PROPERTY(tallyhoop::AccountManager* account READ account WRITE setAccount NOTIFY accountChanged)
+    // The application's reduce-motion value; none: motion allowed.
+    Q_PROPERTY(tallyhoop::AppMotionPreference* motion READ motion WRITE setMotion NOTIFY motionChanged)
+    // Whether the sign-in step's badge and form move when the account's state changes, or change at once.
+    Q_PROPERTY(bool animates READ animates NOTIFY motionChanged)
     // 0 to 3: the information pages; 4 (the number of pages): the sign-in step.
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
     Q_PROPERTY(int pageCount READ pageCount CONSTANT)
@@ -57,6 +62,9 @@ public:
 
     AccountManager* account() const { return m_account; }
     void setAccount(AccountManager* account);
+    AppMotionPreference* motion() const { return m_motion; }
+    void setMotion(AppMotionPreference* motion);
+    bool animates() const { return !m_motion || !m_motion->reduceMotion(); }
 
     int index() const { return m_index; }
     int pageCount() const { return int(onboardingPages().size()); }
@@ -90,6 +98,7 @@ public:
 
 Q_SIGNALS:
     void accountChanged();
+    void motionChanged();
     void indexChanged();
     void signInStepChanged();
     void changed();
@@ -103,6 +112,8 @@ private:
 
     QPointer<AccountManager> m_account;
     QMetaObject::Connection m_accountConnection;
+    QPointer<AppMotionPreference> m_motion;
+    QMetaObject::Connection m_motionConnection;
     int m_index = 0;
     QPointer<SignInFormModel> m_signInStep;
 };

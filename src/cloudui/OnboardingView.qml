@@ -11,6 +11,7 @@ FocusScope {
     id: view
 
     property alias account: tour.account
+    property alias motion: tour.motion
     readonly property OnboardingModel model: tour
     readonly property color accent: "#0a5cc2"
     readonly property color secondary: Theme.alpha(palette.windowText, 0.65)

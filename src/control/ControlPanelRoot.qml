@@ -20,6 +20,7 @@ Item {
     property Component tour: Component {
         OnboardingView {
             account: root.services.account
+            motion: root.services.motion
         }
     }
     // The intake of opened files places its badge, alerts and review sheet here, above the screens.

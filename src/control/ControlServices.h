@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppMotionPreference.h"
 #include "app/FileOpenInbox.h"
 #include "app/OnboardingManager.h"
 #include "app/RatingService.h"
@@ -51,6 +52,8 @@ class ControlServices : public QObject
     Q_PROPERTY(tallyhoop::AccountManager* account READ account CONSTANT)
     Q_PROPERTY(tallyhoop::DisplayPreferences* preferences READ preferences CONSTANT)
     Q_PROPERTY(tallyhoop::WindowController* windows READ windowsPointer CONSTANT)
+    // The application's reduce-motion value, for the first-run tour.
+    Q_PROPERTY(tallyhoop::AppMotionPreference* motion READ motion CONSTANT)
 
 public:
     struct Parts
@@ -78,6 +81,8 @@ public:
         Settings* settings = nullptr;
         // Not read here; handed on to the deck library. None in tests that need none.
         DeckGenerator* generator = nullptr;
+        // Not read here; handed on to the first-run tour. None: motion allowed.
+        AppMotionPreference* motion = nullptr;
     };
 
     explicit ControlServices(Parts parts, QObject* parent = nullptr);
@@ -103,6 +108,7 @@ public:
     SetupServices* setup() const { return m_setup; }
     KeyActionRegistry* keys() const { return m_parts.keys; }
     AccountManager* account() const { return m_parts.account; }
+    AppMotionPreference* motion() const { return m_parts.motion; }
 
 private:
     Parts m_parts;

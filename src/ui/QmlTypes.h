@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppMotionPreference.h"
 #include "app/DisplayPreferences.h"
 #include "student/NetworkManager.h"
 
@@ -20,6 +21,13 @@ struct DisplayPreferencesForeign
 {
     Q_GADGET
     QML_FOREIGN(tallyhoop::DisplayPreferences)
+    QML_ANONYMOUS
+};
+
+struct AppMotionPreferenceForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallyhoop::AppMotionPreference)
     QML_ANONYMOUS
 };
 

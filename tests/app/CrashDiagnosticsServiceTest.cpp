@@ -170,5 +170,85 @@ TEST_F(CrashDiagnosticsServiceTest, CrashedHelperLeavesAPayloadForTheNextReport)
     }
 }
 
+// A real process whose main thread is held: the watchdog notices, takes the stack that holds it, and the hang's
+// payload reaches the store when the main thread answers again or, when the process is killed while hung, at the
+// next start from the record it kept. Either way the next report counts and carries it like a crash's.
+TEST_F(CrashDiagnosticsServiceTest, HeldMainThreadLeavesAHangPayload)
+{
+    struct Case
+    {
+        const char* how;
+        bool recovered;
+    };
+    for (const Case& c : {Case{"hang", true}, Case{"hang-until-killed", false}}) {
+        SCOPED_TRACE(c.how);
+        QProcess helper;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        helper.setProcessEnvironment(environment);
+        helper.start(QStringLiteral(CRASH_HELPER), {store.spoolFolder(), QLatin1String(c.how)});
+        ASSERT_TRUE(helper.waitForStarted(20000));
+        const qint64 pid = helper.processId();
+        const QString record = QDir(store.spoolFolder()).filePath(QStringLiteral("hang-%1.json").arg(pid));
+        if (c.recovered) {
+            ASSERT_TRUE(helper.waitForFinished(60000));
+            EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit) << helper.readAllStandardError().toStdString();
+            EXPECT_EQ(helper.exitCode(), 0);
+            EXPECT_FALSE(QFile::exists(record)) << "the record goes once its payload is stored";
+        } else {
+            // Killed while the watchdog's record of the hang is on disk.
+            ASSERT_TRUE(waitUntil([&record] { return QFileInfo(record).size() > 0; }, std::chrono::seconds(60)));
+            helper.kill();
+            ASSERT_TRUE(helper.waitForFinished(20000));
+            EXPECT_EQ(store.pendingCount(), 0) << "nothing stored before the next start";
+            store.start();
+            store.flush();
+            EXPECT_FALSE(QFile::exists(record)) << "taken into the store";
+        }
+
+        const auto pending = store.pending(CrashDiagnosticsService::kReportBudgetBytes);
+        ASSERT_EQ(pending.data.size(), 1);
+        QJsonParseError error;
+        const QJsonObject payload = QJsonDocument::fromJson(pending.data[0], &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << pending.data[0].toStdString();
+        EXPECT_EQ(payload.value(QStringLiteral("kind")).toString(), QStringLiteral("hang"));
+        EXPECT_EQ(payload.value(QStringLiteral("recovered")).toBool(), c.recovered);
+        EXPECT_GE(payload.value(QStringLiteral("durationMs")).toInteger(), 2000);
+        EXPECT_EQ(payload.value(QStringLiteral("appVersion")).toString(), QStringLiteral("9.8.7"));
+        EXPECT_EQ(payload.value(QStringLiteral("build")).toString(), QStringLiteral("42"));
+        EXPECT_EQ(payload.value(QStringLiteral("pid")).toInteger(), pid);
+        EXPECT_GT(payload.value(QStringLiteral("time")).toInteger(), 1700000000);
+        const QStringList frames = payload.value(QStringLiteral("frames")).toVariant().toStringList();
+        EXPECT_TRUE(frames.filter(QStringLiteral("holdTheMainThread")).size() == 1) << frames.join(u'\n').toStdString();
+
+        const DiagnosticsReport report = DiagnosticsReport::gather({}, {}, store.pendingCount(), LogRing());
+        EXPECT_TRUE(report.text().contains(QStringLiteral("1 crash/hang report(s) from a previous run")));
+        const QJsonObject body =
+            QJsonDocument::fromJson(DiagnosticsReporter::body(report, pending.data, pending.omitted)).object();
+        EXPECT_EQ(body.value(QStringLiteral("crash_payloads")).toArray().at(0).toString(),
+                  QString::fromUtf8(pending.data[0]));
+        store.clear(pending.paths);
+        store.flush();
+    }
+}
+
+// A hang's record belongs to its run while that run lives: only a record whose run is gone is stored at start.
+TEST_F(CrashDiagnosticsServiceTest, HangRecordOfARunningProcessIsLeftAlone)
+{
+    QDir().mkpath(store.spoolFolder());
+    const QString mine = store.spoolFolder() + QStringLiteral("/hang-%1.json").arg(CrashHandler::currentPid());
+    const QString living = store.spoolFolder() + QStringLiteral("/hang-1.json");
+    const QString gone = store.spoolFolder() + QStringLiteral("/hang-999999999.json");
+    for (const QString& path : {mine, living, gone}) {
+        writeFile(path, "{\"kind\":\"hang\"}");
+    }
+    store.start();
+    store.flush();
+    EXPECT_EQ(store.pendingCount(), 1);
+    EXPECT_TRUE(QFile::exists(mine));
+    EXPECT_TRUE(QFile::exists(living)) << "process 1 is running";
+    EXPECT_FALSE(QFile::exists(gone));
+}
+
 } // namespace
 } // namespace tallyhoop::test

@@ -195,5 +195,21 @@ TEST_F(OnboardingModelTest, LeavingTheStepAndComingBackBuildsItAnew)
     EXPECT_TRUE(first) << "the step sliding out keeps its model";
 }
 
+// The sign-in step moves its badge and form unless the application's one reduce-motion value says otherwise, and
+// follows that value as it changes.
+TEST_F(OnboardingModelTest, TheStepAnimatesUnlessMotionIsReduced)
+{
+    EXPECT_TRUE(tour.animates()) << "no motion preference: motion allowed";
+    AppMotionPreference motion(settings);
+    QSignalSpy changes(&tour, &OnboardingModel::motionChanged);
+    tour.setMotion(&motion);
+    EXPECT_TRUE(tour.animates());
+    motion.setReduceMotion(true);
+    EXPECT_FALSE(tour.animates());
+    motion.setReduceMotion(false);
+    EXPECT_TRUE(tour.animates());
+    EXPECT_EQ(changes.count(), 3);
+}
+
 } // namespace
 } // namespace tallyhoop::test

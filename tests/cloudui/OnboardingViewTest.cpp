@@ -1,6 +1,7 @@
 #include "FakeHttpsServer.h"
 #include "QmlHarness.h"
 #include "TestSupport.h"
+#include "app/AppMotionPreference.h"
 #include "app/DisplayPreferences.h"
 #include "cloud/AccountManager.h"
 #include "cloud/InMemoryKeychain.h"
@@ -37,24 +38,40 @@ protected:
     void load()
     {
         root = harness.load(QStringLiteral("Tallyhoop.CloudUi"), QStringLiteral("OnboardingView"),
-                            {{QStringLiteral("account"), QVariant::fromValue(&account)}}, QSize(640, 620));
+                            {{QStringLiteral("account"), QVariant::fromValue(&account)},
+                             {QStringLiteral("motion"), QVariant::fromValue(&motion)}},
+                            QSize(640, 620));
         ASSERT_NE(root, nullptr);
         finished = std::make_unique<QSignalSpy>(root, SIGNAL(finished()));
         settlePages();
     }
 
-    // Lets a page change slide to its end, so only the new page is left.
+    // Lets a page change slide to its end, and the sign-in step's badge and form finish their change, so only the
+    // new page and form are left.
     void settlePages()
     {
         QQuickItem* pages = harness.find(QStringLiteral("onboarding.pages"));
         ASSERT_NE(pages, nullptr);
         EXPECT_TRUE(waitUntil([pages] { return !pages->property("busy").toBool(); }));
         harness.settle();
+        settleStep();
+    }
+    void settleStep()
+    {
+        EXPECT_TRUE(
+            waitUntil([this] { return !running("onboarding.formChange") && !running("onboarding.badgeReplace"); }));
+        harness.settle();
     }
     void waitFor(const std::function<bool()>& done)
     {
         EXPECT_TRUE(waitUntil(done, 20s));
         harness.settle();
+        settleStep();
+    }
+    bool running(const char* name) const
+    {
+        QObject* animation = harness.findObject(QLatin1String(name));
+        return animation && animation->property("running").toBool();
     }
 
     QQuickItem* item(const char* name) const { return harness.find(QLatin1String(name)); }
@@ -91,6 +108,7 @@ protected:
 
     TemporaryHome home;
     Settings settings{home.path() + QStringLiteral("/settings.json"), {}, home.path() + QStringLiteral("/none.json")};
+    AppMotionPreference motion{settings};
     VirtualMainScheduler scheduler;
     std::shared_ptr<InMemoryKeychain> keychain = std::make_shared<InMemoryKeychain>();
     FakeHttpsServer server;
@@ -215,6 +233,56 @@ TEST_F(OnboardingViewTest, SignInOnTheLastPage)
     harness.screenshot(QStringLiteral("tour-5-sign-in-signed-in"));
     key(Qt::Key_Return);
     EXPECT_EQ(finished->count(), 1) << "signed in, Return is Start Using Tallyhoop";
+}
+
+// A change of the account's state replaces the badge's symbol (the old one shrinks away as the new one grows in) and
+// cross-fades the forms while the form's height eases from one to the other over 0.2 s; with reduced motion both
+// change at once. Either way they end on the new state alone.
+TEST_F(OnboardingViewTest, AStateChangeMovesTheBadgeAndFormUnlessMotionIsReduced)
+{
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduced motion" : "motion allowed");
+        motion.setReduceMotion(reduce);
+        if (account.state() != State::signedOut) {
+            account.cancelCodeEntry();
+        }
+        load();
+        toSignInPage();
+        QObject* formChange = harness.findObject(QStringLiteral("onboarding.formChange"));
+        QObject* badgeReplace = harness.findObject(QStringLiteral("onboarding.badgeReplace"));
+        ASSERT_NE(formChange, nullptr);
+        ASSERT_NE(badgeReplace, nullptr);
+        QSignalSpy formMoves(formChange, SIGNAL(runningChanged()));
+        QSignalSpy badgeMoves(badgeReplace, SIGNAL(started()));
+        const qreal emailHeight = item("onboarding.form")->implicitHeight();
+        EXPECT_EQ(emailHeight, item("onboarding.emailStep")->implicitHeight());
+
+        type("onboarding.email", QStringLiteral("teacher@school.org"));
+        click("onboarding.send");
+        EXPECT_TRUE(waitUntil([this] { return account.state() == State::codeRequested; }, 20s));
+        harness.settle();
+        if (reduce) {
+            // Nothing to wait for: the new form and symbol are there at once.
+            EXPECT_FALSE(running("onboarding.formChange"));
+            EXPECT_FALSE(running("onboarding.badgeReplace"));
+        }
+        settlePages();
+        EXPECT_EQ(formMoves.count(), reduce ? 0 : 2) << "the form's change started and ended";
+        EXPECT_EQ(badgeMoves.count(), reduce ? 0 : 1);
+
+        EXPECT_FALSE(shows("onboarding.emailStep"));
+        EXPECT_TRUE(shows("onboarding.codeStep"));
+        EXPECT_EQ(item("onboarding.codeStep")->opacity(), 1);
+        EXPECT_EQ(item("onboarding.form")->implicitHeight(), item("onboarding.codeStep")->implicitHeight());
+        EXPECT_NE(item("onboarding.form")->implicitHeight(), emailHeight);
+        EXPECT_EQ(item("onboarding.badgeSymbol")->property("name").toString(), QStringLiteral("envelope.fill"));
+        EXPECT_EQ(item("onboarding.badgeSymbol")->opacity(), 1);
+        EXPECT_EQ(item("onboarding.badgeSymbol")->scale(), 1);
+        EXPECT_EQ(item("onboarding.badgeOutgoing")->opacity(), 0) << "the old symbol is gone";
+        if (!reduce) {
+            harness.screenshot(QStringLiteral("tour-5-sign-in-after-change"));
+        }
+    }
 }
 
 TEST_F(OnboardingViewTest, ACodeAskedForInTheSettingsContinuesOnTheStep)

@@ -264,8 +264,14 @@ TH.game = (function () {
 
   function survey(s) { return s.gameType === "Survey / Poll"; }
   function buzzGame(s) { return s.gameType === "Jeopardy" || s.gameType === "Team Quiz"; }
-  // A score that moves right after answering gives the answer away; it waits for the reveal.
-  function holding(s) { return !!(s.q && s.pick && !s.over && !survey(s)); }
+  // Where answers reach the game unseen (a Regular Quiz, a Flashcard Race, or no type yet) a score or place that moved
+  // while the question is open would tell who answered right, this student or another, so the header keeps the
+  // standings heard before the question opened and moves at the reveal, as the projector's do. Where every change
+  // is judged aloud (a buzz in a Team Quiz or Jeopardy) they move as they change.
+  function holding(s) {
+    var t = s.gameType;
+    return !!(s.q && !s.over && (t === "Regular Quiz" || t === "Flashcard Race" || !t));
+  }
   function signed(n) { return (n >= 0 ? "+" : "−") + num(Math.abs(n)); }
   function effect(s, e) { s.effects.push(e); }
   function remember(s) {
@@ -365,7 +371,7 @@ TH.game = (function () {
       // The new score waits for the reveal so this screen doesn't give the answer away.
       if (s.over && score !== null) s.score = score;
       keepAnswer(s);
-    } else if (score !== null) s.score = score;
+    } else if (score !== null && !holding(s)) s.score = score;
     remember(s);
   }
   function onBuzzResult(s, p, now) {
@@ -415,7 +421,7 @@ TH.game = (function () {
       if (now - s.scoresAt >= SCORES_SPACING_MS) s.wantScores = true;
       else s.scoresDueAt = s.scoresAt + SCORES_SPACING_MS;
     }
-    teams(s, Array.isArray(p.teams) ? p.teams : []);
+    if (!holding(s)) teams(s, Array.isArray(p.teams) ? p.teams : []);
     // A right verdict goes to the buzzer alone; everyone else hears only these scores while the clue closes.
     if (s.q && !s.over && buzzGame(s)) s.wantCheck = true;
     remember(s);
@@ -494,7 +500,7 @@ TH.game = (function () {
       s.score = int(mine.score);
       s.rank = rankIn(list, s.score);
     }
-    if (Array.isArray(d.teams)) teams(s, d.teams);
+    if (Array.isArray(d.teams) && !holding(s)) teams(s, d.teams);
     remember(s);
   }
   function onStatus(s, ev) {

@@ -28,6 +28,8 @@ const holder = (id, name, lockedOutIds = []) => msg("buzzResult", { winnerId: id
 const scores = (individuals, totalPlayers = individuals.length) => msg("scores", { teams: [], individuals,
   totalPlayers });
 const board = (...pairs) => pairs.map(([studentId, score]) => ({ studentId, name: studentId, score }));
+const reveal = (letter = "A") => msg("reveal", { correct: letter });
+const teamScores = (...pairs) => pairs.map(([name, score]) => ({ name, score }));
 const inQuestion = (q) => ({ type: "gamestate", data: { state: "inQuestion", question: q } });
 const stateIs = (name, q) => ({ type: "gamestate", data: q ? { state: name, question: q } : { state: name } });
 
@@ -139,7 +141,8 @@ table("a clue the teacher closes leaves every phone, with nothing to buzz", [
 table("a phone whose socket never opens follows the game by polling", [
   {
     name: "the question comes from the game state and the standings from the scores endpoint",
-    steps: [[0, { type: "status", data: { approved: true, kicked: false } }], [400, null],
+    steps: [[0, { type: "status", data: { approved: true, kicked: false } }], [100, stateIs("lobby")],
+      [150, { type: "scoresReply", data: { leaderboard: board([ME, 0], ["LEO", 0]) } }], [400, null],
       [450, inQuestion({ text: "Question 1", choices: ["a", "b", "c", "d"], serial: 1, timeLimit: 0,
         pointValue: 1000, gameType: "Regular Quiz" })],
       [500, { type: "scoresReply", data: { leaderboard: board([ME, 0], ["LEO", 0], ["AVA", 0]) } }]],
@@ -198,12 +201,12 @@ table("the rank counts the whole standings", [
   },
   {
     name: "a scores message counts every player, beyond the 20 it lists",
-    steps: [[0, up], [100, question(1)], [200, scores(board([ME, 500], ["LEO", 0]), 31)]],
+    steps: [[0, up], [100, question(1)], [150, reveal()], [200, scores(board([ME, 500], ["LEO", 0]), 31)]],
     screen: { rank: "#1 of 31" },
   },
   {
     name: "a student outside the 20 listed learns a change heard within the spacing once it has passed",
-    steps: [[0, up], [100, question(1)], [1000, scores(board(["LEO", 100]), 30)],
+    steps: [[0, up], [100, question(1)], [500, reveal()], [1000, scores(board(["LEO", 100]), 30)],
       [2000, scores(board(["LEO", 100]), 30)], [5100, { type: "scoresReply", data: { leaderboard: board(["LEO", 100],
         [ME, 75], ["AVA", 0]) } }]],
     screen: { score: "75", rank: "#2 of 3" },
@@ -214,7 +217,7 @@ table("the rank counts the whole standings", [
   },
   {
     name: "a reply overtaken by a scores message is dropped",
-    steps: [[0, up], [100, question(1)], [150, scores(board([ME, 0], ["LEO", 0]), 2)],
+    steps: [[0, up], [100, question(1)], [120, reveal()], [150, scores(board([ME, 0], ["LEO", 0]), 2)],
       [200, { type: "scoresReply", seq: 0, data: { leaderboard: board([ME, 0]) } }]],
     screen: { rank: "#1 of 2" },
   },
@@ -222,20 +225,78 @@ table("the rank counts the whole standings", [
 
 // The server lists the standings highest first with ties in roster order; the page's place counts only those ahead,
 // so equal scores share a place wherever this student stands in the tie.
+const afterReveal = [[0, up], [100, question(1)], [150, reveal()]];
 table("equal scores share a place", [
-  { name: "no ties", steps: [[0, up], [100, question(1)],
+  { name: "no ties", steps: [...afterReveal,
     [200, scores(board(["AVA", 300], ["LEO", 200], [ME, 100], ["ZOE", 0]))]], screen: { rank: "#3 of 4" } },
-  { name: "all tied, listed last", steps: [[0, up], [100, question(1)],
+  { name: "all tied, listed last", steps: [...afterReveal,
     [200, scores(board(["AVA", 80], ["LEO", 80], ["ZOE", 80], [ME, 80]))]], screen: { rank: "#1 of 4" } },
-  { name: "tie at the top, listed second", steps: [[0, up], [100, question(1)],
+  { name: "tie at the top, listed second", steps: [...afterReveal,
     [200, scores(board(["AVA", 1000], [ME, 1000], ["LEO", 500], ["ZOE", 0]))]], screen: { rank: "#1 of 4" } },
-  { name: "tie in the middle, listed second of it", steps: [[0, up], [100, question(1)],
+  { name: "tie in the middle, listed second of it", steps: [...afterReveal,
     [200, scores(board(["AVA", 100], ["LEO", 80], [ME, 80], ["ZOE", 40]))]], screen: { rank: "#2 of 4" } },
-  { name: "below a tie, the place counts everyone ahead", steps: [[0, up], [100, question(1)],
+  { name: "below a tie, the place counts everyone ahead", steps: [...afterReveal,
     [200, scores(board(["AVA", 100], ["LEO", 80], ["ZOE", 80], [ME, 40]))]], screen: { rank: "#4 of 4" } },
-  { name: "from the scores endpoint", steps: [[0, up], [100, question(1)],
+  { name: "from the scores endpoint", steps: [...afterReveal,
     [300, { type: "scoresReply", data: { leaderboard: board(["AVA", 100], ["LEO", 80], [ME, 80], ["ZOE", 40]) } }]],
     screen: { rank: "#2 of 4" } },
+]);
+
+// Where answers reach the game unseen, the standings heard while a question is open would tell who answered right:
+// every phone, answered or not, keeps the score, place and team line it had when the question opened until the
+// reveal. A class of four: Ann and Bob answer right, Cyd wrong, this student (Dee) not at all.
+const lobbyStandings = [[0, up], [50, scores(board(["ANN", 0], ["BOB", 0], ["CYD", 0], [ME, 0]))]];
+const firstRevealed = [...lobbyStandings, [100, question(1)], [400, scores(board(["ANN", 950], ["BOB", 900],
+  ["CYD", 0], [ME, 0]))], [3000, reveal()], [3001, scores(board(["ANN", 950], ["BOB", 900], ["CYD", 0], [ME, 0]))]];
+table("the standings hold while a question is open", [
+  { name: "a phone that has not answered keeps its place while others score",
+    steps: [...lobbyStandings, [100, question(1)], [400, scores(board(["ANN", 950], ["CYD", 0], [ME, 0], ["BOB", 0]))],
+      [1400, scores(board(["ANN", 950], ["BOB", 900], ["CYD", 0], [ME, 0]))]],
+    screen: { score: "0", rank: "#1 of 4" } },
+  { name: "a phone that answered right keeps its score and place too", session: { studentId: "ANN" },
+    steps: [...lobbyStandings, [100, question(1)], [200, { type: "choose", letter: "A" }],
+      [201, { type: "sent", tag: "answer", ok: true, pickId: 1 }],
+      [300, msg("answerAck", { received: true, correct: true, newScore: 950, value: "A", questionSerial: 1 })],
+      [400, scores(board(["ANN", 950], ["BOB", 900], ["CYD", 0], [ME, 0]))]],
+    screen: { score: "0", rank: "#1 of 4", question: { banner: { text: "Locked in! Wait for the reveal…" } } } },
+  { name: "a reply from the scores endpoint is held as well, but counts the players",
+    steps: [...lobbyStandings.slice(0, 1), [50, scores(board(["ANN", 0], ["BOB", 0], [ME, 0]))], [100, question(1)],
+      [400, { type: "scoresReply", data: { leaderboard: board(["ANN", 950], ["BOB", 900], ["CYD", 0], [ME, 0]) } }]],
+    screen: { score: "0", rank: "#1 of 4" } },
+  { name: "the reveal moves the place, equal scores sharing one", steps: firstRevealed,
+    screen: { score: "0", rank: "#3 of 4" } },
+  { name: "on the next question a rival's right answer does not move the place",
+    steps: [...firstRevealed, [5000, question(2)], [5400, scores(board(["ANN", 950], ["BOB", 900], ["CYD", 900],
+      [ME, 0]))]],
+    screen: { score: "0", rank: "#3 of 4" } },
+  { name: "and the next reveal does",
+    steps: [...firstRevealed, [5000, question(2)], [5400, scores(board(["ANN", 950], ["BOB", 900], ["CYD", 900],
+      [ME, 0]))], [8000, reveal()], [8001, scores(board(["ANN", 950], ["BOB", 900], ["CYD", 900], [ME, 0]))]],
+    screen: { score: "0", rank: "#4 of 4" } },
+  { name: "a Flashcard Race holds the same way",
+    steps: [...lobbyStandings, [100, question(1, { gameType: "Flashcard Race" })],
+      [400, scores(board(["ANN", 950], ["BOB", 900], ["CYD", 0], [ME, 0]))]],
+    screen: { rank: "#1 of 4" } },
+  { name: "a phone that first hears the standings while the question is open shows no place until the reveal",
+    steps: [[0, up], [100, question(1)], [400, scores(board(["ANN", 950], ["BOB", 900], ["CYD", 0], [ME, 0]))]],
+    screen: { score: "0", rank: "points" } },
+  { name: "the team line waits for the reveal too", session: { team: "Owls" },
+    steps: [[0, up], [50, msg("scores", { individuals: board(["ANN", 0], [ME, 0]), totalPlayers: 2,
+      teams: teamScores(["Owls", 0], ["Hawks", 0]) })], [100, question(1)],
+      [400, msg("scores", { individuals: board(["ANN", 950], [ME, 0]), totalPlayers: 2,
+        teams: teamScores(["Hawks", 950], ["Owls", 0]) })]],
+    screen: { view: "question" },
+    check(run) {
+      assert.equal(run.state.teamLine, "Team Owls: 0 points · 1st of 2");
+      const after = play([...this.steps, [3000, reveal()], [3001, msg("scores", { individuals: board(["ANN", 950],
+        [ME, 0]), totalPlayers: 2, teams: teamScores(["Hawks", 950], ["Owls", 0]) })]], Object.assign({}, SESSION,
+        this.session));
+      assert.equal(after.state.teamLine, "Team Owls: 0 points · 2nd of 2");
+    } },
+  { name: "where a buzz is judged aloud, the standings move as they change",
+    steps: [...lobbyStandings, [100, clue(1)], [1500, holder("ANN", "Ann")],
+      [3000, scores(board(["ANN", 200], ["BOB", 0], ["CYD", 0], [ME, 0]))]],
+    screen: { view: "question", rank: "#2 of 4" } },
 ]);
 
 table("a Daily Double belongs to its finder", [
