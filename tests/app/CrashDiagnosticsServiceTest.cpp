@@ -38,6 +38,19 @@ protected:
 
     QStringList names() const { return QDir(folder()).entryList(QDir::Files, QDir::Name); }
 
+    // The next report counts the one pending payload and its upload carries it as a string; then it is cleared.
+    void reportCarriesAndClears(const CrashDiagnosticsService::Pending& pending)
+    {
+        const DiagnosticsReport report = DiagnosticsReport::gather({}, {}, store.pendingCount(), LogRing());
+        EXPECT_TRUE(report.text().contains(QStringLiteral("1 crash/hang report(s) from a previous run")));
+        const QJsonObject body =
+            QJsonDocument::fromJson(DiagnosticsReporter::body(report, pending.data, pending.omitted)).object();
+        EXPECT_EQ(body.value(QStringLiteral("crash_payloads")).toArray().at(0).toString(),
+                  QString::fromUtf8(pending.data[0]));
+        store.clear(pending.paths);
+        store.flush();
+    }
+
     QTemporaryDir home;
     CrashDiagnosticsService store{folder()};
 };
@@ -158,15 +171,7 @@ TEST_F(CrashDiagnosticsServiceTest, CrashedHelperLeavesAPayloadForTheNextReport)
         EXPECT_GT(payload.value(QStringLiteral("time")).toInteger(), 1700000000);
         EXPECT_FALSE(payload.value(QStringLiteral("frames")).toArray().isEmpty()) << c.how;
 
-        // The next report counts it and its upload carries it as a string.
-        const DiagnosticsReport report = DiagnosticsReport::gather({}, {}, store.pendingCount(), LogRing());
-        EXPECT_TRUE(report.text().contains(QStringLiteral("1 crash/hang report(s) from a previous run")));
-        const QJsonObject body =
-            QJsonDocument::fromJson(DiagnosticsReporter::body(report, pending.data, pending.omitted)).object();
-        EXPECT_EQ(body.value(QStringLiteral("crash_payloads")).toArray().at(0).toString(),
-                  QString::fromUtf8(pending.data[0]));
-        store.clear(pending.paths);
-        store.flush();
+        reportCarriesAndClears(pending);
     }
 }
 
@@ -221,14 +226,7 @@ TEST_F(CrashDiagnosticsServiceTest, HeldMainThreadLeavesAHangPayload)
         const QStringList frames = payload.value(QStringLiteral("frames")).toVariant().toStringList();
         EXPECT_TRUE(frames.filter(QStringLiteral("holdTheMainThread")).size() == 1) << frames.join(u'\n').toStdString();
 
-        const DiagnosticsReport report = DiagnosticsReport::gather({}, {}, store.pendingCount(), LogRing());
-        EXPECT_TRUE(report.text().contains(QStringLiteral("1 crash/hang report(s) from a previous run")));
-        const QJsonObject body =
-            QJsonDocument::fromJson(DiagnosticsReporter::body(report, pending.data, pending.omitted)).object();
-        EXPECT_EQ(body.value(QStringLiteral("crash_payloads")).toArray().at(0).toString(),
-                  QString::fromUtf8(pending.data[0]));
-        store.clear(pending.paths);
-        store.flush();
+        reportCarriesAndClears(pending);
     }
 }
 

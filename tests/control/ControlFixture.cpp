@@ -22,8 +22,9 @@ ControlFixture::ControlFixture()
     settings = std::make_unique<Settings>(QString(), QStringList(), home.path() + QStringLiteral("/managed.json"));
     preferences = std::make_unique<DisplayPreferences>(*settings, scheduler, std::weak_ptr<SoundManager>());
     ratings = std::make_unique<RatingService>(
-        *settings, http, CloudAddress{QUrl(QStringLiteral("https://127.0.0.1:9")), QStringLiteral("127.0.0.1")},
-        QStringLiteral("1.4.0"), QStringLiteral("12"));
+        *settings, http, scheduler,
+        CloudAddress{QUrl(QStringLiteral("https://127.0.0.1:9")), QStringLiteral("127.0.0.1")}, QStringLiteral("1.4.0"),
+        QStringLiteral("12"));
     relay->state = RelayConnectionState::disconnected;
     network->setRelay(relay);
     game.setStudentService(network);
