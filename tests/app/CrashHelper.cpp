@@ -7,6 +7,7 @@
 #include "app/HangWatchdog.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -22,17 +23,21 @@ using namespace std::chrono_literals;
 volatile int g_heldFor = 0;
 
 // The hang itself, out of line and exported (the helper is linked with its symbols exported) so that the stack the
-// watchdog takes names it.
-__attribute__((noinline)) void holdTheMainThread(std::chrono::milliseconds held)
+// watchdog takes names it. The main thread is held until the watchdog's record of the hang is on disk (so the hang
+// is noticed however busy the machine is), or for at most `limit`.
+__attribute__((noinline)) void holdTheMainThread(const QString& record, std::chrono::milliseconds limit)
 {
-    std::this_thread::sleep_for(held);
-    // Something left to do after the sleep, so the call is no tail call and this frame stays on the stack.
-    g_heldFor = static_cast<int>(held.count());
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (QFileInfo(record).size() == 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(10ms);
+    }
+    // Something left to do after the wait, so the call is no tail call and this frame stays on the stack.
+    g_heldFor = static_cast<int>(limit.count());
 }
 
 namespace {
 
-int hang(const QString& spoolFolder, std::chrono::milliseconds held)
+int hang(const QString& spoolFolder, std::chrono::milliseconds held, bool untilKilled)
 {
     tallyhoop::CrashDiagnosticsService diagnostics(QFileInfo(spoolFolder).path());
     tallyhoop::HangWatchdog watchdog({.spoolFolder = spoolFolder,
@@ -46,7 +51,10 @@ int hang(const QString& spoolFolder, std::chrono::milliseconds held)
     if (!watchdog.start()) {
         return 3;
     }
-    QTimer::singleShot(0, [held] { holdTheMainThread(held); });
+    const QString record =
+        QDir(spoolFolder).filePath(QStringLiteral("hang-%1.json").arg(QCoreApplication::applicationPid()));
+    // Held until killed: the record alone does not end the hold.
+    QTimer::singleShot(0, [record, held, untilKilled] { holdTheMainThread(untilKilled ? QString() : record, held); });
     return QCoreApplication::exec();
 }
 
@@ -60,10 +68,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QString spoolFolder = QString::fromLocal8Bit(argv[1]);
     if (std::strcmp(argv[2], "hang") == 0) {
-        return hang(spoolFolder, 3000ms);
+        return hang(spoolFolder, 60000ms, false);
     }
     if (std::strcmp(argv[2], "hang-until-killed") == 0) {
-        return hang(spoolFolder, 600000ms);
+        return hang(spoolFolder, 600000ms, true);
     }
     if (!tallyhoop::CrashHandler::install(spoolFolder, QStringLiteral("9.8.7"), QStringLiteral("42"))) {
         return 3;
