@@ -8,23 +8,31 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
 using namespace tallyhoop;
 
+// What a reader gives, or nothing when it refuses the file with one of its own errors (a refusal is no fault).
+template <typename Read> auto unlessRefused(Read read) -> std::optional<decltype(read())>
+{
+    try {
+        return read();
+    } catch (const FileError&) {
+    } catch (const DecodingError&) {
+    } catch (const LibrarySchema::LoadError&) {
+    }
+    return std::nullopt;
+}
+
 void readDeck(const QString& path)
 {
-    DeckExporter::DeckFile file;
-    try {
-        file = DeckExporter::readDeckFile(path);
-    } catch (const FileError&) {
-        return;
-    } catch (const DecodingError&) {
-        return;
-    } catch (const LibrarySchema::LoadError&) {
+    const auto read = unlessRefused([&path] { return DeckExporter::readDeckFile(path); });
+    if (!read) {
         return;
     }
+    const DeckExporter::DeckFile& file = *read;
     for (const Question& question : file.deck.questions) {
         if (question.id.isNull() || question.imagePath) {
             std::abort();
@@ -39,16 +47,11 @@ void readDeck(const QString& path)
 
 void readBoard(const QString& path)
 {
-    JeopardyBoard board;
-    try {
-        board = DeckExporter::readBoardFile(path);
-    } catch (const FileError&) {
-        return;
-    } catch (const DecodingError&) {
-        return;
-    } catch (const LibrarySchema::LoadError&) {
+    const auto read = unlessRefused([&path] { return DeckExporter::readBoardFile(path); });
+    if (!read) {
         return;
     }
+    const JeopardyBoard& board = *read;
     for (const JeopardyCategory& category : board.categories) {
         for (const JeopardyClue& clue : category.clues) {
             if (clue.id.isNull() || clue.answered || clue.imagePath) {
