@@ -87,17 +87,6 @@ protected:
     }
 };
 
-// The dialog offers the teacher's documents folder, else the home folder; the test points HOME at its own folder.
-class HomeFolder
-{
-public:
-    explicit HomeFolder(const QString& path) : m_old(qgetenv("HOME")) { qputenv("HOME", path.toUtf8()); }
-    ~HomeFolder() { qputenv("HOME", m_old); }
-
-private:
-    QByteArray m_old;
-};
-
 TEST_F(ControlDialogTest, ExportThroughTheDrawnDialogAndBothAlerts)
 {
     const QString folder = home.path() + QStringLiteral("/teacher");

@@ -85,4 +85,14 @@ QString TemporaryHome::dataHome() const
     return m_dir.path() + QStringLiteral("/data");
 }
 
+HomeFolder::HomeFolder(const QString& path) : m_old(qgetenv("HOME"))
+{
+    qputenv("HOME", QFile::encodeName(path));
+}
+
+HomeFolder::~HomeFolder()
+{
+    qputenv("HOME", m_old);
+}
+
 } // namespace tallyhoop::test

@@ -56,4 +56,15 @@ private:
     QByteArray m_oldConfig;
 };
 
+// Points HOME at `path` for the life of the object (where a dialog looks for the teacher's folders).
+class HomeFolder
+{
+public:
+    explicit HomeFolder(const QString& path);
+    ~HomeFolder();
+
+private:
+    QByteArray m_old;
+};
+
 } // namespace tallyhoop::test

@@ -1,4 +1,5 @@
 #include "ui/SaveDialogModel.h"
+#include "TestSupport.h"
 #include "ui/DialogSavePanel.h"
 
 #include <QDir>
@@ -178,21 +179,11 @@ TEST_F(SaveDialogModelTest, ChangingFolderKeepsTheName)
     EXPECT_EQ(saved.first().first().toString(), path("shown/sub/kept.csv"));
 }
 
-class HomeFolder
-{
-public:
-    explicit HomeFolder(const QString& path) : m_old(qgetenv("HOME")) { qputenv("HOME", path.toUtf8()); }
-    ~HomeFolder() { qputenv("HOME", m_old); }
-
-private:
-    QByteArray m_old;
-};
-
 // Each kind of file opens where it was last saved, else in Documents, else at home; and always with the name this
 // export suggests, never the one typed for the last.
 TEST_F(SaveDialogModelTest, OpensInTheFolderLastUsedForThatKindWithTheCurrentSuggestion)
 {
-    HomeFolder home(path("home"));
+    test::HomeFolder home(path("home"));
     ASSERT_TRUE(QDir().mkpath(path("home/Documents")));
     const SavePanelRequest pdf{QStringLiteral("Capitals \u2014 Answer Key.pdf"),
                                {QStringLiteral("PDF (*.pdf)")},
