@@ -104,45 +104,61 @@ QList<QStringList> splitRows(const QString& text)
         return rows;
     }
     // Graphemes, so that a quote or comma carrying a combining mark is ordinary text, and CR LF is one line end.
-    QList<QStringView> characters;
+    // They are walked as found rather than listed first: a list of views would cost 16 bytes a letter, hundreds of
+    // megabytes for a long field.
+    const QStringView all(text);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
-    for (qsizetype next = finder.toNextBoundary(); next != -1; next = finder.toNextBoundary()) {
-        characters.append(QStringView(text).mid(start, next - start));
+    const auto nextCharacter = [&](QStringView& c) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next == -1) {
+            return false;
+        }
+        c = all.mid(start, next - start);
         start = next;
-    }
-
+        return true;
+    };
     const auto isLineEnd = [](QStringView c) { return c == u"\n" || c == u"\r" || c == u"\r\n"; };
     QString field;
     QStringList row;
     bool inQuotes = false;
-    for (qsizetype i = 0; i < characters.size(); ++i) {
-        const QStringView c = characters[i];
+    // Ordinary text is copied into the field a run at a time, from runStart up to the character in hand.
+    qsizetype runStart = 0;
+    QStringView c;
+    while (nextCharacter(c)) {
+        const qsizetype at = start - c.size();
+        const bool quote = c == u"\"";
+        const bool special = quote || (!inQuotes && (c == u"," || isLineEnd(c)));
+        if (!special) {
+            continue;
+        }
+        field += all.sliced(runStart, at - runStart);
+        runStart = start;
         if (inQuotes) {
-            if (c == u"\"") {
-                if (i + 1 < characters.size() && characters[i + 1] == u"\"") {
-                    field += QLatin1Char('"');
-                    ++i;
-                } else {
-                    inQuotes = false;
-                }
+            // A doubled quote is one quote in the text; any other quote closes the quoted part.
+            const qsizetype afterQuote = start;
+            QStringView following;
+            if (nextCharacter(following) && following == u"\"") {
+                field += QLatin1Char('"');
+                runStart = start;
             } else {
-                field += c;
+                start = afterQuote;
+                finder.setPosition(afterQuote);
+                inQuotes = false;
             }
-        } else if (c == u"\"") {
+        } else if (quote) {
             inQuotes = true;
         } else if (c == u",") {
             row.append(field);
             field.clear();
-        } else if (isLineEnd(c)) {
+        } else {
             row.append(field);
             field.clear();
             rows.append(row);
             row.clear();
-        } else {
-            field += c;
         }
     }
+    field += all.sliced(runStart);
     row.append(field);
     const bool hasContent = std::any_of(row.begin(), row.end(), [](const QString& f) { return !f.isEmpty(); });
     if (hasContent) {
