@@ -52,6 +52,9 @@ TEST(CSVImporterTest, SplitRows)
         {"unclosed quote swallows the rest", QStringLiteral("a,\"b\nc,d\n"), Rows{{"a", "b\nc,d\n"}}},
         {"fields are not trimmed", QStringLiteral(" a , b "), Rows{{" a ", " b "}}},
         {"a comma with a combining mark is text", QStringLiteral("a,\u0301b"), Rows{{"a,\u0301b"}}},
+        {"a quote carrying a mark after a closing quote is text, not a doubled quote",
+         QStringLiteral("\"a\"\"\u0301,b"), Rows{{"a\"\u0301", "b"}}},
+        {"a closing quote at the very end", QStringLiteral("\"a,b\""), Rows{{"a,b"}}},
         {"trailing empty fields of the last row", QStringLiteral("a\n,"), Rows{{"a"}}},
     };
     for (const auto& c : cases) {
