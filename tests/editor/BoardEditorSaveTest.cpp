@@ -162,12 +162,16 @@ TEST_F(BoardEditorSaveTest, AChangeDuringTheClosingSaveIsSavedBeforeTheEditorLea
         QSignalSpy saves(&model, &BoardEditorModel::saveFinished);
         QSignalSpy closed(&model, &BoardEditorModel::closed);
         QSignalSpy used(&model, &BoardEditorModel::boardUsed);
+        // Whether the editor had left when each save finished. The re-save can finish within the same turn of the
+        // main loop as the first one, so the test records it as each happens rather than looking in between.
+        QList<int> leftAtEachSave;
+        QObject::connect(&model, &BoardEditorModel::saveFinished, &model,
+                [&] { leftAtEachSave.append(closed.count() + used.count()); });
         use ? model.useThisBoard() : model.done();
         model.setClueText(firstClueId(), "Typed while saving");
 
-        ASSERT_TRUE(settleUntil([&] { return saves.count() == 1; }));
-        EXPECT_EQ(closed.count() + used.count(), 0);
         ASSERT_TRUE(settleUntil([&] { return closed.count() + used.count() == 1; }));
+        EXPECT_EQ(leftAtEachSave, (QList<int>{0, 0}));
         EXPECT_EQ(saves.count(), 2);
         EXPECT_EQ(model.saveStatusText(), "Saved");
         EXPECT_EQ(storedClueText(model.board().id), "Typed while saving");

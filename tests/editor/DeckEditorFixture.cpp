@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,10 @@ DeckEditorFixture::DeckEditorFixture()
     resetLibraryFolder();
     library =
         std::make_unique<DeckManager>(scheduler, &CSVImporter::importJeopardyBoard, DeckManager::BuiltInContent{});
-    EXPECT_TRUE(settleUntil([&] { return !library->isLoading(); }));
+    // The boards load after the decks and leave isLoading alone. A test starts once both are read, so nothing it does
+    // races the boards' read, which also makes their folder.
+    QSignalSpy boardsLoaded(library.get(), &DeckManager::jeopardyBoardsChanged);
+    EXPECT_TRUE(settleUntil([&] { return boardsLoaded.count() > 0; }));
 }
 
 DeckEditorFixture::~DeckEditorFixture()

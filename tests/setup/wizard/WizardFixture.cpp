@@ -22,7 +22,10 @@ WizardFixture::WizardFixture()
     library = std::make_unique<DeckManager>(
         scheduler, [](const QString&, const QString&) -> JeopardyBoard { throw std::runtime_error("unused"); },
         builtIns);
-    EXPECT_TRUE(settleUntil([&] { return !library->isLoading(); }));
+    // The boards load after the decks and leave isLoading alone. A test starts once both are read, so nothing it does
+    // races the boards' read, which also makes their folder.
+    QSignalSpy boardsLoaded(library.get(), &DeckManager::jeopardyBoardsChanged);
+    EXPECT_TRUE(settleUntil([&] { return boardsLoaded.count() > 0; }));
     auto owned = std::make_unique<CountingUpdater>();
     updater = owned.get();
     updates = std::make_unique<UpdateManager>(std::move(owned));
