@@ -7,8 +7,6 @@
 #include "cloud/Keychain.h"
 #include "import/CSVImporter.h"
 
-#include <QSignalSpy>
-
 namespace tallyhoop::test {
 
 ControlFixture::LibraryReset::LibraryReset()
@@ -31,8 +29,7 @@ ControlFixture::ControlFixture()
     network->setGameManager(&game);
     library =
         std::make_unique<DeckManager>(scheduler, &CSVImporter::importJeopardyBoard, DeckManager::BuiltInContent{});
-    QSignalSpy boardsLoaded(library.get(), &DeckManager::jeopardyBoardsChanged);
-    EXPECT_TRUE(waitUntil([&] { return boardsLoaded.count() > 0; }));
+    EXPECT_TRUE(waitForStartUpLoad(*library));
     onboarding = std::make_unique<OnboardingManager>(*settings, false);
 
     windows = std::make_unique<WindowController>(windowEngine);

@@ -166,7 +166,7 @@ TEST_F(BoardEditorSaveTest, AChangeDuringTheClosingSaveIsSavedBeforeTheEditorLea
         // main loop as the first one, so the test records it as each happens rather than looking in between.
         QList<int> leftAtEachSave;
         QObject::connect(&model, &BoardEditorModel::saveFinished, &model,
-                [&] { leftAtEachSave.append(closed.count() + used.count()); });
+                         [&] { leftAtEachSave.append(closed.count() + used.count()); });
         use ? model.useThisBoard() : model.done();
         model.setClueText(firstClueId(), "Typed while saving");
 

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -18,10 +17,7 @@ DeckEditorFixture::DeckEditorFixture()
     resetLibraryFolder();
     library =
         std::make_unique<DeckManager>(scheduler, &CSVImporter::importJeopardyBoard, DeckManager::BuiltInContent{});
-    // The boards load after the decks and leave isLoading alone. A test starts once both are read, so nothing it does
-    // races the boards' read, which also makes their folder.
-    QSignalSpy boardsLoaded(library.get(), &DeckManager::jeopardyBoardsChanged);
-    EXPECT_TRUE(settleUntil([&] { return boardsLoaded.count() > 0; }));
+    EXPECT_TRUE(waitForStartUpLoad(*library));
 }
 
 DeckEditorFixture::~DeckEditorFixture()

@@ -4,7 +4,6 @@
 #include "import/CSVImporter.h"
 
 #include <QDir>
-#include <QSignalSpy>
 
 namespace tallyhoop::test {
 
@@ -33,10 +32,7 @@ LibraryFixture::LibraryFixture()
 LibraryFixture::LibraryFixture(DeckManager::BuiltInContent builtIns)
 {
     library = std::make_unique<DeckManager>(scheduler, &CSVImporter::importJeopardyBoard, std::move(builtIns));
-    // The boards load after the decks and leave isLoading alone. A test starts once both are read, so nothing it does
-    // races the boards' read, which also makes their folder.
-    QSignalSpy boardsLoaded(library.get(), &DeckManager::jeopardyBoardsChanged);
-    EXPECT_TRUE(settleUntil([&] { return boardsLoaded.count() > 0; }));
+    EXPECT_TRUE(waitForStartUpLoad(*library));
     services = std::make_unique<LibraryServices>(
         LibraryServices::Parts{.library = *library, .game = game, .scheduler = scheduler});
     game.enterSetup();

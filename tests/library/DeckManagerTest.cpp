@@ -85,8 +85,7 @@ protected:
     std::unique_ptr<DeckManager> makeLoadedManager()
     {
         auto manager = makeManager();
-        QSignalSpy boardsLoaded(manager.get(), &DeckManager::jeopardyBoardsChanged);
-        EXPECT_TRUE(waitUntil([&] { return boardsLoaded.count() > 0; }));
+        EXPECT_TRUE(test::waitForStartUpLoad(*manager));
         return manager;
     }
 

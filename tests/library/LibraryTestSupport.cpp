@@ -1,6 +1,7 @@
 #include "LibraryTestSupport.h"
 
 #include "TestSupport.h"
+#include "library/DeckManager.h"
 #include "library/StorageRoot.h"
 
 #include <QBuffer>
@@ -8,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImageWriter>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,12 @@ void resetLibraryFolder()
     QDir(storageRoot()).removeRecursively();
     ASSERT_FALSE(QFileInfo::exists(storageRoot()));
     ASSERT_TRUE(storageRoot().startsWith(home.path()));
+}
+
+bool waitForStartUpLoad(DeckManager& library)
+{
+    QSignalSpy boardsLoaded(&library, &DeckManager::jeopardyBoardsChanged);
+    return waitUntil([&] { return boardsLoaded.count() > 0; });
 }
 
 void copyFixtureFolder(const QString& name)

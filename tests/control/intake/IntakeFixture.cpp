@@ -6,7 +6,6 @@
 #include "library/StorageRoot.h"
 
 #include <QDir>
-#include <QSignalSpy>
 #include <QUrl>
 
 namespace tallyhoop::test {
@@ -16,8 +15,7 @@ IntakeFixture::IntakeFixture()
     resetLibraryFolder();
     library =
         std::make_unique<DeckManager>(scheduler, &CSVImporter::importJeopardyBoard, DeckManager::BuiltInContent{});
-    QSignalSpy boardsLoaded(library.get(), &DeckManager::jeopardyBoardsChanged);
-    EXPECT_TRUE(runUntil([&] { return boardsLoaded.count() > 0; }));
+    EXPECT_TRUE(waitForStartUpLoad(*library));
     intake = std::make_unique<OpenedFileIntakeModel>(inbox, *library, scheduler);
 }
 

@@ -5,8 +5,6 @@
 #include "cloud/Keychain.h"
 #include "import/CSVImporter.h"
 
-#include <QSignalSpy>
-
 namespace tallyhoop::test {
 
 SetupFixture::LibraryReset::LibraryReset()
@@ -23,8 +21,7 @@ SetupFixture::SetupFixture()
     network->setGameManager(&game);
     library =
         std::make_unique<DeckManager>(scheduler, &CSVImporter::importJeopardyBoard, DeckManager::BuiltInContent{});
-    QSignalSpy boardsLoaded(library.get(), &DeckManager::jeopardyBoardsChanged);
-    EXPECT_TRUE(waitUntil([&] { return boardsLoaded.count() > 0; }));
+    EXPECT_TRUE(waitForStartUpLoad(*library));
     services = std::make_unique<SetupServices>(SetupServices::Parts{.game = game,
                                                                     .network = *network,
                                                                     .library = *library,

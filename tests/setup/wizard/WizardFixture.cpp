@@ -2,8 +2,6 @@
 
 #include "LibraryTestSupport.h"
 
-#include <QSignalSpy>
-
 namespace tallyhoop::test {
 
 WizardFixture::LibraryReset::LibraryReset()
@@ -22,10 +20,7 @@ WizardFixture::WizardFixture()
     library = std::make_unique<DeckManager>(
         scheduler, [](const QString&, const QString&) -> JeopardyBoard { throw std::runtime_error("unused"); },
         builtIns);
-    // The boards load after the decks and leave isLoading alone. A test starts once both are read, so nothing it does
-    // races the boards' read, which also makes their folder.
-    QSignalSpy boardsLoaded(library.get(), &DeckManager::jeopardyBoardsChanged);
-    EXPECT_TRUE(settleUntil([&] { return boardsLoaded.count() > 0; }));
+    EXPECT_TRUE(waitForStartUpLoad(*library));
     auto owned = std::make_unique<CountingUpdater>();
     updater = owned.get();
     updates = std::make_unique<UpdateManager>(std::move(owned));
