@@ -6,7 +6,8 @@ import Tallyhoop.Ui
 
 // The sheet "Draft Questions from a Topic". Shown for as long as the presenter keeps it; closing it (Cancel, Escape)
 // tells the model, and the drafted questions go out through the model for the presenter to put the review sheet in
-// its place. While the model writes, neither button nor Escape nor Return does anything.
+// its place. While the model writes, Cancel and Escape abandon the request and close the sheet; Return does nothing,
+// since "Draft Questions" waits for the answer.
 ModalDialog {
     id: sheet
 

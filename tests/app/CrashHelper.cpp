@@ -1,7 +1,7 @@
 // A program that crashes or hangs on purpose, for the crash diagnostics tests. With the spool folder given it
 // installs the crash handler, then dies as asked ("segv" or "terminate"); or it starts the hang watchdog and holds
-// its main thread: "hang" for three seconds, after which it quits once the hang's payload is stored in the spool's
-// diagnostics folder, "hang-until-killed" until the test kills it.
+// its main thread: "hang" until the watchdog's record of the hang exists (at most a minute), after which it quits once
+// the hang's payload is stored in the spool's diagnostics folder, "hang-until-killed" until the test kills it.
 #include "app/CrashDiagnosticsService.h"
 #include "app/CrashHandler.h"
 #include "app/HangWatchdog.h"
