@@ -47,6 +47,11 @@ Flickable {
             grid.editor.clearScrollTarget();
         }
     }
+    // A click that selects takes the keyboard from the inspector's field: the field is about to show another item
+    // (or to go out of sight), and whatever was typed next would land there.
+    function takeKeys() {
+        grid.forceActiveFocus(Qt.MouseFocusReason);
+    }
     function findScrollItem(item, key) {
         if (item.scrollKey !== undefined && item.scrollKey === key)
             return item;
@@ -112,7 +117,10 @@ Flickable {
             anchors.fill: parent
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
-            onClicked: dashed.clicked()
+            onClicked: {
+                grid.takeKeys();
+                dashed.clicked();
+            }
         }
         ToolTip.visible: area.containsMouse && ToolTip.text.length > 0
     }
@@ -273,6 +281,7 @@ Flickable {
                         // A header is moved, not the board: the grid must not take the drag over to scroll.
                         preventStealing: true
                         onClicked: mouse => {
+                            grid.takeKeys();
                             if (mouse.button === Qt.RightButton)
                                 headerMenu.popup();
                             else
@@ -460,6 +469,7 @@ Flickable {
                                 anchors.fill: parent
                                 acceptedButtons: Qt.LeftButton | Qt.RightButton
                                 onClicked: mouse => {
+                                    grid.takeKeys();
                                     if (mouse.button === Qt.RightButton)
                                         tileMenu.popup();
                                     else
@@ -558,7 +568,10 @@ Flickable {
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: grid.editor.select("final")
+                    onClicked: {
+                        grid.takeKeys();
+                        grid.editor.select("final");
+                    }
                 }
             }
         }

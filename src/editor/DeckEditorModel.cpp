@@ -146,6 +146,7 @@ void DeckEditorModel::setSearchText(const QString& text)
     m_rows->refilter(m_searchText);
     Q_EMIT searchChanged();
     Q_EMIT rowsChanged();
+    publishCurrentRow();
 }
 
 QString DeckEditorModel::footerCount() const
@@ -361,35 +362,68 @@ Question* DeckEditorModel::selectedQuestion()
 
 void DeckEditorModel::setSelection(QSet<QUuid> selection, const QUuid& anchor)
 {
+    select(std::move(selection), anchor, anchor);
+}
+
+void DeckEditorModel::select(QSet<QUuid> selection, const QUuid& anchor, const QUuid& current)
+{
     m_anchor = anchor;
-    if (selection == m_selection) {
+    m_current = current;
+    m_currentIsGap = false;
+    if (selection != m_selection) {
+        m_selection = std::move(selection);
+        m_rows->setSelection(m_selection);
+        const Question* selected = selectedQuestion();
+        m_questionEditor->setIssues(selected ? m_report.issuesForQuestion(selected->id) : QList<DeckIssue>{});
+        m_questionEditor->refresh(true);
+        Q_EMIT selectionChanged();
+    }
+    publishCurrentRow();
+}
+
+int DeckEditorModel::currentRow() const
+{
+    if (m_currentIsGap || m_current.isNull()) {
+        return -1;
+    }
+    const int offset = offsetOf(m_current);
+    return offset < 0 ? -1 : static_cast<int>(filteredOffsets().indexOf(offset));
+}
+
+void DeckEditorModel::publishCurrentRow()
+{
+    const int row = currentRow();
+    if (row == m_publishedCurrentRow) {
         return;
     }
-    m_selection = std::move(selection);
-    m_rows->setSelection(m_selection);
-    const Question* selected = selectedQuestion();
-    m_questionEditor->setIssues(selected ? m_report.issuesForQuestion(selected->id) : QList<DeckIssue>{});
-    m_questionEditor->refresh(true);
-    Q_EMIT selectionChanged();
+    m_publishedCurrentRow = row;
+    Q_EMIT currentRowChanged();
+}
+
+void DeckEditorModel::selectRange(int anchorRow, int row)
+{
+    QSet<QUuid> selection;
+    for (int shownRow = std::min(row, anchorRow); shownRow <= std::max(row, anchorRow); ++shownRow) {
+        selection.insert(idAtRow(shownRow));
+    }
+    select(std::move(selection), idAtRow(anchorRow), idAtRow(row));
 }
 
 void DeckEditorModel::clickRow(int row)
 {
-    const QList<int>& shown = filteredOffsets();
-    if (row < 0 || row >= shown.size()) {
+    if (row < 0 || row >= filteredOffsets().size()) {
         return;
     }
-    const QUuid id = m_deck.questions.at(shown.at(row)).id;
+    const QUuid id = idAtRow(row);
     setSelection({id}, id);
 }
 
 void DeckEditorModel::toggleRow(int row)
 {
-    const QList<int>& shown = filteredOffsets();
-    if (row < 0 || row >= shown.size()) {
+    if (row < 0 || row >= filteredOffsets().size()) {
         return;
     }
-    const QUuid id = m_deck.questions.at(shown.at(row)).id;
+    const QUuid id = idAtRow(row);
     QSet<QUuid> selection = m_selection;
     if (!selection.remove(id)) {
         selection.insert(id);
@@ -404,16 +438,103 @@ void DeckEditorModel::extendToRow(int row)
         return;
     }
     const int anchorOffset = m_anchor.isNull() ? -1 : offsetOf(m_anchor);
+    const int anchorRow = anchorOffset < 0 ? -1 : static_cast<int>(shown.indexOf(anchorOffset));
+    selectRange(anchorRow < 0 ? row : anchorRow, row);
+}
+
+void DeckEditorModel::contextClickRow(int row)
+{
+    if (row < 0 || row >= filteredOffsets().size()) {
+        return;
+    }
+    const QUuid id = idAtRow(row);
+    if (!m_selection.contains(id)) {
+        clickRow(row);
+        return;
+    }
+    select(m_selection, m_anchor, id);
+}
+
+void DeckEditorModel::moveCurrentRow(ListMove move, bool extend, int pageRows)
+{
+    const QList<int>& shown = filteredOffsets();
+    if (shown.isEmpty()) {
+        return;
+    }
+    const int last = static_cast<int>(shown.size()) - 1;
+    const int step = move == ListMove::PageUp || move == ListMove::PageDown ? std::max(1, pageRows) : 1;
+    const int from = currentRow();
+    // Off the shown rows the keys start from the current question's place in the deck: `next` is the first shown
+    // row after it (for a gap, at or after it), and the row before that is the last one above it.
+    int next = 0;
+    if (from < 0) {
+        const int place = m_current.isNull() ? (m_currentIsGap ? static_cast<int>(m_deck.questions.size()) : 0)
+                                             : std::max(0, offsetOf(m_current));
+        next = static_cast<int>(std::lower_bound(shown.cbegin(), shown.cend(), place) - shown.cbegin());
+    }
+    int target = 0;
+    switch (move) {
+    case ListMove::Home:
+        target = 0;
+        break;
+    case ListMove::End:
+        target = last;
+        break;
+    case ListMove::Up:
+    case ListMove::PageUp:
+        target = (from >= 0 ? from : next) - step;
+        break;
+    case ListMove::Down:
+    case ListMove::PageDown:
+        target = from >= 0 ? from + step : next + step - 1;
+        break;
+    }
+    target = std::clamp(target, 0, last);
+    if (!extend) {
+        clickRow(target);
+        return;
+    }
+    const int anchorOffset = m_anchor.isNull() ? -1 : offsetOf(m_anchor);
     int anchorRow = anchorOffset < 0 ? -1 : static_cast<int>(shown.indexOf(anchorOffset));
     if (anchorRow < 0) {
-        anchorRow = row;
+        anchorRow = from >= 0 ? from : target;
     }
-    QSet<QUuid> selection;
-    for (int shownRow = std::min(row, anchorRow); shownRow <= std::max(row, anchorRow); ++shownRow) {
-        selection.insert(m_deck.questions.at(shown.at(shownRow)).id);
+    selectRange(anchorRow, target);
+}
+
+bool DeckEditorModel::listKeyPressed(int key, int modifiers, int pageRows)
+{
+    const auto held = Qt::KeyboardModifiers(modifiers);
+    if (held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        return false;
     }
-    const QUuid anchor = m_deck.questions.at(shown.at(anchorRow)).id;
-    setSelection(std::move(selection), anchor);
+    const bool extend = held.testFlag(Qt::ShiftModifier);
+    switch (key) {
+    case Qt::Key_Up:
+        moveCurrentRow(ListMove::Up, extend);
+        return true;
+    case Qt::Key_Down:
+        moveCurrentRow(ListMove::Down, extend);
+        return true;
+    case Qt::Key_PageUp:
+        moveCurrentRow(ListMove::PageUp, extend, pageRows);
+        return true;
+    case Qt::Key_PageDown:
+        moveCurrentRow(ListMove::PageDown, extend, pageRows);
+        return true;
+    case Qt::Key_Home:
+        moveCurrentRow(ListMove::Home, extend);
+        return true;
+    case Qt::Key_End:
+        moveCurrentRow(ListMove::End, extend);
+        return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        deleteSelected();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void DeckEditorModel::revealQuestion(const QString& questionId)
@@ -556,6 +677,11 @@ void DeckEditorModel::deleteSelected()
     Q_EMIT undoChanged();
     questionsRestructured();
     setSelection({});
+    // The keys go on from the deleted questions' place: Down reaches the question that took it, Up the one above.
+    const int gapOffset = removed.constFirst().second;
+    m_current = gapOffset < m_deck.questions.size() ? m_deck.questions.at(gapOffset).id : QUuid();
+    m_currentIsGap = true;
+    publishCurrentRow();
     markDirty();
 }
 
@@ -641,6 +767,7 @@ void DeckEditorModel::questionsRestructured()
     m_questionEditor->refresh(true);
     Q_EMIT rowsChanged();
     Q_EMIT selectionChanged();
+    publishCurrentRow();
 }
 
 void DeckEditorModel::questionEdited(const QUuid& id)
@@ -651,6 +778,7 @@ void DeckEditorModel::questionEdited(const QUuid& id)
         m_rows->questionEdited(offset, m_searchText);
         if (filteredOffsets().size() != before) {
             Q_EMIT rowsChanged();
+            publishCurrentRow();
         }
     }
     markDirty();

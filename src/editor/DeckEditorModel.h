@@ -58,6 +58,8 @@ class DeckEditorModel : public QObject
     Q_PROPERTY(bool canReorder READ canReorder NOTIFY searchChanged)
     Q_PROPERTY(QString footerCount READ footerCount NOTIFY rowsChanged)
     Q_PROPERTY(int selectionCount READ selectionCount NOTIFY selectionChanged)
+    Q_PROPERTY(int currentRow READ currentRow NOTIFY currentRowChanged)
+    Q_PROPERTY(QString widestRowNumber READ widestRowNumber NOTIFY rowsChanged)
     Q_PROPERTY(QString detailPane READ detailPane NOTIFY selectionChanged)
     Q_PROPERTY(QString bulkTitle READ bulkTitle NOTIFY selectionChanged)
     Q_PROPERTY(QString deleteSelectedTitle READ deleteSelectedTitle NOTIFY selectionChanged)
@@ -97,6 +99,17 @@ public:
         EmbeddingSource embedding;
     };
 
+    // The list's own keys: by one row, by a page, or to either end of the rows shown.
+    enum class ListMove
+    {
+        Up,
+        Down,
+        PageUp,
+        PageDown,
+        Home,
+        End
+    };
+
     // One removed question and its offset in the deck before the deletion.
     using RemovedQuestion = std::pair<Question, int>;
 
@@ -130,6 +143,11 @@ public:
     bool canReorder() const { return m_searchText.isEmpty(); }
     QString footerCount() const;
     int selectionCount() const { return static_cast<int>(m_selection.size()); }
+    // The shown row the list's keys move from, or -1 when it stands on no shown row (nothing yet, a search hides its
+    // question, or the question was just deleted).
+    int currentRow() const;
+    // The largest number a row shows, so every row's number takes the same width and the texts line up.
+    QString widestRowNumber() const { return QString::number(m_deck.questions.size()); }
     // "question" for exactly one selected question of the deck, "bulk" for two or more, else "none".
     QString detailPane() const;
     QString bulkTitle() const { return QStringLiteral("%1 questions selected").arg(selectionCount()); }
@@ -168,6 +186,17 @@ public:
     Q_INVOKABLE void clickRow(int row);
     Q_INVOKABLE void toggleRow(int row);
     Q_INVOKABLE void extendToRow(int row);
+    // A right-click on a row: a row outside the selection becomes the whole selection, so that the row menu acts on
+    // the row it was opened on; a selected row keeps the selection and becomes the current row.
+    Q_INVOKABLE void contextClickRow(int row);
+    // The list's keys. Without Shift the row reached becomes the only one selected; with Shift the selection runs
+    // from the anchor (the last row clicked or reached without Shift) to it. A page is `pageRows` rows. Moves go
+    // among the rows shown: a current question that the search hides, or that was just deleted, moves to the shown
+    // row next to its place in the deck.
+    void moveCurrentRow(ListMove move, bool extend, int pageRows = 1);
+    // A key pressed in the list: the arrows, Page Up/Down, Home and End move (Shift extends), Delete and Backspace
+    // delete the selected questions. Keys held with Ctrl, Alt or Meta are left to others. Whether it took the key.
+    Q_INVOKABLE bool listKeyPressed(int key, int modifiers, int pageRows);
     // Reveals a question: the search emptied, only it selected, the health popover closed.
     Q_INVOKABLE void revealQuestion(const QString& questionId);
     Q_INVOKABLE void clearSearch() { setSearchText({}); }
@@ -195,6 +224,7 @@ Q_SIGNALS:
     void searchChanged();
     void rowsChanged();
     void selectionChanged();
+    void currentRowChanged();
     void bulkPointsChanged();
     void undoChanged();
     void saveStateChanged();
@@ -211,6 +241,12 @@ private:
     int offsetOf(const QUuid& id) const;
     Question* selectedQuestion();
     void setSelection(QSet<QUuid> selection, const QUuid& anchor = {});
+    // The selection with the anchor of Shift's ranges and the current row of the keys.
+    void select(QSet<QUuid> selection, const QUuid& anchor, const QUuid& current);
+    // Selects the shown rows from `anchorRow` to `row`, both inclusive; `row` becomes current.
+    void selectRange(int anchorRow, int row);
+    void publishCurrentRow();
+    QUuid idAtRow(int row) const { return m_deck.questions.at(filteredOffsets().at(row)).id; }
     void setReport(DeckHealthReport report);
     void setSaveState(bool dirty, QString error);
     void setExportError(const QString& error);
@@ -229,6 +265,11 @@ private:
     Deck m_deck;
     QSet<QUuid> m_selection;
     QUuid m_anchor;
+    // Where the list's keys move from: on the row of m_current, or, after a deletion, in the gap just before it
+    // (before the end when it is null).
+    QUuid m_current;
+    bool m_currentIsGap = false;
+    int m_publishedCurrentRow = -1;
     QString m_searchText;
     bool m_isDirty = false;
     QString m_saveError;

@@ -451,8 +451,53 @@ Item {
                         clip: true
                         boundsBehavior: Flickable.StopAtBounds
                         model: view.editor.rows
+                        // The model moves the selection; the view's own current item would be a second one.
+                        keyNavigationEnabled: false
+                        activeFocusOnTab: true
                         ScrollBar.vertical: ScrollBar {
                             policy: ScrollBar.AsNeeded
+                        }
+
+                        // How many rows Page Up and Page Down pass over: as many as the list shows at once.
+                        function pageRows() {
+                            const sample = questionList.itemAtIndex(Math.max(0, view.editor.currentRow))
+                                           || questionList.itemAtIndex(questionList.indexAt(10, questionList.contentY + 10));
+                            return sample ? Math.max(1, Math.floor(questionList.height / sample.height)) : 1;
+                        }
+                        // The row menu, at the pointer or, from the Menu key, under the current row's start.
+                        function openRowMenu(row, x, y) {
+                            const over = row >= 0 ? questionList.itemAtIndex(row) : null;
+                            if (over)
+                                rowMenu.popup(over, x === undefined ? 16 : x, y === undefined ? over.height - 4 : y);
+                            else
+                                rowMenu.popup(questionList, 16, 8);
+                        }
+
+                        Keys.onPressed: event => {
+                            if (event.key === Qt.Key_Menu) {
+                                questionList.openRowMenu(view.editor.currentRow);
+                                event.accepted = true;
+                                return;
+                            }
+                            event.accepted = view.editor.listKeyPressed(event.key, event.modifiers,
+                                                                        questionList.pageRows());
+                        }
+                        // Tab goes on into what the detail pane shows for the selection.
+                        Keys.onTabPressed: event => {
+                            if (view.editor.detailPane === "question")
+                                questionForm.focusFirstField();
+                            else if (view.editor.detailPane === "bulk")
+                                bulkPoints.takeFocus(Qt.TabFocusReason);
+                            else
+                                questionList.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason);
+                        }
+
+                        Connections {
+                            target: view.editor
+                            function onCurrentRowChanged() {
+                                if (view.editor.currentRow >= 0)
+                                    questionList.positionViewAtIndex(view.editor.currentRow, ListView.Contain);
+                            }
                         }
 
                         delegate: Rectangle {
@@ -474,7 +519,11 @@ Item {
                             x: 6
                             implicitHeight: rowView.implicitHeight + 10
                             radius: 6
-                            color: selected ? Theme.alpha(Theme.accent, 0.18) : "transparent"
+                            // Stronger while the list has the keys, and the row the keys move from is outlined.
+                            color: selected ? Theme.alpha(Theme.accent, questionList.activeFocus ? 0.3 : 0.18)
+                                            : "transparent"
+                            border.width: questionList.activeFocus && index === view.editor.currentRow ? 1.5 : 0
+                            border.color: Theme.accent
                             opacity: dragHandler.active ? 0.6 : 1
 
                             QuestionRowView {
@@ -485,6 +534,7 @@ Item {
                                 anchors.topMargin: 5
                                 anchors.bottomMargin: 5
                                 number: rowItem.number
+                                widestNumber: view.editor.widestRowNumber
                                 questionLine: rowItem.questionLine
                                 isPlaceholder: rowItem.isPlaceholder
                                 correctText: rowItem.correctText
@@ -492,8 +542,18 @@ Item {
                                 pointsText: rowItem.pointsText
                                 severity: rowItem.severity
                             }
+                            // A click puts the keys in the list: the form now shows another question, and what was
+                            // typed next would land in it.
                             TapHandler {
+                                acceptedButtons: Qt.LeftButton | Qt.RightButton
                                 onTapped: (eventPoint, button) => {
+                                    questionList.forceActiveFocus(Qt.MouseFocusReason);
+                                    if (button === Qt.RightButton) {
+                                        view.editor.contextClickRow(rowItem.index);
+                                        questionList.openRowMenu(rowItem.index, eventPoint.position.x,
+                                                                 eventPoint.position.y);
+                                        return;
+                                    }
                                     const modifiers = point.modifiers;
                                     if (modifiers & Qt.ShiftModifier)
                                         view.editor.extendToRow(rowItem.index);
@@ -527,6 +587,21 @@ Item {
                                     view.editor.dragRows(rowItem.index, target);
                                 }
                             }
+                        }
+                    }
+
+                    // What a right-click on a row, or the Menu key in the list, offers for the selected questions.
+                    Menu {
+                        id: rowMenu
+                        objectName: "editor.rowMenu"
+                        // The keys go back to the list, so the next arrow moves on from where the menu was.
+                        onClosed: questionList.forceActiveFocus(Qt.PopupFocusReason)
+
+                        PlainMenuItem {
+                            objectName: "editor.rowMenu.delete"
+                            text: "Delete"
+                            enabled: view.editor.selectionCount > 0
+                            onTriggered: view.editor.deleteSelected()
                         }
                     }
                 }
@@ -580,6 +655,7 @@ Item {
                 Layout.fillHeight: true
 
                 QuestionEditorPanel {
+                    id: questionForm
                     anchors.fill: parent
                     visible: view.editor.detailPane === "question"
                     form: view.editor.questionEditor
@@ -641,7 +717,9 @@ Item {
                         spacing: 10
 
                         Stepper {
+                            id: bulkPoints
                             objectName: "editor.bulkPoints"
+                            reachableByTab: true
                             value: view.editor.bulkPoints
                             from: 10
                             to: 1000

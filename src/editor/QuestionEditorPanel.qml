@@ -42,6 +42,9 @@ ScrollView {
         order[next].forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
         return true;
     }
+    function focusFirstField() {
+        questionText.forceActiveFocus(Qt.TabFocusReason);
+    }
     readonly property Item lastLetter: choiceRows.count === 4 ? choiceRows.itemAt(3).letter : null
 
     // The form scrolls to whatever Tab reached below or above what shows, so its ring is seen where the keys go.

@@ -9,6 +9,8 @@ RowLayout {
     id: row
 
     property int number: 0
+    // The largest number of the list the row is in: every row's number takes its width, so the texts line up.
+    property string widestNumber: String(number)
     property string questionLine
     property bool isPlaceholder: false
     property string correctText
@@ -22,11 +24,18 @@ RowLayout {
         id: palette
     }
 
+    TextMetrics {
+        id: widest
+        font: numberText.font
+        text: row.widestNumber
+    }
     UiText {
+        id: numberText
         objectName: "questionRow.number"
         Layout.alignment: Qt.AlignTop
         Layout.topMargin: 4
-        Layout.minimumWidth: 18
+        Layout.minimumWidth: Math.max(18, Math.ceil(widest.advanceWidth))
+        Layout.preferredWidth: Layout.minimumWidth
         horizontalAlignment: Text.AlignRight
         text: row.number
         font.family: Theme.monoFamily

@@ -133,7 +133,8 @@ TEST_F(BoardEditorViewTest, AFullBoardShowsItsTilesHeadersAndFinalRound)
     EXPECT_TRUE(shows("boardEditor.cluePane"));
     EXPECT_EQ(text("boardEditor.clueText"), "History clue 1");
     EXPECT_EQ(accessibleName("boardEditor.cell.1.1"), "Rivers, 200 points, Rivers clue 2");
-    EXPECT_EQ(accessibleName("boardEditor.cell.2.3"), "Capital Cities, 400 points, Capital Cities clue 4, Daily Double");
+    EXPECT_EQ(accessibleName("boardEditor.cell.2.3"),
+              "Capital Cities, 400 points, Capital Cities clue 4, Daily Double");
     EXPECT_EQ(accessibleName("boardEditor.rowPoints.2"), "Points for row 3");
     shot("full-board-tile-selected");
 
@@ -336,6 +337,54 @@ TEST_F(BoardEditorViewTest, AClueAndItsAnswerTypedByKeysAloneWithTabBetweenThem)
     EXPECT_TRUE(item("boardEditor.dailyDouble")->property("visualFocus").toBool());
     teacher.press(Qt::Key_Space);
     EXPECT_FALSE(model.board().clue(0, 0)->isDailyDouble);
+}
+
+// A click on a tile, a header or the final round shows that item in the inspector: the keys leave the field they
+// were in, so what is typed next never lands in the item that just came up, nor in a field that went out of sight.
+TEST_F(BoardEditorViewTest, AClickOnTheGridTakesTheKeysFromTheInspector)
+{
+    JeopardyBoard board = writtenBoard({"History", "Rivers", "Cities"});
+    board.finalRound = JeopardyFinalRound{QUuid::createUuid(), "Oceans", "The deepest trench", "Mariana", std::nullopt};
+    BoardEditorModel& model = show(board);
+    const JeopardyBoard before = model.board();
+    KeyboardSteps teacher(harness);
+    const struct
+    {
+        const char* field;
+        const char* from;
+        const char* to;
+    } steps[] = {
+        {"boardEditor.clueText", "boardEditor.cell.0.0", "boardEditor.cell.1.2"},
+        {"boardEditor.clueAnswer", "boardEditor.cell.0.0", "boardEditor.cell.2.1"},
+        {"boardEditor.categoryName", "boardEditor.header.0", "boardEditor.header.1"},
+        {"boardEditor.finalCategory", "boardEditor.finalTile", "boardEditor.cell.0.3"},
+        {"boardEditor.clueText", "boardEditor.cell.0.0", "boardEditor.header.2"},
+        {"boardEditor.clueAnswer", "boardEditor.cell.0.0", "boardEditor.finalTile"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.field) + " then " + step.to);
+        harness.click(item(step.from));
+        harness.click(item(step.field));
+        ASSERT_EQ(teacher.focusedName(), step.field);
+        harness.click(item(step.to));
+        teacher.press(Qt::Key_Backspace);
+        teacher.type("Q");
+        EXPECT_EQ(model.board(), before) << "the keys went to " << teacher.focusedName().toStdString();
+    }
+
+    // "Add Final Jeopardy" selects the new round the same way.
+    model.removeFinalRound();
+    harness.settle();
+    harness.click(item("boardEditor.cell.0.0"));
+    harness.click(item("boardEditor.clueAnswer"));
+    harness.click(item("boardEditor.finalTile"));
+    ASSERT_TRUE(shows("boardEditor.finalPane"));
+    teacher.press(Qt::Key_Backspace);
+    teacher.type("Q");
+    EXPECT_EQ(model.board().categories, before.categories);
+    ASSERT_TRUE(model.board().finalRound);
+    EXPECT_TRUE(model.board().finalRound->isEmpty()) << "the keys went to " << teacher.focusedName().toStdString();
+    EXPECT_NE(teacher.focusedName(), "boardEditor.clueAnswer");
 }
 
 TEST_F(BoardEditorViewTest, TheBareGameKeysHoldBackWhileATextOfTheEditorHasTheFocus)

@@ -6,6 +6,8 @@
 #include "model/ShownText.h"
 
 #include <QFile>
+#include <QKeySequence>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -293,6 +295,183 @@ TEST_F(DeckEditorModelTest, ClicksSelectOneToggleOrRangeOverTheRowsShown)
     editor->clickRow(2);
     EXPECT_EQ(editor->selection(), ids({5}));
     EXPECT_EQ(editor->questionEditor()->text(), QStringLiteral("Moon three"));
+}
+
+// The list's keys and clicks as a teacher uses them, on eight questions of which 2, 5 and 7 mention the moon. Steps:
+// "click N", "ctrl N", "shift N", "right N" (a click on the row of question N: plain, with Ctrl, with Shift, with the
+// right button), "search TEXT", or a key as a shortcut spells it ("Shift+Down"); a page is three rows. After them:
+// the questions selected and the one the keys stand on (0: none), by their numbers in the deck as it was opened.
+struct ListKeysCase
+{
+    const char* name;
+    const char* steps;
+    QList<int> selected;
+    int current;
+};
+
+const ListKeysCase kListKeysCases[] = {
+    {"Down selects only the next question", "click 1, Down", {2}, 2},
+    {"Up at the top stays on the first", "click 1, Up", {1}, 1},
+    {"Down at the bottom stays on the last", "click 8, Down", {8}, 8},
+    {"End reaches the last", "click 4, End", {8}, 8},
+    {"Home reaches the first", "click 4, Home", {1}, 1},
+    {"Shift+Down extends from the clicked row", "click 2, Shift+Down, Shift+Down", {2, 3, 4}, 4},
+    {"Shift+Up back past the anchor turns the range round", "click 4, Shift+Down, Shift+Up, Shift+Up", {3, 4}, 3},
+    {"a plain arrow after a range selects one again", "click 2, Shift+Down, Shift+Down, Down", {5}, 5},
+    {"Page Down moves by a page", "click 1, PgDown", {4}, 4},
+    {"Page Down stops at the last", "click 1, PgDown, PgDown, PgDown", {8}, 8},
+    {"Shift+Page Up extends by a page", "click 8, Shift+PgUp", {5, 6, 7, 8}, 5},
+    {"Shift+End keeps a Shift-click's anchor", "click 2, shift 4, Shift+End", {2, 3, 4, 5, 6, 7, 8}, 8},
+    {"Shift+Home from the anchor", "click 3, Shift+Home", {1, 2, 3}, 1},
+    {"Down goes on from a Ctrl-clicked row", "click 1, ctrl 5, Down", {6}, 6},
+    {"Shift+Down after a Ctrl-click ranges from it", "click 1, ctrl 5, Shift+Down", {5, 6}, 6},
+    {"a search: Down goes to the next row shown", "search moon, click 2, Down", {5}, 5},
+    {"a search: End is the last row shown", "search moon, click 2, End", {7}, 7},
+    {"a search: Shift ranges over the rows shown", "search moon, click 2, Shift+Down, Shift+Down", {2, 5, 7}, 7},
+    {"a search that hides the current question: Down reaches the next shown after it",
+     "click 3, search moon, Down",
+     {5},
+     5},
+    {"a search that hides the current question: Up reaches the one shown before it",
+     "click 3, search moon, Up",
+     {2},
+     2},
+    {"a search that hides the anchor: Shift ranges from the row reached", "click 3, search moon, Shift+Down", {5}, 5},
+    {"Delete deletes the selected question and selects nothing", "click 3, Delete", {}, 0},
+    {"after a deletion Down selects the question that took its place", "click 3, Delete, Down", {4}, 4},
+    {"after a deletion Up selects the question above it", "click 3, Delete, Up", {2}, 2},
+    {"after deleting the last question Down selects the new last", "click 8, Delete, Down", {7}, 7},
+    {"Backspace deletes a range", "click 2, Shift+Down, Backspace, Down", {4}, 4},
+    {"a right-click outside the selection selects only its row", "click 1, Shift+Down, right 5", {5}, 5},
+    {"a right-click inside the selection keeps it and moves the keys there",
+     "click 1, Shift+Down, Shift+Down, right 2",
+     {1, 2, 3},
+     2},
+    {"keys held with Ctrl, Alt or Meta are left alone",
+     "click 3, Ctrl+Down, Alt+Up, Meta+End, Ctrl+Backspace, Q",
+     {3},
+     3},
+};
+
+void PrintTo(const ListKeysCase& testCase, std::ostream* out)
+{
+    *out << testCase.steps;
+}
+
+class DeckEditorListKeysTest : public ::testing::TestWithParam<ListKeysCase>, public DeckEditorFixture
+{
+};
+
+TEST_P(DeckEditorListKeysTest, MovesSelectsAndDeletes)
+{
+    const ListKeysCase& testCase = GetParam();
+    Deck deck = deckOf(8);
+    for (int number : {2, 5, 7}) {
+        deck.questions[number - 1].text += QStringLiteral(" moon");
+    }
+    auto editor = open(deck);
+    const auto numberOf = [](const Question& question) { return question.text.section(' ', 1, 1).toInt(); };
+    const auto rowOf = [&](int number) {
+        for (int row = 0; row < editor->filteredOffsets().size(); ++row) {
+            if (numberOf(editor->deck().questions.at(editor->filteredOffsets().at(row))) == number)
+                return row;
+        }
+        ADD_FAILURE() << "no row shows question " << number;
+        return -1;
+    };
+    const QStringList steps = QString::fromLatin1(testCase.steps).split(QStringLiteral(", "));
+    const bool deletes = steps.contains(QStringLiteral("Delete")) || steps.contains(QStringLiteral("Backspace"));
+
+    for (const QString& step : steps) {
+        const QString verb = step.section(' ', 0, 0);
+        const QString rest = step.section(' ', 1);
+        if (verb == QStringLiteral("search")) {
+            editor->setSearchText(rest);
+        } else if (verb == QStringLiteral("click")) {
+            editor->clickRow(rowOf(rest.toInt()));
+        } else if (verb == QStringLiteral("ctrl")) {
+            editor->toggleRow(rowOf(rest.toInt()));
+        } else if (verb == QStringLiteral("shift")) {
+            editor->extendToRow(rowOf(rest.toInt()));
+        } else if (verb == QStringLiteral("right")) {
+            editor->contextClickRow(rowOf(rest.toInt()));
+        } else {
+            const QKeyCombination key = QKeySequence::fromString(step)[0];
+            ASSERT_NE(key.key(), Qt::Key_unknown) << step.toStdString();
+            static const QList<Qt::Key> listKeys{Qt::Key_Up,   Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
+                                                 Qt::Key_Home, Qt::Key_End,  Qt::Key_Delete, Qt::Key_Backspace};
+            const bool own = listKeys.contains(key.key()) &&
+                             (key.keyboardModifiers() & ~Qt::KeyboardModifiers(Qt::ShiftModifier)) == Qt::NoModifier;
+            EXPECT_EQ(editor->listKeyPressed(key.key(), key.keyboardModifiers().toInt(), 3), own)
+                << step.toStdString() << ": the list takes only its own keys";
+        }
+    }
+
+    QList<int> selected;
+    for (const Question& question : editor->deck().questions) {
+        if (editor->selection().contains(question.id))
+            selected.append(numberOf(question));
+    }
+    EXPECT_EQ(selected, testCase.selected);
+    const int current = editor->currentRow();
+    EXPECT_EQ(current < 0 ? 0 : numberOf(editor->deck().questions.at(editor->filteredOffsets().at(current))),
+              testCase.current);
+    EXPECT_EQ(editor->hasUndo(), deletes) << "a deletion by the keys is offered for undo";
+    if (!deletes) {
+        EXPECT_EQ(editor->deck().questions.size(), 8);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeckEditorListKeysTest, ::testing::ValuesIn(kListKeysCases),
+                         [](const ::testing::TestParamInfo<ListKeysCase>& info) {
+                             QString name = QString::fromLatin1(info.param.name);
+                             QString identifier;
+                             for (const QString& word :
+                                  name.split(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), Qt::SkipEmptyParts)) {
+                                 identifier += word.left(1).toUpper() + word.mid(1);
+                             }
+                             return identifier.toStdString();
+                         });
+
+// One question deleted by the keys: the banner quotes it, the row after it moves up, and Undo brings it back in place,
+// selected.
+TEST_F(DeckEditorModelTest, TheDeleteKeyDeletesOneQuestionWithItsUndo)
+{
+    auto editor = open(deckOf(4));
+    editor->clickRow(1);
+    QSignalSpy current(editor.get(), &DeckEditorModel::currentRowChanged);
+    EXPECT_TRUE(editor->listKeyPressed(Qt::Key_Delete, Qt::NoModifier, 1));
+    EXPECT_EQ(editor->undoMessage(), QStringLiteral("Deleted “Question 2”"));
+    EXPECT_EQ(texts(*editor), (QStringList{"Question 1", "Question 3", "Question 4"}));
+    EXPECT_EQ(editor->detailPane(), QStringLiteral("none"));
+    EXPECT_EQ(editor->currentRow(), -1);
+    EXPECT_EQ(current.count(), 1);
+    EXPECT_TRUE(editor->isDirty());
+
+    editor->undoDelete();
+    EXPECT_EQ(texts(*editor), (QStringList{"Question 1", "Question 2", "Question 3", "Question 4"}));
+    EXPECT_EQ(editor->selection(), QSet<QUuid>{editor->deck().questions[1].id});
+    EXPECT_EQ(editor->currentRow(), 1);
+    EXPECT_EQ(editor->questionEditor()->text(), QStringLiteral("Question 2"));
+
+    // With nothing selected the key deletes nothing and keeps the offer.
+    editor->listKeyPressed(Qt::Key_Delete, Qt::NoModifier, 1);
+    ASSERT_TRUE(editor->selection().isEmpty());
+    EXPECT_TRUE(editor->listKeyPressed(Qt::Key_Backspace, Qt::NoModifier, 1));
+    EXPECT_EQ(editor->deck().questions.size(), 3);
+    EXPECT_EQ(editor->undoMessage(), QStringLiteral("Deleted “Question 2”"));
+}
+
+TEST_F(DeckEditorModelTest, EveryRowNumberTakesTheWidthOfTheLargest)
+{
+    auto editor = open(deckOf(999));
+    EXPECT_EQ(editor->widestRowNumber(), QStringLiteral("999"));
+    QSignalSpy rows(editor.get(), &DeckEditorModel::rowsChanged);
+    editor->addQuestion();
+    EXPECT_EQ(editor->widestRowNumber(), QStringLiteral("1000"));
+    EXPECT_GE(rows.count(), 1);
+    editor->setSearchText(QStringLiteral("Question 5"));
+    EXPECT_EQ(editor->widestRowNumber(), QStringLiteral("1000")) << "a filtered list keeps the deck's numbers";
 }
 
 TEST_F(DeckEditorModelTest, PickingAFindingRevealsItsQuestion)

@@ -94,6 +94,15 @@ protected:
         }
         return found;
     }
+    // Whether the keyboard is in the question list (on the list or one of its rows).
+    bool listHasKeys() const
+    {
+        for (QQuickItem* item = harness->window()->activeFocusItem(); item; item = item->parentItem()) {
+            if (item->objectName() == QStringLiteral("editor.questionList"))
+                return item->inherits("QQuickListView");
+        }
+        return false;
+    }
     // Scrolls the question form to its end, where the picture is.
     void scrollFormToEnd()
     {
@@ -457,6 +466,161 @@ TEST_F(DeckEditorViewTest, AClickOnThePointsTakesTheKeysFromTheChoice)
     EXPECT_EQ(teacher.focusedName(), QStringLiteral("stepUp"));
     teacher.type(QStringLiteral("x"));
     EXPECT_EQ(editor.deck().questions[0].choices[3], QStringLiteral("Saturn"));
+}
+
+// With the caret in a choice, a click on another question's row shows that question: the keys go to the list with
+// the click, so what is typed next never lands in the question that just came up.
+TEST_F(DeckEditorViewTest, AClickOnARowTakesTheKeysFromTheForm)
+{
+    DeckEditorModel& editor = show(sampleDeck());
+    const Deck before = editor.deck();
+    KeyboardSteps teacher(*harness);
+    harness->click(item("question.choice.C"));
+    ASSERT_EQ(teacher.focusedName(), QStringLiteral("question.choice.C"));
+
+    harness->click(item("editor.row.3"));
+    EXPECT_EQ(text("question.text"), before.questions[3].text);
+    EXPECT_TRUE(listHasKeys());
+    teacher.type(QStringLiteral("Q"));
+    EXPECT_EQ(editor.deck().questions, before.questions) << "no question took the letter";
+    EXPECT_EQ(text("question.choice.C"), before.questions[3].choices[2]);
+
+    // Ctrl-click and Shift-click select several from the list too, and the keys stay there.
+    QTest::mouseClick(harness->window(), Qt::LeftButton, Qt::ControlModifier,
+                      item("editor.row.1")->mapToScene({20, 10}).toPoint());
+    harness->settle();
+    EXPECT_EQ(editor.selection(), (QSet<QUuid>{before.questions[1].id, before.questions[3].id}));
+    EXPECT_TRUE(listHasKeys());
+    QTest::mouseClick(harness->window(), Qt::LeftButton, Qt::ShiftModifier,
+                      item("editor.row.0")->mapToScene({20, 10}).toPoint());
+    harness->settle();
+    EXPECT_EQ(editor.selectionCount(), 2) << "from the Ctrl-clicked row to the Shift-clicked one";
+    EXPECT_TRUE(editor.selection().contains(before.questions[0].id));
+
+    // Tab goes on into the form of the question selected.
+    harness->click(item("editor.row.2"));
+    teacher.press(Qt::Key_Tab);
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("question.text"));
+    EXPECT_EQ(text("question.text"), before.questions[2].text);
+}
+
+// A finding picked in the health popover brings up its question: the keys that were in the form's field before the
+// popover opened do not come back to it, since it now shows that question.
+TEST_F(DeckEditorViewTest, AFindingPickedInThePopoverTakesTheKeysFromTheForm)
+{
+    DeckEditorModel& editor = show(sampleDeck());
+    const Deck before = editor.deck();
+    KeyboardSteps teacher(*harness);
+    harness->click(item("question.choice.C"));
+    ASSERT_EQ(teacher.focusedName(), QStringLiteral("question.choice.C"));
+
+    harness->click(item("setup.deckHealthBadge"));
+    QQuickItem* finding = nullptr;
+    for (int row = 0; row < editor.health()->rowCount() && !finding; ++row) {
+        if (editor.health()->data(editor.health()->index(row), DeckHealthModel::NavigatesRole).toBool())
+            finding = harness->find(QStringLiteral("healthRow%1").arg(row));
+    }
+    ASSERT_NE(finding, nullptr);
+    harness->click(finding);
+    ASSERT_FALSE(editor.showingHealth());
+    ASSERT_NE(editor.selection(), QSet<QUuid>{before.questions[0].id});
+    teacher.type(QStringLiteral("Q"));
+    EXPECT_EQ(editor.deck().questions, before.questions) << "the keys went to " << teacher.focusedName().toStdString();
+}
+
+// The list by keys: the arrows move the selection and the form follows; Delete deletes the one selected question,
+// the banner quotes it, and Undo brings it back.
+TEST_F(DeckEditorViewTest, TheListsKeysMoveTheSelectionAndDeleteOneQuestion)
+{
+    DeckEditorModel& editor = show(sampleDeck());
+    const Deck before = editor.deck();
+    KeyboardSteps teacher(*harness);
+    harness->click(item("editor.row.0"));
+
+    teacher.press(Qt::Key_Down);
+    EXPECT_EQ(editor.selection(), QSet<QUuid>{before.questions[1].id});
+    teacher.press(Qt::Key_Down);
+    EXPECT_EQ(editor.selection(), QSet<QUuid>{before.questions[2].id});
+    EXPECT_EQ(text("question.text"), shownText(before.questions[2].text));
+    teacher.press(Qt::Key_Up);
+    EXPECT_EQ(editor.selection(), QSet<QUuid>{before.questions[1].id});
+    teacher.press(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(editor.selectionCount(), 2);
+    EXPECT_TRUE(shows("editor.bulkPane"));
+    teacher.press(Qt::Key_End);
+    EXPECT_EQ(editor.selection(), QSet<QUuid>{before.questions[3].id});
+    EXPECT_TRUE(listHasKeys());
+    shot(QStringLiteral("list-keys"));
+
+    teacher.press(Qt::Key_Delete);
+    EXPECT_EQ(editor.deck().questions.size(), 3);
+    EXPECT_TRUE(shows("editor.undoBanner"));
+    EXPECT_EQ(text("editor.undoMessage"), QStringLiteral("Deleted “") + before.questions[3].text + QStringLiteral("”"));
+    EXPECT_TRUE(shows("editor.noSelection"));
+    shot(QStringLiteral("deleted-by-key"));
+    harness->click(item("editor.undo"));
+    EXPECT_EQ(editor.deck().questions, before.questions);
+    EXPECT_FALSE(shows("editor.undoBanner"));
+
+    // Backspace after a click deletes the question clicked, and nothing else.
+    harness->click(item("editor.row.1"));
+    teacher.press(Qt::Key_Backspace);
+    EXPECT_EQ(text("editor.undoMessage"), QStringLiteral("Empty question deleted."));
+    ASSERT_EQ(editor.deck().questions.size(), 3);
+    EXPECT_EQ(editor.deck().questions[1], before.questions[2]);
+}
+
+// A row's menu, by the right button or by the Menu key, offers "Delete".
+TEST_F(DeckEditorViewTest, TheRowMenuDeletesByClickOrByKeys)
+{
+    DeckEditorModel& editor = show(sampleDeck());
+    const Deck before = editor.deck();
+    KeyboardSteps teacher(*harness);
+    QObject* menu = harness->findObject("editor.rowMenu");
+    ASSERT_NE(menu, nullptr);
+
+    QTest::mouseClick(harness->window(), Qt::RightButton, Qt::NoModifier,
+                      item("editor.row.3")->mapToScene({40, 12}).toPoint());
+    harness->settle();
+    ASSERT_TRUE(menu->property("visible").toBool());
+    EXPECT_EQ(editor.selection(), QSet<QUuid>{before.questions[3].id}) << "the menu acts on the row it opened on";
+    EXPECT_EQ(text("editor.rowMenu.delete"), QStringLiteral("Delete"));
+    shot(QStringLiteral("row-menu"));
+    harness->click(item("editor.rowMenu.delete"));
+    EXPECT_FALSE(menu->property("visible").toBool());
+    EXPECT_EQ(text("editor.undoMessage"), QStringLiteral("Deleted “") + before.questions[3].text + QStringLiteral("”"));
+    EXPECT_TRUE(listHasKeys());
+    harness->click(item("editor.undo"));
+
+    harness->click(item("editor.row.0"));
+    teacher.press(Qt::Key_Menu);
+    ASSERT_TRUE(menu->property("visible").toBool());
+    teacher.press(Qt::Key_Down);
+    teacher.press(Qt::Key_Return);
+    EXPECT_FALSE(menu->property("visible").toBool());
+    ASSERT_EQ(editor.deck().questions.size(), 3);
+    EXPECT_EQ(text("editor.undoMessage"), QStringLiteral("Deleted “") + before.questions[0].text + QStringLiteral("”"));
+    EXPECT_TRUE(listHasKeys()) << "the keys are back in the list";
+    teacher.press(Qt::Key_Down);
+    EXPECT_EQ(editor.selection(), QSet<QUuid>{before.questions[1].id}) << "Down goes on from the deleted row's place";
+}
+
+// Four-digit numbers take no more room in one row than in another: the questions of a long deck line up.
+TEST_F(DeckEditorViewTest, ALongDecksRowNumbersKeepTheTextsInLine)
+{
+    DeckEditorModel& editor = show(deckOf(1003));
+    KeyboardSteps teacher(*harness);
+    harness->click(item("editor.row.0"));
+    teacher.press(Qt::Key_End);
+    ASSERT_EQ(editor.currentRow(), 1002);
+    const auto textX = [&](int row) {
+        QQuickItem* shown = item(QStringLiteral("editor.row.%1").arg(row).toLatin1().constData());
+        EXPECT_TRUE(shown && shown->isVisible()) << "row " << row << " is on screen";
+        QQuickItem* line = shown ? QmlHarness::findWithin(shown, QStringLiteral("questionRow.text")) : nullptr;
+        return line ? line->mapToItem(shown, QPointF(0, 0)).x() : -1.0;
+    };
+    EXPECT_EQ(textX(998), textX(1002)) << "rows 999 and 1003";
+    shot(QStringLiteral("long-deck-numbers"));
 }
 
 TEST_F(DeckEditorViewTest, DraggingARowMovesItUnlessSearching)

@@ -12,12 +12,25 @@ Item {
 
     objectName: "quickPollPage"
 
-    // Return's default button here: "Confirm Poll" while the editor shows and it is enabled.
+    // Return's default button here: "Confirm Poll" while the editor shows and it is enabled. Pressed from a field,
+    // the keys follow to the summary's Edit, as from the button.
     function runDefaultAction() {
         if (poll.pollConfirmed || !poll.canConfirm)
             return false;
+        const keyed = page.editorHasKeys();
         poll.confirmPoll();
+        if (keyed)
+            editButton.forceActiveFocus(Qt.TabFocusReason);
         return true;
+    }
+    // Whether a field of the editor has the keyboard: confirming hides the fields, and a hidden field keeps the keys,
+    // so what was typed next would change the poll behind its summary.
+    function editorHasKeys() {
+        for (let item = page.Window.activeFocusItem; item; item = item.parent) {
+            if (item === questionColumn || item === optionsColumn)
+                return true;
+        }
+        return false;
     }
 
     QuickPollModel {
@@ -103,6 +116,7 @@ Item {
             }
 
             ColumnLayout {
+                id: questionColumn
                 visible: !poll.pollConfirmed
                 Layout.fillWidth: true
                 spacing: 8
@@ -137,6 +151,7 @@ Item {
                 }
             }
             ColumnLayout {
+                id: optionsColumn
                 visible: !poll.pollConfirmed
                 Layout.fillWidth: true
                 spacing: 8
@@ -186,12 +201,16 @@ Item {
                 text: "Confirm Poll"
                 highlighted: true
                 enabled: poll.canConfirm
-                // Pressed from the keyboard, the focus goes to the summary's Edit that takes its place.
+                // Pressed from the keyboard, the focus goes to the summary's Edit that takes its place; clicked, the
+                // keys leave a field of the editor for the page.
                 onClicked: {
                     const keyed = activeFocus;
+                    const fromField = page.editorHasKeys();
                     poll.confirmPoll();
                     if (keyed)
                         editButton.forceActiveFocus(Qt.TabFocusReason);
+                    else if (fromField)
+                        page.forceActiveFocus(Qt.MouseFocusReason);
                 }
             }
             Item {

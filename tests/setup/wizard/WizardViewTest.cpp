@@ -493,6 +493,39 @@ TEST_F(WizardViewTest, APollTypedConfirmedAndEditedByKeys)
     EXPECT_EQ(text("pollQuestion"), "Lunch?");
 }
 
+// Confirming hides the poll's fields, by a click or by Return in one of them: the keys leave the field with it, so
+// what is typed next changes neither the confirmed poll nor the summary that shows it.
+TEST_F(WizardViewTest, KeysTypedAfterConfirmingAPollGoNowhereHidden)
+{
+    game.setSelectedGameType(GameType::survey);
+    ASSERT_NE(load(), nullptr);
+    showStep(SetupStep::deck);
+    typeInto(QStringLiteral("pollQuestion"), QStringLiteral("Lunch?"));
+    typeInto(QStringLiteral("pollOption0"), QStringLiteral("Pizza"));
+    typeInto(QStringLiteral("pollOption1"), QStringLiteral("Tacos"));
+
+    for (const bool byReturn : {false, true}) {
+        SCOPED_TRACE(byReturn ? "Return in an option" : "a click on Confirm Poll");
+        click(byReturn ? QStringLiteral("pollOption1") : QStringLiteral("pollQuestion"));
+        if (byReturn) {
+            key(Qt::Key_Return);
+        } else {
+            click(QStringLiteral("confirmPoll"));
+        }
+        ASSERT_TRUE(visible("pollSummary"));
+        const Deck confirmed = *game.activeDeck();
+        key(Qt::Key_Backspace);
+        teacher.type(QStringLiteral("Q"));
+        EXPECT_EQ(*game.activeDeck(), confirmed);
+        EXPECT_EQ(text("pollSummaryQuestion"), "Lunch?");
+        EXPECT_EQ(text("pollOptionCount"), "2 options");
+
+        click(QStringLiteral("editPoll"));
+        EXPECT_EQ(text("pollQuestion"), "Lunch?");
+        EXPECT_EQ(text("pollOption1"), "Tacos");
+    }
+}
+
 TEST_F(WizardViewTest, WheelEntriesAddedAndRemovedByKeys)
 {
     game.setSelectedGameType(GameType::spinTheWheel);
