@@ -224,5 +224,74 @@ TEST_F(WindowKeysTest, OverTheEditorSheetTheMenusOpenByKeyAndEscapeGivesTheQuest
     EXPECT_EQ(question->property("text").toString(), QString::fromUtf8(kQuestion)) << "a letter of no menu";
 }
 
+// At the smallest size the Control Panel allows, each library sheet sits below the menu bar and the toolbar with the
+// sign-in, and both stay usable: a click opens a menu, another the Settings window, with the sheet still open.
+TEST_F(WindowKeysTest, TheSheetsStayBelowTheMenuBarAndTheToolbarAtTheSmallestWindow)
+{
+    const QSize smallest = controlPanel()->minimumSize();
+    ASSERT_EQ(smallest, QSize(960, 640));
+    controlPanel()->resize(smallest);
+
+    // The review sheet closes with Escape, the editor only by "Done".
+    struct Sheet
+    {
+        const char* name;
+        std::function<void()> open;
+        std::function<void()> close;
+    };
+    const Sheet sheets[] = {
+        {"importReviewSheet", [this] { openReviewSheet(); }, [this] { press(controlPanel(), Qt::Key_Escape); }},
+        {"library.editorSheet", [this] { openEditorWithAQuestion(); },
+         [this] { click(controlPanel(), "editor.done"); }},
+    };
+    for (const Sheet& sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        sheet.open();
+        if (HasFatalFailure()) {
+            return;
+        }
+        settle();
+        const QRectF placed = popupRect(controlPanel(), sheet.name);
+        const QRectF menuBar = sceneRect(shown(controlPanel(), "menuBar"));
+        const QRectF toolbar = sceneRect(shown(controlPanel(), "controlToolbar"));
+        ASSERT_FALSE(placed.isEmpty());
+        ASSERT_FALSE(menuBar.isEmpty());
+        ASSERT_FALSE(toolbar.isEmpty());
+        EXPECT_EQ(controlPanel()->size(), smallest);
+        EXPECT_GE(placed.top(), menuBar.bottom());
+        EXPECT_GE(placed.top(), toolbar.bottom());
+        EXPECT_LE(placed.bottom(), controlPanel()->height());
+        EXPECT_GE(placed.left(), 0);
+        EXPECT_LE(placed.right(), controlPanel()->width());
+        screenshot(controlPanel(), QLatin1String(sheet.name) + QStringLiteral("-smallest"));
+
+        // The File menu by a click on its title, over the sheet.
+        QQuickItem* fileTitle = nullptr;
+        for (QQuickItem* item : itemsOf(controlPanel())) {
+            if (item->inherits("QQuickMenuBarItem") && item->property("text").toString() == QStringLiteral("File")) {
+                fileTitle = item;
+            }
+        }
+        ASSERT_NE(fileTitle, nullptr);
+        const QPointF title = fileTitle->mapToScene(QPointF(fileTitle->width() / 2, fileTitle->height() / 2));
+        QTest::mouseClick(controlPanel(), Qt::LeftButton, Qt::NoModifier, title.toPoint());
+        ASSERT_TRUE(waitFor([this] { return opened(controlPanel(), "fileMenu"); }));
+        press(controlPanel(), Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([this] { return !opened(controlPanel(), "fileMenu"); }));
+        EXPECT_TRUE(opened(controlPanel(), sheet.name));
+
+        // "Sign In" on the toolbar, which opens the Settings window.
+        click(controlPanel(), "accountToolbarItem");
+        ASSERT_TRUE(waitFor([this] { return settingsWindow() && settingsWindow()->isVisible(); }));
+        EXPECT_TRUE(opened(controlPanel(), sheet.name));
+        activate(settingsWindow());
+        close(settingsWindow());
+        ASSERT_TRUE(waitFor([this] { return settingsWindow() == nullptr; }));
+        activate(controlPanel());
+        sheet.close();
+        ASSERT_TRUE(waitFor([&] { return !opened(controlPanel(), sheet.name); }));
+    }
+}
+
 } // namespace
 } // namespace tallyhoop::test
