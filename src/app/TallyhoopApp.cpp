@@ -209,7 +209,7 @@ void TallyhoopApp::declareWindows()
                         .centred = true});
     m_windows->declare({.id = QLatin1String(WindowController::kSettings),
                         .title = QStringLiteral("Settings"),
-                        .shellSource = shellSource("ShellWindow"),
+                        .shellSource = shellSource("SettingsWindow"),
                         .rootSource = QStringLiteral("import Tallyhoop.CloudUi\nSettingsView {}\n"),
                         .defaultSize = {540, 470},
                         .minimumSize = {540, 340}});

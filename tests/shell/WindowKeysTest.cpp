@@ -280,17 +280,74 @@ TEST_F(WindowKeysTest, TheSheetsStayBelowTheMenuBarAndTheToolbarAtTheSmallestWin
         ASSERT_TRUE(waitFor([this] { return !opened(controlPanel(), "fileMenu"); }));
         EXPECT_TRUE(opened(controlPanel(), sheet.name));
 
-        // "Sign In" on the toolbar, which opens the Settings window.
+        // "Sign In" on the toolbar, which opens the Settings window; Escape closes it again.
         click(controlPanel(), "accountToolbarItem");
         ASSERT_TRUE(waitFor([this] { return settingsWindow() && settingsWindow()->isVisible(); }));
         EXPECT_TRUE(opened(controlPanel(), sheet.name));
         activate(settingsWindow());
-        close(settingsWindow());
+        press(settingsWindow(), Qt::Key_Escape);
         ASSERT_TRUE(waitFor([this] { return settingsWindow() == nullptr; }));
         activate(controlPanel());
         sheet.close();
         ASSERT_TRUE(waitFor([&] { return !opened(controlPanel(), sheet.name); }));
     }
+}
+
+// Escape and Ctrl+W close the Settings window, also from its field; Escape at an open popup in it (a menu, a combo
+// box's list) closes only the popup; and Ctrl+W closes nothing else, in the Control Panel that comes forward after it.
+TEST_F(WindowKeysTest, EscapeAndCtrlWCloseTheSettingsWindow)
+{
+    const auto openSettings = [this] {
+        press(controlPanel(), Qt::Key_Comma, Qt::ControlModifier);
+        return waitFor([this] {
+            return shown(settingsWindow(), "settings.email") != nullptr &&
+                   QGuiApplication::focusWindow() == settingsWindow();
+        });
+    };
+    struct Case
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Case& c :
+         {Case{"Escape", Qt::Key_Escape, Qt::NoModifier}, Case{"Ctrl+W", Qt::Key_W, Qt::ControlModifier}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(openSettings());
+        focusAtEnd(shown(settingsWindow(), "settings.email"));
+        press(settingsWindow(), c.key, c.modifiers);
+        EXPECT_TRUE(waitFor([this] { return settingsWindow() == nullptr; }));
+    }
+
+    ASSERT_TRUE(openSettings());
+    QQuickWindow* settings = settingsWindow();
+    QQmlComponent menuComponent(&app().qmlEngine());
+    menuComponent.setData("import QtQuick.Controls\nMenu { MenuItem { text: \"Copy\" } }\n",
+                          QUrl(QStringLiteral("qrc:/tests/SettingsPopup.qml")));
+    std::unique_ptr<QObject> menu(menuComponent.createWithInitialProperties(
+        {{QStringLiteral("parent"), QVariant::fromValue(settings->contentItem())}}));
+    ASSERT_NE(menu, nullptr) << menuComponent.errorString().toStdString();
+    QMetaObject::invokeMethod(menu.get(), "open");
+    ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
+    press(settings, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !menu->property("visible").toBool(); }));
+    EXPECT_EQ(settingsWindow(), settings) << "the window stays while its popup takes Escape";
+    menu.reset();
+    press(settings, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([this] { return settingsWindow() == nullptr; }));
+
+    // Opened by "Sign In" over a sheet of the Control Panel, closed with Ctrl+W; Ctrl+W then in the Control Panel
+    // leaves it and its sheet as they are.
+    openReviewSheet();
+    click(controlPanel(), "accountToolbarItem");
+    ASSERT_TRUE(waitFor([this] { return settingsWindow() && settingsWindow()->isVisible(); }));
+    activate(settingsWindow());
+    press(settingsWindow(), Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([this] { return settingsWindow() == nullptr; }));
+    activate(controlPanel());
+    press(controlPanel(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(opened(controlPanel(), "importReviewSheet"));
+    EXPECT_TRUE(controlPanel()->isVisible());
 }
 
 } // namespace
