@@ -1,5 +1,6 @@
 #include "app/TallyhoopApp.h"
 
+#include "app/AltKeyFilter.h"
 #include "app/AppMotionPreference.h"
 #include "app/CrashDiagnosticsService.h"
 #include "app/CrashHandler.h"
@@ -112,6 +113,9 @@ TallyhoopApp::TallyhoopApp(Environment environment, QObject* parent)
       m_onboarding(std::make_unique<OnboardingManager>(m_environment.settings, m_environment.uiTesting))
 {
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // Ahead of every window's own handling, so that no field in any window takes Alt or Meta keys as typing.
+    m_altKeys = std::make_unique<AltKeyFilter>();
+    QCoreApplication::instance()->installEventFilter(m_altKeys.get());
     installServices();
     m_engine = std::make_unique<QQmlEngine>();
     m_windows = std::make_unique<WindowController>(*m_engine);
@@ -205,7 +209,7 @@ void TallyhoopApp::declareWindows()
                         .centred = true});
     m_windows->declare({.id = QLatin1String(WindowController::kSettings),
                         .title = QStringLiteral("Settings"),
-                        .shellSource = shellSource("ShellWindow"),
+                        .shellSource = shellSource("SettingsWindow"),
                         .rootSource = QStringLiteral("import Tallyhoop.CloudUi\nSettingsView {}\n"),
                         .defaultSize = {540, 470},
                         .minimumSize = {540, 340}});

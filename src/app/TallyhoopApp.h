@@ -25,6 +25,7 @@ class AccountManager;
 class NetworkAccountTransport;
 
 class AccessControlService;
+class AltKeyFilter;
 class DeckGenerator;
 class AppMotionPreference;
 class CrashDiagnosticsService;
@@ -142,6 +143,7 @@ private:
     void startCrashDiagnostics();
 
     Environment m_environment;
+    std::unique_ptr<AltKeyFilter> m_altKeys;
     std::unique_ptr<AppManagers> m_managers;
     QNetworkAccessManager& m_network;
     AppServices m_services;

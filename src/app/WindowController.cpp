@@ -13,6 +13,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <utility>
 
 namespace tallyhoop {
 
@@ -54,8 +55,10 @@ WindowController::WindowController(QQmlEngine& engine, QObject* parent) : QObjec
 
 WindowController::~WindowController()
 {
-    for (OpenWindow& open : m_open) {
-        delete open.window.data();
+    // Taken out of the list first: a window going takes itself out of it, which would skip the one after it.
+    const std::vector<OpenWindow> open = std::exchange(m_open, {});
+    for (const OpenWindow& window : open) {
+        delete window.window.data();
     }
 }
 

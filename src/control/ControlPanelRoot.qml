@@ -25,6 +25,8 @@ Item {
     }
     // The intake of opened files places its badge, alerts and review sheet here, above the screens.
     readonly property alias intakeLayer: intake
+    // Where the sheets of the screens go: below the toolbar and the cloud banner, which stay uncovered and usable.
+    readonly property Item sheetArea: screenArea
 
     objectName: "controlPanelRoot"
     implicitWidth: 1100
@@ -126,6 +128,7 @@ Item {
         }
 
         Item {
+            id: screenArea
             objectName: "screenArea"
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -14,10 +14,11 @@ ModalDialog {
     required property GenerateDeckModel generate
 
     objectName: "generateDeckSheet"
-    parent: Overlay.overlay
+    // Below the window's bars, which stay uncovered.
+    parent: sheetArea
     anchors.centerIn: parent
     width: 520
-    height: 460
+    height: parent ? Math.min(460, parent.height - 16) : 460
     padding: 0
     topPadding: 0
     bottomPadding: 0

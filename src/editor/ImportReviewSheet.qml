@@ -7,22 +7,21 @@ import Tallyhoop.Ui
 // The sheet in which the teacher looks over an imported deck, names it, and adds it to the library or drops it.
 // Shown while `review` holds a draft; every way of closing it (the buttons, Escape, the owner dropping the draft)
 // leaves the model without one. The sheet saves nothing: the owner's accept action does.
-Dialog {
+ModalDialog {
     id: sheet
 
     required property ImportReviewModel review
 
     objectName: "importReviewSheet"
-    parent: Overlay.overlay
+    // Below the window's bars, which stay uncovered.
+    parent: sheetArea
     anchors.centerIn: parent
     width: 620
-    height: 620
-    modal: true
+    height: parent ? Math.min(620, parent.height - 16) : 620
     padding: 0
     topPadding: 0
     bottomPadding: 0
     visible: review.isPresented
-    closePolicy: Popup.CloseOnEscape
     // Closing by any means drops the draft; after "Add to My Library" it is already gone.
     onClosed: review.cancel()
     onOpened: list.headerItem.nameField.forceActiveFocus()

@@ -14,10 +14,11 @@ ModalDialog {
     required property PasteImportModel paste
 
     objectName: "pasteImportSheet"
-    parent: Overlay.overlay
+    // Below the window's bars, which stay uncovered.
+    parent: sheetArea
     anchors.centerIn: parent
     width: 620
-    height: 560
+    height: parent ? Math.min(560, parent.height - 16) : 560
     padding: 0
     topPadding: 0
     bottomPadding: 0

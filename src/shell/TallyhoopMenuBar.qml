@@ -3,8 +3,9 @@ import QtQuick.Controls
 import Tallyhoop.App
 
 // The menu bar of the Control Panel. The Help menu also carries "Check for Updates…" and "About Tallyhoop".
-// Alt and a menu's first letter opens that menu, F10 the first; Up and Down move through a menu, Return, Enter or
-// Space chooses, Left and Right go to the menu beside it, and Escape closes it as a click on its title does.
+// Alt and a menu's first letter opens that menu, F10 the first, also over a dialog or sheet of the window; Up and Down
+// move through a menu, Return, Enter or Space chooses, Left and Right go to the menu beside it, and Escape closes it as
+// a click on its title does, giving the keys back to where they were.
 MenuBar {
     id: root
     objectName: "menuBar"
@@ -54,20 +55,30 @@ MenuBar {
         }
     }
 
+    // A window's own shortcuts hold back while a dialog or sheet is open in it, yet the menus stay at hand there: these
+    // are the application's, live only while this bar's window is the active one (each Control Panel has its bar).
     Shortcut {
         sequences: ["Alt+F", "F10"]
+        context: Qt.ApplicationShortcut
+        enabled: root.Window.active
         onActivated: root.openByKey(0)
     }
     Shortcut {
         sequence: "Alt+D"
+        context: Qt.ApplicationShortcut
+        enabled: root.Window.active
         onActivated: root.openByKey(1)
     }
     Shortcut {
         sequence: "Alt+G"
+        context: Qt.ApplicationShortcut
+        enabled: root.Window.active
         onActivated: root.openByKey(2)
     }
     Shortcut {
         sequence: "Alt+H"
+        context: Qt.ApplicationShortcut
+        enabled: root.Window.active
         onActivated: root.openByKey(3)
     }
 

@@ -6,6 +6,11 @@ import QtQuick.Controls
 // `defaultButton` while it is enabled, Tab moves between its controls and Space presses the one with the focus. No
 // button has the focus when it opens, so a Space meant for the game presses nothing; a button that has it takes
 // Return itself.
+//
+// It dims and holds back clicks only over `sheetArea`: the part of the window that the window's root view keeps for
+// sheets (a root item that names one as its own `sheetArea` property: the Control Panel's, below its toolbar), or the
+// whole window. Outside it the window's bars (its menu bar, the toolbar with the account) stay usable while the dialog
+// is open. A sheet sits in that area by taking it as its parent.
 Dialog {
     id: dialog
 
@@ -28,6 +33,73 @@ Dialog {
         if (focusBefore && focusBefore.visible)
             focusBefore.forceActiveFocus();
         focusBefore = null;
+    }
+
+    readonly property Item sheetArea: {
+        const overlay = Overlay.overlay;
+        // The window's root views sit on its content item, or on an application window's own content item below it.
+        const layers = overlay && overlay.parent ? overlay.parent.children : [];
+        for (let i = 0; i < layers.length; ++i) {
+            if (layers[i].sheetArea)
+                return layers[i].sheetArea;
+            const views = layers[i].children;
+            for (let j = 0; j < views.length; ++j) {
+                if (views[j].sheetArea)
+                    return views[j].sheetArea;
+            }
+        }
+        return overlay;
+    }
+
+    // Whether the item lies in a popup (this dialog, or a menu opened over it from the window's bars).
+    function holds(item) {
+        for (let shown = item; shown; shown = shown.parent) {
+            if (shown === Overlay.overlay)
+                return true;
+        }
+        return false;
+    }
+    function takeKeysBack() {
+        const window = parent ? parent.Window.window : null;
+        if (opened && window && window.active && window.activeFocusItem && !holds(window.activeFocusItem))
+            forceActiveFocus(Qt.OtherFocusReason);
+    }
+    // A click on the window's bars takes the keyboard to what was clicked; once that has had the click, the keyboard
+    // comes back to the dialog (to its control that had it), whose keys Escape, Tab and typing stay while it is open.
+    Connections {
+        target: dialog.opened && dialog.parent ? dialog.parent.Window.window : null
+        function onActiveFocusItemChanged() {
+            Qt.callLater(dialog.takeKeysBack);
+        }
+    }
+
+    Overlay.modal: Item {
+        id: dimmer
+
+        // The area in the window's coordinates, which are the dimmer's: it covers the whole window.
+        readonly property rect area: {
+            const area = dialog.sheetArea;
+            if (!area || width <= 0 || height <= 0)
+                return Qt.rect(0, 0, width, height);
+            return area.mapToItem(null, 0, 0, area.width, area.height);
+        }
+
+        // A press the dimmer does not contain is not held back: it reaches the bars under it.
+        containmentMask: QtObject {
+            function contains(point: point): bool {
+                return point.x >= dimmer.area.x && point.x < dimmer.area.x + dimmer.area.width
+                        && point.y >= dimmer.area.y && point.y < dimmer.area.y + dimmer.area.height;
+            }
+        }
+
+        // The style's own shade for a modal dialog.
+        Rectangle {
+            x: dimmer.area.x
+            y: dimmer.area.y
+            width: dimmer.area.width
+            height: dimmer.area.height
+            color: Qt.rgba(0, 0, 0, 18 / 255)
+        }
     }
 
     // Held as a property so that it belongs to the popup: Qt lets it fire only while no popup is open above it.

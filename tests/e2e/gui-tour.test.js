@@ -2,8 +2,9 @@
 // A first run: the tour presents itself over the Control Panel; the teacher goes through its pages with "Continue",
 // Return and "Back", signs in to Tallyhoop Cloud on its last page with a code sent by e-mail (the fake relay
 // program's account API), and starts using Tallyhoop. The toolbar's account button then reads "Local", switches to
-// the cloud from its menu, signs out and opens the settings. Help → "Welcome to Tallyhoop" shows the tour again from
-// its first page and Escape skips it; a later launch on the same home shows no tour.
+// the cloud from its menu, signs out and opens the settings, whose field takes no Alt keys as typing and which Escape
+// closes. Help → "Welcome to Tallyhoop" shows the tour again from its first page and Escape skips it; a later launch
+// on the same home shows no tour.
 const { scenario, GuiHost, FakeRelay, assert } = require("./lib/harness");
 
 // The one code the fake service accepts.
@@ -100,6 +101,13 @@ scenario("a first run: the tour, signing in on its last page, the account button
     await app.click(ACCOUNT.button);
     await app.until("settings:settings.emailBlock", "visible", true);
     await app.shot("settings", "12-settings-from-the-toolbar");
+    // In Settings, keys with Alt type nothing into the field (no menu bar there takes them), and Escape closes it.
+    await app.type("settings:settings.email", "rivera");
+    await app.key("Alt+G", "settings");
+    await app.key("Alt+H", "settings");
+    assert.equal(await app.read("settings:settings.email", "text"), "rivera");
+    await app.key("Escape", "settings");
+    await app.waitFor("the Settings window closed", (s) => !s.windows.some((w) => w.title === "Settings"));
 
     // Help → "Welcome to Tallyhoop": from the first page again; Escape skips it.
     await app.click("control:helpMenu");

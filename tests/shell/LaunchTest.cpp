@@ -8,6 +8,7 @@
 #include "student/NetworkManager.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -67,6 +68,28 @@ TEST_F(LaunchTest, OnlyWindowsWithContentCanOpen)
     EXPECT_EQ(windows.openWindow(QStringLiteral("empty")), nullptr);
     EXPECT_EQ(windows.titleOf(QStringLiteral("report-problem")), QStringLiteral("Report a Problem"));
     EXPECT_EQ(windows.titleOf(QStringLiteral("rate-tallyhoop")), QStringLiteral("Rate Tallyhoop"));
+}
+
+// Every window the controller made goes with it, however many are open: none is left on the screen with views over
+// managers that are gone.
+TEST_F(LaunchTest, EveryOpenWindowGoesWithTheController)
+{
+    start();
+    auto windows = std::make_unique<WindowController>(app().qmlEngine());
+    const QStringList ids{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")};
+    for (const QString& id : ids) {
+        windows->declare({.id = id,
+                          .title = QStringLiteral("Window ") + id,
+                          .shellSource = QStringLiteral("import Tallyhoop.Shell\nShellWindow {}\n"),
+                          .rootSource = QStringLiteral("import QtQuick\nItem {}\n"),
+                          .defaultSize = {200, 100}});
+        ASSERT_NE(windows->openWindow(id), nullptr) << id.toStdString();
+    }
+    windows.reset();
+    settle();
+    for (const QWindow* window : QGuiApplication::topLevelWindows()) {
+        EXPECT_FALSE(window->title().startsWith(QStringLiteral("Window "))) << window->title().toStdString();
+    }
 }
 
 // A window without a size of its own takes its content's and follows it: wrapped text laid out at the window's width

@@ -30,8 +30,8 @@ protected:
 
 TEST_F(ShellViewsTest, EveryShellFileLoadsWithoutWarnings)
 {
-    for (const char* type :
-         {"ShellWindow", "ControlPanelWindow", "ControlPanelStandIn", "GameDisplayBackdrop", "TallyhoopMenuBar"}) {
+    for (const char* type : {"ShellWindow", "SettingsWindow", "ControlPanelWindow", "ControlPanelStandIn",
+                             "GameDisplayBackdrop", "TallyhoopMenuBar"}) {
         EXPECT_NE(harness.load(QStringLiteral("Tallyhoop.Shell"), QLatin1String(type)), nullptr) << type;
     }
 }
