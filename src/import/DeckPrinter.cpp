@@ -1,5 +1,7 @@
 #include "import/DeckPrinter.h"
 
+#include "model/ShownText.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QPainter>
@@ -101,9 +103,11 @@ QString counted(qsizetype count, const QString& one, const QString& many)
     return QString::number(count) + (count == 1 ? one : many);
 }
 
-QString orPlaceholder(const QString& text, const QString& placeholder)
+// The text as the views show it (cut when it is longer than they lay out, so a text of ten million letters costs what a
+// page of them does), or the placeholder for an empty one.
+QString shownOr(const QString& text, const QString& placeholder)
 {
-    return text.isEmpty() ? placeholder : text;
+    return text.isEmpty() ? placeholder : shownText(text);
 }
 
 QString styleWord(Style style, const QString& quizWord)
@@ -164,10 +168,10 @@ std::unique_ptr<QTextDocument> deckDocument(const Deck& deck, Style style)
 {
     auto document = newDocument();
     QTextCursor cursor(document.get());
-    append(cursor, orPlaceholder(deck.name, QStringLiteral("Untitled Deck")), textFormat(20, true));
+    append(cursor, shownOr(deck.name, QStringLiteral("Untitled Deck")), textFormat(20, true));
     QStringList parts;
     if (!deck.subject.isEmpty()) {
-        parts.append(deck.subject);
+        parts.append(shownText(deck.subject));
     }
     parts.append(counted(deck.questions.size(), QStringLiteral(" question"), QStringLiteral(" questions")));
     if (style == Style::answerKey) {
@@ -189,7 +193,7 @@ std::unique_ptr<QTextDocument> deckDocument(const Deck& deck, Style style)
 
 void questionBlock(QTextCursor& cursor, const Question& question, qsizetype number, Style style)
 {
-    append(cursor, QString::number(number) + QStringLiteral(". ") + question.text + QLatin1Char('\n'),
+    append(cursor, QString::number(number) + QStringLiteral(". ") + shownText(question.text) + QLatin1Char('\n'),
            textFormat(12, true), kQuestionParagraph);
     static const QString letters = QStringLiteral("ABCD");
     for (int i = 0; i < std::min<qsizetype>(question.choices.size(), kChoiceCount); ++i) {
@@ -197,7 +201,7 @@ void questionBlock(QTextCursor& cursor, const Question& question, qsizetype numb
         const bool marked = style == Style::answerKey && question.correct == letter;
         append(cursor,
                (marked ? QStringLiteral("✓ ") : QStringLiteral("   ")) + letter + QStringLiteral(". ") +
-                   question.choices[i] + QLatin1Char('\n'),
+                   shownText(question.choices[i]) + QLatin1Char('\n'),
                marked ? textFormat(11, true) : textFormat(11, false, kDarkGrey), kChoiceParagraph);
     }
     if (question.imagePath) {
@@ -210,7 +214,7 @@ std::unique_ptr<QTextDocument> boardDocument(const JeopardyBoard& board, Style s
 {
     auto document = newDocument();
     QTextCursor cursor(document.get());
-    append(cursor, orPlaceholder(board.name, QStringLiteral("Untitled Board")), textFormat(20, true));
+    append(cursor, shownOr(board.name, QStringLiteral("Untitled Board")), textFormat(20, true));
     QStringList parts{counted(board.categories.size(), QStringLiteral(" category"), QStringLiteral(" categories")),
                       counted(board.clueCount(), QStringLiteral(" clue"), QStringLiteral(" clues"))};
     if (style == Style::answerKey) {
@@ -219,7 +223,7 @@ std::unique_ptr<QTextDocument> boardDocument(const JeopardyBoard& board, Style s
     append(cursor, QLatin1Char('\n') + parts.join(kSeparator) + QStringLiteral("\n\n"),
            textFormat(10, false, kDarkGrey));
     for (const JeopardyCategory& category : board.categories) {
-        append(cursor, orPlaceholder(category.name, QStringLiteral("Untitled category")).toUpper() + QLatin1Char('\n'),
+        append(cursor, shownOr(category.name, QStringLiteral("Untitled category")).toUpper() + QLatin1Char('\n'),
                textFormat(13, true), kCategoryParagraph);
         for (const JeopardyClue& clue : category.clues) {
             clueBlock(cursor, clue, style);
@@ -235,12 +239,11 @@ void clueBlock(QTextCursor& cursor, const JeopardyClue& clue, Style style)
 {
     append(cursor,
            QString::number(clue.points) + (clue.isDailyDouble ? QStringLiteral("★") : QString()) +
-               QStringLiteral("  ") + orPlaceholder(clue.text, QStringLiteral("(no clue written)")) + QLatin1Char('\n'),
+               QStringLiteral("  ") + shownOr(clue.text, QStringLiteral("(no clue written)")) + QLatin1Char('\n'),
            textFormat(12, true), kClueParagraph);
     if (style == Style::answerKey) {
         append(cursor,
-               QStringLiteral("✓ ") + orPlaceholder(clue.answer, QStringLiteral("(no answer written)")) +
-                   QLatin1Char('\n'),
+               QStringLiteral("✓ ") + shownOr(clue.answer, QStringLiteral("(no answer written)")) + QLatin1Char('\n'),
                textFormat(11, false), kAnswerParagraph);
     } else {
         append(cursor, QString(kAnswerLineLength, QLatin1Char('_')) + QLatin1Char('\n'),
@@ -261,14 +264,14 @@ void clueBlock(QTextCursor& cursor, const JeopardyClue& clue, Style style)
 void finalRoundBlock(QTextCursor& cursor, const JeopardyFinalRound& finalRound, Style style)
 {
     append(cursor,
-           QStringLiteral("FINAL JEOPARDY — ") + orPlaceholder(finalRound.category, QStringLiteral("(no category)")) +
+           QStringLiteral("FINAL JEOPARDY — ") + shownOr(finalRound.category, QStringLiteral("(no category)")) +
                QLatin1Char('\n'),
            textFormat(13, true), kFinalCategoryParagraph);
-    append(cursor, orPlaceholder(finalRound.clue, QStringLiteral("(no clue written)")) + QLatin1Char('\n'),
+    append(cursor, shownOr(finalRound.clue, QStringLiteral("(no clue written)")) + QLatin1Char('\n'),
            textFormat(12, true), kFinalClueParagraph);
     if (style == Style::answerKey) {
         append(cursor,
-               QStringLiteral("✓ ") + orPlaceholder(finalRound.answer, QStringLiteral("(no answer written)")) +
+               QStringLiteral("✓ ") + shownOr(finalRound.answer, QStringLiteral("(no answer written)")) +
                    QLatin1Char('\n'),
                textFormat(11, false), kFinalClueParagraph);
     }
@@ -334,12 +337,12 @@ void renderPDF(QTextDocument& document, const QString& headerTitle, QIODevice& d
 
 QString deckHeaderTitle(const Deck& deck, Style style)
 {
-    return deck.name + QStringLiteral(" — ") + styleWord(style, QStringLiteral("Quiz"));
+    return shownText(deck.name) + QStringLiteral(" — ") + styleWord(style, QStringLiteral("Quiz"));
 }
 
 QString boardHeaderTitle(const JeopardyBoard& board, Style style)
 {
-    return board.name + QStringLiteral(" — ") + styleWord(style, QStringLiteral("Clue Sheet"));
+    return shownText(board.name) + QStringLiteral(" — ") + styleWord(style, QStringLiteral("Clue Sheet"));
 }
 
 QString deckFileName(const Deck& deck, Style style)

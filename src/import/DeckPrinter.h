@@ -18,7 +18,9 @@ namespace tallyhoop {
 
 // Printable PDFs: a deck's quiz or answer key, a board's clue sheet or answer key, on US Letter pages with a header
 // line on each. Documents are built as styled text through a cursor, never from markup, since every name and
-// question in them was typed by someone. Runs on the caller's thread and needs a QGuiApplication (fonts).
+// question in them was typed by someone. Every text goes in as the views show it (shownText): cut with "…" past the
+// length a view lays out, so one enormous question costs no more than a page of ordinary ones. Runs on the caller's
+// thread and needs a QGuiApplication (fonts).
 namespace DeckPrinter {
 
 enum class Style

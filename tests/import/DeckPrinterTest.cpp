@@ -5,6 +5,7 @@
 #include "import/DeckExporter.h"
 #include "import/DeckPrinter.h"
 #include "library/FileError.h"
+#include "model/ShownText.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -61,6 +62,13 @@ bool holds(const QString& pageText, const QString& expected)
 QByteArray render(QTextDocument& document, const QString& title)
 {
     return DeckPrinter::renderPDF(document, title);
+}
+
+Deck deckWithQuestionText(const QString& text)
+{
+    Deck deck = capitals();
+    deck.questions[0].text = text;
+    return deck;
 }
 
 TEST(DeckPrinterTest, AnswerKeyOfADeck)
@@ -303,6 +311,94 @@ TEST(DeckPrinterTest, EveryExportReportsARefusedPlaceAsItsFailure)
         EXPECT_EQ(calls, 1) << c.name;
         EXPECT_TRUE(panel.confirmed.isEmpty()) << c.name << ": nothing was saved";
     }
+}
+
+// Every text a document prints goes in as the views show it: cut with "…" past their length, names included, in the
+// deck's documents and in the board's.
+TEST(DeckPrinterTest, EveryPrintedTextIsCutAsTheViewsCutIt)
+{
+    const QString huge(1'000'000, QLatin1Char('x'));
+    const JeopardyBoard board = sampleBoard();
+    const struct
+    {
+        const char* field;
+        std::function<std::unique_ptr<QTextDocument>()> build;
+    } cases[] = {
+        {"deck name",
+         [&] {
+             Deck deck = capitals();
+             deck.name = huge;
+             return DeckPrinter::deckDocument(deck, Style::quiz);
+         }},
+        {"subject",
+         [&] {
+             Deck deck = capitals();
+             deck.subject = huge;
+             return DeckPrinter::deckDocument(deck, Style::quiz);
+         }},
+        {"question", [&] { return DeckPrinter::deckDocument(deckWithQuestionText(huge), Style::answerKey); }},
+        {"choice",
+         [&] {
+             Deck deck = capitals();
+             deck.questions[0].choices[1] = huge;
+             return DeckPrinter::deckDocument(deck, Style::answerKey);
+         }},
+        {"board name",
+         [&] {
+             JeopardyBoard b = board;
+             b.name = huge;
+             return DeckPrinter::boardDocument(b, Style::quiz);
+         }},
+        {"category",
+         [&] {
+             JeopardyBoard b = board;
+             b.categories[0].name = huge;
+             return DeckPrinter::boardDocument(b, Style::quiz);
+         }},
+        {"clue",
+         [&] {
+             JeopardyBoard b = board;
+             b.categories[0].clues[0].text = huge;
+             return DeckPrinter::boardDocument(b, Style::quiz);
+         }},
+        {"clue answer",
+         [&] {
+             JeopardyBoard b = board;
+             b.categories[0].clues[0].answer = huge;
+             return DeckPrinter::boardDocument(b, Style::answerKey);
+         }},
+        {"final category",
+         [&] {
+             JeopardyBoard b = board;
+             b.finalRound->category = huge;
+             return DeckPrinter::boardDocument(b, Style::quiz);
+         }},
+        {"final clue",
+         [&] {
+             JeopardyBoard b = board;
+             b.finalRound->clue = huge;
+             return DeckPrinter::boardDocument(b, Style::quiz);
+         }},
+        {"final answer",
+         [&] {
+             JeopardyBoard b = board;
+             b.finalRound->answer = huge;
+             return DeckPrinter::boardDocument(b, Style::answerKey);
+         }},
+    };
+    for (const auto& c : cases) {
+        const QString text = c.build()->toPlainText();
+        EXPECT_EQ(text.count(QLatin1Char('x'), Qt::CaseInsensitive), kShownTextLength) << c.field;
+        EXPECT_TRUE(text.contains(QStringLiteral("…"))) << c.field;
+    }
+
+    Deck named = capitals();
+    named.name = huge;
+    JeopardyBoard namedBoard = board;
+    namedBoard.name = huge;
+    EXPECT_EQ(DeckPrinter::deckHeaderTitle(named, Style::quiz), shownText(huge) + QStringLiteral(" — Quiz"));
+    EXPECT_EQ(DeckPrinter::boardHeaderTitle(namedBoard, Style::quiz),
+              shownText(huge) + QStringLiteral(" — Clue Sheet"));
 }
 
 } // namespace
