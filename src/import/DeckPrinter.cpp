@@ -8,7 +8,9 @@
 #include <QPdfWriter>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <mutex>
 #include <optional>
 
 namespace tallyhoop::DeckPrinter {
@@ -126,35 +128,234 @@ void drawPageHeader(QPainter& painter, const QString& headerTitle, int pageNumbe
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
-void savePDF(SavePanel& panel, QTextDocument& document, const QString& headerTitle, const QString& fileName,
-             DeckExporter::ExportCompletion done)
+// Lays the document out on `device` page by page while `wanted` holds; false when it stopped early, leaving the device
+// with part of a document.
+bool render(QTextDocument& document, const QString& headerTitle, QIODevice& device, const std::function<bool()>& wanted)
+{
+    // The writer opens a closed device itself, but writes to an open read-only one without a word.
+    if (device.isOpen() && !device.isWritable()) {
+        throw PrintError::couldNotCreate();
+    }
+    QPdfWriter writer(&device);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setResolution(kPdfResolution);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setCreator(QString());
+    // The layout measures fonts on the writer while it draws; it must not keep pointing at it afterwards.
+    struct PaintDeviceScope
+    {
+        QAbstractTextDocumentLayout* layout;
+        ~PaintDeviceScope() { layout->setPaintDevice(nullptr); }
+    } scope{document.documentLayout()};
+    scope.layout->setPaintDevice(&writer);
+    document.setPageSize(QSizeF(kFrameWidth, kFrameHeight));
+
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        throw PrintError::couldNotCreate();
+    }
+    const int pages = std::min(document.pageCount(), kMaxPages);
+    for (int page = 0; page < pages; ++page) {
+        if (!wanted()) {
+            painter.end();
+            return false;
+        }
+        if (page > 0 && !writer.newPage()) {
+            painter.end();
+            throw PrintError::couldNotCreate();
+        }
+        const QRectF frame(0, page * kFrameHeight, kFrameWidth, kFrameHeight);
+        painter.save();
+        painter.translate(kMargin, kMargin - frame.top());
+        painter.setClipRect(frame);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = frame;
+        context.palette.setColor(QPalette::Text, kBlack);
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
+        drawPageHeader(painter, headerTitle, page + 1);
+    }
+    if (!painter.end()) {
+        throw PrintError::couldNotCreate();
+    }
+    return true;
+}
+
+// What the worker hands back: the PDF, or why there is none.
+struct Rendering
 {
     QByteArray data;
-    try {
-        data = renderPDF(document, headerTitle);
-    } catch (...) {
-        if (done) {
-            done(std::nullopt, std::current_exception());
-        }
-        return;
+    std::exception_ptr error;
+};
+
+// The worker's one way back to the main thread. Abandoning (on the main thread) and delivering (on the worker) take
+// the same lock, so an abandoned print never posts, and the main thread's side of the job, held by `m_deliver`, is
+// let go on the main thread either way: in abandon(), or after the posted delivery ran.
+class RenderHandoff
+{
+public:
+    using Deliver = std::function<void(Rendering rendering)>;
+
+    RenderHandoff(MainScheduler& scheduler, Deliver deliver) : m_scheduler(scheduler), m_deliver(std::move(deliver)) {}
+
+    // Worker: whether anyone still waits for the PDF.
+    bool isWanted() const
+    {
+        std::lock_guard lock(m_lock);
+        return static_cast<bool>(m_deliver);
     }
+
+    // Worker: hands the outcome to the main thread, unless the print was abandoned.
+    void deliver(Rendering rendering)
+    {
+        std::lock_guard lock(m_lock);
+        if (m_deliver) {
+            m_scheduler.post([deliver = std::exchange(m_deliver, {}), rendering = std::move(rendering)]() mutable {
+                deliver(std::move(rendering));
+            });
+        }
+    }
+
+    // Main thread: nobody waits any more; the worker stops at its next page.
+    void abandon()
+    {
+        Deliver dropped;
+        {
+            std::lock_guard lock(m_lock);
+            dropped = std::exchange(m_deliver, {});
+        }
+    }
+
+private:
+    MainScheduler& m_scheduler;
+    mutable std::mutex m_lock;
+    Deliver m_deliver;
+};
+
+// One save of a PDF on the main thread: it waits for both the teacher's answer and the rendering, in either order,
+// then writes the file and answers once. Held by the panel's pending answer and by the worker's delivery.
+class PrintJob
+{
+public:
+    PrintJob(SavePanel& panel, DeckExporter::ExportCompletion done)
+        : m_panel(&panel), m_panelPresence(panel.presence()), m_done(std::move(done))
+    {}
+
+    void start(std::shared_ptr<RenderHandoff> handoff) { m_handoff = std::move(handoff); }
+
+    void answered(const SaveChoice& choice)
+    {
+        m_choice = choice;
+        settle();
+    }
+
+    void rendered(Rendering rendering)
+    {
+        m_rendering = std::move(rendering);
+        settle();
+    }
+
+private:
+    SavePanel* panel() const { return m_panelPresence.expired() ? nullptr : m_panel; }
+
+    void settle()
+    {
+        if (m_finished || !m_choice) {
+            return;
+        }
+        if (m_choice->refusal) {
+            finish(std::nullopt, std::make_exception_ptr(*m_choice->refusal));
+            return;
+        }
+        const std::optional<QString>& path = m_choice->path;
+        if (!path || path->isEmpty()) {
+            finish(std::nullopt, nullptr);
+            return;
+        }
+        if (!m_rendering) {
+            if (!m_showsProgress) {
+                m_showsProgress = true;
+                if (SavePanel* shown = panel()) {
+                    shown->preparingStarted();
+                }
+            }
+            return;
+        }
+        if (m_rendering->error) {
+            finish(std::nullopt, m_rendering->error);
+            return;
+        }
+        try {
+            DeckExporter::writeExport(*path, m_rendering->data);
+        } catch (...) {
+            finish(std::nullopt, std::current_exception());
+            return;
+        }
+        finish(*path, nullptr);
+    }
+
+    void finish(std::optional<QString> path, std::exception_ptr error)
+    {
+        m_finished = true;
+        m_handoff->abandon();
+        SavePanel* shown = panel();
+        if (std::exchange(m_showsProgress, false) && shown) {
+            shown->preparingEnded();
+        }
+        if (path && shown) {
+            shown->confirmSaved(*path);
+        }
+        if (DeckExporter::ExportCompletion done = std::exchange(m_done, {})) {
+            done(std::move(path), error);
+        }
+    }
+
+    SavePanel* m_panel;
+    std::weak_ptr<const void> m_panelPresence;
+    DeckExporter::ExportCompletion m_done;
+    std::shared_ptr<RenderHandoff> m_handoff;
+    std::optional<SaveChoice> m_choice;
+    std::optional<Rendering> m_rendering;
+    bool m_showsProgress = false;
+    bool m_finished = false;
+};
+
+using DocumentBuilder = std::function<std::unique_ptr<QTextDocument>()>;
+
+void savePDF(MainScheduler& scheduler, SavePanel& panel, DocumentBuilder build, const QString& headerTitle,
+             const QString& fileName, DeckExporter::ExportCompletion done)
+{
+    auto job = std::make_shared<PrintJob>(panel, std::move(done));
+    auto handoff =
+        std::make_shared<RenderHandoff>(scheduler, [job](Rendering rendering) { job->rendered(std::move(rendering)); });
+    job->start(handoff);
+    // The document is built and laid out on the worker too: the builder holds its own copy of the deck or board, and
+    // the document, the writer and the fonts' measurements all stay on that thread.
+    (void)QtConcurrent::run([handoff, build = std::move(build), headerTitle] {
+        Rendering rendering;
+        try {
+            const auto wanted = [&handoff] { return handoff->isWanted(); };
+            if (wanted()) {
+                const std::unique_ptr<QTextDocument> document = build();
+                QBuffer buffer;
+                buffer.open(QIODevice::WriteOnly);
+                if (render(*document, headerTitle, buffer, wanted) && buffer.data().isEmpty()) {
+                    throw PrintError::couldNotCreate();
+                }
+                rendering.data = buffer.data();
+            }
+        } catch (...) {
+            rendering.error = std::current_exception();
+        }
+        handoff->deliver(std::move(rendering));
+    });
+
     SavePanelRequest request;
     request.suggestedFileName = fileName;
     request.nameFilters = {QStringLiteral("PDF files (*.pdf)")};
     request.canCreateFolders = true;
     request.prompt = QStringLiteral("Save PDF");
-    // The panel answers while it is there, and the file is written within that answer, so it is still there to say
-    // where the PDF went.
-    DeckExporter::saveData(
-        panel, request, std::move(data),
-        [panel = &panel, done = std::move(done)](std::optional<QString> path, std::exception_ptr error) {
-            if (path && !error) {
-                panel->confirmSaved(*path);
-            }
-            if (done) {
-                done(std::move(path), error);
-            }
-        });
+    panel.ask(request, [job](const SaveChoice& choice) { job->answered(choice); });
 }
 
 } // namespace
@@ -291,48 +492,7 @@ QByteArray renderPDF(QTextDocument& document, const QString& headerTitle)
 
 void renderPDF(QTextDocument& document, const QString& headerTitle, QIODevice& device)
 {
-    // The writer opens a closed device itself, but writes to an open read-only one without a word.
-    if (device.isOpen() && !device.isWritable()) {
-        throw PrintError::couldNotCreate();
-    }
-    QPdfWriter writer(&device);
-    writer.setPageSize(QPageSize(QPageSize::Letter));
-    writer.setResolution(kPdfResolution);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setCreator(QString());
-    // The layout measures fonts on the writer while it draws; it must not keep pointing at it afterwards.
-    struct PaintDeviceScope
-    {
-        QAbstractTextDocumentLayout* layout;
-        ~PaintDeviceScope() { layout->setPaintDevice(nullptr); }
-    } scope{document.documentLayout()};
-    scope.layout->setPaintDevice(&writer);
-    document.setPageSize(QSizeF(kFrameWidth, kFrameHeight));
-
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        throw PrintError::couldNotCreate();
-    }
-    const int pages = std::min(document.pageCount(), kMaxPages);
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0 && !writer.newPage()) {
-            painter.end();
-            throw PrintError::couldNotCreate();
-        }
-        const QRectF frame(0, page * kFrameHeight, kFrameWidth, kFrameHeight);
-        painter.save();
-        painter.translate(kMargin, kMargin - frame.top());
-        painter.setClipRect(frame);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = frame;
-        context.palette.setColor(QPalette::Text, kBlack);
-        document.documentLayout()->draw(&painter, context);
-        painter.restore();
-        drawPageHeader(painter, headerTitle, page + 1);
-    }
-    if (!painter.end()) {
-        throw PrintError::couldNotCreate();
-    }
+    render(document, headerTitle, device, [] { return true; });
 }
 
 QString deckHeaderTitle(const Deck& deck, Style style)
@@ -357,16 +517,20 @@ QString boardFileName(const JeopardyBoard& board, Style style)
            QStringLiteral(" — ") + styleWord(style, QStringLiteral("Clue Sheet")) + QStringLiteral(".pdf");
 }
 
-void saveDeckPDF(SavePanel& panel, const Deck& deck, Style style, DeckExporter::ExportCompletion done)
+void saveDeckPDF(MainScheduler& scheduler, SavePanel& panel, const Deck& deck, Style style,
+                 DeckExporter::ExportCompletion done)
 {
-    const auto document = deckDocument(deck, style);
-    savePDF(panel, *document, deckHeaderTitle(deck, style), deckFileName(deck, style), std::move(done));
+    savePDF(
+        scheduler, panel, [deck, style] { return deckDocument(deck, style); }, deckHeaderTitle(deck, style),
+        deckFileName(deck, style), std::move(done));
 }
 
-void saveBoardPDF(SavePanel& panel, const JeopardyBoard& board, Style style, DeckExporter::ExportCompletion done)
+void saveBoardPDF(MainScheduler& scheduler, SavePanel& panel, const JeopardyBoard& board, Style style,
+                  DeckExporter::ExportCompletion done)
 {
-    const auto document = boardDocument(board, style);
-    savePDF(panel, *document, boardHeaderTitle(board, style), boardFileName(board, style), std::move(done));
+    savePDF(
+        scheduler, panel, [board, style] { return boardDocument(board, style); }, boardHeaderTitle(board, style),
+        boardFileName(board, style), std::move(done));
 }
 
 } // namespace tallyhoop::DeckPrinter
