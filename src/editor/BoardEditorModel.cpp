@@ -949,7 +949,7 @@ void BoardEditorModel::printBoard(int style)
     if (!m_savePanel || style < 0 || style > 1)
         return;
     QPointer<BoardEditorModel> self(this);
-    DeckPrinter::saveBoardPDF(*m_savePanel, m_board,
+    DeckPrinter::saveBoardPDF(m_services.scheduler(), *m_savePanel, m_board,
                               style == 0 ? DeckPrinter::Style::quiz : DeckPrinter::Style::answerKey,
                               [self](std::optional<QString>, std::exception_ptr error) {
                                   if (self)

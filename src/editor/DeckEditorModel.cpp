@@ -752,7 +752,7 @@ void DeckEditorModel::printDeck(int style)
         return;
     }
     DeckPrinter::saveDeckPDF(
-        *panel, m_deck, style == 0 ? DeckPrinter::Style::quiz : DeckPrinter::Style::answerKey,
+        m_scheduler, *panel, m_deck, style == 0 ? DeckPrinter::Style::quiz : DeckPrinter::Style::answerKey,
         [self = QPointer<DeckEditorModel>(this)](std::optional<QString>, std::exception_ptr error) {
             if (self && error) {
                 self->setExportError(describeError(error));

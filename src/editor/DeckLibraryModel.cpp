@@ -380,11 +380,12 @@ void DeckLibraryModel::printCard(int row, int style)
 {
     const Deck* deck = deckAt(row);
     SavePanel* panel = savePanel();
-    if (!deck || !panel || (style != 0 && style != 1)) {
+    if (!deck || !panel || !services() || (style != 0 && style != 1)) {
         return;
     }
     std::weak_ptr<bool> alive = aliveToken();
-    DeckPrinter::saveDeckPDF(*panel, *deck, style == 0 ? DeckPrinter::Style::quiz : DeckPrinter::Style::answerKey,
+    DeckPrinter::saveDeckPDF(services()->scheduler(), *panel, *deck,
+                             style == 0 ? DeckPrinter::Style::quiz : DeckPrinter::Style::answerKey,
                              [this, alive](std::optional<QString>, std::exception_ptr error) {
                                  if (error && alive.lock()) {
                                      setImportError(describeError(error));

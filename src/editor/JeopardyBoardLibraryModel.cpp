@@ -381,11 +381,11 @@ void JeopardyBoardLibraryModel::printCard(int row, int style)
 {
     const JeopardyBoard* board = boardAt(row);
     SavePanel* panel = savePanel();
-    if (!board || !panel || (style != 0 && style != 1)) {
+    if (!board || !panel || !services() || (style != 0 && style != 1)) {
         return;
     }
     DeckPrinter::saveBoardPDF(
-        *panel, *board, style == 0 ? DeckPrinter::Style::quiz : DeckPrinter::Style::answerKey,
+        services()->scheduler(), *panel, *board, style == 0 ? DeckPrinter::Style::quiz : DeckPrinter::Style::answerKey,
         whileAlive(DeckExporter::ExportCompletion([this](std::optional<QString>, std::exception_ptr error) {
             if (error) {
                 setImportError(describeError(error));

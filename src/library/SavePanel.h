@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tallyhoop {
@@ -38,10 +39,25 @@ class SavePanel
 public:
     using Answer = std::function<void(const SaveChoice& choice)>;
 
+    SavePanel() = default;
+    SavePanel(const SavePanel&) = delete;
+    SavePanel& operator=(const SavePanel&) = delete;
     virtual ~SavePanel() = default;
+
     virtual void ask(const SavePanelRequest& request, Answer answer) = 0;
     // The file a save that confirms itself (a PDF) wrote, for the panel to tell the teacher where it went.
     virtual void confirmSaved(const QString& path) { Q_UNUSED(path); }
+    // A confirmed save whose file is still being made (a long PDF laid out on a worker thread): the panel shows that
+    // it works from the start until the matching end, which comes before the file's confirmation or failure.
+    virtual void preparingStarted() {}
+    virtual void preparingEnded() {}
+
+    // Expires when the panel goes away: work that outlives the panel's answer checks it before speaking to the panel
+    // again, since the screen that placed the panel may close meanwhile. Main thread only.
+    std::weak_ptr<const void> presence() const { return m_presence; }
+
+private:
+    std::shared_ptr<const int> m_presence = std::make_shared<const int>(0);
 };
 
 // A warning alert: a message, the informative text under it and a single default button.

@@ -106,6 +106,20 @@ void DialogSavePanel::confirmSaved(const QString& path)
     Q_EMIT savedChanged();
 }
 
+void DialogSavePanel::preparingStarted()
+{
+    if (++m_preparing == 1) {
+        Q_EMIT preparingChanged();
+    }
+}
+
+void DialogSavePanel::preparingEnded()
+{
+    if (m_preparing > 0 && --m_preparing == 0) {
+        Q_EMIT preparingChanged();
+    }
+}
+
 void DialogSavePanel::showSavedInFolder()
 {
     if (!m_savedPath.isEmpty()) {

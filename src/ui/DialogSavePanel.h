@@ -30,6 +30,8 @@ class DialogSavePanel : public QObject, public SavePanel
     // The confirmation of a saved PDF: shown while true, naming the file as the results export's does.
     Q_PROPERTY(bool showsSaved READ showsSaved NOTIFY savedChanged)
     Q_PROPERTY(QString savedFileName READ savedFileName NOTIFY savedChanged)
+    // A confirmed save whose file is still being made (a long PDF): the progress shows while true.
+    Q_PROPERTY(bool isPreparingFile READ isPreparingFile NOTIFY preparingChanged)
 
 public:
     explicit DialogSavePanel(QObject* parent = nullptr);
@@ -52,6 +54,10 @@ public:
     QString savedFileName() const;
 
     void confirmSaved(const QString& path) override;
+    // Saves overlap (a second print confirmed while the first is laid out): the progress shows until every one ended.
+    void preparingStarted() override;
+    void preparingEnded() override;
+    bool isPreparingFile() const { return m_preparing > 0; }
     // The confirmation's buttons: the saved file's folder opened in the file manager, or just closed.
     Q_INVOKABLE void showSavedInFolder();
     Q_INVOKABLE void closeSaved();
@@ -69,6 +75,7 @@ Q_SIGNALS:
     void requestChanged();
     void isAskingChanged();
     void savedChanged();
+    void preparingChanged();
     // The dialog should open now.
     void requested();
 
@@ -80,6 +87,7 @@ private:
     bool m_usesPlatformDialog;
     SaveDialogModel m_dialog;
     QString m_savedPath;
+    int m_preparing = 0;
 };
 
 } // namespace tallyhoop

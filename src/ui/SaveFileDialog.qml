@@ -46,6 +46,31 @@ Item {
         title: root.title.length > 0 ? root.title : savePanel.prompt
     }
 
+    // A PDF confirmed before it was laid out: the small spinner the libraries show while they read a file, until the
+    // file is written. Not modal: the teacher carries on meanwhile.
+    Popup {
+        objectName: "pdfPreparing"
+        anchors.centerIn: Overlay.overlay
+        modal: false
+        closePolicy: Popup.NoAutoClose
+        padding: 12
+        visible: savePanel.isPreparingFile
+        contentItem: Row {
+            spacing: 8
+            BusyIndicator {
+                objectName: "pdfPreparingSpinner"
+                running: savePanel.isPreparingFile
+                width: 32
+                height: 32
+            }
+            UiText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Saving PDF…"
+                color: palette.windowText
+            }
+        }
+    }
+
     // Where a PDF went, told as the results export tells it.
     BoundDialog {
         objectName: "pdfSavedAlert"

@@ -358,8 +358,14 @@ TEST_F(BoardEditorGridTest, AFailedExportShowsItsOwnAlertAndLeavesTheSaveStatusA
     panel.path = libraryPath("clues.pdf");
     model.printBoard(0);
     EXPECT_EQ(panel.lastRequest().prompt, "Save PDF");
+    ASSERT_TRUE(settleUntil([&] { return !panel.confirmed.isEmpty(); }));
     EXPECT_TRUE(model.exportError().isEmpty());
     EXPECT_GT(QFile(libraryPath("clues.pdf")).size(), 0);
+
+    panel.path = libraryPath("no-such-folder/clues.pdf");
+    model.printBoard(1);
+    ASSERT_TRUE(settleUntil([&] { return !model.exportError().isEmpty(); }));
+    EXPECT_FALSE(model.hasSaveError());
     EXPECT_FALSE(model.isDirty());
 }
 

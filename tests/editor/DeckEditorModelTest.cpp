@@ -736,8 +736,17 @@ TEST_F(DeckEditorModelTest, ShareExportsPrintsAndReportsFailures)
     ScriptedSavePanel chosen(outside.filePath("key.pdf"));
     editor->setSavePanel(&chosen);
     editor->printDeck(1);
+    ASSERT_TRUE(settleUntil([&] { return !chosen.confirmed.isEmpty(); }));
     EXPECT_GT(QFile(outside.filePath("key.pdf")).size(), 0);
     EXPECT_FALSE(editor->hasExportError());
+
+    ScriptedSavePanel noFolder(outside.filePath("missing-folder/key.pdf"));
+    editor->setSavePanel(&noFolder);
+    editor->printDeck(0);
+    EXPECT_FALSE(editor->hasExportError()) << "the PDF is still being made";
+    ASSERT_TRUE(settleUntil([&] { return editor->hasExportError(); }));
+    EXPECT_EQ(noFolder.preparing, 0);
+    editor->clearExportError();
 
     ScriptedSavePanel unwritable(outside.filePath("missing-folder/deck.csv"));
     editor->setSavePanel(&unwritable);
@@ -747,6 +756,21 @@ TEST_F(DeckEditorModelTest, ShareExportsPrintsAndReportsFailures)
     EXPECT_FALSE(editor->hasExportError());
     EXPECT_FALSE(editor->isDirty()) << "sharing is no edit";
     EXPECT_EQ(DeckEditorModel::exportTitles(), (QStringList{"CSV (spreadsheet)", "Tallyhoop file"}));
+}
+
+// The editor closes while the PDF it printed is still being made: the teacher's confirmed file is still written, and
+// the late answer finds no editor to tell.
+TEST_F(DeckEditorModelTest, AnEditorClosedMidPrintStillWritesTheConfirmedFile)
+{
+    auto editor = open(deckOf(300));
+    ScriptedSavePanel chosen(outside.filePath("late.pdf"));
+    editor->setSavePanel(&chosen);
+    editor->printDeck(0);
+    EXPECT_EQ(chosen.preparing, 1);
+    editor.reset();
+    ASSERT_TRUE(settleUntil([&] { return chosen.preparing == 0; }));
+    EXPECT_EQ(chosen.confirmed, QStringList{outside.filePath("late.pdf")});
+    EXPECT_GT(QFile(outside.filePath("late.pdf")).size(), 0);
 }
 
 } // namespace

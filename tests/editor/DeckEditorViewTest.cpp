@@ -320,8 +320,10 @@ TEST_F(DeckEditorViewTest, ShareMenuAndExportFailed)
     ScriptedSavePanel unwritable(outside.filePath("no-such-folder/quiz.pdf"));
     editor.setSavePanel(&unwritable);
     editor.printDeck(0);
-    harness->settle();
-    EXPECT_TRUE(harness->findObject("editor.exportFailed")->property("visible").toBool());
+    ASSERT_TRUE(waitUntil([&] {
+        harness->settle();
+        return harness->findObject("editor.exportFailed")->property("visible").toBool();
+    }));
     EXPECT_FALSE(text("editor.exportError").isEmpty());
     shot(QStringLiteral("export-failed"));
     harness->click(item("editor.exportFailedOk"));

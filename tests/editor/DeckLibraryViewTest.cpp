@@ -302,6 +302,21 @@ TEST_F(DeckLibraryViewTest, APrintSaysWhereThePdfWent)
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("Quiz 1 key.pdf"));
 
+    // A PDF confirmed before its layout ended shows the small spinner until it is written.
+    DialogSavePanel* panel = model->dialogSavePanel();
+    ASSERT_NE(panel, nullptr);
+    panel->preparingStarted();
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("pdfPreparing")); }));
+    // The spinner fades in once it runs.
+    ASSERT_TRUE(waitFor([&] {
+        const QObject* spinner = harness.findObject(QStringLiteral("pdfPreparingSpinner"));
+        const QObject* drawn = spinner ? spinner->property("contentItem").value<QObject*>() : nullptr;
+        return drawn && drawn->property("opacity").toDouble() == 1.0;
+    }));
+    harness.screenshot(QStringLiteral("library-pdf-preparing"));
+    panel->preparingEnded();
+    ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("pdfPreparing")); }));
+
     model->printCard(rowOf(QStringLiteral("Quiz 1")), 1);
     ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("saveDialog")); }));
     EXPECT_EQ(text(QStringLiteral("saveDialogPathField")), QStringLiteral("Quiz 1 — Answer Key.pdf"));

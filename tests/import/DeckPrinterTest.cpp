@@ -5,10 +5,15 @@
 #include "import/DeckExporter.h"
 #include "import/DeckPrinter.h"
 #include "library/FileError.h"
+#include "model/ShownText.h"
+#include "support/VirtualMainScheduler.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -63,18 +68,71 @@ QByteArray render(QTextDocument& document, const QString& title)
     return DeckPrinter::renderPDF(document, title);
 }
 
-TEST(DeckPrinterTest, AnswerKeyOfADeck)
+// What a save answered, and on which thread.
+struct SaveOutcome
+{
+    int calls = 0;
+    std::optional<QString> path;
+    std::exception_ptr error;
+    bool onMainThread = false;
+    int panelPreparing = 0; // the panel's progress count when the answer came
+
+    DeckExporter::ExportCompletion recorder(const ScriptedSavePanel* panel = nullptr)
+    {
+        return [this, panel](std::optional<QString> saved, std::exception_ptr e) {
+            ++calls;
+            path = std::move(saved);
+            error = e;
+            onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            panelPreparing = panel ? panel->preparing : 0;
+        };
+    }
+};
+
+// Saving hands the layout to a worker, whose PDF comes back through the scheduler.
+class DeckPrinterSaveTest : public ::testing::Test
+{
+protected:
+    // Layouts run under the sanitizers here, on a machine shared with other work.
+    static constexpr auto kLayoutLimit = std::chrono::minutes(2);
+
+    bool waitForAnswer(const SaveOutcome& outcome)
+    {
+        return test::waitUntil(
+            [&] {
+                scheduler.runPending();
+                return outcome.calls > 0;
+            },
+            kLayoutLimit);
+    }
+    // Every worker has ended and whatever it posted has run.
+    void settleWorkers()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        scheduler.runPending();
+    }
+    void TearDown() override { settleWorkers(); }
+
+    VirtualMainScheduler scheduler;
+};
+
+Deck deckWithQuestionText(const QString& text)
+{
+    Deck deck = capitals();
+    deck.questions[0].text = text;
+    return deck;
+}
+
+TEST_F(DeckPrinterSaveTest, AnswerKeyOfADeck)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath("out.pdf");
     ScriptedSavePanel panel(target);
-    std::optional<QString> saved;
-    std::exception_ptr error;
-    DeckPrinter::saveDeckPDF(panel, capitals(), Style::answerKey,
-                             [&](std::optional<QString> path, std::exception_ptr e) {
-                                 saved = path;
-                                 error = e;
-                             });
+    SaveOutcome outcome;
+    DeckPrinter::saveDeckPDF(scheduler, panel, capitals(), Style::answerKey, outcome.recorder(&panel));
+    ASSERT_TRUE(waitForAnswer(outcome));
+    const std::optional<QString>& saved = outcome.path;
+    const std::exception_ptr& error = outcome.error;
     ASSERT_EQ(panel.requests.size(), 1);
     EXPECT_EQ(panel.requests[0].suggestedFileName, QStringLiteral("Capitals — Answer Key.pdf"));
     EXPECT_EQ(panel.requests[0].prompt, QStringLiteral("Save PDF"));
@@ -243,25 +301,25 @@ TEST(DeckPrinterTest, RenderingThatProducesNoDocumentFailsAndWritesNothing)
     EXPECT_TRUE(readOnly.data().isEmpty());
 }
 
-TEST(DeckPrinterTest, CancelledPanelWritesNothing)
+TEST_F(DeckPrinterSaveTest, CancelledPanelWritesNothing)
 {
     ScriptedSavePanel panel(std::nullopt);
-    bool called = false;
-    DeckPrinter::saveBoardPDF(panel, sampleBoard(), Style::quiz,
-                              [&](std::optional<QString> path, std::exception_ptr e) {
-                                  called = true;
-                                  EXPECT_FALSE(path);
-                                  EXPECT_FALSE(e);
-                              });
-    EXPECT_TRUE(called);
+    SaveOutcome outcome;
+    DeckPrinter::saveBoardPDF(scheduler, panel, sampleBoard(), Style::quiz, outcome.recorder(&panel));
+    EXPECT_EQ(outcome.calls, 1) << "a cancel answers at once, without waiting for the layout";
+    EXPECT_FALSE(outcome.path);
+    EXPECT_FALSE(outcome.error);
     EXPECT_TRUE(panel.confirmed.isEmpty());
     ASSERT_EQ(panel.requests.size(), 1);
     EXPECT_EQ(panel.requests[0].suggestedFileName, QStringLiteral("Science — Clue Sheet.pdf"));
+    settleWorkers();
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(panel.preparingShown, 0);
 }
 
 // Every export and print goes through the same panel: a place the panel refuses (an address that is not a file on
 // this computer) comes back as the export's failure, with the panel's reason, and nothing is written.
-TEST(DeckPrinterTest, EveryExportReportsARefusedPlaceAsItsFailure)
+TEST_F(DeckPrinterSaveTest, EveryExportReportsARefusedPlaceAsItsFailure)
 {
     using Export = std::function<void(SavePanel&, DeckExporter::ExportCompletion)>;
     const Deck deck = capitals();
@@ -281,11 +339,12 @@ TEST(DeckPrinterTest, EveryExportReportsARefusedPlaceAsItsFailure)
          [&](SavePanel& p, auto done) { DeckExporter::exportBoard(p, board, DeckExporter::Format::json, done); }},
         {"results CSV",
          [&](SavePanel& p, auto done) { DeckExporter::saveCSV(p, QStringLiteral("Name\n"), "r.csv", done); }},
-        {"deck quiz PDF", [&](SavePanel& p, auto done) { DeckPrinter::saveDeckPDF(p, deck, Style::quiz, done); }},
+        {"deck quiz PDF",
+         [&](SavePanel& p, auto done) { DeckPrinter::saveDeckPDF(scheduler, p, deck, Style::quiz, done); }},
         {"deck answer key PDF",
-         [&](SavePanel& p, auto done) { DeckPrinter::saveDeckPDF(p, deck, Style::answerKey, done); }},
+         [&](SavePanel& p, auto done) { DeckPrinter::saveDeckPDF(scheduler, p, deck, Style::answerKey, done); }},
         {"board clue sheet PDF",
-         [&](SavePanel& p, auto done) { DeckPrinter::saveBoardPDF(p, board, Style::quiz, done); }},
+         [&](SavePanel& p, auto done) { DeckPrinter::saveBoardPDF(scheduler, p, board, Style::quiz, done); }},
     };
     for (const auto& c : cases) {
         ScriptedSavePanel panel;
@@ -303,6 +362,203 @@ TEST(DeckPrinterTest, EveryExportReportsARefusedPlaceAsItsFailure)
         EXPECT_EQ(calls, 1) << c.name;
         EXPECT_TRUE(panel.confirmed.isEmpty()) << c.name << ": nothing was saved";
     }
+}
+
+// One question of ten million letters (a CSV cell) used to be laid out whole on the main thread before the dialog
+// opened, for many minutes. The call now returns at once with the dialog asked, the PDF comes back from the worker
+// through the scheduler, and the text is printed cut as the views cut it.
+TEST_F(DeckPrinterSaveTest, AHugeQuestionPrintsCutWithoutHoldingTheMainThread)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("huge.pdf");
+    ScriptedSavePanel panel(target);
+    SaveOutcome outcome;
+    DeckPrinter::saveDeckPDF(scheduler, panel, deckWithQuestionText(QString(10'000'000, QLatin1Char('x'))), Style::quiz,
+                             outcome.recorder(&panel));
+    // The teacher confirmed within the call; the PDF can only arrive through the scheduler, which has not run since.
+    EXPECT_EQ(panel.requests.size(), 1);
+    EXPECT_EQ(outcome.calls, 0);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(panel.preparing, 1) << "confirmed before the PDF was made: the panel shows progress";
+
+    ASSERT_TRUE(waitForAnswer(outcome));
+    EXPECT_TRUE(outcome.onMainThread);
+    EXPECT_FALSE(outcome.error);
+    EXPECT_EQ(outcome.path, target);
+    EXPECT_EQ(outcome.panelPreparing, 0) << "the progress ends before the answer";
+    EXPECT_EQ(panel.preparingShown, 1);
+    EXPECT_EQ(panel.confirmed, QStringList{target});
+    const test::PdfContents pdf = contentsOf(test::readFile(target));
+    ASSERT_GE(pdf.pageCount, 1);
+    EXPECT_LT(pdf.pageCount, 5) << "the whole text would fill every one of the 200 pages";
+    const QString printed = pdf.pageTexts.join(QString());
+    EXPECT_TRUE(printed.contains(QStringLiteral("x…"))) << "cut with an ellipsis";
+    EXPECT_TRUE(holds(printed, QStringLiteral("A. London")));
+}
+
+// Every text a document prints goes in as the views show it: cut with "…" past their length, names included, in the
+// deck's documents and in the board's.
+TEST(DeckPrinterTest, EveryPrintedTextIsCutAsTheViewsCutIt)
+{
+    const QString huge(1'000'000, QLatin1Char('x'));
+    const JeopardyBoard board = sampleBoard();
+    const struct
+    {
+        const char* field;
+        std::function<std::unique_ptr<QTextDocument>()> build;
+    } cases[] = {
+        {"deck name",
+         [&] {
+             Deck deck = capitals();
+             deck.name = huge;
+             return DeckPrinter::deckDocument(deck, Style::quiz);
+         }},
+        {"subject",
+         [&] {
+             Deck deck = capitals();
+             deck.subject = huge;
+             return DeckPrinter::deckDocument(deck, Style::quiz);
+         }},
+        {"question", [&] { return DeckPrinter::deckDocument(deckWithQuestionText(huge), Style::answerKey); }},
+        {"choice",
+         [&] {
+             Deck deck = capitals();
+             deck.questions[0].choices[1] = huge;
+             return DeckPrinter::deckDocument(deck, Style::answerKey);
+         }},
+        {"board name",
+         [&] {
+             JeopardyBoard b = board;
+             b.name = huge;
+             return DeckPrinter::boardDocument(b, Style::quiz);
+         }},
+        {"category",
+         [&] {
+             JeopardyBoard b = board;
+             b.categories[0].name = huge;
+             return DeckPrinter::boardDocument(b, Style::quiz);
+         }},
+        {"clue",
+         [&] {
+             JeopardyBoard b = board;
+             b.categories[0].clues[0].text = huge;
+             return DeckPrinter::boardDocument(b, Style::quiz);
+         }},
+        {"clue answer",
+         [&] {
+             JeopardyBoard b = board;
+             b.categories[0].clues[0].answer = huge;
+             return DeckPrinter::boardDocument(b, Style::answerKey);
+         }},
+        {"final category",
+         [&] {
+             JeopardyBoard b = board;
+             b.finalRound->category = huge;
+             return DeckPrinter::boardDocument(b, Style::quiz);
+         }},
+        {"final clue",
+         [&] {
+             JeopardyBoard b = board;
+             b.finalRound->clue = huge;
+             return DeckPrinter::boardDocument(b, Style::quiz);
+         }},
+        {"final answer",
+         [&] {
+             JeopardyBoard b = board;
+             b.finalRound->answer = huge;
+             return DeckPrinter::boardDocument(b, Style::answerKey);
+         }},
+    };
+    for (const auto& c : cases) {
+        const QString text = c.build()->toPlainText();
+        EXPECT_EQ(text.count(QLatin1Char('x'), Qt::CaseInsensitive), kShownTextLength) << c.field;
+        EXPECT_TRUE(text.contains(QStringLiteral("…"))) << c.field;
+    }
+
+    Deck named = capitals();
+    named.name = huge;
+    JeopardyBoard namedBoard = board;
+    namedBoard.name = huge;
+    EXPECT_EQ(DeckPrinter::deckHeaderTitle(named, Style::quiz), shownText(huge) + QStringLiteral(" — Quiz"));
+    EXPECT_EQ(DeckPrinter::boardHeaderTitle(namedBoard, Style::quiz),
+              shownText(huge) + QStringLiteral(" — Clue Sheet"));
+}
+
+// The teacher cancels while a long deck is still being laid out: the answer comes at once, nothing is written, no
+// progress shows, and the worker's end brings no second answer.
+TEST_F(DeckPrinterSaveTest, CancellingWhileTheLayoutRunsWritesNothing)
+{
+    Deck deck = capitals();
+    for (int i = 0; i < 2000; ++i) {
+        deck.questions.append(question("Another question?", {"a", "b", "c", "d"}, "A"));
+    }
+    ScriptedSavePanel panel;
+    panel.holds = true;
+    SaveOutcome outcome;
+    DeckPrinter::saveDeckPDF(scheduler, panel, deck, Style::quiz, outcome.recorder(&panel));
+    ASSERT_EQ(panel.requests.size(), 1);
+    EXPECT_EQ(outcome.calls, 0) << "the dialog is still open";
+    panel.give(SaveChoice::cancelled());
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_FALSE(outcome.path);
+    EXPECT_FALSE(outcome.error);
+    settleWorkers();
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(panel.preparingShown, 0);
+    EXPECT_TRUE(panel.confirmed.isEmpty());
+}
+
+// The PDF was made while the dialog was open: confirming writes it within the answer, with no progress to show.
+TEST_F(DeckPrinterSaveTest, ConfirmingAfterThePdfIsMadeWritesAtOnce)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("ready.pdf");
+    ScriptedSavePanel panel;
+    panel.holds = true;
+    SaveOutcome outcome;
+    DeckPrinter::saveBoardPDF(scheduler, panel, sampleBoard(), Style::answerKey, outcome.recorder(&panel));
+    settleWorkers();
+    EXPECT_EQ(outcome.calls, 0) << "a made PDF waits for the teacher";
+    panel.give(SaveChoice::file(target));
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.path, target);
+    EXPECT_EQ(panel.preparingShown, 0);
+    EXPECT_EQ(panel.confirmed, QStringList{target});
+    EXPECT_TRUE(holds(contentsOf(test::readFile(target)).pageTexts.value(0), QStringLiteral("✓ Jupiter")));
+}
+
+// A file that can't be written still reaches the caller as the write's error, after the progress ended, and the
+// panel says nothing was saved.
+TEST_F(DeckPrinterSaveTest, AWriteErrorReachesTheCallerAfterTheLayout)
+{
+    QTemporaryDir dir;
+    ScriptedSavePanel panel(dir.filePath("no-such-folder/quiz.pdf"));
+    SaveOutcome outcome;
+    DeckPrinter::saveDeckPDF(scheduler, panel, capitals(), Style::quiz, outcome.recorder(&panel));
+    ASSERT_TRUE(waitForAnswer(outcome));
+    EXPECT_FALSE(outcome.path);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_TRUE(describeError(outcome.error).contains(QStringLiteral("quiz.pdf"))) << describeError(outcome.error).toStdString();
+    EXPECT_EQ(outcome.panelPreparing, 0);
+    EXPECT_EQ(panel.preparingShown, 1);
+    EXPECT_TRUE(panel.confirmed.isEmpty());
+}
+
+// The screen that placed the panel closes after the teacher confirmed, before the PDF is made: the file is still
+// written and answered for, and the gone panel is not spoken to.
+TEST_F(DeckPrinterSaveTest, APanelGoneAfterConfirmingStillGetsItsFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("late.pdf");
+    auto panel = std::make_unique<ScriptedSavePanel>(target);
+    SaveOutcome outcome;
+    DeckPrinter::saveDeckPDF(scheduler, *panel, capitals(), Style::quiz, outcome.recorder());
+    EXPECT_EQ(panel->preparing, 1);
+    panel.reset();
+    ASSERT_TRUE(waitForAnswer(outcome));
+    EXPECT_EQ(outcome.path, target);
+    EXPECT_FALSE(outcome.error);
+    EXPECT_TRUE(test::readFile(target).startsWith("%PDF-"));
 }
 
 } // namespace
