@@ -7,6 +7,7 @@
 #include "library/TemplateFile.h"
 #include "model/ShownText.h"
 #include "support/UserFacingError.h"
+#include "ui/DialogFolders.h"
 #include "ui/DialogSavePanel.h"
 
 #include <QFileInfo>
@@ -293,16 +294,30 @@ void DeckLibraryModel::acceptImport(const Deck& deck)
     });
 }
 
+QUrl DeckLibraryModel::importStartFolder() const
+{
+    return QUrl::fromLocalFile(DialogFolders().importFolder());
+}
+
 void DeckLibraryModel::importChosenFile(const QUrl& file)
 {
     const auto path = DialogSavePanel::localPath(file);
-    if (!path || !services()) {
+    if (!path) {
+        return;
+    }
+    DialogFolders().rememberImport(QFileInfo(*path).absolutePath());
+    importFile(*path);
+}
+
+void DeckLibraryModel::importFile(const QString& path)
+{
+    if (!services()) {
         return;
     }
     beginRead();
     std::weak_ptr<bool> alive = aliveToken();
     DeckImportCoordinator::importFile(
-        services()->scheduler(), *path,
+        services()->scheduler(), path,
         [this, alive](std::optional<DeckImportCoordinator::Draft> draft, std::exception_ptr error) {
             if (!alive.lock()) {
                 return;
@@ -319,7 +334,7 @@ void DeckLibraryModel::importChosenFile(const QUrl& file)
 void DeckLibraryModel::importDroppedFile(const QString& path)
 {
     if (canImportDropped(path)) {
-        importChosenFile(QUrl::fromLocalFile(path));
+        importFile(path);
     } else {
         setImportError(unreadableDropMessage(QFileInfo(path).fileName()));
     }

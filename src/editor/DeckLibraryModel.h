@@ -106,7 +106,9 @@ public:
     void showReview(DeckImportCoordinator::Draft draft);
     void acceptImport(const Deck& deck);
 
-    // The open panel's file.
+    // Where the import's open panel starts: the folder of the file last chosen in it, else Documents, else home.
+    Q_INVOKABLE QUrl importStartFolder() const;
+    // The open panel's file; its folder is where the panel starts next time, after a restart too.
     Q_INVOKABLE void importChosenFile(const QUrl& file);
     void importDroppedFile(const QString& path) override;
 
@@ -136,6 +138,7 @@ private:
     void setSheet(std::optional<Sheet> sheet);
     void onReviewClosed();
     const Deck* deckAt(int row) const;
+    void importFile(const QString& path);
 
     QList<Deck> m_shownDecks;
     std::optional<Sheet> m_sheet;

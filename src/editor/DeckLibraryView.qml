@@ -35,7 +35,7 @@ Item {
         id: saveDialog
         dialogObjectName: "librarySaveDialog"
     }
-    FileDialog {
+    OpenPanel {
         id: openDialog
         objectName: "importFileDialog"
         parentWindow: view.Window.window
@@ -43,6 +43,11 @@ Item {
         fileMode: FileDialog.OpenFile
         nameFilters: library.importNameFilters
         onAccepted: library.importChosenFile(selectedFile)
+    }
+    // Each opening starts where the last import was chosen, not wherever the panel was left or the application started.
+    function openImportPanel() {
+        openDialog.currentFolder = library.importStartFolder();
+        openDialog.open();
     }
 
     readonly property color secondaryText: Theme.alpha(system.windowText, 0.62)
@@ -148,7 +153,7 @@ Item {
                         PlainMenuItem {
                             objectName: "library.import.file"
                             text: "From a File…"
-                            onTriggered: openDialog.open()
+                            onTriggered: view.openImportPanel()
                         }
                         PlainMenuItem {
                             objectName: "library.import.paste"
@@ -170,12 +175,12 @@ Item {
                         PlainMenuItem {
                             objectName: "library.import.kahoot"
                             text: "From Kahoot (.xlsx)…"
-                            onTriggered: openDialog.open()
+                            onTriggered: view.openImportPanel()
                         }
                         PlainMenuItem {
                             objectName: "library.import.document"
                             text: "From a PDF or photo…"
-                            onTriggered: openDialog.open()
+                            onTriggered: view.openImportPanel()
                         }
                         MenuSeparator {}
                         PlainMenuItem {

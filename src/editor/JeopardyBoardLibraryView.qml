@@ -30,7 +30,7 @@ Item {
         id: saveDialog
         dialogObjectName: "librarySaveDialog"
     }
-    FileDialog {
+    OpenPanel {
         id: csvDialog
         objectName: "importCSVDialog"
         parentWindow: view.Window.window
@@ -39,7 +39,7 @@ Item {
         nameFilters: boards.csvNameFilters
         onAccepted: boards.importCSV(selectedFile)
     }
-    FileDialog {
+    OpenPanel {
         id: boardFileDialog
         objectName: "importBoardFileDialog"
         parentWindow: view.Window.window

@@ -110,6 +110,14 @@ inline constexpr StringSetting aiEndpoint{"ai.endpoint", "http://127.0.0.1:11434
 inline constexpr StringSetting aiModel{"ai.model"};
 // The version of the first-run tour the teacher finished; 0 (also a value that is not an integer): never finished.
 inline constexpr IntSetting onboardingCompletedVersion{"onboarding.completedVersion", 0};
+// The folders the application's own file dialogs open in: where each kind of file was last saved, and where the last
+// file imported through the open panel was. Empty, or a folder that is gone: the Documents folder, else home.
+inline constexpr StringSetting saveFolderCSV{"dialogs.saveFolder.csv"};
+inline constexpr StringSetting saveFolderPDF{"dialogs.saveFolder.pdf"};
+inline constexpr StringSetting saveFolderText{"dialogs.saveFolder.txt"};
+inline constexpr StringSetting saveFolderDeckFile{"dialogs.saveFolder.tallyhoopdeck"};
+inline constexpr StringSetting saveFolderBoardFile{"dialogs.saveFolder.tallyhoopboard"};
+inline constexpr StringSetting importFolder{"dialogs.importFolder"};
 // The last capacity-test result, compact JSON stored as bytes.
 inline constexpr BytesSetting capacityTestLastResult{"capacityTest.lastResult.v3"};
 

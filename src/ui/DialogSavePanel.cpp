@@ -13,7 +13,7 @@
 namespace tallyhoop {
 
 DialogSavePanel::DialogSavePanel(QObject* parent)
-    : QObject(parent), m_usesPlatformDialog(platformHasFileDialog()), m_dialog(SaveFolderMemory::shared(), this)
+    : QObject(parent), m_usesPlatformDialog(platformHasFileDialog()), m_dialog(DialogFolders(), this)
 {
     connect(&m_dialog, &SaveDialogModel::saved, this,
             [this](const QString& path) { accept(QUrl::fromLocalFile(path)); });

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Tallyhoop.Ui
 
 // The save dialog drawn where the desktop has no file chooser: the folder shown and what it holds, one path field, and
-// Save and Cancel. Double-clicking a folder goes into it; the field keeps its name meanwhile. Return saves.
+// Save and Cancel. Double-clicking a folder goes into it; the field keeps its name meanwhile. Return saves. New Folder
+// asks for the folder's name in a field above the list: Return makes it, Escape puts the field away.
 BoundDialog {
     id: dialog
 
@@ -15,6 +16,14 @@ BoundDialog {
     width: Math.min(600, Overlay.overlay ? Overlay.overlay.width - 40 : 600)
     height: Math.min(480, Overlay.overlay ? Overlay.overlay.height - 40 : 480)
     shown: chooser.isOpen
+    // The name field takes the keys while it is there, and gives them back to the path field when it goes.
+    readonly property bool namingFolder: chooser.isNamingFolder
+    onNamingFolderChanged: {
+        if (namingFolder)
+            newFolderField.forceActiveFocus();
+        else if (opened)
+            pathField.forceActiveFocus();
+    }
     defaultButton: saveButton
     // Every close but a save is a cancel; after a save the model is closed already and ignores it.
     onDismissed: chooser.cancel()
@@ -45,6 +54,57 @@ BoundDialog {
                 color: palette.windowText
                 elide: Text.ElideMiddle
             }
+            PlainButton {
+                objectName: "saveDialogNewFolderButton"
+                text: "New Folder"
+                visible: dialog.chooser.canCreateFolders
+                enabled: !dialog.chooser.isNamingFolder
+                onClicked: dialog.chooser.startNewFolder()
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            visible: dialog.chooser.isNamingFolder
+
+            UiText {
+                text: "New folder:"
+                color: palette.windowText
+            }
+            TextField {
+                id: newFolderField
+                objectName: "saveDialogNewFolderField"
+                Layout.fillWidth: true
+                text: dialog.chooser.newFolderName
+                selectByMouse: true
+                placeholderText: "Folder name"
+                onTextEdited: dialog.chooser.newFolderName = text
+                onAccepted: dialog.chooser.createFolder()
+                // Return makes the folder and Escape only puts the field away: neither reaches the dialog.
+                Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
+                                         || event.key === Qt.Key_Enter || event.key === Qt.Key_Escape
+                Keys.onEscapePressed: dialog.chooser.cancelNewFolder()
+            }
+            PlainButton {
+                objectName: "saveDialogCreateFolderButton"
+                text: "Create"
+                onClicked: dialog.chooser.createFolder()
+            }
+            PlainButton {
+                objectName: "saveDialogCancelFolderButton"
+                text: "Cancel"
+                onClicked: dialog.chooser.cancelNewFolder()
+            }
+        }
+
+        UiText {
+            objectName: "saveDialogFolderNameError"
+            Layout.fillWidth: true
+            visible: dialog.chooser.isNamingFolder && text.length > 0
+            text: dialog.chooser.folderNameError
+            color: Theme.red
+            wrapMode: Text.Wrap
         }
 
         Frame {

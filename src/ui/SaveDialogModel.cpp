@@ -1,23 +1,17 @@
 #include "ui/SaveDialogModel.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QVariantMap>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace tallyhoop {
 
 namespace {
-
-QString documentsOrHome()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QFileInfo(documents).isDir()) {
-        return QDir::cleanPath(documents);
-    }
-    return QDir::homePath();
-}
 
 // "~" and "~/…" stand for the home folder, as in a terminal.
 QString expandedHome(const QString& text)
@@ -40,30 +34,47 @@ QString missingFolder(const QString& folder)
     return QStringLiteral("The folder \u201C%1\u201D doesn't exist.").arg(folder);
 }
 
+// The name with the kind's extension at its end. The comparison ignores case, as the list of files does, so "Key.PDF"
+// is taken as a PDF already; a trailing dot is the start of the extension, not part of the name.
+QString withExtension(const QString& name, const QString& kind)
+{
+    const QString extension = QLatin1Char('.') + kind;
+    if (kind.isEmpty() || name.endsWith(extension, Qt::CaseInsensitive)) {
+        return name;
+    }
+    return name.endsWith(QLatin1Char('.')) ? name + kind : name + extension;
+}
+
+// Why a new folder can't be called `name` in `folder`; nothing when it can.
+std::optional<QString> folderNameProblem(const QString& folder, const QString& name)
+{
+    if (name.isEmpty()) {
+        return QStringLiteral("Type a name for the new folder.");
+    }
+    if (name.contains(QLatin1Char('/'))) {
+        return QStringLiteral("A folder name can't contain \u201C/\u201D.");
+    }
+    if (name == QLatin1String(".") || name == QLatin1String("..")) {
+        return QStringLiteral("\u201C%1\u201D can't be used as a folder name.").arg(name);
+    }
+    const QFileInfo existing(folder + QLatin1Char('/') + name);
+    if (existing.exists() || existing.isSymLink()) {
+        return QStringLiteral("\u201C%1\u201D already exists in this folder.").arg(name);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-SaveFolderMemory& SaveFolderMemory::shared()
+SaveDialogModel::SaveDialogModel(DialogFolders folders, QObject* parent) : QObject(parent), m_folders(folders)
 {
-    static SaveFolderMemory memory;
-    return memory;
+    // A folder made or a file written there by another program while the dialog is open shows in its list.
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (m_isOpen) {
+            listFolder();
+        }
+    });
 }
-
-QString SaveFolderMemory::startFolder(const QString& kind) const
-{
-    const QString remembered = m_folders.value(kind);
-    if (!remembered.isEmpty() && QFileInfo(remembered).isDir()) {
-        return remembered;
-    }
-    return documentsOrHome();
-}
-
-void SaveFolderMemory::remember(const QString& kind, const QString& folder)
-{
-    m_folders.insert(kind, folder);
-}
-
-SaveDialogModel::SaveDialogModel(SaveFolderMemory& memory, QObject* parent) : QObject(parent), m_memory(memory)
-{}
 
 void SaveDialogModel::begin(const SavePanelRequest& request)
 {
@@ -72,9 +83,10 @@ void SaveDialogModel::begin(const SavePanelRequest& request)
     m_replaceTarget.clear();
     m_message.clear();
     m_messageIsError = false;
+    setNaming(false, {}, {});
     // The request's prompt titles the Save button.
     Q_EMIT stateChanged();
-    showFolder(m_memory.startFolder(kind()));
+    showFolder(m_folders.saveFolder(kind()));
     Q_EMIT pathChanged();
     if (!m_isOpen) {
         m_isOpen = true;
@@ -132,18 +144,33 @@ std::optional<QString> SaveDialogModel::target() const
     }
     const bool namesFolder = text.endsWith(QLatin1Char('/')) || namePart(text) == QLatin1String(".") ||
                              namePart(text) == QLatin1String("..");
-    QString full = QDir::cleanPath(QDir::isAbsolutePath(text) ? text : m_folder + QLatin1Char('/') + text);
-    const QFileInfo info(full);
-    if (!namesFolder && !info.isDir() && info.suffix().isEmpty() && !kind().isEmpty()) {
-        full += QLatin1Char('.') + kind();
+    const QString full = QDir::cleanPath(QDir::isAbsolutePath(text) ? text : m_folder + QLatin1Char('/') + text);
+    if (namesFolder || QFileInfo(full).isDir()) {
+        return full;
     }
-    return full;
+    return withExtension(full, kind());
 }
 
 void SaveDialogModel::showFolder(const QString& folder)
 {
-    m_folder = QDir::cleanPath(folder);
-    m_entries.clear();
+    const QString shown = QDir::cleanPath(folder);
+    if (shown != m_folder) {
+        if (!m_watcher.directories().isEmpty()) {
+            m_watcher.removePaths(m_watcher.directories());
+        }
+        m_folder = shown;
+        Q_EMIT folderChanged();
+    }
+    if (m_watcher.directories().isEmpty()) {
+        m_watcher.addPath(m_folder);
+    }
+    setNaming(false, {}, {});
+    listFolder();
+}
+
+void SaveDialogModel::listFolder()
+{
+    QVariantList entries;
     const QString extension = kind();
     const QFileInfoList infos = QDir(m_folder).entryInfoList(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot,
                                                              QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
@@ -153,10 +180,12 @@ void SaveDialogModel::showFolder(const QString& folder)
         if (!isFolder && !extension.isEmpty() && info.suffix().toLower() != extension) {
             continue;
         }
-        m_entries.append(
-            QVariantMap{{QStringLiteral("name"), info.fileName()}, {QStringLiteral("isFolder"), isFolder}});
+        entries.append(QVariantMap{{QStringLiteral("name"), info.fileName()}, {QStringLiteral("isFolder"), isFolder}});
     }
-    Q_EMIT folderChanged();
+    if (entries != m_entries) {
+        m_entries = entries;
+        Q_EMIT entriesChanged();
+    }
 }
 
 void SaveDialogModel::openEntry(int row)
@@ -238,7 +267,7 @@ void SaveDialogModel::save()
                    false);
         return;
     }
-    m_memory.remember(kind(), folder);
+    m_folders.rememberSave(kind(), folder);
     close();
     Q_EMIT saved(*file);
 }
@@ -256,7 +285,62 @@ void SaveDialogModel::close()
 {
     m_isOpen = false;
     m_replaceTarget.clear();
+    setNaming(false, {}, {});
+    if (!m_watcher.directories().isEmpty()) {
+        m_watcher.removePaths(m_watcher.directories());
+    }
     Q_EMIT isOpenChanged();
+}
+
+void SaveDialogModel::startNewFolder()
+{
+    if (m_isOpen && canCreateFolders()) {
+        setNaming(true, {}, {});
+    }
+}
+
+void SaveDialogModel::setNewFolderName(const QString& name)
+{
+    if (m_isNamingFolder) {
+        // An edit takes the refusal of the last name back.
+        setNaming(true, name, {});
+    }
+}
+
+void SaveDialogModel::createFolder()
+{
+    if (!m_isNamingFolder) {
+        return;
+    }
+    const QString name = m_newFolderName.trimmed();
+    if (const std::optional<QString> problem = folderNameProblem(m_folder, name)) {
+        setNaming(true, m_newFolderName, *problem);
+        return;
+    }
+    const QString made = m_folder + QLatin1Char('/') + name;
+    if (::mkdir(QFile::encodeName(made).constData(), 0777) != 0) {
+        const QString reason = qt_error_string(errno);
+        setNaming(true, m_newFolderName, QStringLiteral("Couldn't make the folder: %1.").arg(reason));
+        return;
+    }
+    // A folder is made to save into: the dialog goes into it, the name in the field going along.
+    goTo(made);
+}
+
+void SaveDialogModel::cancelNewFolder()
+{
+    setNaming(false, {}, {});
+}
+
+void SaveDialogModel::setNaming(bool naming, const QString& name, const QString& error)
+{
+    if (naming == m_isNamingFolder && name == m_newFolderName && error == m_folderNameError) {
+        return;
+    }
+    m_isNamingFolder = naming;
+    m_newFolderName = name;
+    m_folderNameError = error;
+    Q_EMIT namingChanged();
 }
 
 void SaveDialogModel::setMessage(const QString& message, bool isError)

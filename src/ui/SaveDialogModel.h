@@ -1,8 +1,9 @@
 #pragma once
 
 #include "library/SavePanel.h"
+#include "ui/DialogFolders.h"
 
-#include <QHash>
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -12,25 +13,12 @@
 
 namespace tallyhoop {
 
-// The folder each kind of file (its extension: "csv", "pdf", …) was last saved in, for this run of the application.
-class SaveFolderMemory
-{
-public:
-    static SaveFolderMemory& shared();
-
-    // The folder last used for `kind` while it still exists, else the user's Documents folder, else home.
-    QString startFolder(const QString& kind) const;
-    void remember(const QString& kind, const QString& folder);
-
-private:
-    QHash<QString, QString> m_folders;
-};
-
 // The save dialog the application draws where the desktop offers no file chooser of its own: a folder shown with its
 // folders and files, and one editable path field holding a file name, a path relative to the folder shown or a full
 // path. The field keeps what it holds while the teacher moves between folders; Save resolves it, goes into a folder it
 // names, and otherwise answers the file — or says why it can't (a folder that doesn't exist, a file already there
-// until saved again). Main thread only.
+// until saved again). Where the request allows it, a new folder is made in the folder shown, its name asked in place.
+// The folder shown is watched, so what changes in it meanwhile shows. Main thread only.
 class SaveDialogModel : public QObject
 {
     Q_OBJECT
@@ -40,7 +28,7 @@ class SaveDialogModel : public QObject
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY isOpenChanged)
     Q_PROPERTY(QString folder READ folder NOTIFY folderChanged)
     // Folders first, then the files of the kind being saved; each {"name", "isFolder"}.
-    Q_PROPERTY(QVariantList entries READ entries NOTIFY folderChanged)
+    Q_PROPERTY(QVariantList entries READ entries NOTIFY entriesChanged)
     Q_PROPERTY(bool canGoUp READ canGoUp NOTIFY folderChanged)
     Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY pathChanged)
@@ -48,9 +36,14 @@ class SaveDialogModel : public QObject
     Q_PROPERTY(QString saveTitle READ saveTitle NOTIFY stateChanged)
     Q_PROPERTY(QString message READ message NOTIFY stateChanged)
     Q_PROPERTY(bool messageIsError READ messageIsError NOTIFY stateChanged)
+    Q_PROPERTY(bool canCreateFolders READ canCreateFolders NOTIFY stateChanged)
+    // While true, the name of a new folder is asked in place; `folderNameError` says why the last name was refused.
+    Q_PROPERTY(bool isNamingFolder READ isNamingFolder NOTIFY namingChanged)
+    Q_PROPERTY(QString newFolderName READ newFolderName WRITE setNewFolderName NOTIFY namingChanged)
+    Q_PROPERTY(QString folderNameError READ folderNameError NOTIFY namingChanged)
 
 public:
-    explicit SaveDialogModel(SaveFolderMemory& memory = SaveFolderMemory::shared(), QObject* parent = nullptr);
+    explicit SaveDialogModel(DialogFolders folders = DialogFolders(), QObject* parent = nullptr);
 
     // Opens for a request: in the folder last used for its kind of file, the field holding its suggested name.
     void begin(const SavePanelRequest& request);
@@ -65,9 +58,16 @@ public:
     QString saveTitle() const;
     QString message() const { return m_message; }
     bool messageIsError() const { return m_messageIsError; }
+    bool canCreateFolders() const { return m_request.canCreateFolders; }
+    bool isNamingFolder() const { return m_isNamingFolder; }
+    QString newFolderName() const { return m_newFolderName; }
+    void setNewFolderName(const QString& name);
+    QString folderNameError() const { return m_folderNameError; }
 
     // Where the field's text points: a full path as it is, anything else below the folder shown; `..` and `.` resolved.
-    // A name without an extension gets the kind's. Nothing when the field holds no name.
+    // The file always ends in the kind's extension: a name that ends in it (in any case: "Key.PDF") stays as it is,
+    // any other gets it added, after an extension of its own too ("x.final" → "x.final.pdf"). Nothing when the field
+    // holds no name.
     std::optional<QString> target() const;
 
     // Shows a folder: an entry's (by row), the one above, or any folder by path. The field keeps its name.
@@ -81,10 +81,19 @@ public:
     Q_INVOKABLE void save();
     Q_INVOKABLE void cancel();
 
+    // New Folder: asks for the name in place; `createFolder` makes the folder in the folder shown and goes into it, or
+    // keeps asking with the reason in `folderNameError` (no name, a "/" in it, "." or "..", a name already there, or
+    // the file system's refusal).
+    Q_INVOKABLE void startNewFolder();
+    Q_INVOKABLE void createFolder();
+    Q_INVOKABLE void cancelNewFolder();
+
 Q_SIGNALS:
     void isOpenChanged();
     void folderChanged();
+    void entriesChanged();
     void pathChanged();
+    void namingChanged();
     void stateChanged();
     // The teacher's answers; the dialog has closed.
     void saved(const QString& path);
@@ -92,11 +101,15 @@ Q_SIGNALS:
 
 private:
     void showFolder(const QString& folder);
+    // Reads the folder shown again; announces the entries only when they changed.
+    void listFolder();
     void setMessage(const QString& message, bool isError);
+    void setNaming(bool naming, const QString& name, const QString& error);
     void close();
     QString kind() const;
 
-    SaveFolderMemory& m_memory;
+    DialogFolders m_folders;
+    QFileSystemWatcher m_watcher;
     SavePanelRequest m_request;
     bool m_isOpen = false;
     QString m_folder;
@@ -106,6 +119,9 @@ private:
     bool m_messageIsError = false;
     // The file the teacher was told is already there; a second Save replaces it.
     QString m_replaceTarget;
+    bool m_isNamingFolder = false;
+    QString m_newFolderName;
+    QString m_folderNameError;
 };
 
 } // namespace tallyhoop

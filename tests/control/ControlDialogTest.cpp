@@ -47,10 +47,11 @@ protected:
         harness.settle();
     }
     // Types into the path field as a teacher does: select what is there, then type over it.
-    void typePath(const QString& text)
+    void typePath(const QString& text) { typeInto(QStringLiteral("saveDialogPathField"), text); }
+    void typeInto(const QString& objectName, const QString& text)
     {
-        QQuickItem* field = shownItem(QStringLiteral("saveDialogPathField"));
-        ASSERT_NE(field, nullptr) << "the dialog's path field";
+        QQuickItem* field = shownItem(objectName);
+        ASSERT_NE(field, nullptr) << objectName.toStdString();
         harness.click(field);
         QTest::keyClick(harness.window(), Qt::Key_A, Qt::ControlModifier);
         for (const QChar c : text) {
@@ -73,6 +74,11 @@ protected:
         ASSERT_NE(item, nullptr) << objectName.toStdString();
         harness.click(item);
     }
+    bool hasFocus(const QString& objectName) const
+    {
+        QQuickItem* item = shownItem(objectName);
+        return item && item->hasActiveFocus();
+    }
     // The success alert names the file written; its OK closes it.
     void expectExported(const QString& path)
     {
@@ -85,6 +91,9 @@ protected:
         harness.click(harness.find(QStringLiteral("exportSuccessOkButton")));
         waitForDialog(QStringLiteral("exportSuccessAlert"), false);
     }
+
+    // What the dialog remembers goes to settings of the test's own.
+    SharedSettings sharedSettings;
 };
 
 TEST_F(ControlDialogTest, ExportThroughTheDrawnDialogAndBothAlerts)
@@ -191,6 +200,61 @@ TEST_F(ControlDialogTest, TheDrawnDialogWritesWhatTheTeacherTypesWhereverTheyBro
     // The Up button took no focus: Return is still the path field's.
     QTest::keyClick(harness.window(), Qt::Key_Return);
     ASSERT_NO_FATAL_FAILURE(expectExported(other + QStringLiteral("/kept.csv")));
+}
+
+// New Folder as the teacher does it: the button, a name typed in place and Return, with the refusals said beside the
+// name; Escape puts the name away without closing the dialog. A folder made by another program shows up meanwhile.
+TEST_F(ControlDialogTest, NewFolderInTheDrawnDialogByClicksAndKeys)
+{
+    const QString folder = home.path() + QStringLiteral("/teacher");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/Term 2")));
+    HomeFolder teacherHome(folder);
+    playToGameOver(GameType::regularQuiz, false);
+    ASSERT_NE(loadRoot(), nullptr);
+    const QString suggested = QStringLiteral("Unit 3- Cells — 2026-01-05.csv");
+
+    ASSERT_NO_FATAL_FAILURE(openExportDialog());
+    EXPECT_FALSE(shownItem(QStringLiteral("saveDialogNewFolderField")));
+    clickShown(QStringLiteral("saveDialogNewFolderButton"));
+    ASSERT_TRUE(settleUntil([&] { return hasFocus(QStringLiteral("saveDialogNewFolderField")); }));
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    harness.settle();
+    EXPECT_EQ(shownText(QStringLiteral("saveDialogFolderNameError")),
+              QStringLiteral("Type a name for the new folder."));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("saveDialogNewFolderField"), QStringLiteral("Term 2")));
+    EXPECT_FALSE(shownItem(QStringLiteral("saveDialogFolderNameError"))) << "typing took the refusal back";
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    harness.settle();
+    EXPECT_EQ(shownText(QStringLiteral("saveDialogFolderNameError")),
+              QStringLiteral("\u201CTerm 2\u201D already exists in this folder."));
+    EXPECT_EQ(shownText(QStringLiteral("saveDialogFolder")), folder);
+    harness.screenshot(QStringLiteral("export-save-dialog-new-folder-taken"));
+
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    harness.settle();
+    EXPECT_TRUE(dialogShown(QStringLiteral("saveDialog"))) << "Escape put the name away, not the dialog";
+    EXPECT_FALSE(shownItem(QStringLiteral("saveDialogNewFolderField")));
+    EXPECT_TRUE(hasFocus(QStringLiteral("saveDialogPathField")));
+
+    // Made by another program while the dialog is open.
+    ASSERT_TRUE(QDir().mkdir(folder + QStringLiteral("/From the file manager")));
+    ASSERT_TRUE(settleUntil([&] { return shownItem(QStringLiteral("saveDialogEntry:From the file manager")); }));
+
+    clickShown(QStringLiteral("saveDialogNewFolderButton"));
+    ASSERT_TRUE(settleUntil([&] { return hasFocus(QStringLiteral("saveDialogNewFolderField")); }));
+    for (const QChar c : QStringLiteral("Week 5")) {
+        QTest::sendKeyEvent(QTest::Click, harness.window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    harness.settle();
+    harness.screenshot(QStringLiteral("export-save-dialog-new-folder"));
+    clickShown(QStringLiteral("saveDialogCreateFolderButton"));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Week 5")).isDir());
+    EXPECT_EQ(shownText(QStringLiteral("saveDialogFolder")), folder + QStringLiteral("/Week 5"));
+    EXPECT_EQ(shownText(QStringLiteral("saveDialogPathField")), suggested);
+    EXPECT_FALSE(shownItem(QStringLiteral("saveDialogNewFolderField")));
+    EXPECT_TRUE(hasFocus(QStringLiteral("saveDialogPathField")));
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(expectExported(folder + QStringLiteral("/Week 5/") + suggested));
 }
 
 } // namespace

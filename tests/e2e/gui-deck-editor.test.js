@@ -131,8 +131,9 @@ scenario("the deck editor: a blank deck typed, edited, printed, saved, and playe
   await app.shot("control", "07-undone");
 
   // Share → Print → "Answer Key…" through the save dialog the application draws (the host's chooser stands aside):
-  // the teacher types another folder into its path field and Return opens it, keeping the suggested name, then types
-  // a name of their own and clicks Save. The PDF lands there and the application says where it went.
+  // the teacher types another folder into its path field and Return opens it, keeping the suggested name, makes a
+  // folder there with New Folder and lands in it, then types a name of their own with a dot in it and clicks Save.
+  // The PDF lands there, its name ending in ".pdf", and the application says where it went.
   const printouts = path.join(app.dir, "Printouts");
   fs.mkdirSync(printouts, { recursive: true });
   await app.cmd("savechooser drawn");
@@ -154,15 +155,22 @@ scenario("the deck editor: a blank deck typed, edited, printed, saved, and playe
   await app.key("Return");
   await app.until("control:saveDialogFolder", "text", printouts);
   assert.equal(await app.read("control:saveDialogPathField", "text"), suggested, "the name survives the move");
+  await app.click("control:saveDialogNewFolderButton");
+  await app.until("control:saveDialogNewFolderField", "activeFocus", true);
+  await app.keys("Unit 3");
+  await app.key("Return");
+  const unitFolder = path.join(printouts, "Unit 3");
+  await app.until("control:saveDialogFolder", "text", unitFolder);
+  await app.click("control:saveDialogPathField");
   await app.key("Ctrl+A");
   await app.key("Backspace");
-  await app.type("control:saveDialogPathField", "Volcano key");
+  await app.type("control:saveDialogPathField", "Volcano key.final");
   await app.shot("control", "09-save-dialog");
   await app.click("control:saveDialogSaveButton");
   await app.until("control:saveDialog", "visible", false);
   await app.until("control:pdfSavedAlert", "visible", true);
-  assert.equal(await app.read("control:pdfSavedText", "text"), "Volcano key.pdf");
-  const pdf = fs.readFileSync(path.join(printouts, "Volcano key.pdf"));
+  assert.equal(await app.read("control:pdfSavedText", "text"), "Volcano key.final.pdf");
+  const pdf = fs.readFileSync(path.join(unitFolder, "Volcano key.final.pdf"));
   assert.ok(pdf.length > 0, "the answer key is not empty");
   assert.equal(pdf.subarray(0, 5).toString("latin1"), "%PDF-");
   assert.deepEqual((await app.state()).saved, [], "the host's chooser answered nothing");

@@ -7,6 +7,7 @@
 #include "import/CSVTemplates.h"
 #include "support/Settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
@@ -24,10 +25,7 @@ protected:
         model.setSavePanel(&panel);
     }
 
-    QVariant card(int row, const char* role) const
-    {
-        return model.cards()->value(row, role);
-    }
+    QVariant card(int row, const char* role) const { return model.cards()->value(row, role); }
     // Reads `path` through the open panel's road and waits for the review sheet.
     void importUntilReview(const QString& path)
     {
@@ -102,6 +100,33 @@ TEST_F(DeckLibraryModelTest, ReadFailureShowsImportErrorAndNoSheet)
     settle();
     EXPECT_FALSE(model.hasImportError());
     EXPECT_EQ(model.activeSheet(), "");
+}
+
+// The import's open panel starts where the file last chosen in it was, after a restart too; else in Documents, else
+// at home. Not where the application happened to be started from.
+TEST_F(DeckLibraryModelTest, TheOpenPanelStartsInTheFolderLastUsedForImports)
+{
+    QTemporaryDir home;
+    HomeFolder teacherHome(home.path());
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    const QString classFolder = home.filePath(QStringLiteral("Class 7"));
+    ASSERT_TRUE(QDir().mkpath(documents));
+    ASSERT_TRUE(QDir().mkpath(classFolder));
+    ASSERT_TRUE(QFile::copy(dataPath(QStringLiteral("import/quiz.csv")), classFolder + QStringLiteral("/quiz.csv")));
+    EXPECT_EQ(model.importStartFolder(), QUrl::fromLocalFile(documents)) << "nothing imported yet";
+
+    importUntilReview(classFolder + QStringLiteral("/quiz.csv"));
+    EXPECT_EQ(model.importStartFolder(), QUrl::fromLocalFile(classFolder));
+
+    sharedSettings.restart();
+    DeckLibraryModel nextRun;
+    EXPECT_EQ(nextRun.importStartFolder(), QUrl::fromLocalFile(classFolder));
+
+    // The remembered folder and then Documents gone: the next folder down the list.
+    ASSERT_TRUE(QDir(classFolder).removeRecursively());
+    EXPECT_EQ(nextRun.importStartFolder(), QUrl::fromLocalFile(documents));
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    EXPECT_EQ(nextRun.importStartFolder(), QUrl::fromLocalFile(home.path()));
 }
 
 // A disk error after "Add to My Library" used to lose the reviewed draft: the review comes back after the alert.

@@ -1,3 +1,4 @@
+#include "ContrastProbe.h"
 #include "FakeLanguageModel.h"
 #include "KeyboardSteps.h"
 #include "LibraryViewFixture.h"
@@ -7,8 +8,13 @@
 #include "editor/DeckLibraryModel.h"
 #include "editor/JeopardyBoardPreviewModel.h"
 #include "support/Settings.h"
+#include "ui/DialogFolders.h"
+#include "ui/Theme.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -334,6 +340,43 @@ TEST_F(DeckLibraryViewTest, APrintSaysWhereThePdfWent)
     harness.screenshot(QStringLiteral("library-pdf-saved-alert"));
     harness.click(harness.find(QStringLiteral("pdfSavedOkButton")));
     ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("pdfSavedAlert")); }));
+}
+
+// Import ▸ From a File… where the desktop has no file chooser: Qt Quick's own open panel, started in the folder of the
+// file last chosen there rather than the folder the application was launched from, its highlighted row readable.
+TEST_F(DeckLibraryViewTest, TheImportOpenPanelStartsInTheLastImportFolderAndItsSelectionReads)
+{
+    QTemporaryDir folder;
+    for (const char* name : {"class 7.csv", "quiz.csv"}) {
+        ASSERT_TRUE(test::writeFile(folder.filePath(QString::fromLatin1(name)), "Question,A,B,C,D,Correct,Points\n"));
+    }
+    DialogFolders().rememberImport(folder.path());
+    // The selection colours as the application sets them up at start-up.
+    const QPalette original = QGuiApplication::palette();
+    applyReadablePalette();
+    const auto restorePalette = qScopeGuard([&original] { QGuiApplication::setPalette(original); });
+    ASSERT_NE(loadView(), nullptr);
+    harness.click(harness.find(QStringLiteral("library.importMenu")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("importMenu")); }));
+    harness.click(harness.find(QStringLiteral("library.import.file")));
+    QObject* panel = harness.findObject(QStringLiteral("importFileDialog"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitFor([&] { return panel->property("visible").toBool(); }));
+    EXPECT_EQ(panel->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder.path()));
+    QQuickItem* list = harness.find(QStringLiteral("fileDialogListView"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitFor([&] { return list->property("count").toInt() == 2; }));
+    harness.screenshot(QStringLiteral("library-import-open-panel"));
+    const QList<TextContrast> measured =
+        ContrastProbe::measure(harness.window(), list, ContrastRule{kReadableContrast, kReadableLargeContrast, 24});
+    const auto highlighted = std::find_if(measured.begin(), measured.end(),
+                                          [](const TextContrast& text) { return text.text == "class 7.csv"; });
+    ASSERT_NE(highlighted, measured.end()) << "the first row, highlighted";
+    for (const TextContrast& text : ContrastProbe::failures(measured)) {
+        ADD_FAILURE() << qPrintable(text.describe());
+    }
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !panel->property("visible").toBool(); }));
 }
 
 TEST_F(DeckLibraryViewTest, ContentLibraryTabsAddsAndPreviews)

@@ -39,6 +39,7 @@ protected:
     // A file where the library's deck and board folders should be, so every write into them fails.
     void breakLibraryFolders();
 
+    SharedSettings sharedSettings;
     struct LibraryReset
     {
         LibraryReset();

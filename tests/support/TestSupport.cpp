@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "support/Settings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -93,6 +95,30 @@ HomeFolder::HomeFolder(const QString& path) : m_old(qgetenv("HOME"))
 HomeFolder::~HomeFolder()
 {
     qputenv("HOME", m_old);
+}
+
+SharedSettings::SharedSettings()
+    : m_settings(std::make_shared<Settings>(m_dir.filePath(QStringLiteral("settings.json")), QStringList(), QString()))
+{
+    Settings::setShared(m_settings);
+}
+
+SharedSettings::~SharedSettings()
+{
+    Settings::setShared(nullptr);
+}
+
+void SharedSettings::restart()
+{
+    Settings::setShared(nullptr);
+    m_settings.reset();
+    m_settings = std::make_shared<Settings>(file(), QStringList(), QString());
+    Settings::setShared(m_settings);
+}
+
+QString SharedSettings::file() const
+{
+    return m_dir.filePath(QStringLiteral("settings.json"));
 }
 
 } // namespace tallyhoop::test

@@ -7,12 +7,17 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <ostream>
 
 // Lets GoogleTest print texts readably in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
+}
+
+namespace tallyhoop {
+class Settings;
 }
 
 namespace tallyhoop::test {
@@ -65,6 +70,23 @@ public:
 
 private:
     QByteArray m_old;
+};
+
+// Installs the application-wide settings over a file in a temporary folder for the life of the object, so what a test
+// has the application remember (its dialogs' folders) reaches neither the user's own settings nor the next test.
+class SharedSettings
+{
+public:
+    SharedSettings();
+    ~SharedSettings();
+    QString file() const;
+    // The same file read anew, as the next run of the application reads it.
+    void restart();
+    Settings& settings() const { return *m_settings; }
+
+private:
+    QTemporaryDir m_dir;
+    std::shared_ptr<Settings> m_settings;
 };
 
 } // namespace tallyhoop::test
