@@ -20,27 +20,10 @@ ProjectorScores::ProjectorScores(GameManager& game, QObject* parent) : QObject(p
     follow();
 }
 
-bool ProjectorScores::holdsDuringQuestion(std::optional<GameType> type)
-{
-    if (!type) {
-        return true;
-    }
-    switch (*type) {
-    case GameType::regularQuiz:
-    case GameType::flashcardRace:
-        return true;
-    case GameType::teamQuiz:
-    case GameType::jeopardy:
-    case GameType::spinTheWheel:
-    case GameType::survey:
-        return false;
-    }
-    return false;
-}
-
 void ProjectorScores::follow()
 {
-    const bool hold = m_game.state() == GameState::inQuestion && holdsDuringQuestion(m_game.selectedGameType());
+    const bool hold =
+        m_game.state() == GameState::inQuestion && GameManager::holdsStandingsDuringQuestion(m_game.selectedGameType());
     if (hold == m_held && (!hold || m_heldQuestion == m_game.currentQuestionIndex())) {
         return;
     }

@@ -4,8 +4,6 @@
 
 #include <QObject>
 
-#include <optional>
-
 namespace tallyhoop {
 
 // The scores the projector shows. While a question whose answers reach the engine unseen is open (a Regular Quiz,
@@ -19,9 +17,6 @@ class ProjectorScores : public QObject
 
 public:
     explicit ProjectorScores(GameManager& game, QObject* parent = nullptr);
-
-    // Whether scores are held while a question of `type` is open.
-    static bool holdsDuringQuestion(std::optional<GameType> type);
 
     const ScoreTable& scores() const { return m_held ? m_heldScores : m_game.scores(); }
     const ScoreTable& teamScores() const { return m_held ? m_heldTeamScores : m_game.teamScores(); }

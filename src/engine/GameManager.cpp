@@ -535,6 +535,7 @@ void GameManager::openNextQuestion()
     m_answerSheet.clear();
     setTimerPaused(false);
     m_buzzRace.clear();
+    m_scoreboard.holdStandings();
 
     setState(GameState::inQuestion);
 
@@ -550,6 +551,12 @@ void GameManager::openNextQuestion()
            static_cast<long long>(question->points), question->imagePath ? 1 : 0,
            static_cast<long long>(approvedCountForLog()));
 
+    // A page keeps the standings it heard before the question, so they go out ahead of it, on the same sockets: a
+    // page that joined since the last "scores" would otherwise have none to keep (its own ask for them may be
+    // answered only after the question has opened).
+    if (const auto held = heldScoresPayload()) {
+        broadcast(*held);
+    }
     broadcast(questionPayload(*question, m_timingRules.secondsPerQuestion.value_or(0)));
     startQuestionClock();
 }
@@ -888,6 +895,34 @@ void GameManager::broadcastScoresNow()
 ScoresPayload GameManager::scoresPayload() const
 {
     return m_scoreboard.payload(roster(), m_teamMode, m_teams);
+}
+
+bool GameManager::holdsStandingsDuringQuestion(std::optional<GameType> type)
+{
+    if (!type) {
+        return true;
+    }
+    switch (*type) {
+    case GameType::regularQuiz:
+    case GameType::flashcardRace:
+        return true;
+    case GameType::teamQuiz:
+    case GameType::jeopardy:
+    case GameType::spinTheWheel:
+    case GameType::survey:
+        return false;
+    }
+    return false;
+}
+
+std::optional<ScoresPayload> GameManager::heldScoresPayload() const
+{
+    if (m_state != GameState::inQuestion || !holdsStandingsDuringQuestion(m_selectedGameType)) {
+        return std::nullopt;
+    }
+    ScoresPayload payload = m_scoreboard.heldPayload(roster(), m_teamMode, m_teams);
+    payload.questionSerial = m_questionSerial;
+    return payload;
 }
 
 QList<IndividualScoreEntry> GameManager::individualLeaderboard() const

@@ -241,6 +241,12 @@ public:
     void scheduleScoreBroadcast(bool force);
     void broadcastScoresNow();
     ScoresPayload scoresPayload() const;
+    // Where answers reach the game unseen (a Regular Quiz, a Flashcard Race, or no type yet), standings that moved
+    // while a question is open would tell who answered right, so the students' pages show the standings as they stood
+    // when the question opened until its reveal. Where every score change is judged aloud they move as they change.
+    static bool holdsStandingsDuringQuestion(std::optional<GameType> type);
+    // The standings the open question holds for the students' pages; nothing unless such a question is open.
+    std::optional<ScoresPayload> heldScoresPayload() const;
     QList<IndividualScoreEntry> individualLeaderboard() const;
     QList<TeamScoreEntry> teamLeaderboard() const;
     // The team board as individual entries (studentId = name = the team's name) when there is one, else the

@@ -56,14 +56,27 @@ void Scoreboard::reset()
     m_lastBroadcastAt.reset();
     publishField(*this, m_scores, ScoreTable(), &Scoreboard::scoresChanged);
     publishField(*this, m_teamScores, ScoreTable(), &Scoreboard::teamScoresChanged);
+    m_heldScores.clear();
+    m_heldTeamScores.clear();
     publishField(*this, m_tallies, TallyTable(), &Scoreboard::talliesChanged);
+}
+
+void Scoreboard::holdStandings()
+{
+    m_heldScores = m_scores;
+    m_heldTeamScores = m_teamScores;
 }
 
 QList<IndividualScoreEntry> Scoreboard::individualLeaderboard(const QList<StudentInfo>& approved) const
 {
+    return individualBoard(m_scores, approved);
+}
+
+QList<IndividualScoreEntry> Scoreboard::individualBoard(const ScoreTable& scores, const QList<StudentInfo>& approved)
+{
     QList<IndividualScoreEntry> entries;
     for (const auto& student : approved) {
-        entries.append(IndividualScoreEntry{student.id, student.name, score(student.id)});
+        entries.append(IndividualScoreEntry{student.id, student.name, scores.value(student.id, 0)});
     }
     Ranking::sortHighestFirst(entries, [](const IndividualScoreEntry& entry) { return entry.score; });
     return entries;
@@ -71,12 +84,17 @@ QList<IndividualScoreEntry> Scoreboard::individualLeaderboard(const QList<Studen
 
 QList<TeamScoreEntry> Scoreboard::teamLeaderboard(TeamMode mode, const QList<Team>& teams) const
 {
+    return teamBoard(m_teamScores, mode, teams);
+}
+
+QList<TeamScoreEntry> Scoreboard::teamBoard(const ScoreTable& teamScores, TeamMode mode, const QList<Team>& teams)
+{
     QList<TeamScoreEntry> entries;
     if (mode == TeamMode::individual) {
         return entries;
     }
     for (const auto& team : teams) {
-        entries.append(TeamScoreEntry{team.name, m_teamScores.value(team.name, 0)});
+        entries.append(TeamScoreEntry{team.name, teamScores.value(team.name, 0)});
     }
     Ranking::sortHighestFirst(entries, [](const TeamScoreEntry& entry) { return entry.score; });
     return entries;
@@ -98,9 +116,20 @@ QList<IndividualScoreEntry> Scoreboard::leaderboard(const QList<StudentInfo>& ap
 
 ScoresPayload Scoreboard::payload(const QList<StudentInfo>& approved, TeamMode mode, const QList<Team>& teams) const
 {
-    const auto individuals = individualLeaderboard(approved);
+    return payloadOf(m_scores, m_teamScores, approved, mode, teams);
+}
+
+ScoresPayload Scoreboard::heldPayload(const QList<StudentInfo>& approved, TeamMode mode, const QList<Team>& teams) const
+{
+    return payloadOf(m_heldScores, m_heldTeamScores, approved, mode, teams);
+}
+
+ScoresPayload Scoreboard::payloadOf(const ScoreTable& scores, const ScoreTable& teamScores,
+                                    const QList<StudentInfo>& approved, TeamMode mode, const QList<Team>& teams)
+{
+    const auto individuals = individualBoard(scores, approved);
     ScoresPayload payload;
-    payload.teams = teamLeaderboard(mode, teams);
+    payload.teams = teamBoard(teamScores, mode, teams);
     payload.individuals = individuals.mid(0, kBroadcastLeaderboardSize);
     payload.totalPlayers = individuals.size();
     return payload;

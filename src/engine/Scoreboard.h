@@ -60,6 +60,9 @@ public:
     // Empties every table and forgets the broadcasts, for a new game.
     void reset();
 
+    // Keeps the scores as they stand now apart, as the standings a question holds from its opening to its reveal.
+    void holdStandings();
+
     // Approved students by score, highest first, ties in roster order.
     QList<IndividualScoreEntry> individualLeaderboard(const QList<StudentInfo>& approved) const;
     // The game's teams by score, highest first; none in an individual game.
@@ -69,6 +72,8 @@ public:
     QList<IndividualScoreEntry> leaderboard(const QList<StudentInfo>& approved, TeamMode mode,
                                             const QList<Team>& teams) const;
     ScoresPayload payload(const QList<StudentInfo>& approved, TeamMode mode, const QList<Team>& teams) const;
+    // The same message from the scores kept by the last holdStandings; the roster and teams are today's.
+    ScoresPayload heldPayload(const QList<StudentInfo>& approved, TeamMode mode, const QList<Team>& teams) const;
 
     // At most one broadcast per spacing, with one trailing broadcast that carries every change made meanwhile;
     // `force` sends at once instead of any trailing one.
@@ -85,10 +90,17 @@ Q_SIGNALS:
     void broadcastDue();
 
 private:
+    static QList<IndividualScoreEntry> individualBoard(const ScoreTable& scores, const QList<StudentInfo>& approved);
+    static QList<TeamScoreEntry> teamBoard(const ScoreTable& teamScores, TeamMode mode, const QList<Team>& teams);
+    static ScoresPayload payloadOf(const ScoreTable& scores, const ScoreTable& teamScores,
+                                   const QList<StudentInfo>& approved, TeamMode mode, const QList<Team>& teams);
+
     MainScheduler& m_scheduler;
     ScoreTable m_scores;
     ScoreTable m_teamScores;
     TallyTable m_tallies;
+    ScoreTable m_heldScores;
+    ScoreTable m_heldTeamScores;
     // Nothing stands for the distant past: the first score change of a game goes out at once.
     std::optional<MonoTime> m_lastBroadcastAt;
     TaskHandle m_pendingBroadcast;

@@ -64,6 +64,9 @@ struct ScoresPayload
     QList<TeamScoreEntry> teams;
     QList<IndividualScoreEntry> individuals;
     qint64 totalPlayers = 0;
+    // Only on the standings an open question holds: that question's serial. A page that already knows the question
+    // is open keeps its standings against every other "scores" message until the reveal, and takes these.
+    std::optional<qint64> questionSerial;
 
     bool operator==(const ScoresPayload&) const = default;
 };

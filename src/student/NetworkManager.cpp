@@ -826,6 +826,11 @@ void NetworkManager::sendJoinReplies(const QString& studentId, const std::option
             return;
         }
         if (const std::optional<QuestionPayload> question = m_gameManager->currentQuestionPayload()) {
+            // A page reloaded mid-question has lost the standings it kept when the question opened, and holds back
+            // every live "scores" until the reveal: these, marked with the question's serial, give them back.
+            if (const std::optional<ScoresPayload> held = m_gameManager->heldScoresPayload()) {
+                send(*held, studentId);
+            }
             send(*question, studentId);
             if (const std::optional<BuzzResultPayload> buzz = m_gameManager->currentBuzzResultPayload()) {
                 send(*buzz, studentId);

@@ -49,7 +49,8 @@ auto jsonFields(std::type_identity<ScoresPayload>)
 {
     return std::tuple{jsonField(u"teams", &ScoresPayload::teams),
                       jsonField(u"individuals", &ScoresPayload::individuals),
-                      jsonField(u"totalPlayers", &ScoresPayload::totalPlayers)};
+                      jsonField(u"totalPlayers", &ScoresPayload::totalPlayers),
+                      jsonField(u"questionSerial", &ScoresPayload::questionSerial)};
 }
 
 auto jsonFields(std::type_identity<GameOverPayload>)

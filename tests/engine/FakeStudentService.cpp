@@ -119,6 +119,9 @@ QString FakeStudentService::describe(const Sent& entry) const
         if (!scores->teams.isEmpty()) {
             text += QStringLiteral(" teams ") + teamList(scores->teams);
         }
+        if (scores->questionSerial) {
+            text += QStringLiteral(" held by #%1").arg(*scores->questionSerial);
+        }
         return prefix + text;
     }
     if (const auto* over = std::get_if<GameOverPayload>(&message)) {

@@ -27,7 +27,7 @@ TEST_F(QuestionFlowTest, TenSecondClockTicksOnceASecondAndRevealsAtZero)
 
     EXPECT_EQ(game.timerSecondsRemaining(), 10);
     EXPECT_THAT(students->takeMessages(),
-                ElementsAre(QStringLiteral("question #1 \"Q1\" limit=10 points=100"), QStringLiteral("tick 10")));
+                ElementsAre("scores Ann=0 held by #1", "question #1 \"Q1\" limit=10 points=100", "tick 10"));
 
     QStringList ticks;
     for (int second = 1; second <= 9; ++second) {
@@ -104,7 +104,8 @@ TEST_F(QuestionFlowTest, WithoutALimitNoClockRuns)
     const QString ann = students->admit(QStringLiteral("Ann"));
     students->admit(QStringLiteral("Bob"));
     startQuestions(GameType::regularQuiz, makeDeck(2), noLimit());
-    EXPECT_THAT(students->takeMessages(), ElementsAre("question #1 \"Q1\" limit=0 points=100"));
+    EXPECT_THAT(students->takeMessages(),
+                ElementsAre("scores Ann=0,Bob=0 held by #1", "question #1 \"Q1\" limit=0 points=100"));
     EXPECT_EQ(scheduler.pendingTimers(), 0);
 
     advance(std::chrono::hours(1));

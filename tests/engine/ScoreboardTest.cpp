@@ -48,6 +48,72 @@ TEST_F(ScoreboardTest, RevealReplacesTheWaitingScoreBroadcast)
     EXPECT_THAT(students->takeMessages(), ElementsAre("reveal B", "scores Ann=100,Bob=0,Cid=0,Dee=0"));
 }
 
+// "Ann=100,Bob=0" for the individual standings of a scores message; "-" for none.
+QString standings(const std::optional<ScoresPayload>& payload)
+{
+    if (!payload) {
+        return QStringLiteral("-");
+    }
+    QStringList entries;
+    for (const auto& entry : payload->individuals) {
+        entries.append(QStringLiteral("%1=%2").arg(entry.name).arg(entry.score));
+    }
+    return entries.join(QLatin1Char(','));
+}
+
+TEST_F(ScoreboardTest, AQuestionGoesOutBehindTheStandingsItHoldsUntilItsReveal)
+{
+    startGame(GameType::regularQuiz, makeDeck(2), noLimit());
+    game.adjustScore(dee, 50);
+    students->takeMessages();
+
+    // Nobody has heard Dee's lead yet: the opening tells everyone, ahead of the question.
+    game.startFromLobby();
+    EXPECT_THAT(students->takeMessages(),
+                ElementsAre("scores Dee=50,Ann=0,Bob=0,Cid=0 held by #1", "question #1 \"Q1\" limit=0 points=100"));
+
+    game.receiveAnswer(answer(ann, QStringLiteral("B")));
+    game.adjustScore(bob, 500);
+    EXPECT_EQ(standings(game.scoresPayload()), "Bob=500,Ann=100,Dee=50,Cid=0");
+    EXPECT_EQ(standings(game.heldScoresPayload()), "Dee=50,Ann=0,Bob=0,Cid=0") << "as the question opened";
+
+    game.reveal();
+    EXPECT_EQ(standings(game.heldScoresPayload()), "-") << "the reveal lets the standings move";
+
+    students->takeMessages();
+    game.openNextQuestion();
+    EXPECT_THAT(students->takeMessages(),
+                ElementsAre("scores Bob=500,Ann=100,Dee=50,Cid=0 held by #2", "question #2 \"Q2\" limit=0 points=100"));
+    game.receiveAnswer(answer(cid, QStringLiteral("B")));
+    EXPECT_EQ(standings(game.heldScoresPayload()), "Bob=500,Ann=100,Dee=50,Cid=0");
+}
+
+TEST_F(ScoreboardTest, OnlyQuestionsWhoseAnswersAreUnseenHoldTheStandings)
+{
+    const struct
+    {
+        GameType type;
+        bool holds;
+    } cases[] = {
+        {GameType::regularQuiz, true},
+        {GameType::flashcardRace, true},
+        {GameType::teamQuiz, false}, // every score change is judged aloud
+        {GameType::survey, false},   // nothing is scored
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toRaw(c.type).toStdString());
+        game.resetForNewGame();
+        students->takeMessages();
+        startQuestions(c.type, makeDeck(2), noLimit());
+        const QStringList opening = students->takeMessages();
+        ASSERT_FALSE(opening.isEmpty());
+        EXPECT_EQ(opening.first(),
+                  c.holds ? "scores Ann=0,Bob=0,Cid=0,Dee=0 held by #1" : "question #1 \"Q1\" limit=0 points=100");
+        EXPECT_EQ(game.heldScoresPayload().has_value(), c.holds);
+        EXPECT_EQ(GameManager::holdsStandingsDuringQuestion(c.type), c.holds);
+    }
+}
+
 TEST_F(ScoreboardTest, ResetLetsTheNextGamesFirstScoreGoOutAtOnce)
 {
     startQuestions(GameType::regularQuiz, makeDeck(1), noLimit());

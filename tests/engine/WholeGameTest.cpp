@@ -31,7 +31,8 @@ TEST_F(WholeGameTest, RegularQuiz)
 
     game.startFromLobby();
     scheduler.runPending();
-    EXPECT_THAT(students->takeMessages(), ElementsAre("question #1 \"Q1\" limit=5 points=100", "tick 5"));
+    EXPECT_THAT(students->takeMessages(),
+                ElementsAre("scores Ann=0,Bob=0 held by #1", "question #1 \"Q1\" limit=5 points=100", "tick 5"));
 
     advance(1s);
     ASSERT_TRUE(game.receiveAnswer(answer(ann, QStringLiteral("B"), 900, 1)));
@@ -48,9 +49,10 @@ TEST_F(WholeGameTest, RegularQuiz)
     EXPECT_EQ(game.state(), GameState::inQuestion);
     advance(1ms);
     EXPECT_EQ(game.state(), GameState::revealing) << "the clock ran out";
-    EXPECT_THAT(students->takeMessages(),
-                ElementsAreArray(QStringList{"question #2 \"Q2\" limit=5 points=100"} + ticks(5, 0) +
-                                 QStringList{"reveal C", "scores Ann=100,Bob=0"}));
+    EXPECT_THAT(
+        students->takeMessages(),
+        ElementsAreArray(QStringList{"scores Ann=100,Bob=0 held by #2", "question #2 \"Q2\" limit=5 points=100"} +
+                         ticks(5, 0) + QStringList{"reveal C", "scores Ann=100,Bob=0"}));
 
     game.openNextQuestion();
     EXPECT_EQ(game.state(), GameState::gameOver);
@@ -74,7 +76,8 @@ TEST_F(WholeGameTest, FlashcardRaceAdvancesByItself)
     TimingRules timing = noLimit();
     timing.reviewPauseDuration = 2;
     startQuestions(GameType::flashcardRace, makeDeck(3), timing);
-    EXPECT_THAT(students->takeMessages(), ElementsAre("question #1 \"Q1\" limit=15 points=100", "tick 15"));
+    EXPECT_THAT(students->takeMessages(),
+                ElementsAre("scores Ann=0 held by #1", "question #1 \"Q1\" limit=15 points=100", "tick 15"));
 
     // Question 1: answered at 2 s, which reveals it; question 2 opens 2 s later.
     advance(2s);
@@ -92,9 +95,10 @@ TEST_F(WholeGameTest, FlashcardRaceAdvancesByItself)
     advance(2s);
     EXPECT_EQ(game.currentQuestionIndex(), 3);
     EXPECT_THAT(students->takeMessages(),
-                ElementsAreArray(
-                    QStringList{"question #2 \"Q2\" limit=15 points=100"} + ticks(15, 0) +
-                    QStringList{"reveal B", "scores Ann=100", "question #3 \"Q3\" limit=15 points=100", "tick 15"}));
+                ElementsAreArray(QStringList{"scores Ann=100 held by #2", "question #2 \"Q2\" limit=15 points=100"} +
+                                 ticks(15, 0) +
+                                 QStringList{"reveal B", "scores Ann=100", "scores Ann=100 held by #3",
+                                             "question #3 \"Q3\" limit=15 points=100", "tick 15"}));
 
     // Question 3, the last: a wrong answer reveals it, and the game ends after the review pause.
     advance(1s);

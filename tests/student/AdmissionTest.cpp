@@ -97,7 +97,7 @@ TEST_F(Admission, EachRemovalTellsTheStudentWhyOnItsSocketAndTheRelayWhoIsLeft)
     // The last two reasons come from the hosting's own ends.
     network->cancelGame();
     const QStringList tomHeard = tomSocket->settle();
-    EXPECT_THAT(typesWithoutTicks(tomHeard), ElementsAre("question", "kicked"));
+    EXPECT_THAT(typesWithoutTicks(tomHeard), ElementsAre("scores", "question", "kicked"));
     EXPECT_EQ(tomHeard.last(), kicked(QStringLiteral("Game cancelled by teacher.")));
 }
 

@@ -80,8 +80,8 @@ TEST_F(StudentSessions, AStudentJoinsIsAdmittedAndPlaysAQuestion)
 
     startQuestions();
     const QStringList opened = socket->settle();
-    EXPECT_THAT(typesWithoutTicks(opened), ElementsAre("question"));
-    EXPECT_EQ(payloadOf(opened.first()).find(QStringLiteral("text"))->stringValue(), QStringLiteral("Q1"));
+    ASSERT_THAT(typesWithoutTicks(opened), ElementsAre("scores", "question"));
+    EXPECT_EQ(payloadOf(opened.at(1)).find(QStringLiteral("text"))->stringValue(), QStringLiteral("Q1"));
 
     // The only active student has answered: the engine reveals at once.
     socket->sendText(answerText(ada, QStringLiteral("B"), game.questionSerial()));
@@ -204,7 +204,7 @@ TEST_F(StudentSessions, AStudentBackWithinTheGraceKeepsItsPlaceAndGetsTheQuestio
 
     QStringList replies;
     adaSocket = connect(ada, &replies);
-    EXPECT_THAT(replies, ElementsAre(wireText(*game.currentQuestionPayload())));
+    EXPECT_THAT(replies, ElementsAre(wireText(*game.heldScoresPayload()), wireText(*game.currentQuestionPayload())));
     EXPECT_EQ(network->connectedCount(), 2);
     EXPECT_EQ(network->approvedStudentRecords().first().id, ada.id);
 
@@ -214,6 +214,30 @@ TEST_F(StudentSessions, AStudentBackWithinTheGraceKeepsItsPlaceAndGetsTheQuestio
     adaSocket->sendText(answerText(ada, QStringLiteral("A")));
     EXPECT_THAT(typesWithoutTicks(adaSocket->settle()), ElementsAre("answerAck", "scores"));
     EXPECT_EQ(game.state(), GameState::inQuestion); // Bob has yet to answer
+}
+
+TEST_F(StudentSessions, APageReloadedMidQuestionHearsTheStandingsTheQuestionOpenedWithBeforeIt)
+{
+    openLobby(GameType::regularQuiz, 3, std::nullopt);
+    const JoinedStudent ada = admit(QStringLiteral("Ada"));
+    const JoinedStudent bob = admit(QStringLiteral("Bob"));
+    auto adaSocket = connect(ada);
+    const auto bobSocket = connect(bob);
+    startQuestions();
+    const QStringList opened = adaSocket->settle();
+    ASSERT_THAT(typesWithoutTicks(opened), ElementsAre("scores", "question"));
+
+    // Bob's right answer moves the live standings, not those the question holds.
+    bobSocket->sendText(answerText(bob, QStringLiteral("B"), game.questionSerial()));
+    bobSocket->settle();
+    ASSERT_GT(game.scores().value(bob.id), 0);
+    ASSERT_EQ(game.state(), GameState::inQuestion);
+
+    adaSocket->close();
+    ASSERT_TRUE(waitUntil([&] { return network->connectedCount() == 1; }));
+    QStringList replies;
+    adaSocket = connect(ada, &replies);
+    EXPECT_THAT(replies, ElementsAre(opened.first(), wireText(*game.currentQuestionPayload())));
 }
 
 TEST_F(StudentSessions, AStudentGoneThirtySecondsNoLongerCountsAndTheRestMayCompleteTheAnswers)

@@ -90,6 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"payload":{"individuals":[{"name":"Ada","score":900,)"
                   R"("studentId":"6F1C2A9E-3B4D-4E5F-8A7B-0C1D2E3F4A5B"}],"teams":[],"totalPlayers":31},)"
                   R"("type":"scores"})"},
+        // Only the standings an open question holds name it; live scores leave the key out.
+        WriteCase{"scoresHeldByAQuestion",
+                  ScoresPayload{{}, {IndividualScoreEntry{kId, QStringLiteral("Ada"), 900}}, 1, 4},
+                  R"({"payload":{"individuals":[{"name":"Ada","score":900,)"
+                  R"("studentId":"6F1C2A9E-3B4D-4E5F-8A7B-0C1D2E3F4A5B"}],"questionSerial":4,"teams":[],)"
+                  R"("totalPlayers":1},"type":"scores"})"},
         WriteCase{"surveyGameOver", GameOverPayload{},
                   R"({"payload":{"leaderboard":[],"teams":[],"winner":""},"type":"gameOver"})"},
         WriteCase{"gameOverWithTeams",

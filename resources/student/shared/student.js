@@ -410,8 +410,12 @@ TH.game = (function () {
     var list = Array.isArray(p.individuals) ? p.individuals : [];
     s.total = int(p.totalPlayers) || list.length;
     var mine = list.filter(function (e) { return e && e.studentId === s.me; })[0];
+    // The standings the open question holds, which a page that came in after it opened has yet to keep; they carry
+    // the question's serial, and give nothing away.
+    var held = !!s.q && s.q.serial !== null && p.questionSerial === s.q.serial;
+    var take = !holding(s) || held;
     if (mine) {
-      if (!holding(s)) {
+      if (take) {
         s.score = int(mine.score);
         s.rank = rankIn(list, s.score);
       }
@@ -421,7 +425,7 @@ TH.game = (function () {
       if (now - s.scoresAt >= SCORES_SPACING_MS) s.wantScores = true;
       else s.scoresDueAt = s.scoresAt + SCORES_SPACING_MS;
     }
-    if (!holding(s)) teams(s, Array.isArray(p.teams) ? p.teams : []);
+    if (take) teams(s, Array.isArray(p.teams) ? p.teams : []);
     // A right verdict goes to the buzzer alone; everyone else hears only these scores while the clue closes.
     if (s.q && !s.over && buzzGame(s)) s.wantCheck = true;
     remember(s);

@@ -311,13 +311,14 @@ TEST_F(LiveQuizViewTest, ALateStudentIsAdmittedFromTheStripAndGetsTheQuestion)
     ASSERT_TRUE(isAdmitted(id));
     EXPECT_FALSE(shown("lateWaitingStrip"));
     EXPECT_EQ(typesWithoutTicks(waitingPage->settle()), QStringList({"joined"}));
-    // The admitted page moves on to the game page, which joins again and is shown the open question.
+    // The admitted page moves on to the game page, which joins again and is shown the open question, behind the
+    // standings it holds.
     auto gamePage = StudentSocket::open(port, scheduler);
     ASSERT_NE(gamePage, nullptr);
     gamePage->sendJoin(id, token);
     const QStringList received = gamePage->settle();
-    ASSERT_EQ(typesWithoutTicks(received), QStringList({"question"}));
-    EXPECT_TRUE(received.first().contains(QStringLiteral("Q1")));
+    ASSERT_EQ(typesWithoutTicks(received), QStringList({"scores", "question"}));
+    EXPECT_TRUE(received.last().contains(QStringLiteral("Q1")));
 
     for (const char* name : {"Max", "Noa"}) {
         ASSERT_EQ(joinOverHttp(QString::fromUtf8(name)).status, 200);

@@ -28,6 +28,9 @@ const holder = (id, name, lockedOutIds = []) => msg("buzzResult", { winnerId: id
 const scores = (individuals, totalPlayers = individuals.length) => msg("scores", { teams: [], individuals,
   totalPlayers });
 const board = (...pairs) => pairs.map(([studentId, score]) => ({ studentId, name: studentId, score }));
+// The standings an open question holds, as its opening and a (re)join send them.
+const heldBy = (serial, individuals) => msg("scores", { teams: [], individuals, totalPlayers: individuals.length,
+  questionSerial: serial });
 const reveal = (letter = "A") => msg("reveal", { correct: letter });
 const teamScores = (...pairs) => pairs.map(([name, score]) => ({ name, score }));
 const inQuestion = (q) => ({ type: "gamestate", data: { state: "inQuestion", question: q } });
@@ -280,6 +283,15 @@ table("the standings hold while a question is open", [
   { name: "a phone that first hears the standings while the question is open shows no place until the reveal",
     steps: [[0, up], [100, question(1)], [400, scores(board(["ANN", 950], ["BOB", 900], ["CYD", 0], [ME, 0]))]],
     screen: { score: "0", rank: "points" } },
+  { name: "a page that learned of the open question from its poll takes the standings the question holds",
+    steps: [[0, inQuestion({ text: "Question 1", choices: ["one", "two", "three", "four"], serial: 1, timeLimit: 0,
+      pointValue: 1000, gameType: "Regular Quiz" })], [100, up], [150, heldBy(1, board(["ANN", 500], [ME, 300],
+      ["BOB", 0]))], [160, question(1)], [400, scores(board([ME, 1300], ["ANN", 500], ["BOB", 0]))]],
+    screen: { view: "question", score: "300", rank: "#2 of 3" } },
+  { name: "standings held by an earlier question are not taken",
+    steps: [...lobbyStandings, [100, question(2)], [150, heldBy(1, board([ME, 300], ["ANN", 0], ["BOB", 0],
+      ["CYD", 0]))]],
+    screen: { score: "0", rank: "#1 of 4" } },
   { name: "the team line waits for the reveal too", session: { team: "Owls" },
     steps: [[0, up], [50, msg("scores", { individuals: board(["ANN", 0], [ME, 0]), totalPlayers: 2,
       teams: teamScores(["Owls", 0], ["Hawks", 0]) })], [100, question(1)],
