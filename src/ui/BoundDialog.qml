@@ -10,7 +10,17 @@ ModalDialog {
     property bool shown: false
     signal dismissed()
 
-    anchors.centerIn: parent
+    // Centred in the part of the window kept for sheets (below the menu bar and the toolbar), wherever the screen that
+    // shows the dialog placed it; worked out again as it opens, when the items around it have their places.
+    readonly property Item centreArea: sheetArea ? sheetArea : parent
+    x: centredIn(centreArea, width, height, visible).x
+    y: centredIn(centreArea, width, height, visible).y
+    function centredIn(area, boxWidth, boxHeight, shownNow) {
+        if (!area || !parent)
+            return Qt.point(0, 0);
+        const point = area.mapToItem(parent, (area.width - boxWidth) / 2, (area.height - boxHeight) / 2);
+        return Qt.point(Math.round(point.x), Math.round(point.y));
+    }
     // Deferred a turn: a popup made with its parent before the parent is in a window learns of the window late.
     function sync() {
         if (shown && !visible)

@@ -92,13 +92,13 @@ Dialog {
             }
         }
 
-        // The style's own shade for a modal dialog.
+        // Deeper than the style's own shade, which left a small alert looking like part of the screen under it.
         Rectangle {
             x: dimmer.area.x
             y: dimmer.area.y
             width: dimmer.area.width
             height: dimmer.area.height
-            color: Qt.rgba(0, 0, 0, 18 / 255)
+            color: Qt.rgba(0, 0, 0, 0.3)
         }
     }
 

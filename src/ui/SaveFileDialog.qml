@@ -74,7 +74,6 @@ Item {
     // Where a PDF went, told as the results export tells it.
     BoundDialog {
         objectName: "pdfSavedAlert"
-        anchors.centerIn: Overlay.overlay
         title: "PDF saved!"
         width: 420
         shown: savePanel.showsSaved

@@ -4,6 +4,7 @@
 #include "app/WindowController.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QTest>
@@ -291,6 +292,34 @@ TEST_F(WindowKeysTest, TheSheetsStayBelowTheMenuBarAndTheToolbarAtTheSmallestWin
         sheet.close();
         ASSERT_TRUE(waitFor([&] { return !opened(controlPanel(), sheet.name); }));
     }
+}
+
+// A library's alert ("Delete Deck?") sits centred in the part of the Control Panel kept for sheets, over a shade deep
+// enough to tell it from the screen under it: the style's own shade left it looking like a box under the first card.
+TEST_F(WindowKeysTest, ALibraryAlertSitsCentredOverAShadedScreen)
+{
+    openEditorWithAQuestion();
+    click(controlPanel(), "editor.done");
+    ASSERT_TRUE(waitFor([this] { return !opened(controlPanel(), "library.editorSheet"); }));
+    const QRectF area = sceneRect(shown(controlPanel(), "screenArea"));
+    ASSERT_FALSE(area.isEmpty());
+    // A spot of the library well away from where the alert comes: its bottom-right corner.
+    const QPoint spot = (area.bottomRight() - QPointF(12, 12)).toPoint();
+    const int unshaded = controlPanel()->grabWindow().pixelColor(spot).lightness();
+
+    click(controlPanel(), "deckCardActions");
+    click(controlPanel(), "deckCard.delete");
+    ASSERT_TRUE(waitFor([this] { return opened(controlPanel(), "library.deleteAlert"); }));
+    settle();
+    const QRectF alert = popupRect(controlPanel(), "library.deleteAlert");
+    ASSERT_FALSE(alert.isEmpty());
+    EXPECT_NEAR(alert.center().x(), area.center().x(), 1.0);
+    EXPECT_NEAR(alert.center().y(), area.center().y(), 1.0);
+    const int shaded = controlPanel()->grabWindow().pixelColor(spot).lightness();
+    EXPECT_LE(shaded, unshaded * 8 / 10) << "lightness " << unshaded << " under the alert became " << shaded;
+    screenshot(controlPanel(), QStringLiteral("library-delete-alert"));
+    press(controlPanel(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([this] { return !opened(controlPanel(), "library.deleteAlert"); }));
 }
 
 // Escape and Ctrl+W close the Settings window, also from its field; Escape at an open popup in it (a menu, a combo
