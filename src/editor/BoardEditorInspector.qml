@@ -159,7 +159,7 @@ ScrollView {
         }
     }
 
-    FileDialog {
+    OpenPanel {
         id: imageDialog
         objectName: "boardEditor.imageDialog"
         property string target

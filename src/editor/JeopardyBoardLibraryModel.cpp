@@ -6,6 +6,8 @@
 #include "import/DeckPrinter.h"
 #include "model/ShownText.h"
 #include "support/UserFacingError.h"
+#include "ui/DialogFolders.h"
+#include "ui/DialogSavePanel.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -298,6 +300,30 @@ void JeopardyBoardLibraryModel::importBoardFile(const QUrl& file)
                         endReads();
                     })));
             })));
+}
+
+QUrl JeopardyBoardLibraryModel::importStartFolder() const
+{
+    return QUrl::fromLocalFile(DialogFolders().importFolder());
+}
+
+void JeopardyBoardLibraryModel::importChosenCSV(const QUrl& file)
+{
+    rememberImportFolder(file);
+    importCSV(file);
+}
+
+void JeopardyBoardLibraryModel::importChosenBoardFile(const QUrl& file)
+{
+    rememberImportFolder(file);
+    importBoardFile(file);
+}
+
+void JeopardyBoardLibraryModel::rememberImportFolder(const QUrl& file)
+{
+    if (const auto path = DialogSavePanel::localPath(file)) {
+        DialogFolders().rememberImport(QFileInfo(*path).absolutePath());
+    }
 }
 
 void JeopardyBoardLibraryModel::importDroppedFile(const QString& path)

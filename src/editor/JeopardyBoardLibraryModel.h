@@ -105,6 +105,12 @@ public:
     // The open panels' files, and a dropped file by its extension.
     Q_INVOKABLE void importCSV(const QUrl& file);
     Q_INVOKABLE void importBoardFile(const QUrl& file);
+    // Where the import's open panels start: the folder of the file last chosen in one (a deck's import too), else
+    // Documents, else home.
+    Q_INVOKABLE QUrl importStartFolder() const;
+    // A file chosen in an open panel: its folder is where the panels start next time, after a restart too.
+    Q_INVOKABLE void importChosenCSV(const QUrl& file);
+    Q_INVOKABLE void importChosenBoardFile(const QUrl& file);
     void importDroppedFile(const QString& path) override;
 
     // The card actions, by row of the grid.
@@ -132,6 +138,7 @@ protected:
 
 private:
     void setSheet(std::optional<Sheet> sheet);
+    static void rememberImportFolder(const QUrl& file);
     void chooseAfterClosing(const JeopardyBoard& board);
     void setImportSuccess(std::optional<QString> text);
     const JeopardyBoard* boardAt(int row) const;

@@ -37,7 +37,7 @@ Item {
         title: "Select a Jeopardy CSV file (Category, Points, Clue, Answer columns)"
         fileMode: FileDialog.OpenFile
         nameFilters: boards.csvNameFilters
-        onAccepted: boards.importCSV(selectedFile)
+        onAccepted: boards.importChosenCSV(selectedFile)
     }
     OpenPanel {
         id: boardFileDialog
@@ -46,7 +46,12 @@ Item {
         title: "Select a Tallyhoop Jeopardy board file"
         fileMode: FileDialog.OpenFile
         nameFilters: boards.boardFileNameFilters
-        onAccepted: boards.importBoardFile(selectedFile)
+        onAccepted: boards.importChosenBoardFile(selectedFile)
+    }
+    // Each opening starts where the last import was chosen, not wherever the panel was left or the application started.
+    function openImportPanel(panel) {
+        panel.currentFolder = boards.importStartFolder();
+        panel.open();
     }
 
     readonly property color secondaryText: Theme.alpha(system.windowText, 0.62)
@@ -126,12 +131,12 @@ Item {
                         PlainMenuItem {
                             objectName: "boards.import.csv"
                             text: "Import CSV…"
-                            onTriggered: csvDialog.open()
+                            onTriggered: view.openImportPanel(csvDialog)
                         }
                         PlainMenuItem {
                             objectName: "boards.import.boardFile"
                             text: "Import Board File…"
-                            onTriggered: boardFileDialog.open()
+                            onTriggered: view.openImportPanel(boardFileDialog)
                         }
                         MenuSeparator {}
                         PlainMenuItem {

@@ -480,7 +480,7 @@ ScrollView {
         }
     }
 
-    FileDialog {
+    OpenPanel {
         id: imageDialog
         objectName: "question.imageDialog"
         fileMode: FileDialog.OpenFile

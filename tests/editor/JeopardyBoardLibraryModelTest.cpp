@@ -122,6 +122,36 @@ TEST_F(JeopardyBoardLibraryModelTest, CSVImportNamesTheBoardAfterTheFile)
     EXPECT_TRUE(selections.isEmpty());
 }
 
+// The board library's open panels start where a file was last chosen for an import (in either panel, or the deck
+// library's, after a restart too), else in Documents; a dropped file moves nothing.
+TEST_F(JeopardyBoardLibraryModelTest, TheOpenPanelsStartInTheFolderLastUsedForImports)
+{
+    QTemporaryDir home;
+    HomeFolder teacherHome(home.path());
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    const QString csvFolder = home.filePath(QStringLiteral("Boards"));
+    const QString dropFolder = home.filePath(QStringLiteral("Desktop"));
+    for (const QString& folder : {documents, csvFolder, dropFolder}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    ASSERT_TRUE(QFile::copy(dataPath(QStringLiteral("import/jeopardy.csv")), csvFolder + QStringLiteral("/g.csv")));
+    ASSERT_TRUE(QFile::copy(dataPath(QStringLiteral("import/jeopardy.csv")), dropFolder + QStringLiteral("/d.csv")));
+    EXPECT_EQ(model.importStartFolder(), QUrl::fromLocalFile(documents)) << "nothing imported yet";
+
+    model.importChosenCSV(QUrl::fromLocalFile(csvFolder + QStringLiteral("/g.csv")));
+    waitForReads();
+    ASSERT_TRUE(model.hasImportSuccess()) << model.importError().toStdString();
+    EXPECT_EQ(model.importStartFolder(), QUrl::fromLocalFile(csvFolder));
+
+    model.importDroppedFile(dropFolder + QStringLiteral("/d.csv"));
+    waitForReads();
+    EXPECT_EQ(model.importStartFolder(), QUrl::fromLocalFile(csvFolder)) << "a drop is no choice in the panel";
+
+    sharedSettings.restart();
+    JeopardyBoardLibraryModel nextRun;
+    EXPECT_EQ(nextRun.importStartFolder(), QUrl::fromLocalFile(csvFolder));
+}
+
 TEST_F(JeopardyBoardLibraryModelTest, ABoardNameHoldingPlaceholdersIsSummarisedAsTyped)
 {
     // The board is named after its file, and the name goes into a text with placeholders of its own after it.
