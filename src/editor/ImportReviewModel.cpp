@@ -17,6 +17,23 @@ QString choiceLetter(qsizetype position)
     return position < letters.size() ? letters[position] : QStringLiteral("?");
 }
 
+// Longer than a card's line holds at any width the sheet takes.
+constexpr qsizetype kLongestWordOnALine = 40;
+
+// Whether the text holds a run of letters too long for one line: broken only at spaces, such a text would leave the
+// card's number alone on its first line, so it is broken anywhere.
+bool holdsAnUnbrokenRun(const QString& text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kLongestWordOnALine) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 // One card per question of the draft, in deck order.
@@ -26,6 +43,7 @@ public:
     enum Role
     {
         titleRole = Qt::UserRole + 1,
+        breaksAnywhereRole,
         textMissingRole,
         choicesRole,
         noCorrectMarkedRole
@@ -48,6 +66,8 @@ public:
         case titleRole:
             return QString::number(index.row() + 1) + QStringLiteral(". ") +
                    (question.text.isEmpty() ? QStringLiteral("(no question text)") : shownText(question.text));
+        case breaksAnywhereRole:
+            return holdsAnUnbrokenRun(shownText(question.text));
         case textMissingRole:
             return question.text.isEmpty();
         case choicesRole:
@@ -62,6 +82,7 @@ public:
     QHash<int, QByteArray> roleNames() const override
     {
         return {{titleRole, "title"},
+                {breaksAnywhereRole, "breaksAnywhere"},
                 {textMissingRole, "textMissing"},
                 {choicesRole, "choices"},
                 {noCorrectMarkedRole, "noCorrectMarked"}};

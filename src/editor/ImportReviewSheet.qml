@@ -276,6 +276,7 @@ ModalDialog {
             id: card
             required property int index
             required property string title
+            required property bool breaksAnywhere
             required property bool textMissing
             required property var choices
             required property bool noCorrectMarked
@@ -305,7 +306,7 @@ ModalDialog {
                         text: card.title
                         font.pixelSize: Theme.callout
                         color: card.textMissing ? sheet.tertiaryText : system.text
-                        wrapMode: Text.Wrap
+                        wrapMode: card.breaksAnywhere ? Text.WrapAnywhere : Text.Wrap
                     }
                     Repeater {
                         model: card.choices

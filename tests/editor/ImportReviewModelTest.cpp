@@ -116,6 +116,9 @@ TEST(ImportReviewModelTest, LongTextsAreShownCutAndAcceptedWhole)
     EXPECT_EQ(role(cards, 0, "choices").toList()[2].toMap().value("label").toString(),
               QStringLiteral("C. ") + shownText(huge));
     EXPECT_EQ(review.notes(), QStringList{shownText(huge)});
+    // The card's number stays on the first line, beside the start of the text, instead of alone above it.
+    EXPECT_TRUE(role(cards, 0, "breaksAnywhere").toBool());
+    EXPECT_FALSE(role(cards, 1, "breaksAnywhere").toBool()) << "ordinary words break at spaces";
 
     review.accept();
     ASSERT_EQ(accepted.size(), 1);
