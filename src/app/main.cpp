@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <cstdio>
@@ -84,5 +85,8 @@ int main(int argc, char** argv)
         exitCode = QGuiApplication::exec();
         guard.setCommandHandler({});
     }
+    // Work still running on the shared workers (a print being laid out, a file being read) answers through the
+    // scheduler, which must outlive it; the loop has stopped, so what it posts is dropped with the scheduler.
+    QThreadPool::globalInstance()->waitForDone();
     return exitCode;
 }

@@ -26,6 +26,7 @@
 #include <QJsonObject>
 #include <QQuickWindow>
 #include <QTcpServer>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -187,5 +188,7 @@ int main(int argc, char** argv)
         exitCode = QGuiApplication::exec();
         guard.setCommandHandler({});
     }
+    // As the application does: the shared workers' answers need the scheduler until they end.
+    QThreadPool::globalInstance()->waitForDone();
     return exitCode;
 }
