@@ -6,6 +6,7 @@
 // main thread, the main thread's longest stall (the longest gap between heartbeats, less the beat) from the call to
 // the answer, and the time to the PDF written. A main thread held in one call can't be interrupted, so a watchdog
 // thread ends the process when a print has not answered within --cap seconds.
+#include "BenchWatchdog.h"
 #include "import/DeckPrinter.h"
 #include "library/SavePanel.h"
 #include "support/QtMainScheduler.h"
@@ -16,13 +17,10 @@
 #include <QTimer>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <thread>
-#include <unistd.h>
+#include <string>
 
 namespace {
 
@@ -58,37 +56,6 @@ private:
     QString m_path;
 };
 
-// Ends the process when a print has not answered within the cap.
-class Watchdog
-{
-public:
-    Watchdog(const char* name, int capSeconds)
-        : m_thread([this, name, capSeconds] {
-              std::unique_lock lock(m_mutex);
-              if (!m_stopped.wait_for(lock, std::chrono::seconds(capSeconds), [this] { return m_done; })) {
-                  std::printf("%s: no answer within the cap of %d s\n", name, capSeconds);
-                  std::fflush(stdout);
-                  _exit(2);
-              }
-          })
-    {}
-    ~Watchdog()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_done = true;
-        }
-        m_stopped.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_stopped;
-    bool m_done = false;
-    std::thread m_thread;
-};
-
 Deck deckOfQuestions(int count, const QString& firstText)
 {
     Deck deck = Deck::make(QStringLiteral("Bench"));
@@ -120,7 +87,8 @@ void measure(const char* name, const Deck& deck, MainScheduler& scheduler, const
         lastBeat = now;
     });
 
-    Watchdog watchdog(name, cap);
+    bench::BenchWatchdog watchdog(std::string(name) + ": no answer within the cap of " + std::to_string(cap) + " s",
+                                  cap);
     bool answered = false;
     QString error;
     heartbeat.start();

@@ -7,6 +7,7 @@
 // frame drawn with the sheet open, and the accept's. A run that has not shown the review within --cap seconds ends
 // with that said: a main thread held in one call can't be interrupted, so a watchdog thread ends the process.
 #include "BenchSupport.h"
+#include "BenchWatchdog.h"
 
 #include "editor/DeckLibraryModel.h"
 #include "editor/LibraryServices.h"
@@ -26,11 +27,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
-#include <thread>
-#include <unistd.h>
+#include <string>
 
 Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_EditorPlugin)
@@ -75,37 +73,6 @@ bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit)
     }
     return true;
 }
-
-// Ends the process when the review has not been shown within the cap.
-class Watchdog
-{
-public:
-    Watchdog(int rows, int capSeconds)
-        : m_thread([this, rows, capSeconds] {
-              std::unique_lock lock(m_mutex);
-              if (!m_stopped.wait_for(lock, std::chrono::seconds(capSeconds), [this] { return m_done; })) {
-                  std::printf("%d rows: the review was not on screen within the cap of %d s\n", rows, capSeconds);
-                  std::fflush(stdout);
-                  _exit(2);
-              }
-          })
-    {}
-    ~Watchdog()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_done = true;
-        }
-        m_stopped.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_stopped;
-    bool m_done = false;
-    std::thread m_thread;
-};
 
 } // namespace
 
@@ -185,7 +152,9 @@ int main(int argc, char** argv)
 
     Clock::time_point shown;
     {
-        Watchdog watchdog(rows, cap);
+        bench::BenchWatchdog watchdog(std::to_string(rows) + " rows: the review was not on screen within the cap of " +
+                                          std::to_string(cap) + " s",
+                                      cap);
         const auto answered = Clock::now();
         model->importChosenFile(QUrl::fromLocalFile(csv));
         if (!runUntil(sheetOpen, std::chrono::seconds(cap))) {

@@ -6,36 +6,16 @@
 const path = require("node:path");
 const { scenario, GuiHost, Classroom, shot, DATA, assert } = require("./lib/harness");
 const { LOBBY, setUpGame, joinDetails, openGameDisplay, addDeckFile } = require("./lib/teacher");
-const { formatted, placeOf } = require("./lib/quiz-steps");
+const { formatted, placeOf, recordScores, heardScores } = require("./lib/quiz-steps");
 
 // A on every card is right.
 const DECK = path.join(DATA, "flashcards.tallyhoopdeck");
 const CLASS = ["Ann", "Bob", "Cyd", "Dee"];
 
-// Keeps every "scores" message the page's socket delivers. The listener is added as the socket is made, before the
-// page sets its own, so it runs just before the page's in the same task: once a message is recorded here, the page
-// has drawn it.
-function recordScores() {
-  const Native = window.WebSocket;
-  window.heardScores = [];
-  window.WebSocket = function (url, protocols) {
-    const socket = protocols === undefined ? new Native(url) : new Native(url, protocols);
-    socket.addEventListener("message", (event) => {
-      try {
-        const message = JSON.parse(event.data);
-        if (message.type === "scores") window.heardScores.push(message.payload);
-      } catch (error) {}
-    });
-    return socket;
-  };
-  window.WebSocket.prototype = Native.prototype;
-}
-
 // Waits until the phone has taken in a "scores" message giving each student the engine's score.
 function heard(student, state, names) {
   const want = names.map((s) => [s.id, state.scores[s.id] || 0]);
-  return student.page.waitForFunction((want) => window.heardScores.some((payload) => want.every(([id, score]) =>
-    (payload.individuals || []).some((e) => e.studentId === id && e.score === score))), want);
+  return heardScores(student, want);
 }
 
 async function headers(students) {

@@ -4,36 +4,14 @@
 // opened, show that place too, not a bare "points", and move only at the reveal.
 const path = require("node:path");
 const { scenario, Host, Classroom, shot, DATA, assert } = require("./lib/harness");
+const { formatted, placeOf, recordScores, heardScores } = require("./lib/quiz-steps");
 
 const CLASS = ["Ann", "Bob", "Cyd", "Dee"];
-
-function formatted(n) { return n.toLocaleString("en-US"); }
-function placeOf(score, scores) { return 1 + scores.filter((other) => other > score).length; }
-
-// Keeps every "scores" message the page's socket delivers. The listener is added as the socket is made, before the
-// page sets its own, so it runs just before the page's in the same task: once a message is recorded here, the page
-// has drawn it.
-function recordScores() {
-  const Native = window.WebSocket;
-  window.heardScores = [];
-  window.WebSocket = function (url, protocols) {
-    const socket = protocols === undefined ? new Native(url) : new Native(url, protocols);
-    socket.addEventListener("message", (event) => {
-      try {
-        const message = JSON.parse(event.data);
-        if (message.type === "scores") window.heardScores.push(message.payload);
-      } catch (error) {}
-    });
-    return socket;
-  };
-  window.WebSocket.prototype = Native.prototype;
-}
 
 // Waits until the phone has taken in a "scores" message giving each of `ids` its score in `scores`.
 function heard(student, scores, ids) {
   const want = ids.map((id) => [id, scores[id] || 0]);
-  return student.page.waitForFunction((want) => window.heardScores.some((payload) => want.every(([id, score]) =>
-    (payload.individuals || []).some((e) => e.studentId === id && e.score === score))), want);
+  return heardScores(student, want);
 }
 
 async function header(student) {

@@ -85,6 +85,32 @@ async function playToResults(app, students, { ask = null, revealed = null } = {}
   await app.until(RESULTS.screen, "visible", true);
 }
 
+// Keeps every "scores" message the page's socket delivers. The listener is added as the socket is made, before the
+// page sets its own, so it runs just before the page's in the same task: once a message is recorded here, the page
+// has drawn it.
+function recordScores() {
+  const Native = window.WebSocket;
+  window.heardScores = [];
+  window.WebSocket = function (url, protocols) {
+    const socket = protocols === undefined ? new Native(url) : new Native(url, protocols);
+    socket.addEventListener("message", (event) => {
+      try {
+        const message = JSON.parse(event.data);
+        if (message.type === "scores") window.heardScores.push(message.payload);
+      } catch (error) {}
+    });
+    return socket;
+  };
+  window.WebSocket.prototype = Native.prototype;
+}
+
+// Waits until the phone has taken in a "scores" message giving each student id of `want` ([id, score] pairs) that
+// score (recorded by recordScores, added to the page before it loads).
+function heardScores(student, want) {
+  return student.page.waitForFunction((want) => window.heardScores.some((payload) => want.every(([id, score]) =>
+    (payload.individuals || []).some((e) => e.studentId === id && e.score === score))), want);
+}
+
 module.exports = {
-  CLASS_WAIT, formatted, placeOf, ordinal, seatClass, answerAll, endGame, hostForClass, playToResults,
+  recordScores, heardScores, CLASS_WAIT, formatted, placeOf, ordinal, seatClass, answerAll, endGame, hostForClass, playToResults,
 };
