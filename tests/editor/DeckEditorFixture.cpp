@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,9 @@ DeckEditorFixture::DeckEditorFixture()
 
 DeckEditorFixture::~DeckEditorFixture()
 {
-    // Similarity passes answer through the scheduler, which goes first.
+    // Similarity passes and prints answer through the scheduler, which goes first.
     DeckEditorModel::waitForSimilarityPasses();
+    QThreadPool::globalInstance()->waitForDone();
     scheduler.runPending();
     library.reset();
 }

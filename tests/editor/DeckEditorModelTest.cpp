@@ -762,7 +762,9 @@ TEST_F(DeckEditorModelTest, ShareExportsPrintsAndReportsFailures)
 // the late answer finds no editor to tell.
 TEST_F(DeckEditorModelTest, AnEditorClosedMidPrintStillWritesTheConfirmedFile)
 {
-    auto editor = open(deckOf(300));
+    // The PDF reaches the print through the main thread's queue, which runs only as the test settles: the teacher's
+    // answer always comes first, and the editor closes before the file is made, whatever the deck's size.
+    auto editor = open(deckOf(3));
     ScriptedSavePanel chosen(outside.filePath("late.pdf"));
     editor->setSavePanel(&chosen);
     editor->printDeck(0);
