@@ -437,9 +437,14 @@ void DeckEditorModel::extendToRow(int row)
     if (row < 0 || row >= shown.size()) {
         return;
     }
-    const int anchorOffset = m_anchor.isNull() ? -1 : offsetOf(m_anchor);
-    const int anchorRow = anchorOffset < 0 ? -1 : static_cast<int>(shown.indexOf(anchorOffset));
+    const int anchorRow = shownAnchorRow();
     selectRange(anchorRow < 0 ? row : anchorRow, row);
+}
+
+int DeckEditorModel::shownAnchorRow() const
+{
+    const int anchorOffset = m_anchor.isNull() ? -1 : offsetOf(m_anchor);
+    return anchorOffset < 0 ? -1 : static_cast<int>(filteredOffsets().indexOf(anchorOffset));
 }
 
 void DeckEditorModel::contextClickRow(int row)
@@ -494,8 +499,7 @@ void DeckEditorModel::moveCurrentRow(ListMove move, bool extend, int pageRows)
         clickRow(target);
         return;
     }
-    const int anchorOffset = m_anchor.isNull() ? -1 : offsetOf(m_anchor);
-    int anchorRow = anchorOffset < 0 ? -1 : static_cast<int>(shown.indexOf(anchorOffset));
+    int anchorRow = shownAnchorRow();
     if (anchorRow < 0) {
         anchorRow = from >= 0 ? from : target;
     }

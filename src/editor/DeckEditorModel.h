@@ -246,6 +246,8 @@ private:
     // Selects the shown rows from `anchorRow` to `row`, both inclusive; `row` becomes current.
     void selectRange(int anchorRow, int row);
     void publishCurrentRow();
+    // The shown row of the anchor of Shift's ranges, or -1 when it has none or the search hides it.
+    int shownAnchorRow() const;
     QUuid idAtRow(int row) const { return m_deck.questions.at(filteredOffsets().at(row)).id; }
     void setReport(DeckHealthReport report);
     void setSaveState(bool dirty, QString error);
