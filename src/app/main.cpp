@@ -10,6 +10,7 @@
 #include "support/RandomSource.h"
 #include "support/SessionBus.h"
 #include "support/Settings.h"
+#include "ui/ImageTextures.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -85,6 +86,8 @@ int main(int argc, char** argv)
         exitCode = QGuiApplication::exec();
         guard.setCommandHandler({});
     }
+    // The windows are gone: the textures of the images they showed go with them.
+    tallyhoop::releaseUnusedImageTextures();
     // Work still running on the shared workers (a print being laid out, a file being read) answers through the
     // scheduler, which must outlive it; the loop has stopped, so what it posts is dropped with the scheduler.
     QThreadPool::globalInstance()->waitForDone();

@@ -1,5 +1,7 @@
 #include "QmlHarness.h"
 
+#include "ui/ImageTextures.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -185,6 +187,8 @@ void QmlHarness::closeCurrent()
     m_root = nullptr;
     m_ownsWindow = false;
     settle();
+    // Between screens as at quit: no texture of an image the closed view showed outlives it.
+    releaseUnusedImageTextures();
 }
 
 QObject* QmlHarness::findObject(const QString& objectName) const

@@ -1,13 +1,22 @@
 #include "ui/DialogSavePanel.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace tallyhoop {
 namespace {
 
+// A confirmed answer remembers its folder in the settings: the test's own, never the user's.
+class DialogSavePanelTest : public ::testing::Test
+{
+protected:
+    test::SharedSettings settings;
+};
+
 // The forms in which a file dialog answers where to save: Qt's own dialog gives a typed name as a path without a
 // scheme, a desktop portal a file URL, both percent-encoded or not.
-TEST(DialogSavePanelTest, AnswersAreReadAsLocalFilesOrRefused)
+TEST_F(DialogSavePanelTest, AnswersAreReadAsLocalFilesOrRefused)
 {
     const struct
     {
@@ -55,7 +64,7 @@ TEST(DialogSavePanelTest, AnswersAreReadAsLocalFilesOrRefused)
     }
 }
 
-TEST(DialogSavePanelTest, RejectIsACancelAndAnswersComeOnce)
+TEST_F(DialogSavePanelTest, RejectIsACancelAndAnswersComeOnce)
 {
     DialogSavePanel panel;
     int answers = 0;

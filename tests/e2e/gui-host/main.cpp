@@ -16,6 +16,7 @@
 #include "support/RandomSource.h"
 #include "support/SessionBus.h"
 #include "support/Settings.h"
+#include "ui/ImageTextures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,18 +90,6 @@ QString takeOption(QStringList& arguments, const QString& name)
 }
 
 } // namespace
-
-// Qt's scene graph keeps what the offscreen windows uploaded (images as textures) past the last window. The shared
-// suppression names the function that makes them, but these stacks end inside Qt's libraries, which have no frame
-// pointers, so the host names the pieces themselves.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:QSGTexture::QSGTexture\n"
-           "leak:QImageData::create\n"
-           "leak:QPixmap::fromImage\n"
-           "leak:ExternalRefCountData::getAndRef\n"
-           "leak:libQt6Quick.so\n";
-}
 
 int main(int argc, char** argv)
 {
@@ -188,6 +177,8 @@ int main(int argc, char** argv)
         exitCode = QGuiApplication::exec();
         guard.setCommandHandler({});
     }
+    // The windows are gone: the textures of the images they showed go with them.
+    tallyhoop::releaseUnusedImageTextures();
     // As the application does: the shared workers' answers need the scheduler until they end.
     QThreadPool::globalInstance()->waitForDone();
     return exitCode;
