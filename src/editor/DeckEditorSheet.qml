@@ -3,13 +3,15 @@ import QtQuick.Controls
 import Tallyhoop.Editor
 import Tallyhoop.Ui
 
-// The deck editor as a sheet of the library, over the wrapper that holds the working copy and its editor.
-Item {
+// The deck editor as a sheet of the library, over the wrapper that holds the working copy and its editor. The keys
+// go into the editor as the sheet opens.
+FocusScope {
     id: sheet
 
     required property DeckEditorSheetWrapper wrapper
 
     objectName: "deckEditorSheet"
+    focus: true
     implicitWidth: 940
     implicitHeight: 620
 

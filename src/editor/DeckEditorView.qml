@@ -7,7 +7,12 @@ import Tallyhoop.Editor
 // The deck editor: name and subject, the health badge, Share, the save status and "Done" in the header; the undo
 // and save-error banners under it; the question list with its search on the left and, on the right, the question's
 // form, the bulk pane for several questions, or nothing. Everything it shows and does is the model's.
-Item {
+//
+// The keys are always somewhere typing makes sense: in the list as the editor opens (in the name for a deck with no
+// questions), in the new question's text after "Add Question", in the list after "Undo", and wherever they were after
+// a click on a button. Tab goes round the header, the banners, the search, the list, what the detail pane shows and
+// "Add Question"; Shift+Tab the same way back.
+FocusScope {
     id: view
 
     required property DeckEditorModel editor
@@ -15,9 +20,45 @@ Item {
     objectName: "deckEditorView"
     implicitWidth: 940
     implicitHeight: 620
-    // Return is "Done" unless the control with the focus takes it (the question text breaks its line with it).
+    // Return is "Done" unless the control with the focus takes it: the question text breaks its line with it, and a
+    // focused button is pressed by it.
     Keys.onReturnPressed: view.editor.done()
     Keys.onEnterPressed: view.editor.done()
+
+    // The place the keys go when the control that had them goes away: the list, or, while it shows nothing, the search
+    // field that hides every row or the name of a deck without questions.
+    function giveKeysToList() {
+        if (!view.editor.isEmptyDeck && !view.editor.showsNoMatches)
+            questionList.forceActiveFocus(Qt.OtherFocusReason);
+        else if (view.editor.showsNoMatches)
+            searchField.forceActiveFocus(Qt.OtherFocusReason);
+        else
+            deckName.forceActiveFocus(Qt.OtherFocusReason);
+    }
+    // Whether the keys are on `container` or inside it. A control that is hidden keeps them, and the keys would go
+    // nowhere a teacher can see.
+    function holdsKeys(container) {
+        for (let item = view.Window.activeFocusItem; item; item = item.parent) {
+            if (item === container)
+                return true;
+        }
+        return false;
+    }
+    // Tab with Shift held is Shift+Tab too, as the window's own focus chain takes it.
+    function isBackwards(event) {
+        return event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier);
+    }
+
+    // Made before its sheet is shown, so the model says what will show rather than the items.
+    Component.onCompleted: {
+        if (!view.editor.isEmptyDeck) {
+            questionList.focus = true;
+        } else {
+            // A new deck's name is there to be typed over.
+            deckName.focus = true;
+            deckName.selectAll();
+        }
+    }
 
     SystemPalette {
         id: palette
@@ -55,6 +96,7 @@ Item {
                 spacing: 10
 
                 TextField {
+                    id: deckName
                     objectName: "editor.deckName"
                     Layout.fillWidth: true
                     Layout.maximumWidth: 280
@@ -76,10 +118,9 @@ Item {
                 Item {
                     Layout.fillWidth: true
                 }
-                AbstractButton {
+                KeyButton {
                     id: healthButton
                     objectName: "setup.deckHealthBadge"
-                    focusPolicy: Qt.TabFocus
                     implicitWidth: badge.implicitWidth
                     implicitHeight: badge.implicitHeight
                     ToolTip.visible: hovered
@@ -209,8 +250,12 @@ Item {
 
         // The undo offer of the last deletion.
         Rectangle {
+            id: undoBanner
             objectName: "editor.undoBanner"
             visible: view.editor.hasUndo
+            // Dismissed by a key, the banner hands the keys to the list.
+            onVisibleChanged: if (!visible && view.holdsKeys(undoBanner))
+                view.giveKeysToList()
             Layout.fillWidth: true
             implicitHeight: undoRow.implicitHeight + 16
             color: palette.base
@@ -235,14 +280,18 @@ Item {
                     font.pixelSize: Theme.callout
                     color: palette.windowText
                 }
-                Button {
+                PlainButton {
                     objectName: "editor.undo"
                     flat: true
                     text: "Undo"
                     palette.buttonText: Theme.accent
-                    onClicked: view.editor.undoDelete()
+                    // The questions come back selected in the list, and the keys go with them.
+                    onClicked: {
+                        view.editor.undoDelete();
+                        questionList.forceActiveFocus(Qt.OtherFocusReason);
+                    }
                 }
-                AbstractButton {
+                KeyButton {
                     objectName: "editor.dismissUndo"
                     implicitWidth: 24
                     implicitHeight: 24
@@ -253,6 +302,8 @@ Item {
                         size: 14
                         color: view.secondary
                     }
+
+                    FocusRing {}
                 }
             }
             Rectangle {
@@ -265,8 +316,12 @@ Item {
 
         // The last save failed.
         Rectangle {
+            id: saveErrorBanner
             objectName: "editor.saveErrorBanner"
             visible: view.editor.hasSaveError
+            // "Try Again" pressed by a key and saved: the banner hands the keys to the list.
+            onVisibleChanged: if (!visible && view.holdsKeys(saveErrorBanner))
+                view.giveKeysToList()
             Layout.fillWidth: true
             implicitHeight: errorRow.implicitHeight + 16
             color: "#c62828"
@@ -315,13 +370,20 @@ Item {
             }
         }
 
-        RowLayout {
+        // The list pane on the left, its footer under it, and the detail pane beside both. The footer comes last
+        // among the items, so that Tab goes from the list into the detail pane and on to "Add Question".
+        GridLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 0
+            columns: 3
+            rowSpacing: 0
+            columnSpacing: 0
 
             // The list pane.
             ColumnLayout {
+                id: listPane
+                Layout.row: 0
+                Layout.column: 0
                 Layout.preferredWidth: 300
                 Layout.minimumWidth: 260
                 Layout.maximumWidth: 360
@@ -350,6 +412,7 @@ Item {
                             color: view.secondary
                         }
                         TextField {
+                            id: searchField
                             objectName: "editor.search"
                             Layout.fillWidth: true
                             placeholderText: "Find in this deck"
@@ -361,18 +424,24 @@ Item {
                             text: view.editor.searchText
                             onTextEdited: view.editor.searchText = text
                         }
-                        AbstractButton {
+                        // Clearing leaves the keys in the field, for the next search.
+                        KeyButton {
                             objectName: "editor.clearSearch"
                             visible: view.editor.searchText.length > 0
                             implicitWidth: 18
                             implicitHeight: 18
                             Accessible.name: "Clear search"
-                            onClicked: view.editor.clearSearch()
+                            onClicked: {
+                                view.editor.clearSearch();
+                                searchField.forceActiveFocus(Qt.OtherFocusReason);
+                            }
                             contentItem: Icon {
                                 name: "xmark.circle.fill"
                                 size: 14
                                 color: view.secondary
                             }
+
+                            FocusRing {}
                         }
                     }
                 }
@@ -431,14 +500,17 @@ Item {
                             font.weight: Font.Medium
                             color: palette.windowText
                         }
-                        Button {
+                        PlainButton {
                             objectName: "editor.noMatchesClear"
                             Layout.alignment: Qt.AlignHCenter
                             flat: true
                             text: "Clear search"
                             font.pixelSize: Theme.caption
                             palette.buttonText: Theme.accent
-                            onClicked: view.editor.clearSearch()
+                            onClicked: {
+                                view.editor.clearSearch();
+                                searchField.forceActiveFocus(Qt.OtherFocusReason);
+                            }
                         }
                     }
 
@@ -476,15 +548,21 @@ Item {
                         Keys.onPressed: event => {
                             if (event.key === Qt.Key_Menu) {
                                 questionList.openRowMenu(view.editor.currentRow);
+                                // Opened from the keyboard, the menu starts on its entry, so Return takes it; the
+                                // menu forgets its highlight when it closes.
+                                if (deleteEntry.enabled)
+                                    rowMenu.currentIndex = 0;
                                 event.accepted = true;
                                 return;
                             }
                             event.accepted = view.editor.listKeyPressed(event.key, event.modifiers,
                                                                         questionList.pageRows());
                         }
-                        // Tab goes on into what the detail pane shows for the selection.
+                        // Tab goes on into what the detail pane shows for the selection; Shift+Tab back to the search.
                         Keys.onTabPressed: event => {
-                            if (view.editor.detailPane === "question")
+                            if (view.isBackwards(event))
+                                questionList.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
+                            else if (view.editor.detailPane === "question")
                                 questionForm.focusFirstField();
                             else if (view.editor.detailPane === "bulk")
                                 bulkPoints.takeFocus(Qt.TabFocusReason);
@@ -598,6 +676,7 @@ Item {
                         onClosed: questionList.forceActiveFocus(Qt.PopupFocusReason)
 
                         PlainMenuItem {
+                            id: deleteEntry
                             objectName: "editor.rowMenu.delete"
                             text: "Delete"
                             enabled: view.editor.selectionCount > 0
@@ -605,45 +684,11 @@ Item {
                         }
                     }
                 }
-                Divider {}
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 10
-                    Layout.rightMargin: 10
-                    Layout.topMargin: 8
-                    Layout.bottomMargin: 8
-                    spacing: 8
-
-                    Button {
-                        objectName: "editor.addQuestion"
-                        flat: true
-                        text: "Add Question"
-                        leftPadding: 26
-                        onClicked: view.editor.addQuestion()
-
-                        Icon {
-                            anchors.left: parent.left
-                            anchors.leftMargin: 6
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "plus"
-                            size: 15
-                            color: palette.buttonText
-                        }
-                    }
-                    Item {
-                        Layout.fillWidth: true
-                    }
-                    UiText {
-                        objectName: "editor.count"
-                        text: view.editor.footerCount
-                        font.pixelSize: Theme.caption
-                        font.family: view.editor.searchText.length > 0 ? Theme.monoFamily : Theme.fontFamily
-                        color: view.secondary
-                    }
-                }
             }
             Rectangle {
+                Layout.row: 0
+                Layout.column: 1
+                Layout.rowSpan: 2
                 Layout.fillHeight: true
                 implicitWidth: 1
                 color: palette.mid
@@ -651,6 +696,9 @@ Item {
 
             // The detail pane.
             Item {
+                Layout.row: 0
+                Layout.column: 2
+                Layout.rowSpan: 2
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
@@ -692,8 +740,12 @@ Item {
                 }
 
                 ColumnLayout {
+                    id: bulkPane
                     objectName: "editor.bulkPane"
                     visible: view.editor.detailPane === "bulk"
+                    // Gone with the selection (deleted by a key on its button): the keys go to the list.
+                    onVisibleChanged: if (!visible && view.holdsKeys(bulkPane))
+                        view.giveKeysToList()
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.top: parent.top
@@ -767,6 +819,58 @@ Item {
                             size: 15
                             color: Theme.red
                         }
+                    }
+                }
+            }
+
+            // The list pane's footer.
+            ColumnLayout {
+                Layout.row: 1
+                Layout.column: 0
+                Layout.preferredWidth: listPane.Layout.preferredWidth
+                Layout.minimumWidth: listPane.Layout.minimumWidth
+                Layout.maximumWidth: listPane.Layout.maximumWidth
+                spacing: 0
+
+                Divider {}
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 10
+                    Layout.rightMargin: 10
+                    Layout.topMargin: 8
+                    Layout.bottomMargin: 8
+                    spacing: 8
+
+                    // The new question opens with the keys in its text, by a click or by a key.
+                    PlainButton {
+                        objectName: "editor.addQuestion"
+                        flat: true
+                        text: "Add Question"
+                        leftPadding: 26
+                        onClicked: {
+                            view.editor.addQuestion();
+                            questionForm.focusFirstField();
+                        }
+
+                        Icon {
+                            anchors.left: parent.left
+                            anchors.leftMargin: 6
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "plus"
+                            size: 15
+                            color: palette.buttonText
+                        }
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    UiText {
+                        objectName: "editor.count"
+                        text: view.editor.footerCount
+                        font.pixelSize: Theme.caption
+                        font.family: view.editor.searchText.length > 0 ? Theme.monoFamily : Theme.fontFamily
+                        color: view.secondary
                     }
                 }
             }

@@ -42,8 +42,22 @@ ScrollView {
         order[next].forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
         return true;
     }
+    // Tab with Shift held is Shift+Tab too, as the window's own focus chain takes it.
+    function isBackwards(event) {
+        return event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier);
+    }
     function focusFirstField() {
         questionText.forceActiveFocus(Qt.TabFocusReason);
+    }
+    // A picture's buttons go with the picture: keys that were on one (a removal by a key) go to the question's text
+    // rather than stay on a hidden button.
+    function keepKeysFrom(part) {
+        for (let item = panel.Window.activeFocusItem; item; item = item.parent) {
+            if (item === part) {
+                panel.focusFirstField();
+                return;
+            }
+        }
     }
     readonly property Item lastLetter: choiceRows.count === 4 ? choiceRows.itemAt(3).letter : null
 
@@ -175,8 +189,10 @@ ScrollView {
                     onTextChanged: panel.form.setText(text)
                     Accessible.name: "Question"
                     // Tab leaves for Choice A instead of typing a tab into the question.
-                    Keys.onTabPressed: {
-                        if (!panel.moveFocus(questionText, true))
+                    Keys.onTabPressed: event => {
+                        if (panel.isBackwards(event))
+                            nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
+                        else if (!panel.moveFocus(questionText, true))
                             nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason);
                     }
                     Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
@@ -236,7 +252,8 @@ ScrollView {
                             // Only the keys of a letter that shows its ring change the key.
                             Keys.onSpacePressed: if (visualFocus)
                                 clicked()
-                            Keys.onTabPressed: event => event.accepted = panel.moveFocus(letterButton, true)
+                            Keys.onTabPressed: event => event.accepted = panel.moveFocus(letterButton,
+                                                                                         !panel.isBackwards(event))
                             Keys.onBacktabPressed: event => event.accepted = panel.moveFocus(letterButton, false)
 
                             FocusRing {}
@@ -264,7 +281,8 @@ ScrollView {
                             readOnly: !panel.form.choicesEditable[choiceRow.index]
                             text: panel.form.choices[choiceRow.index]
                             onTextEdited: panel.form.setChoice(choiceRow.index, text)
-                            Keys.onTabPressed: event => event.accepted = panel.moveFocus(choiceField, true)
+                            Keys.onTabPressed: event => event.accepted = panel.moveFocus(choiceField,
+                                                                                         !panel.isBackwards(event))
                             Keys.onBacktabPressed: event => event.accepted = panel.moveFocus(choiceField, false)
                         }
                     }
@@ -357,8 +375,11 @@ ScrollView {
         }
 
         RowLayout {
+            id: loadedImage
             objectName: "question.image"
             visible: panel.form.imageForm === "loaded"
+            onVisibleChanged: if (!visible)
+                panel.keepKeysFrom(loadedImage)
             Layout.fillWidth: true
             spacing: 12
 
@@ -398,7 +419,7 @@ ScrollView {
                         color: Theme.orange
                     }
                 }
-                Button {
+                PlainButton {
                     objectName: "question.removeImage"
                     flat: true
                     text: "Remove Image"
@@ -410,8 +431,11 @@ ScrollView {
         }
 
         Rectangle {
+            id: missingImage
             objectName: "question.missingImage"
             visible: panel.form.imageForm === "missing"
+            onVisibleChanged: if (!visible)
+                panel.keepKeysFrom(missingImage)
             Layout.fillWidth: true
             implicitHeight: missingRow.implicitHeight + 24
             radius: 10
@@ -448,14 +472,14 @@ ScrollView {
                     RowLayout {
                         spacing: 12
 
-                        Button {
+                        PlainButton {
                             objectName: "question.chooseAnother"
                             flat: true
                             text: "Choose Another…"
                             font.pixelSize: Theme.callout
                             onClicked: imageDialog.open()
                         }
-                        Button {
+                        PlainButton {
                             objectName: "question.removeMissing"
                             flat: true
                             text: "Remove"

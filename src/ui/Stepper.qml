@@ -30,6 +30,16 @@ RowLayout {
 
     signal stepped(var value)
 
+    // Shift+Tab from one of the buttons: "+" goes back to "−", and "−" to `backtabTarget`; false leaves the key to the
+    // window's own order. Handled here rather than by KeyNavigation, whose backtab would also make "+" the Tab target
+    // of "−" and so send Tab with Shift held (Shift+Tab as a key sequence sends it) forwards.
+    function backtabFrom(button) {
+        const target = button === stepUp && stepDown.enabled ? stepDown : stepper.backtabTarget;
+        if (!target)
+            return false;
+        target.forceActiveFocus(Qt.BacktabFocusReason);
+        return true;
+    }
     // Gives the keyboard to the first button that can be pressed; false when neither can.
     function takeFocus(reason) {
         const button = stepDown.enabled ? stepDown : stepUp;
@@ -82,7 +92,8 @@ RowLayout {
             focusPolicy: stepper.reachableByTab ? Qt.TabFocus : Qt.NoFocus
             enabled: stepper.enabled && rule.canStepDown
             Accessible.name: qsTr("Decrement")
-            KeyNavigation.backtab: stepper.backtabTarget
+            Keys.onBacktabPressed: event => event.accepted = stepper.backtabFrom(stepDown)
+            Keys.onTabPressed: event => event.accepted = (event.modifiers & Qt.ShiftModifier) && stepper.backtabFrom(stepDown)
             onPressed: if (stepper.takesFocusOnClick)
                 forceActiveFocus(Qt.TabFocusReason)
             onClicked: rule.stepDown()
@@ -96,7 +107,8 @@ RowLayout {
             focusPolicy: stepper.reachableByTab ? Qt.TabFocus : Qt.NoFocus
             enabled: stepper.enabled && rule.canStepUp
             Accessible.name: qsTr("Increment")
-            KeyNavigation.backtab: stepDown.enabled ? stepDown : stepper.backtabTarget
+            Keys.onBacktabPressed: event => event.accepted = stepper.backtabFrom(stepUp)
+            Keys.onTabPressed: event => event.accepted = (event.modifiers & Qt.ShiftModifier) && stepper.backtabFrom(stepUp)
             onPressed: if (stepper.takesFocusOnClick)
                 forceActiveFocus(Qt.TabFocusReason)
             onClicked: rule.stepUp()

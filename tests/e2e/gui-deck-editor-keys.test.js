@@ -1,9 +1,12 @@
 "use strict";
-// The deck editor's question list by real clicks and keys in the Control Panel: three questions typed into a blank
-// deck; a click on another row while the caret is in a choice leaves every question as it was (the keys went to the
-// list with the click); Down and Up move the selection and the form follows; Delete removes the one selected question
-// with the banner quoting it, and "Undo" brings it back in place; Alt+F opens File from inside the editor and Escape
-// comes back with the question unchanged. The library's copy of the deck holds the three questions at the end.
+// The deck editor's question list by real clicks and keys in the Control Panel: a blank deck opens with the keys in its
+// name; three questions typed into it, each straight after "Add Question" (clicked, or pressed by Return after Tab
+// reached it) with the keys already in the new question's text; a click on another row while the caret is in a choice
+// leaves every question as it was (the keys went to the list with the click); Down and Up move the selection and the
+// form follows; Delete removes the one selected question with the banner quoting it, and Return on "Undo", reached by
+// Shift+Tab with its ring showing, brings it back in place, keeps the editor open and gives the list the keys; Alt+F
+// opens File from inside the editor and Escape comes back with the question unchanged. The library's copy of the deck
+// holds the three questions at the end.
 const { scenario, GuiHost, assert } = require("./lib/harness");
 const { openGameDisplay, openContentStep } = require("./lib/teacher");
 
@@ -16,6 +19,15 @@ const QUESTIONS = [
 
 const row = (index) => `control:editor.row.${index}`;
 const rowText = (index) => `${row(index)}/questionRow.text`;
+
+// Presses `sequence` until `item` has the keys, at most `most` times.
+async function pressUntilFocused(app, sequence, item, most = 30) {
+  for (let press = 0; press < most; press++) {
+    if (await app.read(item, "activeFocus")) return;
+    await app.key(sequence);
+  }
+  assert.equal(await app.read(item, "activeFocus"), true, `${sequence} never reached ${item}`);
+}
 
 async function shownRows(app, count) {
   const texts = [];
@@ -39,20 +51,28 @@ scenario("the deck editor's question list by keys: a click takes the keys, arrow
     await app.until("control:library.newDeck.blank", "visible", true);
     await app.click("control:library.newDeck.blank");
     await app.until("control:editor.done", "visible", true);
-    await app.click("control:editor.deckName");
-    await app.key("Ctrl+A");
-    await app.key("Backspace");
-    await app.type("control:editor.deckName", DECK_NAME);
+    // The keys are in the new deck's name, which typing replaces.
+    await app.until("control:editor.deckName", "activeFocus", true);
+    await app.keys(DECK_NAME);
+    await app.until("control:editor.deckName", "text", DECK_NAME);
 
-    // Three questions, each with its text and choice C typed.
+    // Three questions, each typed straight after "Add Question" (the last one reached by Tab and pressed by Return),
+    // then its choice C.
     for (const [index, question] of QUESTIONS.entries()) {
-      await app.click("control:editor.addQuestion");
+      if (index < 2) {
+        await app.click("control:editor.addQuestion");
+      } else {
+        await pressUntilFocused(app, "Tab", "control:editor.addQuestion");
+        await app.key("Return");
+      }
       await app.until(row(index), "exists", true);
-      await app.until("control:question.text", "text", "");
-      await app.type("control:question.text", question.text);
-      await app.type("control:question.choice.C", question.gold);
+      await app.until("control:question.text", "activeFocus", true);
+      await app.keys(question.text);
       await app.until(rowText(index), "text", question.text);
+      await app.type("control:question.choice.C", question.gold);
     }
+    assert.equal(await app.read("control:editor.count", "text"), "3 questions",
+      "no Space of the texts pressed \"Add Question\" again");
     await app.shot("control", "01-three-questions");
 
     // The caret is in the third question's choice C; a click on the first row shows the first question, and what is
@@ -83,22 +103,29 @@ scenario("the deck editor's question list by keys: a click takes the keys, arrow
     assert.deepEqual(await shownRows(app, 2), [QUESTIONS[0].text, QUESTIONS[2].text]);
     await app.until("control:editor.noSelection", "visible", true);
     await app.shot("control", "04-deleted-by-key");
-    await app.click("control:editor.undo");
+    await pressUntilFocused(app, "Shift+Tab", "control:editor.undo");
+    assert.equal(await app.read("control:editor.undo/focusRing", "visible"), true, "Undo shows where the keys are");
+    await app.shot("control", "05-undo-focused");
+    await app.key("Return");
     await app.until("control:editor.undoBanner", "visible", false);
     await app.until(row(2), "exists", true);
     assert.deepEqual(await shownRows(app, 3), QUESTIONS.map((q) => q.text));
     await formShows(app, 1);
-    await app.shot("control", "05-undone");
+    assert.equal(await app.read("control:editor.done", "visible"), true, "Return pressed Undo, not Done");
+    assert.equal(await app.read("control:editor.questionList", "activeFocus"), true, "the list has the keys");
+    await app.shot("control", "06-undone-by-return");
+    await app.key("Down");
+    await formShows(app, 2);
 
     // Alt+F opens File from inside the editor; Escape comes back to the question, unchanged.
     await app.click("control:question.text");
     await app.key("Alt+F");
     await app.until("control:openDeckItem", "visible", true);
-    await app.shot("control", "06-file-menu-over-editor");
+    await app.shot("control", "07-file-menu-over-editor");
     await app.key("Escape");
     await app.until("control:openDeckItem", "visible", false);
     await app.until("control:editor.done", "visible", true);
-    await formShows(app, 1);
+    await formShows(app, 2);
 
     // "Done": the library holds the three questions as typed, in their order.
     await app.click("control:editor.done");

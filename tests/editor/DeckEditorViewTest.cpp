@@ -8,12 +8,16 @@
 #include "editor/DeckEditorSheetWrapper.h"
 #include "model/ShownText.h"
 
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_EditorPlugin)
@@ -35,6 +39,8 @@ protected:
 
     DeckEditorModel& show(Deck deck)
     {
+        // A test that shows several decks lets the last one's view go before the editor it shows.
+        harness.reset();
         wrapper = std::make_unique<DeckEditorSheetWrapper>(services, std::move(deck), random,
                                                            DeckEditorModel::EmbeddingSource{});
         harness = std::make_unique<QmlHarness>();
@@ -383,7 +389,7 @@ TEST_F(DeckEditorViewTest, TypingASpaceInTheFormNeverRunsTheGameKey)
     EXPECT_EQ(presses, 0);
     EXPECT_TRUE(editor.deck().questions[0].text.endsWith(QLatin1Char(' ')));
 
-    root->forceActiveFocus();
+    harness->click(item("editor.row.1"));
     QTest::keyClick(harness->window(), Qt::Key_Space);
     harness->settle();
     EXPECT_EQ(presses, 1) << "away from the text the key is the game's again";
@@ -649,6 +655,362 @@ TEST_F(DeckEditorViewTest, DraggingARowMovesItUnlessSearching)
     type(QStringLiteral(" "));
     drag("editor.row.2", "editor.row.0");
     EXPECT_EQ(editor.deck().questions[2].text, first) << "no moving while the field holds anything";
+}
+
+// The ways a teacher at the keyboard says Shift+Tab: a keyboard's Backtab, or Tab with Shift held (as a key sequence
+// names it).
+struct Backwards
+{
+    const char* name;
+    Qt::Key key;
+};
+constexpr Backwards kBackwardsKeys[] = {{"Backtab", Qt::Key_Backtab}, {"Shift+Tab", Qt::Key_Tab}};
+
+// The editor at the keyboard: where the keys are, and the stops that Tab and Shift+Tab pass.
+class DeckEditorKeysTest : public DeckEditorViewTest
+{
+protected:
+    QString focusedName() const { return KeyboardSteps(*harness).focusedName(); }
+    // The list is named as a stop by the list's own name, whichever of its parts holds the keys.
+    QString stopName() const { return listHasKeys() ? QStringLiteral("editor.questionList") : focusedName(); }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        KeyboardSteps(*harness).press(key, modifiers);
+    }
+    // Deletes the second question by its row and the Delete key: the undo banner shows and nothing is selected.
+    void deleteTheSecondQuestion()
+    {
+        harness->click(item("editor.row.1"));
+        press(Qt::Key_Delete);
+        ASSERT_TRUE(shows("editor.undoBanner"));
+        ASSERT_TRUE(listHasKeys());
+    }
+    // From the list, Tab (or Shift+Tab in the way given) until the keys are back in the list: the stops passed.
+    QStringList cycleFromTheList(bool forwards, Qt::Key backwardsKey = Qt::Key_Backtab)
+    {
+        EXPECT_TRUE(listHasKeys());
+        QStringList stops;
+        for (int stop = 0; stop < 40; ++stop) {
+            if (forwards)
+                press(Qt::Key_Tab);
+            else
+                press(backwardsKey, Qt::ShiftModifier);
+            if (listHasKeys())
+                return stops;
+            stops << stopName();
+        }
+        ADD_FAILURE() << "the keys never came back to the list: " << stops.join(u' ').toStdString();
+        return stops;
+    }
+    // Tabs forwards from the list to the stop named `name`; whether it got there.
+    bool tabFromTheListTo(const QString& name) { return KeyboardSteps(*harness).tabTo(name) != nullptr; }
+    // Waits until every save asked for has answered, so that a "Done" pressed by mistake has had its chance to close.
+    void letSavesAnswer(DeckEditorModel& editor)
+    {
+        scheduler.advance(DeckEditorModel::kAutosaveDelay);
+        ASSERT_TRUE(settleUntil([&] { return !editor.isDirty(); }));
+        harness->settle();
+    }
+    bool outlined(const char* row) const
+    {
+        return QQmlProperty::read(item(row), QStringLiteral("border.width")).toReal() > 0;
+    }
+};
+
+// The list has the keys as the editor opens, so the arrows work before any click; an empty deck has no list, and the
+// keys are in its name, ready to be typed over.
+TEST_F(DeckEditorKeysTest, TheEditorOpensWithTheKeys)
+{
+    DeckEditorModel& editor = show(sampleDeck());
+    const Deck deck = editor.deck();
+    EXPECT_TRUE(listHasKeys()) << focusedName().toStdString();
+    EXPECT_TRUE(outlined("editor.row.0")) << "the row the keys move from shows it";
+    press(Qt::Key_Down);
+    EXPECT_EQ(editor.selection(), QSet<QUuid>{deck.questions[1].id});
+    // Return away from a button and from the question's text is "Done".
+    QSignalSpy dismissed(wrapper.get(), &DeckEditorSheetWrapper::dismissed);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(settleUntil([&] { return dismissed.count() == 1; }));
+
+    DeckEditorModel& blank = show(deckOf(0, QStringLiteral("New Deck")));
+    EXPECT_EQ(focusedName(), QStringLiteral("editor.deckName"));
+    KeyboardSteps(*harness).type(QStringLiteral("Rivers"));
+    EXPECT_EQ(blank.deckName(), QStringLiteral("Rivers"));
+    shot(QStringLiteral("opened-blank-by-keys"));
+}
+
+// Return, Enter and Space on the button that has the keys press that button; Return is "Done" only elsewhere. Return
+// on "Undo" closed the editor, and the deleted question was gone for good.
+TEST_F(DeckEditorKeysTest, ReturnEnterAndSpaceOnAFocusedButtonPressThatButton)
+{
+    struct Case
+    {
+        const char* button;
+        bool backwards;
+        Qt::Key key;
+        std::function<bool(const DeckEditorModel&, const Deck& before)> pressed;
+    };
+    const auto undone = [](const DeckEditorModel& editor, const Deck& before) {
+        return editor.deck().questions == before.questions && !editor.hasUndo();
+    };
+    // One question deleted before the press and one added by it.
+    const auto added = [](const DeckEditorModel& editor, const Deck& before) {
+        return editor.deck().questions.size() == before.questions.size() && editor.hasUndo();
+    };
+    const Case cases[] = {
+        {"editor.undo", true, Qt::Key_Return, undone},
+        {"editor.undo", true, Qt::Key_Enter, undone},
+        {"editor.undo", true, Qt::Key_Space, undone},
+        {"editor.dismissUndo", true, Qt::Key_Return,
+         [](const DeckEditorModel& editor, const Deck&) { return !editor.hasUndo(); }},
+        {"editor.addQuestion", false, Qt::Key_Return, added},
+        {"editor.addQuestion", false, Qt::Key_Enter, added},
+        {"editor.addQuestion", false, Qt::Key_Space, added},
+        {"setup.deckHealthBadge", false, Qt::Key_Return,
+         [](const DeckEditorModel& editor, const Deck&) { return editor.showingHealth(); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.button) + " " + QKeySequence(test.key).toString().toStdString());
+        DeckEditorModel& editor = show(sampleDeck());
+        const Deck before = editor.deck();
+        QSignalSpy dismissed(wrapper.get(), &DeckEditorSheetWrapper::dismissed);
+        deleteTheSecondQuestion();
+        ASSERT_NE(KeyboardSteps(*harness).tabTo(QString::fromLatin1(test.button), test.backwards), nullptr);
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(item(test.button)));
+
+        press(test.key);
+        letSavesAnswer(editor);
+        EXPECT_TRUE(test.pressed(editor, before));
+        EXPECT_EQ(dismissed.count(), 0) << "the editor stays open";
+    }
+}
+
+// "Add Question", by a click or by a key, opens the new question with the keys in its text: what is typed next is the
+// question, and no Space presses the button again (a click used to leave the keys on it, and each Space of the
+// sentence added another empty question).
+TEST_F(DeckEditorKeysTest, AddQuestionGivesTheNewQuestionsTextTheKeys)
+{
+    const QString typed = QStringLiteral("How many legs does a spider have?");
+    for (const Qt::Key key : {Qt::Key_unknown, Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key == Qt::Key_unknown ? std::string("click") : QKeySequence(key).toString().toStdString());
+        DeckEditorModel& editor = show(sampleDeck());
+        const Deck before = editor.deck();
+        if (key == Qt::Key_unknown) {
+            harness->click(item("question.choice.B"));
+            harness->click(item("editor.addQuestion"));
+        } else {
+            ASSERT_TRUE(tabFromTheListTo(QStringLiteral("editor.addQuestion")));
+            press(key);
+        }
+        EXPECT_EQ(focusedName(), QStringLiteral("question.text"));
+        KeyboardSteps(*harness).type(typed);
+
+        ASSERT_EQ(editor.deck().questions.size(), before.questions.size() + 1) << "one question added, no more";
+        EXPECT_EQ(editor.deck().questions.last().text, typed);
+        EXPECT_EQ(editor.selection(), QSet<QUuid>{editor.deck().questions.last().id});
+        EXPECT_EQ(editor.deck().questions.mid(0, before.questions.size()), before.questions);
+    }
+    shot(QStringLiteral("added-and-typed"));
+}
+
+// After "Undo", by a click or by a key, the list has the keys with the questions brought back selected: Down moves on
+// from them and Delete deletes.
+TEST_F(DeckEditorKeysTest, UndoGivesTheListTheKeysWithTheRestoredQuestionsSelected)
+{
+    for (const Qt::Key key : {Qt::Key_unknown, Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key == Qt::Key_unknown ? std::string("click") : QKeySequence(key).toString().toStdString());
+        DeckEditorModel& editor = show(sampleDeck());
+        const Deck before = editor.deck();
+        harness->click(item("editor.row.1"));
+        QTest::mouseClick(harness->window(), Qt::LeftButton, Qt::ShiftModifier,
+                          item("editor.row.2")->mapToScene({20, 10}).toPoint());
+        harness->settle();
+        harness->click(item("editor.deleteSelected"));
+        ASSERT_EQ(editor.deck().questions.size(), 2);
+        if (key == Qt::Key_unknown) {
+            harness->click(item("editor.search"));
+            harness->click(item("editor.undo"));
+        } else {
+            ASSERT_NE(KeyboardSteps(*harness).tabTo(QStringLiteral("editor.undo"), true), nullptr);
+            press(key);
+        }
+
+        EXPECT_EQ(editor.deck().questions, before.questions);
+        EXPECT_EQ(editor.selection(), (QSet<QUuid>{before.questions[1].id, before.questions[2].id}));
+        EXPECT_TRUE(listHasKeys()) << "the keys are on " << focusedName().toStdString();
+        EXPECT_TRUE(outlined("editor.row.1")) << "the row the keys move from shows it";
+        press(Qt::Key_Down);
+        EXPECT_EQ(editor.selection(), QSet<QUuid>{before.questions[2].id});
+        press(Qt::Key_Delete);
+        EXPECT_EQ(editor.deck().questions.size(), 3);
+    }
+    shot(QStringLiteral("undone-by-keys"));
+}
+
+// Tab goes round the whole editor, and Shift+Tab visits the same stops the other way round, however it is sent.
+// Shift+Tab from the list went forwards to "Add Question", and from there back to the list, over and over.
+TEST_F(DeckEditorKeysTest, ShiftTabVisitsTheStopsOfTabTheOtherWayRound)
+{
+    const QStringList header{"editor.deckName", "editor.subject", "setup.deckHealthBadge", "editor.share",
+                             "editor.done"};
+    DeckEditorModel& editor = show(sampleDeck());
+    deleteTheSecondQuestion();
+    const QStringList nothingSelected = cycleFromTheList(true);
+    const QStringList expected =
+        QStringList{"editor.addQuestion"} + header + QStringList{"editor.undo", "editor.dismissUndo", "editor.search"};
+    EXPECT_EQ(nothingSelected, expected);
+
+    struct State
+    {
+        const char* name;
+        std::function<void()> reach;
+        QStringList firstStops;
+    };
+    const State states[] = {
+        {"nothing selected, undo offered", [] {}, {"editor.addQuestion"}},
+        {"one question", [&] { harness->click(item("editor.row.0")); }, {"question.text", "question.choice.A"}},
+        {"several questions",
+         [&] {
+             QTest::mouseClick(harness->window(), Qt::LeftButton, Qt::ShiftModifier,
+                               item("editor.row.2")->mapToScene({20, 10}).toPoint());
+             harness->settle();
+             ASSERT_EQ(editor.selectionCount(), 3);
+         },
+         {"stepDown", "stepUp", "editor.applyBulkPoints", "editor.shuffleSelected", "editor.deleteSelected"}},
+    };
+    for (const State& state : states) {
+        SCOPED_TRACE(state.name);
+        state.reach();
+        const QStringList forwards = cycleFromTheList(true);
+        EXPECT_EQ(forwards.mid(0, state.firstStops.size()), state.firstStops);
+        EXPECT_TRUE(forwards.contains(QStringLiteral("editor.addQuestion")));
+        EXPECT_TRUE(forwards.contains(QStringLiteral("editor.done")));
+        QStringList reversed = forwards;
+        std::reverse(reversed.begin(), reversed.end());
+        for (const Backwards& backwards : kBackwardsKeys) {
+            SCOPED_TRACE(backwards.name);
+            EXPECT_EQ(cycleFromTheList(false, backwards.key), reversed);
+        }
+    }
+}
+
+// The Menu key opens the row menu with "Delete" highlighted every time, so Return deletes; the second time it used to
+// open with nothing highlighted, and Return did nothing.
+TEST_F(DeckEditorKeysTest, TheMenuKeyHighlightsDeleteEveryTime)
+{
+    DeckEditorModel& editor = show(sampleDeck());
+    const Deck before = editor.deck();
+    QObject* menu = harness->findObject("editor.rowMenu");
+    ASSERT_NE(menu, nullptr);
+    harness->click(item("editor.row.3"));
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        press(Qt::Key_Menu);
+        ASSERT_TRUE(menu->property("visible").toBool());
+        EXPECT_TRUE(item("editor.rowMenu.delete")->property("highlighted").toBool());
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(menu->property("visible").toBool());
+        EXPECT_TRUE(listHasKeys());
+    }
+    press(Qt::Key_Menu);
+    press(Qt::Key_Return);
+    ASSERT_EQ(editor.deck().questions.size(), 3);
+    EXPECT_EQ(text("editor.undoMessage"), QStringLiteral("Deleted “") + before.questions[3].text + QStringLiteral("”"));
+}
+
+// A button that goes away with its press leaves the keys where typing goes on, never on a hidden button: clearing the
+// search leaves them in the search field; Dismiss clicked while a question is being written leaves them in it; Dismiss,
+// a bulk deletion or a successful "Try Again" by a key gives them to the list, and a picture removed by a key gives
+// them to the question's text. Return on those buttons presses them and never closes the editor.
+TEST_F(DeckEditorKeysTest, AButtonThatGoesAwayLeavesTheKeysWhereTypingGoesOn)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(DeckEditorModel&)> act;
+        QString keysIn;
+    };
+    const auto search = [&](const QString& text) {
+        harness->click(item("editor.search"));
+        KeyboardSteps(*harness).type(text);
+    };
+    const Case cases[] = {
+        {"the search field's clear button clicked",
+         [&](DeckEditorModel&) {
+             search(QStringLiteral("planet"));
+             harness->click(item("editor.clearSearch"));
+         },
+         QStringLiteral("editor.search")},
+        {"\"Clear search\" of no matches clicked",
+         [&](DeckEditorModel&) {
+             search(QStringLiteral("zebra"));
+             harness->click(item("editor.noMatchesClear"));
+         },
+         QStringLiteral("editor.search")},
+        {"Dismiss clicked while writing a question",
+         [&](DeckEditorModel&) {
+             deleteTheSecondQuestion();
+             harness->click(item("editor.row.0"));
+             harness->click(item("question.text"));
+             harness->click(item("editor.dismissUndo"));
+         },
+         QStringLiteral("question.text")},
+        {"Dismiss by Return",
+         [&](DeckEditorModel&) {
+             deleteTheSecondQuestion();
+             ASSERT_NE(KeyboardSteps(*harness).tabTo(QStringLiteral("editor.dismissUndo"), true), nullptr);
+             press(Qt::Key_Return);
+         },
+         QStringLiteral("editor.questionList")},
+        {"the bulk pane's Delete by Return",
+         [&](DeckEditorModel& editor) {
+             QTest::mouseClick(harness->window(), Qt::LeftButton, Qt::ShiftModifier,
+                               item("editor.row.1")->mapToScene({20, 10}).toPoint());
+             harness->settle();
+             ASSERT_EQ(editor.selectionCount(), 2);
+             ASSERT_TRUE(tabFromTheListTo(QStringLiteral("editor.deleteSelected")));
+             press(Qt::Key_Return);
+             ASSERT_EQ(editor.deck().questions.size(), 2);
+         },
+         QStringLiteral("editor.questionList")},
+        {"\"Try Again\" by Return",
+         [&](DeckEditorModel& editor) {
+             breakDecksFolder();
+             editor.setDeckName(QStringLiteral("Planets"));
+             scheduler.advance(DeckEditorModel::kAutosaveDelay);
+             ASSERT_TRUE(settleUntil([&] { return editor.hasSaveError(); }));
+             mendDecksFolder();
+             harness->settle();
+             ASSERT_NE(KeyboardSteps(*harness).tabTo(QStringLiteral("editor.tryAgain"), true), nullptr);
+             press(Qt::Key_Return);
+             ASSERT_TRUE(settleUntil([&] { return !editor.hasSaveError(); }));
+             harness->settle();
+         },
+         QStringLiteral("editor.questionList")},
+        {"the picture's Remove by Return",
+         [&](DeckEditorModel& editor) {
+             editor.questionEditor()->attachImage(pictureFile("small.png", 480, 320));
+             harness->settle();
+             ASSERT_TRUE(tabFromTheListTo(QStringLiteral("question.removeImage")));
+             press(Qt::Key_Return);
+             ASSERT_TRUE(shows("question.imageDropZone"));
+         },
+         QStringLiteral("question.text")},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        DeckEditorModel& editor = show(sampleDeck());
+        QSignalSpy dismissed(wrapper.get(), &DeckEditorSheetWrapper::dismissed);
+        test.act(editor);
+        EXPECT_EQ(stopName(), test.keysIn);
+        letSavesAnswer(editor);
+        EXPECT_EQ(dismissed.count(), 0) << "the editor stays open";
+        if (test.keysIn == QStringLiteral("editor.search")) {
+            EXPECT_EQ(editor.searchText(), QString());
+            KeyboardSteps(*harness).type(QStringLiteral("moon"));
+            EXPECT_EQ(editor.searchText(), QStringLiteral("moon"));
+        }
+    }
 }
 
 } // namespace

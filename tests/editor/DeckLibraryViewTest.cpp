@@ -5,6 +5,8 @@
 #include "ScriptedSavePanel.h"
 
 #include "editor/ContentLibraryModel.h"
+#include "editor/DeckEditorModel.h"
+#include "editor/DeckEditorSheetWrapper.h"
 #include "editor/DeckLibraryModel.h"
 #include "editor/JeopardyBoardPreviewModel.h"
 #include "support/Settings.h"
@@ -132,6 +134,36 @@ TEST_F(DeckLibraryViewTest, LoadingAndBothEmptyStates)
     ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("library.editorSheet")); }));
     EXPECT_EQ(model->sheetKind(), QStringLiteral("editor"));
     harness.screenshot(QStringLiteral("library-blank-deck-editor"));
+}
+
+// The editor sheet opens with the keys in it: in the question list of a deck with questions, so Down moves on at once
+// and Return is "Done", and in the name of a new blank deck, ready to be typed over.
+TEST_F(DeckLibraryViewTest, TheEditorSheetOpensWithTheKeysInIt)
+{
+    saveDeck(deckOf(QStringLiteral("Rivers"), 3));
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("library.deckCard.Rivers")); }));
+    KeyboardSteps teacher(harness);
+
+    model->editCard(rowOf(QStringLiteral("Rivers")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("library.editorSheet")); }));
+    ASSERT_NE(model->editor(), nullptr);
+    const DeckEditorModel* editor = model->editor()->editor();
+    const Deck deck = editor->deck();
+    teacher.press(Qt::Key_Down);
+    EXPECT_EQ(editor->selection(), QSet<QUuid>{deck.questions[1].id}) << teacher.focusedName().toStdString();
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return model->sheetKind().isEmpty(); }));
+    // The sheet the loader dropped goes once deferred deletions run, as the application's event loop runs them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("library.editorSheet")); }));
+
+    model->createBlankDeck();
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("library.editorSheet")); }));
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("editor.deckName"));
+    teacher.type(QStringLiteral("Lakes"));
+    EXPECT_EQ(model->editor()->editor()->deckName(), QStringLiteral("Lakes"));
+    harness.screenshot(QStringLiteral("library-blank-deck-keys"));
 }
 
 TEST_F(DeckLibraryViewTest, GridOutlinesTheGamesDeckAndTapsSelect)
