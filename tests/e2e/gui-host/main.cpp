@@ -187,8 +187,9 @@ int main(int argc, char** argv)
         tallyhoop.launch();
         exitCode = QGuiApplication::exec();
         guard.setCommandHandler({});
+        tallyhoop::finishWorkAtQuit(scheduler);
     }
-    // As the application does: the shared workers' answers need the scheduler until they end.
+    // As the application does: work the teardown started needs the scheduler until it ends.
     QThreadPool::globalInstance()->waitForDone();
     return exitCode;
 }
