@@ -123,6 +123,8 @@ TEST_F(WorkAtQuitTest, ASimilarityPassRunningAtQuitEndsAndAnswersBeforeTheSchedu
     deck.questions.append(question(QStringLiteral("Where is energy made?"),
                                    {"The mitochondria", "The mitochondrion", "Ribosome", "Wall"}));
     auto embedding = std::make_shared<GatedEmbedding>();
+    // A quit that left the gate shut leaves the pass for the fixture to wait for.
+    const std::shared_ptr<void> openAtEnd(nullptr, [embedding](void*) { embedding->open(); });
     DeckEditorModel editor(
         {.library = library, .scheduler = scheduler, .random = random, .embedding = [embedding] { return embedding; }},
         deck);
@@ -135,7 +137,6 @@ TEST_F(WorkAtQuitTest, ASimilarityPassRunningAtQuitEndsAndAnswersBeforeTheSchedu
         found = found || issue.kind == DeckIssue::Kind::similarChoices;
     }
     EXPECT_TRUE(found) << "the pass's answer ran before the quit ended";
-    embedding->open(); // a quit that left the gate shut leaves the pass for the fixture to wait for
 }
 
 } // namespace
