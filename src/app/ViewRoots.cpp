@@ -5,15 +5,18 @@
 #include "cloud/AccountManager.h"
 #include "control/ControlServices.h"
 #include "display/DisplayServices.h"
+#include "editor/DeckEditorModel.h"
 #include "import/DeckGenerator.h"
 #include "shell/ReportProblemServices.h"
 #include "support/BuildInfo.h"
 #include "support/MainScheduler.h"
+#include "support/QtMainScheduler.h"
 #include "support/RandomSource.h"
 #include "ui/Theme.h"
 
 #include <QGuiApplication>
 #include <QQuickStyle>
+#include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 
 // The view modules are static plugins; importing them here links them into whatever installs the view roots.
@@ -90,6 +93,19 @@ void installViewRoots(TallyhoopApp& tallyhoop, MainScheduler& scheduler)
         return QVariantMap{{QStringLiteral("account"), QVariant::fromValue(&tallyhoop.account())},
                            {QStringLiteral("preferences"), QVariant::fromValue(&tallyhoop.displayPreferences())}};
     });
+}
+
+void finishWorkAtQuit(QtMainScheduler& scheduler)
+{
+    QThreadPool& shared = *QThreadPool::globalInstance();
+    bool workersWereBusy = true;
+    while (workersWereBusy) {
+        scheduler.runPosted();
+        const bool sharedBusy = shared.activeThreadCount() > 0;
+        const bool lintBusy = DeckEditorModel::finishSimilarityPasses();
+        shared.waitForDone();
+        workersWereBusy = sharedBusy || lintBusy;
+    }
 }
 
 } // namespace tallyhoop

@@ -3,6 +3,7 @@
 namespace tallyhoop {
 
 class MainScheduler;
+class QtMainScheduler;
 class TallyhoopApp;
 
 // The process-wide look of the application: its names (the desktop's app id among them) and the controls' style.
@@ -13,5 +14,13 @@ void configureApplication();
 // its ControlServices, each made for its root and owned by it. Lives beside the executable's entry because it links
 // every view module, which the app library may not.
 void installViewRoots(TallyhoopApp& tallyhoop, MainScheduler& scheduler);
+
+// Once the main loop has ended, while the application still stands: the work still running on the workers (a PDF
+// being laid out, a file being read, a similarity lint pass) ends, and what it posts to the main thread runs, so a
+// PDF the teacher has already placed is written before the process ends and no worker is left to answer through the
+// scheduler once it is gone. Each round runs what the main thread has queued, then waits for the workers; a round
+// that found one busy is followed by another, for what it posted. The one place the main thread waits for workers,
+// which never wait for it.
+void finishWorkAtQuit(QtMainScheduler& scheduler);
 
 } // namespace tallyhoop

@@ -85,11 +85,12 @@ int main(int argc, char** argv)
         tallyhoop.launch(command.files);
         exitCode = QGuiApplication::exec();
         guard.setCommandHandler({});
+        tallyhoop::finishWorkAtQuit(scheduler);
     }
     // The windows are gone: the textures of the images they showed go with them.
     tallyhoop::releaseUnusedImageTextures();
-    // Work still running on the shared workers (a print being laid out, a file being read) answers through the
-    // scheduler, which must outlive it; the loop has stopped, so what it posts is dropped with the scheduler.
+    // Work the application's teardown started answers through the scheduler too, which must outlive it; what it posts
+    // now is dropped with the scheduler.
     QThreadPool::globalInstance()->waitForDone();
     return exitCode;
 }

@@ -25,8 +25,8 @@ const QStringList& answerLetters()
 }
 
 // The similarity checks' worker: one low-priority thread, so a burst of lints never competes with the screen, and a
-// pass that a newer lint has replaced is skipped before it starts. Never destroyed, so nothing waits for a pass when
-// the process ends.
+// pass that a newer lint has replaced is skipped before it starts. Never destroyed: the quit waits for the pass that
+// runs then (finishSimilarityPasses), so none answers through a scheduler that is gone.
 QThreadPool& similarityPool()
 {
     static QThreadPool* const pool = [] {
@@ -81,6 +81,15 @@ DeckEditorModel::~DeckEditorModel()
 void DeckEditorModel::waitForSimilarityPasses()
 {
     similarityPool().waitForDone();
+}
+
+bool DeckEditorModel::finishSimilarityPasses()
+{
+    QThreadPool& pool = similarityPool();
+    pool.clear();
+    const bool running = pool.activeThreadCount() > 0;
+    pool.waitForDone();
+    return running;
 }
 
 void DeckEditorModel::setSavePanel(SavePanel* panel)

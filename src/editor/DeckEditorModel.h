@@ -127,6 +127,9 @@ public:
     void setSavePanel(SavePanel* panel);
     // Until every similarity pass already started has finished (tests and benchmarks).
     static void waitForSimilarityPasses();
+    // At quit, while the scheduler still stands: drops the passes not started yet and waits for the one running, whose
+    // answer is then posted. True when one was running.
+    static bool finishSimilarityPasses();
 
     QString deckName() const { return m_deck.name; }
     void setDeckName(const QString& name);

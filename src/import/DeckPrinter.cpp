@@ -6,10 +6,13 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+#include <QTextLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -128,6 +131,25 @@ void drawPageHeader(QPainter& painter, const QString& headerTitle, int pageNumbe
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
+// The pages up to the one holding the last line of text. The layout counts more when the text ends at a page's foot:
+// the space under the last paragraph and the empty paragraph after the last line feed go onto a page of their own,
+// which would print with nothing but its header.
+int pagesWithText(QTextDocument& document)
+{
+    const int laidOut = document.pageCount(); // lays the document out first
+    for (QTextBlock block = document.lastBlock(); block.isValid(); block = block.previous()) {
+        const QTextLayout* layout = block.layout();
+        if (block.length() <= 1 || !layout || layout->lineCount() == 0) {
+            continue;
+        }
+        // The layout moves a line that would cross a page's foot onto the next page, so its top names its page.
+        const QTextLine line = layout->lineAt(layout->lineCount() - 1);
+        const double top = layout->position().y() + line.y();
+        return std::clamp(static_cast<int>(top / kFrameHeight) + 1, 1, laidOut);
+    }
+    return 1;
+}
+
 // Lays the document out on `device` page by page while `wanted` holds; false when it stopped early, leaving the device
 // with part of a document.
 bool render(QTextDocument& document, const QString& headerTitle, QIODevice& device, const std::function<bool()>& wanted)
@@ -154,7 +176,7 @@ bool render(QTextDocument& document, const QString& headerTitle, QIODevice& devi
     if (!painter.begin(&writer)) {
         throw PrintError::couldNotCreate();
     }
-    const int pages = std::min(document.pageCount(), kMaxPages);
+    const int pages = std::min(pagesWithText(document), kMaxPages);
     for (int page = 0; page < pages; ++page) {
         if (!wanted()) {
             painter.end();

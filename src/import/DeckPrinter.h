@@ -72,7 +72,8 @@ QString boardFileName(const JeopardyBoard& board, Style style);
 // - A rendering or write failure, or a place the panel refuses, reaches `done` as the error.
 // - The screen closing after the teacher confirmed does not stop the save: the file is still written, and the panel
 //   is only spoken to while it is there (`done` is the caller's to guard).
-// The scheduler must outlive the worker, as for every worker that hops back through it.
+// The scheduler must outlive the worker, as for every worker that hops back through it; the application's quit waits
+// for the worker and runs its answer, so a PDF already placed is written before the process ends.
 void saveDeckPDF(MainScheduler& scheduler, SavePanel& panel, const Deck& deck, Style style,
                  DeckExporter::ExportCompletion done);
 void saveBoardPDF(MainScheduler& scheduler, SavePanel& panel, const JeopardyBoard& board, Style style,

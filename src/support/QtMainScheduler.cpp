@@ -1,5 +1,6 @@
 #include "support/QtMainScheduler.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 
@@ -17,6 +18,11 @@ QtMainScheduler::~QtMainScheduler()
 void QtMainScheduler::post(Task fn)
 {
     QMetaObject::invokeMethod(m_context, std::move(fn), Qt::QueuedConnection);
+}
+
+void QtMainScheduler::runPosted()
+{
+    QCoreApplication::sendPostedEvents(m_context, QEvent::MetaCall);
 }
 
 TaskHandle QtMainScheduler::after(Duration delay, Task fn)

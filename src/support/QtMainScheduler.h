@@ -20,6 +20,10 @@ public:
     QDateTime wallNow() const override;
     bool isMainThread() const override;
 
+    // Runs the work posted so far, on the main thread without its event loop: at quit, what the workers answered after
+    // the loop ended. Work posted meanwhile, by that work too, waits for the next call.
+    void runPosted();
+
     // The timers it holds: armed and neither fired nor cancelled, plus fired ones until the loop deletes them. A
     // cancelled timer is deleted at once.
     int heldTimers() const;

@@ -29,6 +29,16 @@ QString namePart(const QString& text)
     return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+// False when the field holds no name: nothing but blanks, or a name that is only the kind's extension (".pdf",
+// " .PDF"), which would be saved as a hidden file that the list of files doesn't show.
+bool holdsName(const QString& text, const QString& kind)
+{
+    if (text.trimmed().isEmpty()) {
+        return false;
+    }
+    return kind.isEmpty() || namePart(text).trimmed().compare(QLatin1Char('.') + kind, Qt::CaseInsensitive) != 0;
+}
+
 QString missingFolder(const QString& folder)
 {
     return QStringLiteral("The folder \u201C%1\u201D doesn't exist.").arg(folder);
@@ -125,7 +135,7 @@ void SaveDialogModel::setPath(const QString& path)
 
 bool SaveDialogModel::canSave() const
 {
-    return !m_path.trimmed().isEmpty();
+    return holdsName(m_path, kind());
 }
 
 QString SaveDialogModel::saveTitle() const
@@ -138,10 +148,10 @@ QString SaveDialogModel::saveTitle() const
 
 std::optional<QString> SaveDialogModel::target() const
 {
-    const QString text = expandedHome(m_path.trimmed());
-    if (text.isEmpty()) {
+    if (!holdsName(m_path, kind())) {
         return std::nullopt;
     }
+    const QString text = expandedHome(m_path.trimmed());
     const bool namesFolder = text.endsWith(QLatin1Char('/')) || namePart(text) == QLatin1String(".") ||
                              namePart(text) == QLatin1String("..");
     const QString full = QDir::cleanPath(QDir::isAbsolutePath(text) ? text : m_folder + QLatin1Char('/') + text);

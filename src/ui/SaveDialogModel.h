@@ -67,7 +67,7 @@ public:
     // Where the field's text points: a full path as it is, anything else below the folder shown; `..` and `.` resolved.
     // The file always ends in the kind's extension: a name that ends in it (in any case: "Key.PDF") stays as it is,
     // any other gets it added, after an extension of its own too ("x.final" → "x.final.pdf"). Nothing when the field
-    // holds no name.
+    // holds no name, or a name that is only the extension (".pdf").
     std::optional<QString> target() const;
 
     // Shows a folder: an entry's (by row), the one above, or any folder by path. The field keeps its name.

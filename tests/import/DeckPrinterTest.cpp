@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QThread>
 #include <QThreadPool>
 
@@ -273,6 +275,39 @@ TEST(DeckPrinterTest, LongTextContinuesOnTheNextPage)
         expected.append(QString::number(i));
     }
     EXPECT_EQ(numbered, expected) << "every question once, in order, across the page break";
+}
+
+// A quiz whose last line ends exactly at the foot of its page: with the title, the subtitle and the name line, five
+// questions without choices and six with four fill the first page to its last point. The layout put the space under
+// that line, and the empty paragraph after its line feed, on a page of their own, which printed with only its header.
+TEST(DeckPrinterTest, TextEndingAtThePageFootLeavesNoBlankPage)
+{
+    constexpr double kPageFoot = 792 - 2 * 54; // US Letter less the top and bottom margins, in points
+    Deck deck = Deck::make(QStringLiteral("Foot"));
+    for (int i = 1; i <= 11; ++i) {
+        deck.questions.append(question(QStringLiteral("Question %1?").arg(i),
+                                       i <= 5 ? QStringList() : QStringList{"a", "b", "c", "d"}, "A"));
+    }
+    const QString header = DeckPrinter::deckHeaderTitle(deck, Style::quiz);
+    const auto document = DeckPrinter::deckDocument(deck, Style::quiz);
+    const QByteArray rendered = render(*document, header);
+    const test::PdfContents pdf = contentsOf(rendered);
+
+    // The fixture does reach the foot, as the PDF laid it out.
+    const QTextBlock lastChoice = document->lastBlock().previous();
+    ASSERT_EQ(lastChoice.text(), QStringLiteral("   D. d"));
+    const QTextLayout* layout = lastChoice.layout();
+    ASSERT_GT(layout->lineCount(), 0);
+    const QTextLine line = layout->lineAt(layout->lineCount() - 1);
+    ASSERT_EQ(layout->position().y() + line.y() + line.height(), kPageFoot);
+
+    EXPECT_EQ(pdf.pageCount, 1);
+    // Text the layout clipped at a page's edge is still in the file, so each page is read inside its text frame only.
+    const test::PdfContents framed = test::readPdf(rendered, QRectF(54, 54, 504, kPageFoot));
+    for (int page = 0; page < framed.pageCount; ++page) {
+        EXPECT_FALSE(framed.pageTexts[page].trimmed().isEmpty()) << "page " << page + 1 << " shows only its header";
+    }
+    EXPECT_TRUE(holds(pdf.pageTexts.value(0), QStringLiteral("11. Question 11?")));
 }
 
 TEST(DeckPrinterTest, OutputStopsAfter200Pages)
@@ -538,7 +573,8 @@ TEST_F(DeckPrinterSaveTest, AWriteErrorReachesTheCallerAfterTheLayout)
     ASSERT_TRUE(waitForAnswer(outcome));
     EXPECT_FALSE(outcome.path);
     ASSERT_TRUE(outcome.error);
-    EXPECT_TRUE(describeError(outcome.error).contains(QStringLiteral("quiz.pdf"))) << describeError(outcome.error).toStdString();
+    EXPECT_TRUE(describeError(outcome.error).contains(QStringLiteral("quiz.pdf")))
+        << describeError(outcome.error).toStdString();
     EXPECT_EQ(outcome.panelPreparing, 0);
     EXPECT_EQ(panel.preparingShown, 1);
     EXPECT_TRUE(panel.confirmed.isEmpty());

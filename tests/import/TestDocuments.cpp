@@ -68,7 +68,7 @@ void writeScannedPdf(const QString& path, const QList<QImage>& pages)
     }
 }
 
-PdfContents readPdf(const QByteArray& data)
+PdfContents readPdf(const QByteArray& data, const QRectF& area)
 {
     PdfContents contents;
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(data);
@@ -77,7 +77,7 @@ PdfContents readPdf(const QByteArray& data)
     }
     contents.pageCount = document->numPages();
     for (int i = 0; i < contents.pageCount; ++i) {
-        contents.pageTexts.append(document->page(i)->text(QRectF()));
+        contents.pageTexts.append(document->page(i)->text(area));
     }
     return contents;
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +25,8 @@ struct PdfContents
     QStringList pageTexts;
 };
 
-// The text poppler reads from each page.
-PdfContents readPdf(const QByteArray& data);
+// The text poppler reads from each page; with an area (in points from the page's top-left corner), only the text
+// inside it.
+PdfContents readPdf(const QByteArray& data, const QRectF& area = QRectF());
 
 } // namespace tallyhoop::test

@@ -174,6 +174,25 @@ TEST(QtScheduler, PostKeepsOrderAndTimersFireOnTheLoop)
     EXPECT_GE(scheduler.now().time_since_epoch().count(), 0);
 }
 
+// At quit no loop runs: runPosted runs what was posted so far, from any thread, in order; what that work posts waits
+// for the next call, so a round of the quit always ends.
+TEST(QtScheduler, RunPostedRunsWhatWasPostedWithoutTheLoop)
+{
+    QtMainScheduler scheduler;
+    std::vector<int> order;
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i) {
+            scheduler.post([&order, i] { order.push_back(i); });
+        }
+        scheduler.post([&] { scheduler.post([&order] { order.push_back(-1); }); });
+    });
+    worker.join();
+    scheduler.runPosted();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    scheduler.runPosted();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, -1}));
+}
+
 // Cancelling lets go of the work at once — its timer and everything its closure holds — in both schedulers, instead
 // of keeping it queued until it would have been due. `held` is the scheduler's own count of the timers it keeps.
 void expectCancellingReleasesTheWork(tallyhoop::MainScheduler& scheduler, const std::function<int()>& held)

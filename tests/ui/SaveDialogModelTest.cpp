@@ -271,7 +271,7 @@ TEST_F(SaveDialogModelTest, TheFileAlwaysEndsInTheKindsExtension)
         const char* fault;
         SavePanelRequest request;
         QString typed;
-        QString written; // below the folder shown
+        std::optional<QString> written; // below the folder shown; nothing when the field counts as holding no name
     } cases[] = {
         {"another extension is part of the name", pdf, "x.final", "x.final.pdf"},
         {"the kind's extension is left as it is", pdf, "key.pdf", "key.pdf"},
@@ -289,6 +289,13 @@ TEST_F(SaveDialogModelTest, TheFileAlwaysEndsInTheKindsExtension)
         {"board file: another extension", board, "Final.round", "Final.round.tallyhoopboard"},
         {"board file: the deck file's extension", board, "Final.tallyhoopdeck", "Final.tallyhoopdeck.tallyhoopboard"},
         {"text: another extension", text, "report.log", "report.log.txt"},
+        // A name that is only the extension would be a hidden file the list doesn't show: it is no name at all.
+        {"a blank field", pdf, "  ", std::nullopt},
+        {"only the extension", pdf, ".pdf", std::nullopt},
+        {"only the extension in capitals", pdf, ".PDF", std::nullopt},
+        {"only the extension after a blank", pdf, " .pdf", std::nullopt},
+        {"only the extension in a subfolder", pdf, "sub/.pdf", std::nullopt},
+        {"csv: only the extension", kResults, ".csv", std::nullopt},
     };
     for (const auto& c : cases) {
         SaveDialogModel model(folders());
@@ -296,9 +303,17 @@ TEST_F(SaveDialogModelTest, TheFileAlwaysEndsInTheKindsExtension)
         model.begin(c.request);
         model.goTo(path("shown"));
         model.setPath(c.typed);
+        EXPECT_EQ(model.canSave(), c.written.has_value()) << c.fault;
         model.save();
+        if (!c.written) {
+            EXPECT_EQ(saved.count(), 0) << c.fault;
+            EXPECT_TRUE(model.isOpen()) << c.fault;
+            EXPECT_EQ(model.folder(), path("shown")) << c.fault;
+            EXPECT_TRUE(model.message().isEmpty()) << c.fault;
+            continue;
+        }
         ASSERT_EQ(saved.count(), 1) << c.fault << ": " << qPrintable(model.message());
-        EXPECT_EQ(saved.first().first().toString(), QDir::cleanPath(path("shown/") + c.written)) << c.fault;
+        EXPECT_EQ(saved.first().first().toString(), QDir::cleanPath(path("shown/") + *c.written)) << c.fault;
     }
 
     // The name the extension was added to is the one checked for a file already there.

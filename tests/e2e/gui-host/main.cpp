@@ -176,10 +176,11 @@ int main(int argc, char** argv)
         tallyhoop.launch();
         exitCode = QGuiApplication::exec();
         guard.setCommandHandler({});
+        tallyhoop::finishWorkAtQuit(scheduler);
     }
     // The windows are gone: the textures of the images they showed go with them.
     tallyhoop::releaseUnusedImageTextures();
-    // As the application does: the shared workers' answers need the scheduler until they end.
+    // As the application does: work the teardown started needs the scheduler until it ends.
     QThreadPool::globalInstance()->waitForDone();
     return exitCode;
 }
