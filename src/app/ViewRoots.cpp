@@ -98,13 +98,15 @@ void installViewRoots(TallyhoopApp& tallyhoop, MainScheduler& scheduler)
 void finishWorkAtQuit(QtMainScheduler& scheduler)
 {
     QThreadPool& shared = *QThreadPool::globalInstance();
-    bool workersWereBusy = true;
-    while (workersWereBusy) {
-        scheduler.runPosted();
-        const bool sharedBusy = shared.activeThreadCount() > 0;
-        const bool lintBusy = DeckEditorModel::finishSimilarityPasses();
+    scheduler.runPosted();
+    bool workStarted = true;
+    while (workStarted) {
+        const bool lintWasBusy = DeckEditorModel::finishSimilarityPasses();
+        // Once the workers are done, all they posted is queued: a worker posts before its task returns.
         shared.waitForDone();
-        workersWereBusy = sharedBusy || lintBusy;
+        scheduler.runPosted();
+        // What just ran may have handed the workers more.
+        workStarted = lintWasBusy || shared.activeThreadCount() > 0;
     }
 }
 

@@ -18,9 +18,9 @@ void installViewRoots(TallyhoopApp& tallyhoop, MainScheduler& scheduler);
 // Once the main loop has ended, while the application still stands: the work still running on the workers (a PDF
 // being laid out, a file being read, a similarity lint pass) ends, and what it posts to the main thread runs, so a
 // PDF the teacher has already placed is written before the process ends and no worker is left to answer through the
-// scheduler once it is gone. Each round runs what the main thread has queued, then waits for the workers; a round
-// that found one busy is followed by another, for what it posted. The one place the main thread waits for workers,
-// which never wait for it.
+// scheduler once it is gone. What the main thread has queued runs first; then each round waits for the workers and
+// runs what they posted, and a round that left a worker busy is followed by another. The one place the main thread
+// waits for workers, which never wait for it.
 void finishWorkAtQuit(QtMainScheduler& scheduler);
 
 } // namespace tallyhoop
