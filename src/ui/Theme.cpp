@@ -4,8 +4,6 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QQuickItem>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -176,25 +174,6 @@ void applyReadablePalette()
                          readableOn(palette.color(group, QPalette::Highlight), text, kButtonContrast));
     }
     QGuiApplication::setPalette(palette);
-}
-
-void readableFileDialogRows(QWindow* window)
-{
-    if (!window) {
-        return;
-    }
-    // The dialog belongs to the window it shows in, not to the FileDialog that asked for it.
-    for (QObject* child : window->children()) {
-        if (!child->inherits("QQuickFileDialogImpl")) {
-            continue;
-        }
-        // The frame around the file list: its rows inherit its palette; the dialog's other selections keep theirs.
-        auto* list = child->property("contentItem").value<QQuickItem*>();
-        auto* palette = list ? list->property("palette").value<QObject*>() : nullptr;
-        if (palette) {
-            palette->setProperty("highlightedText", palette->property("text"));
-        }
-    }
 }
 
 double legiblePixelSize(double viewHeight, bool bold)

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
@@ -63,11 +62,6 @@ QColor disabledButtonLabel();
 // Deepens the application palette's selection colour until the selected rows' white text (a file dialog's, a menu's,
 // a list's) reads 4.5:1 on it, in every colour group. Called once at start-up, before any window shows.
 void applyReadablePalette();
-
-// Qt Quick's own file dialog, shown where the desktop offers none, draws its selected row in a pale tint of the
-// selection colour yet keeps the selection's white text on it (about 1.2:1). Gives the file list of each such dialog
-// of `window` the list's own dark text for its selected row too, which reads on the tint as on the plain rows.
-void readableFileDialogRows(QWindow* window);
 
 // The smallest pixel size whose capitals stand 3 % of the view's height tall, for long texts that shrink to fit: below
 // it a question or clue can no longer be read from the back of a room at 1080p.
@@ -166,7 +160,6 @@ public:
     }
     Q_INVOKABLE QColor over(const QColor& color, const QColor& under) const { return composited(color, under); }
     Q_INVOKABLE double legibleSize(double viewHeight, bool bold) const { return legiblePixelSize(viewHeight, bold); }
-    Q_INVOKABLE void readableFileDialogs(QWindow* window) const { readableFileDialogRows(window); }
     Q_INVOKABLE QColor buttonFill(const QColor& fill, const QColor& label) const
     {
         return tallyhoop::buttonFill(fill, label);

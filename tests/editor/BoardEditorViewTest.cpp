@@ -1,6 +1,7 @@
 #include "BoardEditorFixture.h"
 #include "KeyboardSteps.h"
 #include "LibraryTestSupport.h"
+#include "OpenPanelSteps.h"
 #include "QmlHarness.h"
 #include "ScriptedSavePanel.h"
 
@@ -11,7 +12,9 @@
 
 #include <QAccessible>
 #include <QFile>
+#include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -286,6 +289,37 @@ TEST_F(BoardEditorViewTest, EachInspectorPaneAndAlert)
     harness.click(item("boardEditor.exportAlert.ok"));
     harness.settle();
     EXPECT_TRUE(model.exportError().isEmpty());
+}
+
+// A clue's image chooser opens with nothing chosen; the picture clicked is the one attached, though another file
+// arrives in the folder meanwhile and takes its row; for the next clue it opens with nothing chosen again.
+TEST_F(BoardEditorViewTest, TheImageChooserAttachesThePictureClickedThoughANewFileArrives)
+{
+    QTemporaryDir folder;
+    HomeFolder home(folder.path());
+    writeBytes(folder.filePath("b_picture.png"), encode(testImage(320, 200), "png"));
+    writeBytes(folder.filePath("c_picture.png"), encode(testImage(480, 320), "png"));
+    writeBytes(folder.filePath("d_notes.txt"), "notes");
+    BoardEditorModel& model = show(writtenBoard({"History", "Rivers"}));
+    harness.click(item("boardEditor.cell.0.0"));
+    harness.click(item("boardEditor.addImage"));
+    OpenPanelSteps panel(harness.window(), harness.findObject("boardEditor.imageDialog"));
+    ASSERT_TRUE(panel.waitUntilShown());
+    EXPECT_EQ(panel.rows(), QStringList({"b_picture.png", "c_picture.png"}));
+    ASSERT_TRUE(panel.chooseAndOpenWhileAFileArrives(folder.path(), "c_picture.png", "a_new.png"));
+    harness.settle();
+    const std::optional<QString> attached = model.board().categories[0].clues[0].imagePath;
+    ASSERT_TRUE(attached.has_value());
+    EXPECT_EQ(QImage(libraryPath(*attached)).size(), QSize(480, 320));
+
+    harness.click(item("boardEditor.cell.0.1"));
+    harness.click(item("boardEditor.addImage"));
+    ASSERT_TRUE(panel.waitUntilShown());
+    EXPECT_EQ(panel.highlightedRows(), QStringList()) << "reopened, nothing chosen";
+    EXPECT_FALSE(panel.openEnabled());
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    harness.settle();
+    EXPECT_FALSE(panel.isShown());
 }
 
 TEST_F(BoardEditorViewTest, AHeaderDraggedOntoAnotherMovesItsColumnThere)

@@ -1,6 +1,7 @@
 #include "DeckEditorFixture.h"
 #include "KeyboardSteps.h"
 #include "LibraryTestSupport.h"
+#include "OpenPanelSteps.h"
 #include "QmlHarness.h"
 #include "ScriptedSavePanel.h"
 #include "TestSupport.h"
@@ -8,6 +9,7 @@
 #include "editor/DeckEditorSheetWrapper.h"
 #include "model/ShownText.h"
 
+#include <QImage>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -266,6 +268,42 @@ TEST_F(DeckEditorViewTest, PictureForms)
     EXPECT_TRUE(shows("question.imageDropZone"));
     scrollFormToEnd();
     shot(QStringLiteral("drop-zone"));
+}
+
+// The question's image chooser opens with nothing chosen; the picture clicked is the one attached, though another file
+// arrives in the folder meanwhile and takes its row; for the next question it opens with nothing chosen again.
+TEST_F(DeckEditorViewTest, TheImageChooserAttachesThePictureClickedThoughANewFileArrives)
+{
+    QTemporaryDir folder;
+    HomeFolder home(folder.path());
+    ASSERT_TRUE(QImage(320, 200, QImage::Format_RGB32).save(folder.filePath("b_picture.png")));
+    ASSERT_TRUE(QImage(480, 320, QImage::Format_RGB32).save(folder.filePath("c_picture.png")));
+    writeBytes(folder.filePath("d_notes.txt"), "notes");
+    show(sampleDeck());
+    scrollFormToEnd();
+    harness->click(item("question.imageDropZone"));
+    OpenPanelSteps panel(harness->window(), harness->findObject(QStringLiteral("question.imageDialog")));
+    ASSERT_TRUE(panel.waitUntilShown());
+    EXPECT_EQ(panel.rows(), QStringList({"b_picture.png", "c_picture.png"}));
+    ASSERT_TRUE(panel.chooseAndOpenWhileAFileArrives(folder.path(), QStringLiteral("c_picture.png"),
+                                                     QStringLiteral("a_new.png")));
+    ASSERT_TRUE(waitUntil([&] {
+        harness->settle();
+        return shows("question.image");
+    }));
+    EXPECT_EQ(text("question.imageSize"), QStringLiteral("480 × 320"));
+
+    harness->click(item("editor.row.1"));
+    scrollFormToEnd();
+    harness->click(item("question.imageDropZone"));
+    ASSERT_TRUE(panel.waitUntilShown());
+    EXPECT_EQ(panel.highlightedRows(), QStringList()) << "reopened, nothing chosen";
+    EXPECT_FALSE(panel.openEnabled());
+    QTest::keyClick(harness->window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] {
+        harness->settle();
+        return !panel.isShown();
+    }));
 }
 
 TEST_F(DeckEditorViewTest, BulkPaneAndUndoBanner)

@@ -2,6 +2,7 @@
 #include "FakeLanguageModel.h"
 #include "KeyboardSteps.h"
 #include "LibraryViewFixture.h"
+#include "OpenPanelSteps.h"
 #include "ScriptedSavePanel.h"
 
 #include "editor/ContentLibraryModel.h"
@@ -14,6 +15,7 @@
 #include "ui/Theme.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScopeGuard>
@@ -23,6 +25,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tallyhoop::test {
 namespace {
@@ -93,6 +97,23 @@ protected:
             queue.append(item->childItems());
         }
         return nullptr;
+    }
+
+    // Import ▸ From a File…, as the teacher opens it.
+    OpenPanelSteps openImportPanel()
+    {
+        harness.click(harness.find(QStringLiteral("library.importMenu")));
+        EXPECT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("importMenu")); }));
+        harness.click(harness.find(QStringLiteral("library.import.file")));
+        return OpenPanelSteps(harness.window(), harness.findObject(QStringLiteral("importFileDialog")));
+    }
+    // b_quiz.csv, c_quiz.csv and d_notes.txt, each a quiz of one question.
+    static void writeQuizFolder(const QString& folder)
+    {
+        for (const char* name : {"b_quiz.csv", "c_quiz.csv", "d_notes.txt"}) {
+            ASSERT_TRUE(test::writeFile(folder + u'/' + QString::fromLatin1(name),
+                                        "Question,A,B,C,D,Correct,Points\nWhich file?,b,c,d,e,B,100\n"));
+        }
     }
 
     DeckLibraryModel* model = nullptr;
@@ -374,8 +395,9 @@ TEST_F(DeckLibraryViewTest, APrintSaysWhereThePdfWent)
     ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("pdfSavedAlert")); }));
 }
 
-// Import ▸ From a File… where the desktop has no file chooser: Qt Quick's own open panel, started in the folder of the
-// file last chosen there rather than the folder the application was launched from, its highlighted row readable.
+// Import ▸ From a File… where the desktop has no file chooser: the open panel the application draws, started in the
+// folder of the file last chosen there rather than the folder the application was launched from, with nothing chosen
+// until the teacher clicks a file, whose highlighted row then reads.
 TEST_F(DeckLibraryViewTest, TheImportOpenPanelStartsInTheLastImportFolderAndItsSelectionReads)
 {
     QTemporaryDir folder;
@@ -388,27 +410,97 @@ TEST_F(DeckLibraryViewTest, TheImportOpenPanelStartsInTheLastImportFolderAndItsS
     applyReadablePalette();
     const auto restorePalette = qScopeGuard([&original] { QGuiApplication::setPalette(original); });
     ASSERT_NE(loadView(), nullptr);
-    harness.click(harness.find(QStringLiteral("library.importMenu")));
-    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("importMenu")); }));
-    harness.click(harness.find(QStringLiteral("library.import.file")));
-    QObject* panel = harness.findObject(QStringLiteral("importFileDialog"));
-    ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(waitFor([&] { return panel->property("visible").toBool(); }));
-    EXPECT_EQ(panel->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder.path()));
-    QQuickItem* list = harness.find(QStringLiteral("fileDialogListView"));
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(waitFor([&] { return list->property("count").toInt() == 2; }));
+    OpenPanelSteps panel = openImportPanel();
+    ASSERT_TRUE(panel.waitUntilShown());
+    EXPECT_EQ(panel.folder(), folder.path());
+    EXPECT_EQ(panel.rows(), QStringList({"class 7.csv", "quiz.csv"}));
+    EXPECT_EQ(panel.highlightedRows(), QStringList()) << "nothing chosen yet";
+    EXPECT_FALSE(panel.openEnabled());
+    EXPECT_EQ(richTexts(), QStringList());
+    ASSERT_TRUE(panel.clickRow(QStringLiteral("class 7.csv")));
+    EXPECT_EQ(panel.highlightedRows(), QStringList{"class 7.csv"});
+    EXPECT_TRUE(panel.openEnabled());
     harness.screenshot(QStringLiteral("library-import-open-panel"));
+    QQuickItem* list = panel.item(QStringLiteral("openDialogEntries"));
+    ASSERT_NE(list, nullptr);
     const QList<TextContrast> measured =
         ContrastProbe::measure(harness.window(), list, ContrastRule{kReadableContrast, kReadableLargeContrast, 24});
     const auto highlighted = std::find_if(measured.begin(), measured.end(),
                                           [](const TextContrast& text) { return text.text == "class 7.csv"; });
-    ASSERT_NE(highlighted, measured.end()) << "the first row, highlighted";
+    ASSERT_NE(highlighted, measured.end()) << "the chosen row, highlighted";
     for (const TextContrast& text : ContrastProbe::failures(measured)) {
         ADD_FAILURE() << qPrintable(text.describe());
     }
     QTest::keyClick(harness.window(), Qt::Key_Escape);
-    ASSERT_TRUE(waitFor([&] { return !panel->property("visible").toBool(); }));
+    ASSERT_TRUE(waitFor([&] { return !panel.isShown(); }));
+}
+
+// The open panel's list follows the folder while it is open (a download finishing, a sync, a rename), and the file
+// the teacher clicked stays the one highlighted and the one Open imports. A reopened panel has nothing chosen.
+TEST_F(DeckLibraryViewTest, TheImportOpensTheFileClickedWhateverHappensToTheFolderMeanwhile)
+{
+    const struct
+    {
+        const char* change;
+        std::function<bool(const QString& folder)> act;
+        QStringList rows;
+    } cases[] = {
+        {"a file appears before it",
+         [](const QString& folder) { return test::writeFile(folder + "/a_new.csv", ""); },
+         {"a_new.csv", "b_quiz.csv", "c_quiz.csv", "d_notes.txt"}},
+        {"the file before it goes",
+         [](const QString& folder) { return QFile::remove(folder + "/b_quiz.csv"); },
+         {"c_quiz.csv", "d_notes.txt"}},
+        {"a file after it is renamed to sort before it",
+         [](const QString& folder) { return QFile::rename(folder + "/d_notes.txt", folder + "/a_notes.txt"); },
+         {"a_notes.txt", "b_quiz.csv", "c_quiz.csv"}},
+    };
+    ASSERT_NE(loadView(), nullptr);
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        writeQuizFolder(folder.path());
+        DialogFolders().rememberImport(folder.path());
+        OpenPanelSteps panel = openImportPanel();
+        ASSERT_TRUE(panel.waitUntilShown()) << c.change;
+        EXPECT_EQ(panel.highlightedRows(), QStringList()) << c.change;
+        EXPECT_FALSE(panel.openEnabled()) << c.change;
+        ASSERT_TRUE(panel.clickRow(QStringLiteral("c_quiz.csv"))) << c.change;
+
+        ASSERT_TRUE(c.act(folder.path())) << c.change;
+        ASSERT_TRUE(panel.waitForRows(c.rows)) << c.change << ": " << qPrintable(panel.rows().join(", "));
+        EXPECT_EQ(panel.highlightedRows(), QStringList{"c_quiz.csv"}) << c.change;
+        harness.screenshot(QStringLiteral("library-import-open-panel-after-change"));
+        ASSERT_TRUE(panel.clickOpen()) << c.change;
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("review.accept")); })) << c.change;
+        EXPECT_EQ(harness.find(QStringLiteral("review.deckName"))->property("text").toString(),
+                  QStringLiteral("c_quiz"))
+            << c.change;
+        harness.click(harness.find(QStringLiteral("review.cancel")));
+        ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("review.accept")); })) << c.change;
+
+        OpenPanelSteps reopened = openImportPanel();
+        ASSERT_TRUE(reopened.waitUntilShown()) << c.change;
+        EXPECT_EQ(reopened.folder(), folder.path()) << c.change;
+        EXPECT_EQ(reopened.highlightedRows(), QStringList()) << c.change << ": a reopened panel has nothing chosen";
+        EXPECT_FALSE(reopened.openEnabled()) << c.change;
+        QTest::keyClick(harness.window(), Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !reopened.isShown(); })) << c.change;
+    }
+}
+
+// The tracker's case as the teacher met it: c_quiz.csv clicked, a_new.csv arrives, Open.
+TEST_F(DeckLibraryViewTest, TheImportOpenPanelOpensTheFileChosenThoughANewOneArrives)
+{
+    QTemporaryDir folder;
+    writeQuizFolder(folder.path());
+    DialogFolders().rememberImport(folder.path());
+    ASSERT_NE(loadView(), nullptr);
+    OpenPanelSteps panel = openImportPanel();
+    ASSERT_TRUE(panel.waitUntilShown());
+    ASSERT_TRUE(
+        panel.chooseAndOpenWhileAFileArrives(folder.path(), QStringLiteral("c_quiz.csv"), QStringLiteral("a_new.csv")));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("review.accept")); }));
+    EXPECT_EQ(harness.find(QStringLiteral("review.deckName"))->property("text").toString(), QStringLiteral("c_quiz"));
 }
 
 TEST_F(DeckLibraryViewTest, ContentLibraryTabsAddsAndPreviews)

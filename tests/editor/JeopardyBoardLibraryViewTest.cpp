@@ -1,9 +1,11 @@
 #include "LibraryViewFixture.h"
+#include "OpenPanelSteps.h"
 #include "ScriptedSavePanel.h"
 
 #include "editor/JeopardyBoardLibraryModel.h"
 
 #include "model/StrictJson.h"
+#include "ui/DialogFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tallyhoop::test {
 namespace {
@@ -204,6 +208,67 @@ TEST_F(JeopardyBoardLibraryViewTest, PreviewUsesTheBoardAfterClosing)
     harness.click(harness.find(QStringLiteral("boards.contentLibrary")));
     ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boards.contentLibrarySheet")); }));
     EXPECT_EQ(model->activeSheet(), QStringLiteral("contentLibrary"));
+}
+
+// Both import panels of the board library: each starts in the folder last used for imports with nothing chosen, and
+// the file the teacher clicked is the one imported, though another file arrives in the folder meanwhile and takes the
+// row it had. Reopened, each has nothing chosen again.
+TEST_F(JeopardyBoardLibraryViewTest, EachImportPanelImportsTheFileClickedThoughANewOneArrives)
+{
+    const auto boardFile = [](const QString& name) {
+        return JeopardyBoard::make(name, {QStringLiteral("Rivers")}).toJson().serialized(JsonFormat::indented);
+    };
+    const struct
+    {
+        const char* menuItem;
+        const char* panel;
+        QString extension;
+        std::function<QByteArray(const QString& name)> contents;
+        QString imported; // the start of the alert for c's board
+    } panels[] = {
+        {"boards.import.csv", "importCSVDialog", QStringLiteral("csv"),
+         [](const QString& name) { return "Category,Points,Clue,Answer\nRivers,100," + name.toUtf8() + ",Nile\n"; },
+         QStringLiteral("\"c_board\" imported")},
+        {"boards.import.boardFile", "importBoardFileDialog", QStringLiteral("tallyhoopboard"), boardFile,
+         QStringLiteral("\"Board c_board\" imported")},
+    };
+    ASSERT_NE(loadView(), nullptr);
+    for (const auto& panel : panels) {
+        QTemporaryDir folder;
+        for (const QString& name : {QStringLiteral("b_board"), QStringLiteral("c_board")}) {
+            const QString contents = panel.extension == QStringLiteral("csv") ? name : QStringLiteral("Board ") + name;
+            ASSERT_TRUE(test::writeFile(folder.filePath(name + u'.' + panel.extension), panel.contents(contents)));
+        }
+        ASSERT_TRUE(test::writeFile(folder.filePath(QStringLiteral("d_notes.pdf")), "%PDF-"));
+        DialogFolders().rememberImport(folder.path());
+        for (int opening = 0; opening < 2; ++opening) {
+            harness.click(harness.find(QStringLiteral("boards.importMenu")));
+            ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boardImportMenu")); })) << panel.panel;
+            harness.click(harness.find(QString::fromLatin1(panel.menuItem)));
+            OpenPanelSteps steps(harness.window(), harness.findObject(QString::fromLatin1(panel.panel)));
+            ASSERT_TRUE(steps.waitUntilShown()) << panel.panel;
+            QStringList rows{"b_board." + panel.extension, "c_board." + panel.extension};
+            if (opening == 1) {
+                rows.prepend("a_new." + panel.extension);
+            }
+            EXPECT_EQ(steps.rows(), rows) << panel.panel << ": the filter shows its own kind only";
+            if (opening == 1) {
+                EXPECT_EQ(steps.highlightedRows(), QStringList()) << panel.panel << ": reopened, nothing chosen";
+                EXPECT_FALSE(steps.openEnabled()) << panel.panel;
+                QTest::keyClick(harness.window(), Qt::Key_Escape);
+                ASSERT_TRUE(waitFor([&] { return !steps.isShown(); })) << panel.panel;
+                continue;
+            }
+            ASSERT_TRUE(steps.chooseAndOpenWhileAFileArrives(folder.path(), "c_board." + panel.extension,
+                                                             "a_new." + panel.extension))
+                << panel.panel;
+            ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boards.importSuccessAlert")); })) << panel.panel;
+            EXPECT_TRUE(text(QStringLiteral("boards.importSuccessText")).startsWith(panel.imported))
+                << panel.panel << ": " << qPrintable(text(QStringLiteral("boards.importSuccessText")));
+            harness.click(harness.find(QStringLiteral("boards.importSuccessOk")));
+            ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("boards.importSuccessAlert")); }));
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 
 #include "OffscreenScreens.h"
+#include "OpenPanelSteps.h"
 #include "QmlHarness.h"
 
 #include "GameSetupSteps.h"
@@ -10,12 +11,14 @@
 #include "app/QuitConfirmation.h"
 #include "app/TallyhoopCommands.h"
 #include "engine/GameManager.h"
+#include "ui/DialogFolders.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace tallyhoop::test {
@@ -107,6 +110,8 @@ protected:
     }
 
     OffscreenScreens screens;
+    // The open panel lists the teacher's folders; the home is the test's own.
+    HomeFolder teachersHome{home.path()};
 };
 
 TEST_F(MenuViewsTest, ScreenshotsOfEachMenu)
@@ -187,6 +192,52 @@ TEST_F(MenuViewsTest, TheRealOpenPanelIsSetUpForDecks)
     QMetaObject::invokeMethod(panel, "reject");
     settle();
     EXPECT_TRUE(app().inbox().pendingUrl().isEmpty());
+}
+
+// "Open Deck…" starts where the last file was opened (an import's folder as much as its own) with nothing chosen. The
+// file clicked is the one handed to the inbox, though another arrives in the folder meanwhile and takes its row; the
+// folder of the file opened is where the next opening, and the next import, starts.
+TEST_F(MenuViewsTest, OpenDeckStartsInTheLastOpenFolderAndOpensTheFileClicked)
+{
+    QTemporaryDir folder;
+    QTemporaryDir other;
+    for (const char* name : {"b_quiz.csv", "c_quiz.csv", "d_notes.mp3"}) {
+        ASSERT_TRUE(test::writeFile(folder.filePath(QString::fromLatin1(name)), "Question\n"));
+    }
+    ASSERT_TRUE(test::writeFile(other.filePath(QStringLiteral("e_quiz.csv")), "Question\n"));
+    DialogFolders().rememberImport(folder.path());
+
+    QTest::keyClick(controlPanel(), Qt::Key_O, Qt::ControlModifier);
+    settle();
+    OpenPanelSteps panel(controlPanel(), controlPanel()->property("openedDeckPanel").value<QObject*>());
+    ASSERT_TRUE(panel.waitUntilShown());
+    EXPECT_EQ(panel.rows(), QStringList({"b_quiz.csv", "c_quiz.csv"}));
+    screenshot(controlPanel(), QStringLiteral("open-deck-panel"));
+    ASSERT_TRUE(
+        panel.chooseAndOpenWhileAFileArrives(folder.path(), QStringLiteral("c_quiz.csv"), QStringLiteral("a_new.csv")));
+    settle();
+    EXPECT_EQ(app().inbox().pendingUrl(), QUrl::fromLocalFile(folder.filePath(QStringLiteral("c_quiz.csv"))));
+    EXPECT_FALSE(panel.isShown());
+
+    QTest::keyClick(controlPanel(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(panel.waitUntilShown());
+    EXPECT_EQ(panel.folder(), folder.path());
+    EXPECT_EQ(panel.highlightedRows(), QStringList()) << "reopened, nothing chosen";
+    EXPECT_FALSE(panel.openEnabled());
+    // Another folder typed into the panel's folder field.
+    QQuickItem* field = panel.item(QStringLiteral("openDialogFolderField"));
+    ASSERT_NE(field, nullptr);
+    field->forceActiveFocus();
+    QTest::keySequence(controlPanel(), QKeySequence::SelectAll);
+    for (const QChar c : other.path()) {
+        QTest::sendKeyEvent(QTest::Click, controlPanel(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QTest::keyClick(controlPanel(), Qt::Key_Return);
+    ASSERT_TRUE(panel.waitForRows(QStringList{"e_quiz.csv"}));
+    ASSERT_TRUE(panel.clickRow(QStringLiteral("e_quiz.csv")));
+    ASSERT_TRUE(panel.clickOpen());
+    settle();
+    EXPECT_EQ(DialogFolders().importFolder(), other.path());
 }
 
 TEST_F(MenuViewsTest, AboutShowsTheNameAndVersion)

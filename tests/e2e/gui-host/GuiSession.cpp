@@ -211,7 +211,10 @@ GuiSession::Reply GuiSession::run(const QString& command, const QString& rest)
         return clipboard(rest);
     }
     if (command == QStringLiteral("choose")) {
-        return choose(rest);
+        return choose(rest, true);
+    }
+    if (command == QStringLiteral("pick")) {
+        return choose(rest, false);
     }
     if (command == QStringLiteral("savechooser")) {
         return saveChooser(rest);
@@ -267,11 +270,16 @@ GuiSession::Reply GuiSession::click(const QString& rest)
             return failure(describe(*path) + QStringLiteral(" is not an item"));
         }
     }
+    return clickItem(item, modifiers, describe(*path));
+}
+
+GuiSession::Reply GuiSession::clickItem(QQuickItem* item, Qt::KeyboardModifiers modifiers, const QString& name)
+{
     if (!isShown(item)) {
-        return failure(describe(*path) + QStringLiteral(" is not visible"));
+        return failure(name + QStringLiteral(" is not visible"));
     }
     if (!item->isEnabled()) {
-        return failure(describe(*path) + QStringLiteral(" is disabled"));
+        return failure(name + QStringLiteral(" is disabled"));
     }
     QQuickWindow* window = item->window();
     if (!activate(window)) {
@@ -284,7 +292,7 @@ GuiSession::Reply GuiSession::click(const QString& rest)
     }
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     if (!QRectF(QPointF(0, 0), window->size()).contains(centre)) {
-        return failure(describe(*path) + QStringLiteral(" lies outside its window"));
+        return failure(name + QStringLiteral(" lies outside its window"));
     }
     QTest::mouseClick(window, Qt::LeftButton, modifiers, centre.toPoint());
     settle();
@@ -555,32 +563,63 @@ QJsonObject GuiSession::stateReport() const
     return report;
 }
 
-GuiSession::Reply GuiSession::choose(const QString& rest)
+GuiSession::Reply GuiSession::choose(const QString& rest, bool thenOpen)
 {
-    const QString path = QFileInfo(rest).absoluteFilePath();
-    if (rest.isEmpty() || !QFileInfo::exists(path)) {
+    const QFileInfo file(rest);
+    if (rest.isEmpty() || !file.isFile()) {
         return failure(QStringLiteral("no file ") + rest);
     }
     settle();
-    QPointer<QObject> chooser;
+    // The open panel on screen: the dialog an OpenPanel draws while its model is open.
+    QPointer<QObject> panel;
     for (QQuickWindow* window : m_app.windows().windows()) {
-        walk(window, [&chooser](QObject* object) {
-            if (object->inherits("QQuickFileDialog") && object->property("visible").toBool() &&
-                object->property("fileMode").toInt() != kSaveFileMode) {
-                chooser = object;
+        walk(window, [&panel](QObject* object) {
+            auto* chooser = object->property("chooser").value<QObject*>();
+            if (chooser && chooser->inherits("tallyhoop::OpenDialogModel") && chooser->property("isOpen").toBool()) {
+                panel = object;
             }
-            return chooser != nullptr;
+            return panel != nullptr;
         });
     }
-    if (!chooser) {
+    if (!panel) {
         return failure(QStringLiteral("no open file chooser on screen"));
     }
-    // Answered as the save chooser is: the selection set, then the accept button's signal, then closed.
-    chooser->setProperty("selectedFile", QUrl::fromLocalFile(path));
-    QMetaObject::invokeMethod(chooser, "accepted");
-    QMetaObject::invokeMethod(chooser, "close");
-    settle();
-    return success();
+    // The file's folder typed into the panel's folder field, then its row clicked, as the teacher does.
+    const auto succeeded = [](const Reply& reply) { return reply && reply->value(QStringLiteral("ok")).toBool(); };
+    const std::function<Reply()> steps[] = {
+        [this] { return type(QStringLiteral("openDialogFolderField")); },
+        [this] { return key(QStringLiteral("Ctrl+A")); },
+        [this, &file] { return typeHere(file.absolutePath()); },
+        [this] { return key(QStringLiteral("Return")); },
+    };
+    for (const auto& step : steps) {
+        const Reply done = step();
+        if (!succeeded(done)) {
+            return done;
+        }
+    }
+    const auto named = [&panel](const QString& name) {
+        QQuickItem* found = nullptr;
+        walk(panel, [&found, &name](QObject* object) {
+            auto* item = qobject_cast<QQuickItem*>(object);
+            if (item && object->objectName() == name && isShown(item)) {
+                found = item;
+            }
+            return found != nullptr;
+        });
+        return found;
+    };
+    QQuickItem* row = named(QStringLiteral("openDialogEntry:") + file.fileName());
+    if (!row) {
+        return failure(QStringLiteral("the open file chooser lists no ") + file.fileName() + QStringLiteral(" in ") +
+                       file.absolutePath());
+    }
+    const Reply picked = clickItem(row, Qt::NoModifier, file.fileName());
+    if (!thenOpen || !succeeded(picked)) {
+        return picked;
+    }
+    QQuickItem* open = named(QStringLiteral("openDialogOpenButton"));
+    return open ? clickItem(open, Qt::NoModifier, QStringLiteral("Open")) : failure(QStringLiteral("no Open button"));
 }
 
 GuiSession::Reply GuiSession::saveChooser(const QString& rest)

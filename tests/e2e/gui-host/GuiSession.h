@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QQuickItem;
 class QQuickWindow;
 
 namespace tallyhoop {
@@ -45,6 +46,7 @@ private:
     Reply run(const QString& command, const QString& rest);
 
     Reply click(const QString& rest);
+    Reply clickItem(QQuickItem* item, Qt::KeyboardModifiers modifiers, const QString& name);
     Reply key(const QString& rest);
     Reply type(const QString& rest);
     // Types `text` key by key into whatever has the keyboard, clicking nothing.
@@ -54,7 +56,8 @@ private:
     Reply screenshot(const QString& rest);
     Reply open(const QString& rest);
     Reply clipboard(const QString& rest);
-    Reply choose(const QString& rest);
+    // The file picked in the open panel on screen (its folder typed into the panel, its row clicked), then opened.
+    Reply choose(const QString& rest, bool thenOpen);
     Reply saveChooser(const QString& rest);
     Reply quit();
     QJsonObject stateReport() const;

@@ -1,0 +1,54 @@
+"use strict";
+// The deck library's open panel while its folder changes: the teacher clicks c_quiz.csv in a folder holding b_quiz.csv,
+// c_quiz.csv and d_notes.txt; a_new.csv then arrives there (a download finishing) and takes the first row. Open
+// imports c_quiz.csv, and the panel opened again starts in that folder with nothing chosen.
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { scenario, GuiHost, assert } = require("./lib/harness");
+const { openContentStep } = require("./lib/teacher");
+
+const quiz = (question) => `Question,A,B,C,D,Correct,Points\n${question},1,2,3,4,A,100\n`;
+
+scenario("the open panel opens the file clicked though another arrives in its folder meanwhile", async () => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "tallyhoop-open-panel-"));
+  try {
+    fs.writeFileSync(path.join(folder, "b_quiz.csv"), quiz("From b"));
+    fs.writeFileSync(path.join(folder, "c_quiz.csv"), quiz("From c"));
+    fs.writeFileSync(path.join(folder, "d_notes.txt"), "notes\n");
+    const app = await GuiHost.start([], "gui-open-panel");
+    await openContentStep(app, "Regular Quiz");
+    await app.until("control:library.emptyTitle", "text", "No Decks Yet");
+
+    await app.click("control:library.importMenu");
+    await app.click("control:library.import.file");
+    await app.until("control:openDialogOpenButton", "visible", true);
+    assert.equal(await app.read("control:openDialogOpenButton", "enabled"), false, "nothing chosen at first");
+    await app.cmd(`pick ${path.join(folder, "c_quiz.csv")}`);
+    await app.until("control:openDialogOpenButton", "enabled", true);
+    await app.shot("control", "01-c-clicked");
+
+    fs.writeFileSync(path.join(folder, "a_new.csv"), quiz("From a"));
+    await app.until("control:openDialogEntries", "count", 4);
+    await app.shot("control", "02-a-arrived");
+    await app.click("control:openDialogOpenButton");
+    await app.until("control:review.accept", "visible", true);
+    assert.equal(await app.read("control:review.deckName", "text"), "c_quiz");
+    assert.equal(await app.read("control:review.cardTitle", "text"), "1. From c");
+    await app.shot("control", "03-review-of-c");
+    await app.click("control:review.cancel");
+    await app.until("control:review.accept", "visible", false);
+
+    await app.click("control:library.importMenu");
+    await app.click("control:library.import.file");
+    await app.until("control:openDialogOpenButton", "visible", true);
+    assert.equal(await app.read("control:openDialogFolderField", "text"), folder, "the last import's folder");
+    assert.equal(await app.read("control:openDialogOpenButton", "enabled"), false, "reopened, nothing chosen");
+    await app.shot("control", "04-reopened");
+    await app.key("Escape");
+    await app.until("control:openDialogOpenButton", "visible", false);
+    await app.quit();
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+});
