@@ -210,6 +210,8 @@ void JeopardyBoardLibraryModel::setSheet(std::optional<Sheet> sheet)
                 preview->board, [this](const JeopardyBoard& board) { chooseAfterClosing(board); }, this);
         } else {
             m_contentLibrary = new ContentLibraryModel(*services(), this);
+            // Opened from the boards, it shows the built-in boards first.
+            m_contentLibrary->setSelectedTab(ContentLibraryModel::boardsTab);
         }
     }
     Q_EMIT activeSheetChanged();

@@ -853,6 +853,7 @@ AnswerAckPayload GameManager::acknowledgement(const StudentAnswer& answer) const
     ack.correct = answer.isCorrect;
     if (!typeIs(GameType::survey)) {
         ack.newScore = m_scoreboard.score(answer.studentId);
+        ack.pointsAwarded = answer.pointsAwarded;
     }
     ack.value = answer.value;
     ack.questionSerial = m_questionSerial;
@@ -1001,9 +1002,10 @@ void GameManager::stopForRightAnswer()
     play(GameSound::correct);
 }
 
-void GameManager::acknowledgeBuzzer(const QString& buzzerId, bool correct)
+void GameManager::acknowledgeBuzzer(const QString& buzzerId, bool correct, qint64 pointsAwarded)
 {
-    sendTo(AnswerAckPayload{true, correct, m_scoreboard.score(buzzerId), std::nullopt, std::nullopt}, buzzerId);
+    sendTo(AnswerAckPayload{true, correct, m_scoreboard.score(buzzerId), std::nullopt, std::nullopt, pointsAwarded},
+           buzzerId);
 }
 
 void GameManager::markBuzzCorrect()
@@ -1022,7 +1024,7 @@ void GameManager::markBuzzCorrect()
     addToStudentTeamScore(buzzerId, points);
 
     stopForRightAnswer();
-    acknowledgeBuzzer(buzzerId, true);
+    acknowledgeBuzzer(buzzerId, true, points);
 
     m_buzzRace.release();
     cancelBuzzWindow();
@@ -1042,14 +1044,16 @@ void GameManager::markBuzzWrong()
     }
     const QString buzzerId = *m_buzzRace.holderId();
     m_scoreboard.recordTally(buzzerId, false);
-    if (m_scoringRules.wrongAnswerPenalty >= 1) {
-        award(buzzerId, saturatingNeg(m_scoringRules.wrongAnswerPenalty));
+    const qint64 penalty =
+        m_scoringRules.wrongAnswerPenalty >= 1 ? saturatingNeg(m_scoringRules.wrongAnswerPenalty) : 0;
+    if (penalty != 0) {
+        award(buzzerId, penalty);
     }
     play(GameSound::wrong);
     if (m_scoringRules.lockOutWrongBuzzers) {
         m_buzzRace.lockOut(buzzerId);
     }
-    acknowledgeBuzzer(buzzerId, false);
+    acknowledgeBuzzer(buzzerId, false, penalty);
 
     m_buzzRace.release();
     cancelBuzzWindow();
@@ -1126,19 +1130,21 @@ void GameManager::judgeBuzz(bool correct)
     // A judged clue counts toward the buzzer's answers like any other, so the results and the rating report see it.
     m_scoreboard.recordTally(buzzerId, correct);
     if (correct) {
-        award(buzzerId, m_jeopardy.openClueValue());
+        const qint64 value = m_jeopardy.openClueValue();
+        award(buzzerId, value);
         stopForRightAnswer();
-        acknowledgeBuzzer(buzzerId, true);
+        acknowledgeBuzzer(buzzerId, true, value);
         closeOpenClue(true);
         return;
     }
 
     const qint64 amount = m_jeopardy.wager().value_or(m_scoringRules.wrongAnswerPenalty);
-    if (amount > 0) {
-        award(buzzerId, saturatingNeg(amount));
+    const qint64 penalty = amount > 0 ? saturatingNeg(amount) : 0;
+    if (penalty != 0) {
+        award(buzzerId, penalty);
     }
     play(GameSound::wrong);
-    acknowledgeBuzzer(buzzerId, false);
+    acknowledgeBuzzer(buzzerId, false, penalty);
     if (m_scoringRules.lockOutWrongBuzzers) {
         m_buzzRace.lockOut(buzzerId);
         qCInfo(Log::game, "buzz judged wrong — %s locked out, %lld locked out on this clue",

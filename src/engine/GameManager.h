@@ -399,8 +399,8 @@ private:
     void addToStudentTeamScore(const QString& studentId, qint64 amount);
     void award(const QString& studentId, qint64 amount);
     AnswerAckPayload acknowledgement(const StudentAnswer& answer) const;
-    // The spoken answer's verdict to the buzzer alone, with its score.
-    void acknowledgeBuzzer(const QString& buzzerId, bool correct);
+    // The spoken answer's verdict to the buzzer alone, with its score and what the answer earned.
+    void acknowledgeBuzzer(const QString& buzzerId, bool correct, qint64 pointsAwarded);
     // A right answer from the buzzer ends the clock and the sounds.
     void stopForRightAnswer();
 

@@ -120,6 +120,9 @@ struct AnswerAckPayload
     std::optional<qint64> newScore;
     std::optional<QString> value;
     std::optional<qint64> questionSerial;
+    // What this answer earned (negative for a penalty). The device shows it as the verdict: its own score's change
+    // would also hold any correction the teacher made to it while the question was open.
+    std::optional<qint64> pointsAwarded;
 
     bool operator==(const AnswerAckPayload&) const = default;
 };

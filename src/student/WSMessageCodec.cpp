@@ -93,6 +93,7 @@ auto jsonFields(std::type_identity<AnswerAckPayload>)
         jsonField(u"newScore", &AnswerAckPayload::newScore),
         jsonField(u"value", &AnswerAckPayload::value),
         jsonField(u"questionSerial", &AnswerAckPayload::questionSerial),
+        jsonField(u"pointsAwarded", &AnswerAckPayload::pointsAwarded),
     };
 }
 

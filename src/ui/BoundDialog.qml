@@ -13,8 +13,17 @@ ModalDialog {
     // Centred in the part of the window kept for sheets (below the menu bar and the toolbar), wherever the screen that
     // shows the dialog placed it; worked out again as it opens, when the items around it have their places.
     readonly property Item centreArea: sheetArea ? sheetArea : parent
-    x: centredIn(centreArea, width, height, visible).x
-    y: centredIn(centreArea, width, height, visible).y
+    x: centredIn(centreArea, settledSize.width, settledSize.height, visible).x
+    y: centredIn(centreArea, settledSize.width, settledSize.height, visible).y
+    // The dialog's size as it last settled, taken a turn after it changes. Placing a popup may squeeze it to fit the
+    // window (which is still taking its size while the first sheet opens), so a place worked out from the size of the
+    // moment would change that size while it is being set, and so itself.
+    property size settledSize: Qt.size(0, 0)
+    function takeSettledSize() {
+        settledSize = Qt.size(width, height);
+    }
+    onWidthChanged: Qt.callLater(takeSettledSize)
+    onHeightChanged: Qt.callLater(takeSettledSize)
     function centredIn(area, boxWidth, boxHeight, shownNow) {
         if (!area || !parent)
             return Qt.point(0, 0);
@@ -32,6 +41,7 @@ ModalDialog {
     onShownChanged: Qt.callLater(sync)
     onClosed: dismissed()
     Component.onCompleted: {
+        takeSettledSize();
         // The style's title label reads markup; titles are never markup here.
         if (header && header.textFormat !== undefined)
             header.textFormat = Text.PlainText;

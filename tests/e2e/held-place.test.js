@@ -1,7 +1,8 @@
 "use strict";
 // While a Regular Quiz question is open every phone's header keeps the score and place it had when the question
 // opened: a phone that reloads its page mid-question, and a phone whose socket joined just before the first question
-// opened, show that place too, not a bare "points", and move only at the reveal.
+// opened, show that place too, not a bare "points", and move only at the reveal. A score the teacher corrects while
+// the question is open moves the header at the reveal too, but is no part of the answer's verdict.
 const path = require("node:path");
 const { scenario, Host, Classroom, shot, DATA, assert } = require("./lib/harness");
 const { formatted, placeOf, recordScores, heardScores } = require("./lib/quiz-steps");
@@ -134,6 +135,40 @@ scenario("a phone that joined just before the first question opened shows its pl
     await host.cmd("reveal");
     await host.waitForState("revealing");
     assert.equal(await headerReads(dee, "0", "#2 of 4"), "0 #2 of 4");
+
+    classroom.assertNoPageErrors();
+    await classroom.close();
+    await host.quit();
+  });
+
+scenario("a score corrected while a question is open leaves the phone's verdict at what the answer earned",
+  async () => {
+    // A on every card is right, each worth 100.
+    const host = await Host.start(["--type", "Regular Quiz", "--deck", path.join(DATA, "flashcards.tallyhoopdeck"),
+      "--seconds", "off"], "held-place-corrected");
+    const classroom = await Classroom.open();
+    const students = await seatWithRecorders(host, classroom, ["Ann", "Bob"]);
+    await host.cmd("admit all");
+    await Promise.all(students.map((s) => s.waitForPage("game")));
+    await host.waitFor("every phone connected", (s) => s.connectedCount === students.length);
+    const [ann, bob] = students;
+
+    await host.cmd("start");
+    await Promise.all(students.map((s) => s.page.waitForSelector(".tile:not(:disabled)")));
+    // "Edit Score" gives Ann 50 while the question is open; her phone hears it and keeps its header as it was.
+    await host.cmd(`adjust ${ann.id} 50`);
+    await heard(ann, { [ann.id]: 50 }, [ann.id]);
+    assert.equal(await header(ann), "0 #1 of 2");
+
+    const answered = await tap(host, ann, "A", 1);
+    assert.deepEqual(answered.answers.map((a) => [a.isCorrect, a.points]), [[true, 100]]);
+    assert.equal(answered.scores[ann.id], 150);
+    await tap(host, bob, "B", 2);
+    await host.waitForState("revealing");
+
+    await ann.waitForText("#banner", /^Correct! \+100$/);
+    assert.equal(await headerReads(ann, "150", "#1 of 2"), "150 #1 of 2");
+    await shot(ann.page, "32-corrected-score-verdict");
 
     classroom.assertNoPageErrors();
     await classroom.close();

@@ -510,6 +510,7 @@ TEST_F(DeckLibraryViewTest, ContentLibraryTabsAddsAndPreviews)
     harness.click(harness.find(QStringLiteral("library.contentLibrary")));
     ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("library.contentLibrarySheet")); }));
     ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("builtInDeckCell0")); }));
+    EXPECT_EQ(model->contentLibrary()->selectedTab(), ContentLibraryModel::decksTab) << "opened from the decks";
     EXPECT_EQ(richTexts(), QStringList());
     harness.screenshot(QStringLiteral("content-library-decks"));
 

@@ -271,5 +271,28 @@ TEST_F(JeopardyBoardLibraryViewTest, EachImportPanelImportsTheFileClickedThoughA
     }
 }
 
+// The board library's buttons for the built-in content, on its toolbar and in its empty state, open it on the boards.
+TEST_F(JeopardyBoardLibraryViewTest, TheContentLibraryOpensOnTheBuiltInBoards)
+{
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("boards.emptyContentLibrary")); }));
+    for (const char* button : {"boards.emptyContentLibrary", "boards.contentLibrary"}) {
+        SCOPED_TRACE(button);
+        harness.click(harness.find(QString::fromLatin1(button)));
+        ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boards.contentLibrarySheet")); }));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("builtInBoardCell0")); }));
+        EXPECT_EQ(model->contentLibrary()->selectedTab(), ContentLibraryModel::boardsTab);
+        EXPECT_TRUE(harness.find(QStringLiteral("contentLibrary.tab1"))->property("checked").toBool());
+        EXPECT_FALSE(shows(QStringLiteral("contentLibrary.subject"))) << "the decks' subject menu stays hidden";
+        EXPECT_FALSE(shows(QStringLiteral("contentLibrary.deckGrid")));
+        harness.screenshot(QStringLiteral("boards-content-library"));
+
+        harness.click(harness.find(QStringLiteral("contentLibrary.done")));
+        ASSERT_TRUE(waitFor([&] { return model->activeSheet().isEmpty(); }));
+        saveBoard(boardOf(QStringLiteral("Rivers"), 3, 2));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("boards.contentLibrary")); }));
+    }
+}
+
 } // namespace
 } // namespace tallyhoop::test

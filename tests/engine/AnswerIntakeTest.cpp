@@ -185,7 +185,7 @@ TEST_F(AnswerIntakeTest, AcknowledgementGoesToTheSenderAlone)
     students->takeMessages();
     const auto ack = game.receiveAnswer(answer(bob, QStringLiteral("C")));
     ASSERT_TRUE(ack);
-    EXPECT_EQ(*ack, (AnswerAckPayload{true, false, 0, QStringLiteral("C"), 1}));
+    EXPECT_EQ(*ack, (AnswerAckPayload{true, false, 0, QStringLiteral("C"), 1, 0}));
     EXPECT_THAT(students->takeMessages(), ElementsAre("Bob< ack ✗ C score=0 #1", "scores Ann=0,Bob=0,Cid=0,Dee=0"));
     EXPECT_TRUE(game.scores().contains(bob)) << "a wrong answer without penalty still makes a score entry";
     EXPECT_EQ(game.answerTallies().value(bob), (GameManager::AnswerTally{0, 1}));
@@ -200,10 +200,54 @@ TEST_F(AnswerIntakeTest, SecondAnswerRepeatsTheFirstAcknowledgement)
 
     const auto again = game.receiveAnswer(answer(ann, QStringLiteral("D")));
     ASSERT_TRUE(first && again);
-    EXPECT_EQ(*again, (AnswerAckPayload{true, true, 105, QStringLiteral("b"), 1}));
+    EXPECT_EQ(*again, (AnswerAckPayload{true, true, 105, QStringLiteral("b"), 1, 100}));
     EXPECT_THAT(students->takeMessages(), ElementsAre("Ann< ack ✓ b score=105 #1"));
     EXPECT_EQ(game.answersThisQuestion().size(), 1);
     EXPECT_EQ(game.answerTallies().value(ann), (GameManager::AnswerTally{1, 1}));
+}
+
+// The teacher's correction while the question is open changes the score the acknowledgement carries, not what the
+// answer earned, which the student's device shows as its verdict.
+TEST_F(AnswerIntakeTest, AcknowledgementCarriesWhatTheAnswerEarnedApartFromACorrection)
+{
+    struct Case
+    {
+        const char* name;
+        qint64 correction;
+        QString value;
+        qint64 earned;
+        qint64 newScore;
+    };
+    const Case cases[] = {
+        {"right after +50", 50, QStringLiteral("B"), 100, 150},
+        {"right after -30", -30, QStringLiteral("B"), 100, 70},
+        {"wrong after +50: the penalty", 50, QStringLiteral("C"), -25, 25},
+        {"right without a correction", 0, QStringLiteral("B"), 100, 100},
+    };
+    for (const auto& c : cases) {
+        game.resetForNewGame();
+        ScoringRules scoring;
+        scoring.wrongAnswerPenalty = 25;
+        game.setScoringRules(scoring);
+        startQuestions(GameType::regularQuiz, makeDeck(1), noLimit());
+        game.adjustScore(ann, c.correction);
+        game.scheduleScoreBroadcast(true);
+        students->clearSent();
+
+        const auto ack = game.receiveAnswer(answer(ann, c.value));
+        ASSERT_TRUE(ack) << c.name;
+        EXPECT_EQ(ack->pointsAwarded, c.earned) << c.name;
+        EXPECT_EQ(ack->newScore, c.newScore) << c.name;
+        const auto sent = students->payloads<AnswerAckPayload>();
+        ASSERT_EQ(sent.size(), 1) << c.name;
+        EXPECT_EQ(sent.first(), *ack) << c.name << ": the device hears what the post would answer";
+
+        game.adjustScore(ann, 5);
+        const auto again = game.receiveAnswer(answer(ann, QStringLiteral("D")));
+        ASSERT_TRUE(again) << c.name;
+        EXPECT_EQ(again->pointsAwarded, c.earned) << c.name << ": a repeated acknowledgement";
+        EXPECT_EQ(again->newScore, c.newScore + 5) << c.name;
+    }
 }
 
 TEST_F(AnswerIntakeTest, TeamEarnsWhatItsStudentEarnsEvenWithoutTeamMode)

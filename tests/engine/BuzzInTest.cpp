@@ -245,6 +245,44 @@ TEST_F(BuzzInTest, TeamQuizWrongBuzzerIsLockedOutUntilTheNextQuestion)
     buzzAndWin(ann);
 }
 
+// The buzzer's device shows what its spoken answer earned, whatever the teacher corrected while the question was open.
+TEST_F(BuzzInTest, TheBuzzersAcknowledgementCarriesWhatTheAnswerEarned)
+{
+    struct Case
+    {
+        const char* name;
+        bool correct;
+        qint64 penalty;
+        qint64 earned;
+    };
+    const Case cases[] = {
+        {"right", true, 0, 300},
+        {"wrong with a penalty", false, 40, -40},
+        {"wrong without a penalty", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        game.resetForNewGame();
+        ScoringRules rules;
+        rules.wrongAnswerPenalty = c.penalty;
+        game.setScoringRules(rules);
+        openTeamQuiz(3, 300);
+        game.adjustScore(ann, 50);
+        game.scheduleScoreBroadcast(true);
+        buzzAndWin(ann);
+        students->clearSent();
+
+        if (c.correct) {
+            game.markBuzzCorrect();
+        } else {
+            game.markBuzzWrong();
+        }
+        const auto acks = students->payloads<AnswerAckPayload>();
+        ASSERT_EQ(acks.size(), 1) << c.name;
+        EXPECT_EQ(acks.first().pointsAwarded, c.earned) << c.name;
+        EXPECT_EQ(acks.first().newScore, 50 + c.earned) << c.name;
+    }
+}
+
 TEST_F(BuzzInTest, CorrectScoresTheQuestionWithoutSpeedBonusAndStopsTheClock)
 {
     struct Case

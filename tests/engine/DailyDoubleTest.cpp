@@ -115,6 +115,7 @@ TEST_F(DailyDoubleTest, TheDailyDoubleBelongsToItsContenderAlone)
                                       .arg(c.change))
             << c.name;
         EXPECT_TRUE(messages.at(1).startsWith(QStringLiteral("scores "))) << c.name;
+        EXPECT_EQ(students->payloads<AnswerAckPayload>().last().pointsAwarded, c.change) << c.name;
     }
 }
 

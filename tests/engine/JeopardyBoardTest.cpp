@@ -55,6 +55,23 @@ TEST_F(JeopardyBoardTest, APickedClueOpensToEveryoneAndARightAnswerClosesIt)
     EXPECT_THAT(students->takeMessages(), IsEmpty()) << "the clue's clock stopped";
 }
 
+TEST_F(JeopardyBoardTest, TheBuzzersAcknowledgementCarriesTheCluesValueApartFromACorrection)
+{
+    startJeopardy(makeBoard(2, 2), limit(20));
+    game.pickClue(0, 1);
+    game.adjustScore(bob, 50);
+    game.scheduleScoreBroadcast(true);
+    game.receiveBuzz(bob, 1500);
+    advance(GameManager::kBuzzWindow);
+    students->clearSent();
+
+    game.judgeBuzz(true);
+    const auto acks = students->payloads<AnswerAckPayload>();
+    ASSERT_EQ(acks.size(), 1);
+    EXPECT_EQ(acks.first().pointsAwarded, 200);
+    EXPECT_EQ(acks.first().newScore, 250);
+}
+
 TEST_F(JeopardyBoardTest, AWrongBuzzOnAnOrdinaryClueReopensBuzzing)
 {
     struct Case

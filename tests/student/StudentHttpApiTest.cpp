@@ -268,10 +268,12 @@ TEST_F(StudentApi, AnAnswerPostedWithItsTokenReachesTheEngine)
                 R"({"value":"B","studentId":")" + ada.id.toStdString() + R"(","sessionToken":")" +
                     ada.token.toStdString() + R"(","timestamp":1,"thinkMs":null,"questionSerial":)" + serial + "}");
     EXPECT_EQ(taken.status, 200);
-    EXPECT_EQ(parsedJson(taken.body), parsedJson(R"({"received":true,"correct":true,"newScore":)" +
-                                                 std::to_string(game.scores().value(ada.id)) +
-                                                 R"(,"value":"B","questionSerial":)" + serial + "}"));
-    EXPECT_EQ(game.answersThisQuestion().size(), 1);
+    ASSERT_EQ(game.answersThisQuestion().size(), 1);
+    EXPECT_EQ(parsedJson(taken.body),
+              parsedJson(R"({"received":true,"correct":true,"newScore":)" +
+                         std::to_string(game.scores().value(ada.id)) + R"(,"value":"B","questionSerial":)" + serial +
+                         R"(,"pointsAwarded":)" + std::to_string(game.answersThisQuestion().first().pointsAwarded) +
+                         "}"));
 
     // The engine keeps one answer per student and question and acknowledges a repeat with the recorded one.
     const HttpReply repeated = request("POST", "/api/answer",

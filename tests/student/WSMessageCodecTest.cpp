@@ -118,6 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"answerAck", AnswerAckPayload{true, true, 1250, QStringLiteral("C"), 7},
                   R"({"payload":{"correct":true,"newScore":1250,"questionSerial":7,"received":true,"value":"C"},)"
                   R"("type":"answerAck"})"},
+        WriteCase{"answerAckWithPoints", AnswerAckPayload{true, false, 25, QStringLiteral("A"), 3, -25},
+                  R"({"payload":{"correct":false,"newScore":25,"pointsAwarded":-25,"questionSerial":3,)"
+                  R"("received":true,"value":"A"},"type":"answerAck"})"},
+        WriteCase{"buzzAnswerAck", AnswerAckPayload{true, true, 250, {}, {}, 200},
+                  R"({"payload":{"correct":true,"newScore":250,"pointsAwarded":200,"received":true},)"
+                  R"("type":"answerAck"})"},
         WriteCase{"surveyAnswerAck", AnswerAckPayload{true, false, {}, QStringLiteral("A"), 2},
                   R"({"payload":{"correct":false,"questionSerial":2,"received":true,"value":"A"},)"
                   R"("type":"answerAck"})"},
@@ -162,6 +168,7 @@ TEST(EnvelopeReading, EveryKindReadsBackAsWritten)
         JoinedPayload{kId, QStringLiteral("Owls"), true},
         WaitingPayload{QStringLiteral("Waiting for teacher approval…")},
         AnswerAckPayload{true, false, {}, {}, {}},
+        AnswerAckPayload{true, true, 150, QStringLiteral("B"), 1, 100},
         judgingRound(),
         wageringRound(),
         ApprovalRosterPayload{{kId}},

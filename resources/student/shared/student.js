@@ -249,7 +249,7 @@ TH.game = (function () {
       lastVerdict: null,  // the same, kept for the waiting screen once its clue has closed
       buzz: null,
       fin: null,          // the final round, as last sent to this student
-      remaining: 0, clock: 0, finEnd: 0, shownAt: 0, buzzBefore: 0,
+      remaining: 0, clock: 0, finEnd: 0, shownAt: 0,
       phase: "", seenQuestion: false, sendFailed: false, leaving: false, up: false, joinAt: 0,
       topSerial: null,    // the highest question serial this page has been sent
       inSeq: 0, inAt: 0,  // socket messages: how many so far, and when the last came
@@ -280,8 +280,8 @@ TH.game = (function () {
   }
   function keepAnswer(s) {
     var p = s.pick;
-    s.saved = p ? { serial: p.serial, value: p.value, scoreBefore: p.scoreBefore, ack: p.ack, refused: p.refused,
-                    sentOnly: p.sentOnly, revealed: s.revealed, over: s.over } : null;
+    s.saved = p ? { serial: p.serial, value: p.value, ack: p.ack, refused: p.refused, sentOnly: p.sentOnly,
+                    revealed: s.revealed, over: s.over } : null;
     effect(s, { do: "save", key: "answer", value: s.saved });
   }
   function setPick(s, changes) { s.pick = Object.assign({}, s.pick, changes); }
@@ -321,8 +321,8 @@ TH.game = (function () {
     if (!same) {
       var saved = s.saved;
       var mine = saved && serial !== null && saved.serial === serial;
-      s.pick = mine ? { id: ++s.pickSeq, serial: serial, value: str(saved.value), scoreBefore: int(saved.scoreBefore),
-                        ack: saved.ack || null, refused: !!saved.refused, sentOnly: !!saved.sentOnly } : null;
+      s.pick = mine ? { id: ++s.pickSeq, serial: serial, value: str(saved.value), ack: saved.ack || null,
+                        refused: !!saved.refused, sentOnly: !!saved.sentOnly } : null;
       s.revealed = mine ? str(saved.revealed) : "";
       s.over = mine ? !!(saved.over || saved.revealed) : false;
       s.closed = s.over;
@@ -331,7 +331,6 @@ TH.game = (function () {
       s.buzz = { sent: false, sentAt: 0, holder: "", holderName: "", lockedOut: false, daily: false, unsure: false };
       s.clock = s.remaining;
       s.shownAt = now;
-      s.buzzBefore = s.score;
       // The standings last heard may be from before the last students were admitted.
       s.wantScores = true;
       say(s, (buzzGame(s) ? "New clue. " : "New question. ") + (s.remaining ? s.remaining + " seconds." : ""));
@@ -360,14 +359,17 @@ TH.game = (function () {
   function onAck(s, p) {
     if (p.received !== true) return;
     var score = typeof p.newScore === "number" ? int(p.newScore) : null;
+    // The verdict shows what the answer earned, never the score's change: a correction the teacher made to the score
+    // while the question was open is no part of it.
+    var points = typeof p.pointsAwarded === "number" ? int(p.pointsAwarded) : null;
     if (score !== null) s.scoreSeq++;
     var judged = p.value == null && p.questionSerial == null;
     if (judged && s.q && buzzGame(s)) {
       if (score !== null) s.score = score;
-      s.verdict = { correct: p.correct === true, delta: s.score - s.buzzBefore };
-      s.buzzBefore = s.score;
+      s.verdict = { correct: p.correct === true, delta: points || 0 };
     } else if (s.pick && s.q && (p.questionSerial == null || p.questionSerial === s.pick.serial)) {
-      setPick(s, { ack: { correct: p.correct === true, newScore: score }, refused: false, sentOnly: false });
+      setPick(s, { ack: { correct: p.correct === true, newScore: score, points: points }, refused: false,
+                   sentOnly: false });
       // The new score waits for the reveal so this screen doesn't give the answer away.
       if (s.over && score !== null) s.score = score;
       keepAnswer(s);
@@ -561,8 +563,8 @@ TH.game = (function () {
     var payload = { value: letter, studentId: s.me, sessionToken: s.session.sessionToken, timestamp: now,
                     thinkMs: Math.max(0, Math.round(now - s.shownAt)) };
     if (s.q.serial !== null) payload.questionSerial = s.q.serial;
-    s.pick = { id: ++s.pickSeq, serial: s.q.serial, value: letter, scoreBefore: s.score, ack: null, refused: false,
-               sentOnly: false, payload: payload, sentAt: now, viaSocket: false, posted: false };
+    s.pick = { id: ++s.pickSeq, serial: s.q.serial, value: letter, ack: null, refused: false, sentOnly: false,
+               payload: payload, sentAt: now, viaSocket: false, posted: false };
     keepAnswer(s);
     effect(s, { do: "send", kind: "answer", payload: payload, tag: "answer", pickId: s.pick.id });
     say(s, "Answer " + letter + " sent.");
@@ -684,7 +686,7 @@ TH.game = (function () {
       if (p.refused) return [letter ? "Too late — the answer was " + letter + "."
                                     : "Too late — that answer didn't count.", "bad"];
       var right = p.ack ? p.ack.correct === true : !!letter && p.value === letter;
-      var gained = p.ack && typeof p.ack.newScore === "number" ? p.ack.newScore - p.scoreBefore : null;
+      var gained = p.ack && typeof p.ack.points === "number" ? p.ack.points : null;
       if (right) return ["Correct!" + (gained ? " " + signed(gained) : ""), "good"];
       if (!p.ack && !letter) return ["Look at the big screen for the answer!", "info"];
       return [(letter ? "Not quite — it was " + letter + "." : "Not quite.") + (gained ? " " + signed(gained) : ""),

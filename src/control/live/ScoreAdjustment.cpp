@@ -8,9 +8,16 @@ namespace tallyhoop::ScoreAdjustment {
 
 std::optional<qint64> parse(const QString& text)
 {
+    QStringView typed(text);
+    while (typed.startsWith(u' ')) {
+        typed = typed.sliced(1);
+    }
+    while (typed.endsWith(u' ')) {
+        typed.chop(1);
+    }
     std::string ascii;
-    ascii.reserve(static_cast<size_t>(text.size()));
-    for (const QChar c : text) {
+    ascii.reserve(static_cast<size_t>(typed.size()));
+    for (const QChar c : typed) {
         // Any other character, wide digits included, makes the text invalid anyway.
         if (c.unicode() > 0x7f) {
             return std::nullopt;

@@ -6,9 +6,10 @@
 
 namespace tallyhoop {
 
-// The score sheet's typed adjustment: an optional "+" or "-", then ASCII digits only, the whole text, untrimmed,
-// within the signed 64-bit range. Locale-aware and Qt parsers accept blanks, separators and other digit forms, so
-// the text is read here by the standard library alone.
+// The score sheet's typed adjustment: an optional "+" or "-", then ASCII digits only, within the signed 64-bit range.
+// Spaces before and after it are ignored, since the field does not show them; any other character anywhere makes the
+// text invalid. Locale-aware and Qt parsers accept separators and other digit forms, so the text is read here by the
+// standard library alone.
 namespace ScoreAdjustment {
 
 inline constexpr char kInvalidMessage[] = "Enter a valid integer (e.g. 50 or -25).";

@@ -315,8 +315,12 @@ TEST(ScoreAdjustment, ParsesSignedDecimalIntegersOnly)
         {"", std::nullopt},
         {"+", std::nullopt}, // sign alone
         {"-", std::nullopt},
-        {" 50", std::nullopt}, // blank before
-        {"50 ", std::nullopt}, // blank after
+        {" 50", 50},    // a space before: the field does not show it
+        {"50 ", 50},    // a space after
+        {" -25 ", -25}, // spaces around a sign
+        {"   +7   ", 7},
+        {"   ", std::nullopt},   // spaces alone
+        {" - 25", std::nullopt}, // a space between the sign and the digits
         {"\t50", std::nullopt},
         {"5 0", std::nullopt},
         {"+-5", std::nullopt}, // two signs

@@ -87,7 +87,7 @@ TEST_F(ScoreSheetModelTest, WithoutStudentsOnlyTheEmptyChoiceAndApplyStaysOff)
 TEST_F(ScoreSheetModelTest, RefusedTextsShowTheMessageUntilTheSheetCloses)
 {
     play();
-    for (const char* text : {" 50", "50 ", "5.5", "+", "+-5", "1,000", "fifty", "12345678901234567890"}) {
+    for (const char* text : {"  ", "5 0", "5.5", "+", "+-5", "1,000", "fifty", "12345678901234567890"}) {
         SCOPED_TRACE(text);
         sheet->setAdjustmentText(QString::fromUtf8(text));
         EXPECT_FALSE(sheet->apply());
@@ -114,8 +114,8 @@ TEST_F(ScoreSheetModelTest, AdjustmentsAddAndZeroStillCloses)
         const char* text;
         qint64 expected;
     };
-    for (const Step& step :
-         {Step{"+50", 50}, Step{"-25", 25}, Step{"50", 75}, Step{"0", 75}, Step{"+0", 75}, Step{"007", 82}}) {
+    for (const Step& step : {Step{"+50", 50}, Step{"-25", 25}, Step{"50", 75}, Step{"0", 75}, Step{"+0", 75},
+                             Step{"007", 82}, Step{"50 ", 132}, Step{" -25 ", 107}}) {
         SCOPED_TRACE(step.text);
         openSheet();
         sheet->setAdjustmentText(QString::fromUtf8(step.text));
@@ -128,7 +128,7 @@ TEST_F(ScoreSheetModelTest, AdjustmentsAddAndZeroStillCloses)
     sheet->setAdjustmentText(QStringLiteral("-10"));
     sheet->cancel();
     EXPECT_FALSE(game.showScoreOverride());
-    EXPECT_EQ(game.scores().value(ann.id), 82) << "Cancel changes nothing";
+    EXPECT_EQ(game.scores().value(ann.id), 107) << "Cancel changes nothing";
 }
 
 TEST_F(ScoreSheetModelTest, AnAdjustmentThatWouldLeaveTheRangeIsRefused)

@@ -289,6 +289,9 @@ QJsonObject HostSession::run(const QStringList& words)
     if (command == QStringLiteral("judge")) {
         return judge(words);
     }
+    if (command == QStringLiteral("adjust")) {
+        return adjust(words);
+    }
     if (command == QStringLiteral("pick")) {
         return pick(words);
     }
@@ -396,6 +399,25 @@ QJsonObject HostSession::judge(const QStringList& words)
     } else {
         m_managers.game().markBuzzWrong();
     }
+    return done();
+}
+
+QJsonObject HostSession::adjust(const QStringList& words)
+{
+    bool ok = false;
+    const qint64 points = words.value(2).toLongLong(&ok);
+    if (words.size() != 3 || !ok) {
+        return failure(QStringLiteral("adjust <id> <points>"));
+    }
+    const QList<Student>& admitted = m_managers.students()->approvedStudentRecords();
+    const bool isAdmitted = std::any_of(admitted.begin(), admitted.end(),
+                                        [&](const Student& student) { return student.id == words.at(1); });
+    if (!isAdmitted) {
+        return failure(QStringLiteral("no admitted student with that id"));
+    }
+    // As the score sheet applies a correction: at once to the students, past the throttle.
+    m_managers.game().adjustScore(words.at(1), points);
+    m_managers.game().scheduleScoreBroadcast(true);
     return done();
 }
 

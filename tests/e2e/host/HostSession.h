@@ -57,6 +57,7 @@ private:
     QJsonObject next();
     QJsonObject reveal();
     QJsonObject judge(const QStringList& words);
+    QJsonObject adjust(const QStringList& words);
     QJsonObject pick(const QStringList& words);
     QJsonObject dailyDouble(const QStringList& words);
     QJsonObject skip();
