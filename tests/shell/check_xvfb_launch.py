@@ -33,10 +33,21 @@ def wait_for(predicate, seconds: float) -> bool:
 
 
 def window_id(display_env, title: str) -> str:
+    """The id of the window with this exact title, or "" when there is none yet. Debian's xdotool ends its search with
+    an X error when any window on the screen goes away while it reads the windows' names (the application makes and
+    drops small windows of its own while a window opens); such a search found nothing, and the caller waits on."""
     found = subprocess.run(["xdotool", "search", "--name", f"^{title}$"], env=display_env, capture_output=True,
                            text=True, timeout=TOOL_SECONDS)
     ids = found.stdout.split()
-    return ids[0] if ids else ""
+    return ids[0] if found.returncode == 0 and ids else ""
+
+
+def wait_for_window(display_env, title: str, seconds: float) -> str:
+    """The id of the window with this title once one exists, or "" if none came in time. A window keeps its id, so it
+    is looked up once and never again."""
+    found = []
+    wait_for(lambda: found.append(window_id(display_env, title)) or found[-1] != "", seconds)
+    return found[-1] if found else ""
 
 
 def open_game_display(display_env, screenshot: pathlib.Path) -> list:
@@ -44,14 +55,17 @@ def open_game_display(display_env, screenshot: pathlib.Path) -> list:
     the Game Display's own views to draw: the idle screen on the projector's dark background. Until the new window
     paints, a capture of its area shows the light Control Panel beneath it, so the check asks for a dark picture
     that is not one colour."""
-    panel = window_id(display_env, "Control Panel")
+    panel = wait_for_window(display_env, "Control Panel", 30)
+    if not panel:
+        return ["the Control Panel's window could not be found"]
     subprocess.run(["xdotool", "mousemove", "--window", panel, "1010", "40", "click", "1"], env=display_env,
                    check=True, timeout=TOOL_SECONDS)
-    if not wait_for(lambda: window_id(display_env, "Game Display") != "", 60):
+    display = wait_for_window(display_env, "Game Display", 60)
+    if not display:
         return ["the Control Panel's button opened no Game Display"]
 
     def drawn() -> bool:
-        subprocess.run(["import", "-window", window_id(display_env, "Game Display"), str(screenshot)],
+        subprocess.run(["import", "-window", display, str(screenshot)],
                        env=display_env, check=True, timeout=TOOL_SECONDS)
         measured = subprocess.run(["convert", str(screenshot), "-format", "%[fx:mean] %[fx:standard_deviation]",
                                    "info:"], capture_output=True, text=True, check=True, timeout=TOOL_SECONDS)
@@ -101,33 +115,14 @@ def launch_once(executable: pathlib.Path, screenshot: pathlib.Path, number: int)
                                start_new_session=True)
         display_env = dict(env, DISPLAY=f":{number}")
 
-        def control_panel_mapped() -> bool:
-            tree = subprocess.run(["xwininfo", "-root", "-tree"], env=display_env, capture_output=True, text=True,
-                                  timeout=TOOL_SECONDS)
-            return '"Control Panel"' in tree.stdout
-
         problems = []
         try:
-            # An application that ended (no X server, a crash) will never map a window: stop waiting then.
-            if not wait_for(lambda: control_panel_mapped() or app.poll() is not None, 90) or app.poll() is not None:
-                problems.append("the Control Panel never appeared")
-            else:
-                # Mapping comes before the first frame; on a busy machine the first frame can take seconds. Take
-                # screenshots until the screen is no longer one colour.
-                screenshot.parent.mkdir(parents=True, exist_ok=True)
-
-                def content_drawn() -> bool:
-                    subprocess.run(["import", "-window", "root", str(screenshot)], env=display_env, check=True,
-                                   timeout=TOOL_SECONDS)
-                    spread = subprocess.run(["convert", str(screenshot), "-format", "%[fx:standard_deviation]",
-                                             "info:"], capture_output=True, text=True, check=True,
-                                            timeout=TOOL_SECONDS)
-                    return float(spread.stdout.strip() or 0) > 0.01
-
-                if not wait_for(content_drawn, 60):
-                    problems.append("the Control Panel was mapped but never drew its content")
-                else:
-                    problems.extend(open_game_display(display_env, screenshot.with_name("game-display-xvfb.png")))
+            try:
+                problems.extend(look_at_windows(app, display_env, screenshot))
+            except (subprocess.TimeoutExpired, subprocess.CalledProcessError) as error:
+                # A tool that failed says nothing of the application, but the application's own output, printed
+                # below, may tell why.
+                problems.append(f"an X tool failed: {error}")
             try:
                 quit_run = subprocess.run([str(executable), "--quit"], env=display_env, capture_output=True,
                                           text=True, timeout=60)
@@ -147,6 +142,37 @@ def launch_once(executable: pathlib.Path, screenshot: pathlib.Path, number: int)
         finally:
             if app.poll() is None:
                 end_session(app)
+    return problems
+
+
+def look_at_windows(app: subprocess.Popen, display_env, screenshot: pathlib.Path) -> list:
+    """Waits for the Control Panel to be mapped and drawn, then opens the Game Display; what went wrong, if anything."""
+    problems = []
+
+    def control_panel_mapped() -> bool:
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], env=display_env, capture_output=True, text=True,
+                              timeout=TOOL_SECONDS)
+        return '"Control Panel"' in tree.stdout
+
+    if not wait_for(lambda: control_panel_mapped() or app.poll() is not None, 90) or app.poll() is not None:
+        problems.append("the Control Panel never appeared")
+    else:
+        # Mapping comes before the first frame; on a busy machine the first frame can take seconds. Take
+        # screenshots until the screen is no longer one colour.
+        screenshot.parent.mkdir(parents=True, exist_ok=True)
+
+        def content_drawn() -> bool:
+            subprocess.run(["import", "-window", "root", str(screenshot)], env=display_env, check=True,
+                           timeout=TOOL_SECONDS)
+            spread = subprocess.run(["convert", str(screenshot), "-format", "%[fx:standard_deviation]",
+                                     "info:"], capture_output=True, text=True, check=True,
+                                    timeout=TOOL_SECONDS)
+            return float(spread.stdout.strip() or 0) > 0.01
+
+        if not wait_for(content_drawn, 60):
+            problems.append("the Control Panel was mapped but never drew its content")
+        else:
+            problems.extend(open_game_display(display_env, screenshot.with_name("game-display-xvfb.png")))
     return problems
 
 
