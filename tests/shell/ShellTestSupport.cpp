@@ -4,6 +4,7 @@
 
 #include "app/WindowController.h"
 #include "cloud/Keychain.h"
+#include "ui/ImageTextures.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -45,6 +46,8 @@ ShellFixture::~ShellFixture()
 {
     m_app.reset();
     settle();
+    // The windows are gone; the textures of the pictures they showed go with the next frame, as at the app's quit.
+    releaseUnusedImageTextures();
     setKeychainBackend(nullptr);
     EXPECT_TRUE(qmlWarnings.isEmpty()) << qmlWarnings.join(u'\n').toStdString();
 }

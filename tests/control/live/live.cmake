@@ -22,9 +22,7 @@ tallyhoop_add_test(control_live_view_tests
         ${live_support}
         ${live_tests}/LiveQuizViewTest.cpp
     LIBS tallyhoop_control tallyhoop_controlplugin tallyhoop_setupplugin tallyhoop_editorplugin tallyhoop_clouduiplugin tallyhoop_uiplugin
-         tallyhoop_cloud tallyhoop_qmltest tallyhoop_teststudent Qt6::Network Qt6::Test
-    # The lobby the router passes through leaves Qt Quick's style images behind offscreen.
-    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/control/style-images-lsan.supp:print_suppressions=0")
+         tallyhoop_cloud tallyhoop_qmltest tallyhoop_teststudent Qt6::Network Qt6::Test)
 target_include_directories(control_live_view_tests PRIVATE
     ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/tests/library ${CMAKE_SOURCE_DIR}/tests/control
     ${CMAKE_SOURCE_DIR}/tests/server)

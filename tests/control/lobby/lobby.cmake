@@ -27,7 +27,6 @@ target_include_directories(control_lobby_cloud_tests
 tallyhoop_add_test(control_lobby_view_tests
     SOURCES ${lobby_support} ${CMAKE_SOURCE_DIR}/tests/control/ControlViewFixture.h ${lobby_tests}/LobbyViewTest.cpp
     LIBS tallyhoop_control tallyhoop_controlplugin tallyhoop_setupplugin tallyhoop_editorplugin tallyhoop_clouduiplugin tallyhoop_uiplugin
-         tallyhoop_cloud tallyhoop_qmltest tallyhoop_teststudent Qt6::Test
-    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/control/style-images-lsan.supp:print_suppressions=0")
+         tallyhoop_cloud tallyhoop_qmltest tallyhoop_teststudent Qt6::Test)
 target_include_directories(control_lobby_view_tests
     PRIVATE ${CMAKE_SOURCE_DIR}/tests/control ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/tests/library)
