@@ -1,9 +1,10 @@
 #include "OpenPanelSteps.h"
 
+#include "ObjectTreeWalk.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -18,29 +19,6 @@ namespace {
 
 constexpr int kWaitMs = 10000;
 const QString kRowPrefix = QStringLiteral("openDialogEntry:");
-
-// The object tree and the visual tree both: a popup's content and a list's rows hang in one or the other.
-template <typename Visit> void walk(QObject* root, Visit visit)
-{
-    QSet<QObject*> seen;
-    QList<QObject*> queue{root};
-    while (!queue.isEmpty()) {
-        QObject* object = queue.takeFirst();
-        if (!object || seen.contains(object)) {
-            continue;
-        }
-        seen.insert(object);
-        if (visit(object)) {
-            return;
-        }
-        queue.append(object->children());
-        if (auto* item = qobject_cast<QQuickItem*>(object)) {
-            for (QQuickItem* child : item->childItems()) {
-                queue.append(child);
-            }
-        }
-    }
-}
 
 QStringList entryNames(const QObject* chooser)
 {
@@ -61,7 +39,7 @@ QObject* OpenPanelSteps::chooser() const
 QQuickItem* OpenPanelSteps::item(const QString& objectName) const
 {
     QQuickItem* found = nullptr;
-    walk(m_panel, [&](QObject* object) {
+    walkObjectTree(m_panel, [&](QObject* object) {
         auto* item = qobject_cast<QQuickItem*>(object);
         if (item && object->objectName() == objectName) {
             found = item;
@@ -94,7 +72,7 @@ QString OpenPanelSteps::folder() const
 QList<QQuickItem*> OpenPanelSteps::rowItems() const
 {
     QList<QQuickItem*> rows;
-    walk(m_panel, [&](QObject* object) {
+    walkObjectTree(m_panel, [&](QObject* object) {
         auto* item = qobject_cast<QQuickItem*>(object);
         // A row the list let go of waits for its deletion outside the window.
         if (item && object->objectName().startsWith(kRowPrefix) && item->window() && item->parentItem() &&

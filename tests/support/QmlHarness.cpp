@@ -1,5 +1,6 @@
 #include "QmlHarness.h"
 
+#include "ObjectTreeWalk.h"
 #include "ui/ImageTextures.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QQmlComponent>
 #include <QQmlError>
 #include <QQuickStyle>
-#include <QSet>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -24,45 +24,11 @@ QString currentSuiteName()
     return info ? QString::fromUtf8(info->test_suite_name()) : QStringLiteral("unnamed");
 }
 
-// Children in the object tree and in the visual tree: a Repeater's delegates, a Loader's item and a popup's content
-// hang in one but not always the other.
-QList<QObject*> childrenOf(QObject* object)
-{
-    QList<QObject*> children = object->children();
-    if (auto* item = qobject_cast<QQuickItem*>(object)) {
-        const auto visual = item->childItems();
-        for (QQuickItem* child : visual) {
-            children.append(child);
-        }
-    }
-    return children;
-}
-
-template <typename Visit> void walk(QObject* root, Visit visit)
-{
-    if (!root) {
-        return;
-    }
-    QSet<QObject*> seen;
-    QList<QObject*> queue{root};
-    while (!queue.isEmpty()) {
-        QObject* object = queue.takeFirst();
-        if (seen.contains(object)) {
-            continue;
-        }
-        seen.insert(object);
-        if (visit(object)) {
-            return;
-        }
-        queue.append(childrenOf(object));
-    }
-}
-
 // The first object under `root` (itself included) with this objectName, or null.
 QObject* firstNamed(QObject* root, const QString& objectName)
 {
     QObject* found = nullptr;
-    walk(root, [&](QObject* object) {
+    walkObjectTree(root, [&](QObject* object) {
         if (object->objectName() == objectName) {
             found = object;
             return true;
@@ -292,7 +258,7 @@ QStringList QmlHarness::takeWarnings()
 QStringList QmlHarness::richTexts(QQuickItem* item)
 {
     QStringList found;
-    walk(item, [&](QObject* object) {
+    walkObjectTree(item, [&](QObject* object) {
         // A field's placeholder only ever shows the field's own hint, and a text outside the item tree (a style's
         // default title replaced by the view's own header) is never drawn.
         const auto* quickItem = qobject_cast<QQuickItem*>(object);
