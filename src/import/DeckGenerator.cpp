@@ -187,6 +187,8 @@ struct DeckGenerator::Drafting
     qint64 count = 0;
     TaskHandle connectTimeout;
     TaskHandle answerTimeout;
+    // The model has taken the request: its connect limit no longer applies.
+    bool taken = false;
     // The failure text of a timeout that ended the request.
     QString timedOut;
 };
@@ -433,6 +435,12 @@ void DeckGenerator::abandon(DraftingId id)
     }
 }
 
+int DeckGenerator::takenRequests() const
+{
+    return int(
+        std::count_if(m_draftings.begin(), m_draftings.end(), [](const auto& drafting) { return drafting->taken; }));
+}
+
 QByteArray DeckGenerator::requestBody(const QString& model, const QString& prompt) const
 {
     const QByteArray& schema = GeneratedDeck::schemaText();
@@ -501,7 +509,10 @@ void DeckGenerator::startDrafting(DraftingId id, const QString& topic, qint64 co
                 QStringLiteral(". Try fewer questions or a smaller model."));
     });
     // Once the request has gone out, only the whole answer's limit applies.
-    const auto sent = [drafting] { drafting->connectTimeout.cancel(); };
+    const auto sent = [drafting] {
+        drafting->taken = true;
+        drafting->connectTimeout.cancel();
+    };
     connect(reply, &QNetworkReply::uploadProgress, this, sent);
     connect(reply, &QNetworkReply::metaDataChanged, this, sent);
 

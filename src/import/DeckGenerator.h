@@ -151,6 +151,10 @@ public:
     // Gives up a call of generate that has not ended: its request to the model is aborted and its `done` never runs.
     // Nothing happens for a call that has ended.
     void abandon(DraftingId id);
+    // The draftings under way whose request the model has taken, so that only the whole answer's limit still applies
+    // to them. The request counts as taken once its upload or the answer's head is seen on the main thread, which can
+    // be a while after the model received it.
+    int takenRequests() const;
 
     // The system message: the rules every drafted question follows.
     static const QString& instructions();

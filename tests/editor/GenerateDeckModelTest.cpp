@@ -150,8 +150,7 @@ TEST_F(GenerateDeckModelTest, AModelThatNeverAnswersEndsInAnError)
     model.answerDrafting({ScriptedResponse::held()});
     sheet->setTopic(QStringLiteral("volcanoes"));
     sheet->draft();
-    ASSERT_TRUE(waitUntil([&] { return model.draftingRequests().size() == 1; }));
-    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    ASSERT_TRUE(waitUntil([&] { return generator.takenRequests() == 1; }));
     EXPECT_EQ(sheet->state(), State::drafting);
     scheduler.advance(DeckGenerator::Timeouts{}.answer);
     ASSERT_TRUE(waitUntil([&] { return !sheet->isGenerating(); }));
@@ -172,7 +171,8 @@ TEST_F(GenerateDeckModelTest, CancelAbandonsAHungRequestAndTheWaitIsCounted)
     QSignalSpy dismissed(sheet.get(), &GenerateDeckModel::dismissed);
     sheet->setTopic(QStringLiteral("volcanoes"));
     sheet->draft();
-    ASSERT_TRUE(waitUntil([&] { return model.draftingRequests().size() == 1; }));
+    // The clock moves past the connect limit, so the request must count as taken first.
+    ASSERT_TRUE(waitUntil([&] { return generator.takenRequests() == 1; }));
     EXPECT_EQ(sheet->progressText(), QStringLiteral("Writing questions…"));
     const struct
     {

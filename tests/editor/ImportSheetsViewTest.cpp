@@ -275,7 +275,7 @@ TEST_F(GenerateDeckSheetViewTest, DraftingThenAnError)
     EXPECT_TRUE(host.shows("generate.progress"));
     EXPECT_FALSE(host.enabled("generate.draft"));
     EXPECT_TRUE(host.enabled("generate.cancel"));
-    ASSERT_TRUE(waitUntil([&] { return model.draftingRequests().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return generator.takenRequests() == 1; }));
 
     host.key(Qt::Key_Return);
     EXPECT_EQ(dismissed.size(), 0);
@@ -306,7 +306,8 @@ TEST_F(GenerateDeckSheetViewTest, CancelWhileAModelNeverAnswers)
     QSignalSpy dismissed(sheet.get(), &GenerateDeckModel::dismissed);
     host.type("generate.topic", QStringLiteral("volcanoes"));
     harness.click(host.item("generate.draft"));
-    ASSERT_TRUE(waitUntil([&] { return model.draftingRequests().size() == 1; }));
+    // The clock moves past the connect limit, so the request must count as taken first.
+    ASSERT_TRUE(waitUntil([&] { return generator.takenRequests() == 1; }));
     EXPECT_EQ(host.text("generate.progressText"), QStringLiteral("Writing questions…"));
     scheduler.advance(std::chrono::seconds(42));
     harness.settle();

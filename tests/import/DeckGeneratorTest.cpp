@@ -433,8 +433,8 @@ TEST_F(DeckGeneratorTest, AnEndpointThatNeverAnswersTimesOut)
     model.answerDrafting({ScriptedResponse::held()});
     std::optional<DeckGenerator::Outcome> outcome;
     generator->generate(QStringLiteral("volcanoes"), 3, {}, {}, [&](DeckGenerator::Outcome o) { outcome = o; });
-    ASSERT_TRUE(waitUntil([&] { return model.draftingRequests().size() == 1; }));
-    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    // Taken as the generator counts it: the model having received the request is not yet enough.
+    ASSERT_TRUE(waitUntil([&] { return generator->takenRequests() == 1; }));
     scheduler.advance(timeouts.answer - std::chrono::seconds(1));
     EXPECT_FALSE(outcome) << "the request went out, so only the whole answer's limit applies";
     scheduler.advance(std::chrono::seconds(1));
