@@ -97,16 +97,16 @@ void installViewRoots(TallyhoopApp& tallyhoop, MainScheduler& scheduler)
 
 void finishWorkAtQuit(QtMainScheduler& scheduler)
 {
+    DeckEditorModel::abandonSimilarityPasses();
     QThreadPool& shared = *QThreadPool::globalInstance();
-    scheduler.runPosted();
-    bool workStarted = true;
-    while (workStarted) {
-        const bool lintWasBusy = DeckEditorModel::finishSimilarityPasses();
+    for (;;) {
         // Once the workers are done, all they posted is queued: a worker posts before its task returns.
         shared.waitForDone();
-        scheduler.runPosted();
-        // What just ran may have handed the workers more.
-        workStarted = lintWasBusy || shared.activeThreadCount() > 0;
+        // What ran may have handed the workers more, and a task it started can post and end before any check of the
+        // pool: only a round that ran nothing, with every worker idle, leaves nothing behind.
+        if (scheduler.runPosted() == 0 && shared.activeThreadCount() == 0) {
+            return;
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <mutex>
 
 namespace tallyhoop {
 
@@ -25,8 +26,8 @@ const QStringList& answerLetters()
 }
 
 // The similarity checks' worker: one low-priority thread, so a burst of lints never competes with the screen, and a
-// pass that a newer lint has replaced is skipped before it starts. Never destroyed: the quit waits for the pass that
-// runs then (finishSimilarityPasses), so none answers through a scheduler that is gone.
+// pass that a newer lint has replaced is skipped before it starts. Never destroyed: the quit abandons the pass that
+// runs then instead of waiting for it (abandonSimilarityPasses), so it may still be running as the process ends.
 QThreadPool& similarityPool()
 {
     static QThreadPool* const pool = [] {
@@ -37,6 +38,47 @@ QThreadPool& similarityPool()
     }();
     return *pool;
 }
+
+// The passes' one way back to the main thread. Abandoning (on the main thread) and posting (on the worker) take the
+// same lock, so a pass that ends after its handoff was abandoned never posts: its findings would only reach an editor
+// that is closing, through a scheduler that may be gone.
+class SimilarityHandoff
+{
+public:
+    // Worker: whether the findings are still wanted.
+    bool isWanted() const
+    {
+        std::lock_guard lock(m_lock);
+        return !m_abandoned;
+    }
+
+    // Worker: hands the findings to the main thread, unless the handoff was abandoned.
+    void post(MainScheduler& scheduler, MainScheduler::Task task)
+    {
+        std::lock_guard lock(m_lock);
+        if (!m_abandoned) {
+            scheduler.post(std::move(task));
+        }
+    }
+
+    // Main thread: nothing the passes find is wanted any more.
+    void abandon()
+    {
+        std::lock_guard lock(m_lock);
+        m_abandoned = true;
+    }
+
+    // The handoff that passes started now answer through; main thread only.
+    static std::shared_ptr<SimilarityHandoff>& current()
+    {
+        static std::shared_ptr<SimilarityHandoff> handoff = std::make_shared<SimilarityHandoff>();
+        return handoff;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    bool m_abandoned = false;
+};
 
 } // namespace
 
@@ -83,13 +125,10 @@ void DeckEditorModel::waitForSimilarityPasses()
     similarityPool().waitForDone();
 }
 
-bool DeckEditorModel::finishSimilarityPasses()
+void DeckEditorModel::abandonSimilarityPasses()
 {
-    QThreadPool& pool = similarityPool();
-    pool.clear();
-    const bool running = pool.activeThreadCount() > 0;
-    pool.waitForDone();
-    return running;
+    similarityPool().clear();
+    std::exchange(SimilarityHandoff::current(), std::make_shared<SimilarityHandoff>())->abandon();
 }
 
 void DeckEditorModel::setSavePanel(SavePanel* panel)
@@ -251,8 +290,11 @@ void DeckEditorModel::startSimilarityPass(const DeckHealthReport& base)
     }
     const quint64 generation = m_lintGeneration;
     similarityPool().start([deck = m_deck, base, generation, latest = m_latestLint, embedding = m_embedding,
-                            scheduler = &m_scheduler, self = QPointer<DeckEditorModel>(this)] {
-        if (latest->load() != generation) {
+                            scheduler = &m_scheduler, self = QPointer<DeckEditorModel>(this),
+                            handoff = SimilarityHandoff::current()] {
+        // An abandoned pass does not load the model: the source it would call may belong to an application that is
+        // going away.
+        if (latest->load() != generation || !handoff->isWanted()) {
             return;
         }
         QList<DeckIssue> found;
@@ -263,7 +305,7 @@ void DeckEditorModel::startSimilarityPass(const DeckHealthReport& base)
         if (found.isEmpty() || latest->load() != generation) {
             return;
         }
-        scheduler->post([self, generation, issues = base.issues + found] {
+        handoff->post(*scheduler, [self, generation, issues = base.issues + found] {
             // A newer lint started while this pass ran: its report stands.
             if (!self || self->m_lintGeneration != generation) {
                 return;

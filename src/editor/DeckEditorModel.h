@@ -127,9 +127,10 @@ public:
     void setSavePanel(SavePanel* panel);
     // Until every similarity pass already started has finished (tests and benchmarks).
     static void waitForSimilarityPasses();
-    // At quit, while the scheduler still stands: drops the passes not started yet and waits for the one running, whose
-    // answer is then posted. True when one was running.
-    static bool finishSimilarityPasses();
+    // At quit: drops the passes not started yet and abandons the one running, without waiting for it (the first pass
+    // loads the sentence model, which can take long, and its findings would only reach an editor that is closing).
+    // No pass started before this call posts to its scheduler afterwards; passes started later answer as usual.
+    static void abandonSimilarityPasses();
 
     QString deckName() const { return m_deck.name; }
     void setDeckName(const QString& name);

@@ -28,10 +28,11 @@ struct LoadedModel
     std::shared_ptr<const SentenceEmbedding> embedding; // none when the file at `key` did not load
 };
 
+// Never destroyed: a similarity pass abandoned at quit may still be loading a model while the process's statics go.
 LoadedModel& loadedModel()
 {
-    static LoadedModel model;
-    return model;
+    static LoadedModel* const model = new LoadedModel;
+    return *model;
 }
 
 } // namespace

@@ -17,12 +17,21 @@ QtMainScheduler::~QtMainScheduler()
 
 void QtMainScheduler::post(Task fn)
 {
-    QMetaObject::invokeMethod(m_context, std::move(fn), Qt::QueuedConnection);
+    // The context's queued calls die with it, so `this` is never reached once the scheduler is gone.
+    QMetaObject::invokeMethod(
+        m_context,
+        [this, fn = std::move(fn)] {
+            ++m_ran;
+            fn();
+        },
+        Qt::QueuedConnection);
 }
 
-void QtMainScheduler::runPosted()
+int QtMainScheduler::runPosted()
 {
+    const quint64 before = m_ran;
     QCoreApplication::sendPostedEvents(m_context, QEvent::MetaCall);
+    return static_cast<int>(m_ran - before);
 }
 
 TaskHandle QtMainScheduler::after(Duration delay, Task fn)

@@ -21,8 +21,9 @@ public:
     bool isMainThread() const override;
 
     // Runs the work posted so far, on the main thread without its event loop: at quit, what the workers answered after
-    // the loop ended. Work posted meanwhile, by that work too, waits for the next call.
-    void runPosted();
+    // the loop ended. Work posted meanwhile, by that work too, waits for the next call. Gives how many tasks ran, so
+    // a caller can tell a round that ran nothing.
+    int runPosted();
 
     // The timers it holds: armed and neither fired nor cancelled, plus fired ones until the loop deletes them. A
     // cancelled timer is deleted at once.
@@ -30,6 +31,8 @@ public:
 
 private:
     QObject* m_context;
+    // Posted tasks run so far; only the main thread touches it.
+    quint64 m_ran = 0;
 };
 
 } // namespace tallyhoop

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace tallyhoop {
@@ -77,19 +79,28 @@ TEST_F(WorkAtQuitTest, APdfPlacedBeforeQuittingIsWritten)
     EXPECT_TRUE(test::readFile(target).startsWith("%PDF-"));
 }
 
-// Calls every pair of texts close, once opened; until then the pass that asks waits.
-class GatedEmbedding : public SentenceEmbedding
+// Calls every pair of texts close.
+class CloseEmbedding : public SentenceEmbedding
 {
 public:
-    double cosineDistance(const QString&, const QString&) const override
+    double cosineDistance(const QString&, const QString&) const override { return 0.1; }
+};
+
+// A sentence model that loads for as long as the test wants: the loader waits at a gate the test opens.
+class BlockingModelLoader
+{
+public:
+    // Worker: the pass's model load.
+    std::shared_ptr<const SentenceEmbedding> load()
     {
         std::unique_lock lock(m_lock);
         m_asked = true;
         m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_open; });
-        return 0.1;
+        // Bounded, so a quit that waits for the load fails the test instead of hanging it.
+        m_gaveUp = !m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_open; });
+        return std::make_shared<CloseEmbedding>();
     }
-    // Whether a pass is waiting at the gate, within the time a pass takes to start under the sanitizers.
+    // Whether a pass is loading, within the time a pass takes to start under the sanitizers.
     bool waitUntilAsked()
     {
         std::unique_lock lock(m_lock);
@@ -103,18 +114,30 @@ public:
         }
         m_changed.notify_all();
     }
+    bool gaveUp() const
+    {
+        const std::lock_guard lock(m_lock);
+        return m_gaveUp;
+    }
 
 private:
     mutable std::mutex m_lock;
-    mutable std::condition_variable m_changed;
-    mutable bool m_asked = false;
+    std::condition_variable m_changed;
+    bool m_asked = false;
     bool m_open = false;
+    bool m_gaveUp = false;
 };
 
-// An editor's similarity pass is still running at quit, waiting at a gate that only the main thread's queue opens:
-// the quit waits for it on its own worker and runs its answer, so nothing is left to answer through the scheduler
-// once it goes.
-TEST_F(WorkAtQuitTest, ASimilarityPassRunningAtQuitEndsAndAnswersBeforeTheSchedulerGoes)
+bool findsSimilarChoices(const DeckEditorModel& editor)
+{
+    return std::any_of(editor.report().issues.begin(), editor.report().issues.end(),
+                       [](const DeckIssue& issue) { return issue.kind == DeckIssue::Kind::similarChoices; });
+}
+
+// An editor's similarity pass is still loading the sentence model at quit. Its findings are of no use any more and
+// the load can take long while the single-instance socket is held, so the quit does not wait for it; the pass, ending
+// later, posts nothing. A pass started after the quit answers as usual.
+TEST_F(WorkAtQuitTest, ASimilarityPassLoadingItsModelAtQuitIsAbandoned)
 {
     static test::TemporaryHome home; // the library's folder, fixed for the process on first use
     DeckManager library(scheduler, {}, DeckManager::BuiltInContent{});
@@ -122,21 +145,55 @@ TEST_F(WorkAtQuitTest, ASimilarityPassRunningAtQuitEndsAndAnswersBeforeTheSchedu
     Deck deck = Deck::make(QStringLiteral("Cells"));
     deck.questions.append(question(QStringLiteral("Where is energy made?"),
                                    {"The mitochondria", "The mitochondrion", "Ribosome", "Wall"}));
-    auto embedding = std::make_shared<GatedEmbedding>();
-    // A quit that left the gate shut leaves the pass for the fixture to wait for.
-    const std::shared_ptr<void> openAtEnd(nullptr, [embedding](void*) { embedding->open(); });
-    DeckEditorModel editor(
-        {.library = library, .scheduler = scheduler, .random = random, .embedding = [embedding] { return embedding; }},
-        deck);
-    ASSERT_TRUE(embedding->waitUntilAsked()) << "the opening lint's pass runs";
-    scheduler.post([embedding] { embedding->open(); });
+    auto loader = std::make_shared<BlockingModelLoader>();
+    // A failing test may end with the gate shut; the fixture then waits for the pass.
+    const std::shared_ptr<void> openAtEnd(nullptr, [loader](void*) { loader->open(); });
+    DeckEditorModel editor({.library = library,
+                            .scheduler = scheduler,
+                            .random = random,
+                            .embedding = [loader] { return loader->load(); }},
+                           deck);
+    ASSERT_TRUE(loader->waitUntilAsked()) << "the opening lint's pass loads the model";
 
     finishWorkAtQuit(scheduler);
-    bool found = false;
-    for (const DeckIssue& issue : editor.report().issues) {
-        found = found || issue.kind == DeckIssue::Kind::similarChoices;
-    }
-    EXPECT_TRUE(found) << "the pass's answer ran before the quit ended";
+    EXPECT_FALSE(loader->gaveUp()) << "the quit waited for the model to load";
+
+    loader->open();
+    DeckEditorModel::waitForSimilarityPasses();
+    scheduler.runPosted();
+    EXPECT_FALSE(findsSimilarChoices(editor)) << "the abandoned pass posted its findings";
+
+    DeckEditorModel later({.library = library,
+                           .scheduler = scheduler,
+                           .random = random,
+                           .embedding = [] { return std::make_shared<CloseEmbedding>(); }},
+                          deck);
+    DeckEditorModel::waitForSimilarityPasses();
+    scheduler.runPosted();
+    EXPECT_TRUE(findsSimilarChoices(later));
+}
+
+// Work that runs at quit hands a worker a task, which posts its answer and ends before the quit looks at the pool
+// again: that answer still runs. Each step waits for the worker it started, so the worker is idle by the time the
+// quit could look.
+TEST_F(WorkAtQuitTest, AnAnswerPostedByAWorkerThatEndedBetweenRoundsRuns)
+{
+    QThreadPool& workers = *QThreadPool::globalInstance();
+    QStringList ran;
+    const auto onAWorker = [&](std::function<void()> posted) {
+        workers.start([this, posted = std::move(posted)] { scheduler.post(posted); });
+        workers.waitForDone();
+    };
+    scheduler.post([&] {
+        ran << QStringLiteral("first");
+        onAWorker([&] {
+            ran << QStringLiteral("second");
+            onAWorker([&] { ran << QStringLiteral("third"); });
+        });
+    });
+
+    finishWorkAtQuit(scheduler);
+    EXPECT_EQ(ran, (QStringList{"first", "second", "third"}));
 }
 
 } // namespace

@@ -175,7 +175,8 @@ TEST(QtScheduler, PostKeepsOrderAndTimersFireOnTheLoop)
 }
 
 // At quit no loop runs: runPosted runs what was posted so far, from any thread, in order; what that work posts waits
-// for the next call, so a round of the quit always ends.
+// for the next call, so a round of the quit always ends. Each call tells how many tasks it ran, so the quit knows a
+// round that ran nothing.
 TEST(QtScheduler, RunPostedRunsWhatWasPostedWithoutTheLoop)
 {
     QtMainScheduler scheduler;
@@ -187,10 +188,11 @@ TEST(QtScheduler, RunPostedRunsWhatWasPostedWithoutTheLoop)
         scheduler.post([&] { scheduler.post([&order] { order.push_back(-1); }); });
     });
     worker.join();
-    scheduler.runPosted();
+    EXPECT_EQ(scheduler.runPosted(), 4);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
-    scheduler.runPosted();
+    EXPECT_EQ(scheduler.runPosted(), 1);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, -1}));
+    EXPECT_EQ(scheduler.runPosted(), 0);
 }
 
 // Cancelling lets go of the work at once — its timer and everything its closure holds — in both schedulers, instead
