@@ -10,7 +10,6 @@
 #include "support/RandomSource.h"
 #include "support/SessionBus.h"
 #include "support/Settings.h"
-#include "ui/ImageTextures.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -87,8 +86,6 @@ int main(int argc, char** argv)
         guard.setCommandHandler({});
         tallyhoop::finishWorkAtQuit(scheduler);
     }
-    // The windows are gone: the textures of the images they showed go with them.
-    tallyhoop::releaseUnusedImageTextures();
     // Work the application's teardown started answers through the scheduler too, which must outlive it; what it posts
     // now is dropped with the scheduler.
     QThreadPool::globalInstance()->waitForDone();
