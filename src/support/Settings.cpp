@@ -283,14 +283,16 @@ QSettings::Format Settings::jsonFormat()
     return format;
 }
 
+QString Settings::defaultUserFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Tallyhoop/Tallyhoop.json");
+}
+
 Settings::Settings(const QString& userFile, const QStringList& launchArguments, const QString& administratorFile)
     : m_arguments(parseLaunchArguments(launchArguments)), m_administratorFile(administratorFile)
 {
-    QString path = userFile;
-    if (path.isEmpty()) {
-        path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-               QStringLiteral("/Tallyhoop/Tallyhoop.json");
-    }
+    const QString path = userFile.isEmpty() ? defaultUserFile() : userFile;
     QDir().mkpath(QFileInfo(path).absolutePath());
     m_user = std::make_unique<QSettings>(path, jsonFormat());
 }

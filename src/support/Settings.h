@@ -25,10 +25,13 @@ class Settings
 public:
     static constexpr char kAdministratorFile[] = "/etc/tallyhoop/managed-settings.json";
 
-    // userFile empty: the standard per-user location (XDG config folder, "Tallyhoop/Tallyhoop.json").
+    // userFile empty: the standard per-user location, defaultUserFile().
     explicit Settings(const QString& userFile = {}, const QStringList& launchArguments = {},
                       const QString& administratorFile = QString::fromLatin1(kAdministratorFile));
     ~Settings();
+
+    // "Tallyhoop/Tallyhoop.json" in the XDG config folder, as the environment names it now.
+    static QString defaultUserFile();
 
     // The app-wide settings; set once at start-up (tests install their own).
     static Settings& shared();

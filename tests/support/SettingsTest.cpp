@@ -1,7 +1,9 @@
 #include "support/Settings.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,18 @@ void writeFile(const QString& path, const QByteArray& bytes, mode_t mode = 0644)
 }
 
 } // namespace
+
+// The test process's config folder is shared with the libraries it loads: a sound server's client keeps its own files
+// there. The per-test guard on the default folders watches only the application's own settings folder, so a file
+// another program left (kept here for the guard to see at the test's end) is no test's fault.
+TEST(DefaultFoldersGuard, AnotherProgramsFilesInTheConfigFolderAreNotTheTests)
+{
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    ASSERT_FALSE(config.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/pulse")));
+    writeFile(config + QStringLiteral("/pulse/cookie"), "not ours");
+    EXPECT_EQ(QFileInfo(Settings::defaultUserFile()).absolutePath(), config + QStringLiteral("/Tallyhoop"));
+}
 
 TEST(SettingsTest, KeepsEachTypeAcrossARestart)
 {

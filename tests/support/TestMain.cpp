@@ -1,7 +1,9 @@
 #include "support/AutomatedRun.h"
 #include "support/Log.h"
+#include "support/Settings.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -10,9 +12,11 @@
 namespace {
 
 // A test that forgets to give the application folders of its own must still never reach the user's settings or
-// library: the process starts with both pointed into a temporary folder. A test that writes settings there fails,
-// naming what it wrote, so that it installs its own instead of leaving them to the next test in the process; the
-// library folder is fixed once per process (storageRoot()), so tests may share the temporary one.
+// library: the process starts with both pointed into a temporary folder. A test that writes the application's settings
+// there fails, naming what it wrote, so that it installs its own instead of leaving them to the next test in the
+// process; the library folder is fixed once per process (storageRoot()), so tests may share the temporary one. Only
+// the application's own settings folder is watched: other programs' libraries (the sound server's client, for one)
+// keep files of their own in the same config folder.
 class DefaultFoldersGuard : public ::testing::EmptyTestEventListener
 {
 public:
@@ -42,11 +46,11 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir defaultFolders;
-    const QString settingsFolder = defaultFolders.path() + QStringLiteral("/config");
-    qputenv("XDG_CONFIG_HOME", settingsFolder.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (defaultFolders.path() + QStringLiteral("/config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (defaultFolders.path() + QStringLiteral("/data")).toLocal8Bit());
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new DefaultFoldersGuard(settingsFolder));
+    ::testing::UnitTest::GetInstance()->listeners().Append(
+        new DefaultFoldersGuard(QFileInfo(tallyhoop::Settings::defaultUserFile()).absolutePath()));
     QGuiApplication app(argc, argv);
     tallyhoop::installLogHandler();
     tallyhoop::declareUnitTestRun();
