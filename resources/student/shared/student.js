@@ -779,3 +779,22 @@ TH.game = (function () {
 
   return { init: init, reduce: reduce, screen: screen };
 })();
+
+// The end-of-game card's medal place, headline and line. Where teams decide the game (the standings list teams) the
+// student's team's result is theirs: a student of the losing team who scored most did not win, and one of the winning
+// team who scored little did. `full`: the standings are the whole class, so their length is the count of players.
+TH.finalCard = function (standings, teams, me, team, full) {
+  var int = TH.int, ordinal = TH.ordinal;
+  function headline(place, won) { return place === 1 ? won : place <= 3 ? "Great game!" : "Game over!"; }
+  var ours = team ? teams.filter(function (e) { return e.name === team; })[0] : null;
+  if (ours) {
+    var teamPlace = TH.rankIn(teams, int(ours.score));
+    return { place: teamPlace, title: headline(teamPlace, "Your team won!"),
+             line: "Your team finished " + ordinal(teamPlace) + " of " + teams.length + "." };
+  }
+  var mine = standings.filter(function (e) { return e.studentId === me; })[0];
+  if (!mine) return { place: 0, title: "Game over!", line: "Thanks for playing!" };
+  var place = TH.rankIn(standings, int(mine.score));
+  return { place: place, title: headline(place, "You won!"),
+           line: "You finished " + ordinal(place) + (full ? " of " + standings.length : "") + "." };
+};
