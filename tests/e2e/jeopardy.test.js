@@ -111,7 +111,13 @@ scenario("a Jeopardy game with a Daily Double and a final round wager", async ()
     await s.waitForText("#line", /of 3/);
     assert.equal(await s.text("#fScore"), String(state.scores[s.id] || 0));
   }
-  assert.equal(await maya.text("#title"), "You won!");
+  // Without teams each card follows the student's own place; Leo and Ava share second.
+  assert.deepEqual(await maya.endCard(), { medal: "1st", title: "You won!", line: "You finished 1st of 3.",
+    winner: "Winner: Maya" });
+  for (const s of [leo, ava]) {
+    assert.deepEqual(await s.endCard(), { medal: "2nd", title: "Great game!", line: "You finished 2nd of 3.",
+      winner: "Winner: Maya" }, `${s.name}'s card`);
+  }
   await shot(maya.page, "45-done-jeopardy");
 
   classroom.assertNoPageErrors();
@@ -167,6 +173,50 @@ scenario("skipped and rightly answered clues leave every phone, and a Daily Doub
   await shot(leo.page, "73-daily-double-finder");
   await host.cmd("judge right");
   await allLeaveTheClue("Daily Double judged right");
+
+  classroom.assertNoPageErrors();
+  await classroom.close();
+  await host.quit();
+});
+
+// Jeopardy played in teams: the card follows the team's result, not the student's own place.
+scenario("a Jeopardy game in teams ends with each phone's card following its team", async () => {
+  const host = await Host.start(["--type", "Jeopardy", "--board", path.join(DATA, "board.json"), "--seconds", "off",
+    "--team-mode", "Self-Select", "--team", "Red", "--team", "Blue", "--penalty", "300"], "team-card");
+  const classroom = await Classroom.open();
+  const [cleo, dan, ben, eve] = await classroom.seatedInTeams(host, [["Cleo", "Red"], ["Dan", "Red"], ["Ben", "Blue"],
+    ["Eve", "Blue"]]);
+  const all = [cleo, dan, ben, eve];
+  await host.cmd("start");
+  async function play(category, row, text, verdicts) {
+    await host.cmd(`pick ${category} ${row}`);
+    await Promise.all(all.map((s) => s.waitForText("#qText", new RegExp(text))));
+    for (const [student, verdict] of verdicts) {
+      await student.page.waitForSelector("#buzz:not([disabled])");
+      await student.page.click("#buzz");
+      await host.waitFor(`${student.name} holding the buzzer`, (s) => s.activeBuzzerId === student.id);
+      await host.cmd(`judge ${verdict}`);
+    }
+    await host.waitForState("betweenQuestions");
+  }
+
+  // Ben scores most, but Eve's wrong answer costs Blue 300 and Red's two right answers win.
+  await play(1, 1, "highest mountain", [[eve, "wrong"], [ben, "right"]]);
+  await play(0, 0, "closest to the Sun", [[cleo, "right"]]);
+  await play(1, 0, "longest river", [[dan, "right"]]);
+  await host.cmd("end");
+  const over = await host.waitForState("gameOver");
+  assert.deepEqual(all.map((s) => over.scores[s.id] || 0), [200, 200, 400, -300], "Ben scored most");
+  assert.deepEqual(over.teamLeaderboard, [{ name: "Red", score: 400 }, { name: "Blue", score: 100 }], "Red won");
+
+  await Promise.all(all.map((s) => s.waitForPage("done")));
+  const won = { medal: "1st", title: "Your team won!", line: "Your team finished 1st of 2.", winner: "Winner: Red" };
+  const lost = { medal: "2nd", title: "Great game!", line: "Your team finished 2nd of 2.", winner: "Winner: Red" };
+  for (const [s, card] of [[cleo, won], [dan, won], [ben, lost], [eve, lost]]) {
+    assert.deepEqual(await s.endCard(/ of \d+\.$/), card, `${s.name}'s card`);
+  }
+  await shot(cleo.page, "46-done-jeopardy-team-won");
+  await shot(ben.page, "47-done-jeopardy-team-lost");
 
   classroom.assertNoPageErrors();
   await classroom.close();

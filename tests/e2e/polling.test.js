@@ -66,3 +66,46 @@ scenario("a polling-only phone shows the reveal, its score after each question a
   await classroom.close();
   await host.quit();
 });
+
+// A phone that did not answer is told what happened to the question: revealed with time left, or out of time. Leo
+// hears the game over his socket, Ava's browser refuses sockets and she follows by polling.
+async function quizWithoutAnswers(seconds, label) {
+  const host = await Host.start(["--type", "Regular Quiz", "--deck", path.join(DATA, "quiz.json"),
+    "--seconds", String(seconds)], label);
+  const classroom = await Classroom.open();
+  const leo = await classroom.student("Leo");
+  const ava = await classroom.student("Ava", { noSocket: true });
+  for (const s of [leo, ava]) await s.join(host);
+  await host.cmd("admit all");
+  await Promise.all([leo, ava].map((s) => s.waitForPage("game")));
+  await host.cmd("start");
+  await Promise.all([leo, ava].map((s) => s.page.waitForSelector(`.tile[data-letter="${KEY[0]}"]:not([disabled])`)));
+  return { host, classroom, leo, ava };
+}
+
+scenario("a question revealed with time left tells a phone that did not answer that it was revealed", async () => {
+  const { host, classroom, leo, ava } = await quizWithoutAnswers(90, "early-reveal");
+  await host.cmd("reveal");
+  assert.equal(await leo.waitForText("#banner", /answer/), `The answer was ${KEY[0]}.`);
+  assert.equal(await ava.waitForText("#banner", /answer/), "The answer was revealed. See it on the big screen.");
+  assert.ok(!(await leo.page.isVisible("#qTimer")), "the countdown stopped with the reveal");
+  await shot(leo.page, "84-revealed-early");
+  await shot(ava.page, "85-revealed-early-polling");
+  await host.cmd("end");
+  await Promise.all([leo, ava].map((s) => s.waitForPage("done")));
+  classroom.assertNoPageErrors();
+  await classroom.close();
+  await host.quit();
+});
+
+scenario("a question whose time runs out tells a phone that did not answer that time is up", async () => {
+  const { host, classroom, leo, ava } = await quizWithoutAnswers(10, "time-up");
+  assert.equal(await leo.waitForText("#banner", /answer/), `Time's up! The answer was ${KEY[0]}.`);
+  assert.equal(await ava.waitForText("#banner", /answer/), "Time's up! See the answer on the big screen.");
+  assert.equal((await host.state()).timerSecondsRemaining, 0);
+  await host.cmd("end");
+  await Promise.all([leo, ava].map((s) => s.waitForPage("done")));
+  classroom.assertNoPageErrors();
+  await classroom.close();
+  await host.quit();
+});

@@ -47,3 +47,33 @@ scenario("a Survey / Poll collects one vote per student and shows no scores", as
   await classroom.close();
   await host.quit();
 });
+
+// The game tells the phones nothing when a poll's results go up, yet a countdown left running there would tell the
+// class the poll is still open.
+scenario("a timed poll's countdown leaves every phone when the results go up", async () => {
+  const host = await Host.start(["--type", "Survey / Poll", "--deck", path.join(DATA, "poll.csv"), "--seconds", "90"],
+    "poll-results");
+  const classroom = await Classroom.open();
+  const [maya, leo] = await classroom.seated(host, ["Maya", "Leo"]);
+  await host.cmd("start");
+  for (const s of [maya, leo]) {
+    await s.page.waitForSelector(".tile:not([disabled])");
+    assert.match(await s.waitForText("#qTimer:not([hidden])", /^\d+$/), /^\d+$/, `${s.name} sees the countdown`);
+  }
+  await maya.page.click('.tile[data-letter="B"]');
+  await maya.waitForText("#banner", /Vote counted/);
+  // A page checks the game state once when a question comes within 5 s of its socket opening; the results go up
+  // after that check, as they do in class, or the check itself would find them.
+  await Promise.all([maya, leo].map((s) => s.waitForText("#qTimer", /^([0-7]?\d|8[0-4])$/)));
+
+  await host.cmd("reveal");
+  await Promise.all([maya, leo].map((s) => s.page.waitForSelector("#qTimer", { state: "hidden" })));
+  for (const s of [maya, leo]) assert.ok(await s.page.isHidden("#qBar"), `${s.name}'s time bar is gone too`);
+  assert.equal(await maya.waitForText("#banner", /Thanks/), "Thanks for voting! See the results on the big screen.");
+  assert.equal(await leo.waitForText("#banner", /closed/), "Voting is closed.");
+  await shot(leo.page, "53-poll-results");
+
+  classroom.assertNoPageErrors();
+  await classroom.close();
+  await host.quit();
+});

@@ -2,7 +2,7 @@
 // Team Quiz: students pick their teams on the join page, race to buzz, and the teacher judges the spoken answer;
 // a wrong buzzer is locked out, the points go to the buzzer's team.
 const path = require("node:path");
-const { scenario, Host, Classroom, shot, DATA, assert } = require("./lib/harness");
+const { scenario, Host, Classroom, shot, contrastProblems, DATA, assert } = require("./lib/harness");
 
 const RED = "Red Rockets";
 const BLUE = "Blue Whales";
@@ -82,6 +82,51 @@ scenario("a Team Quiz buzz race: first buzz wins, a wrong buzzer is locked out, 
     assert.equal(await s.text("#fScore"), (after.scores[s.id] || 0).toLocaleString("en-US"));
   }
   await shot(winner.page, "36-done-team");
+
+  classroom.assertNoPageErrors();
+  await classroom.close();
+  await host.quit();
+});
+
+// The team decides the game: the star of the losing team did not win it, and the quiet member of the winning team did.
+scenario("the end-of-game card follows the team's result, whatever each student scored", async () => {
+  const host = await Host.start(["--type", "Team Quiz", "--deck", path.join(DATA, "buzzers.tallyhoopdeck"),
+    "--team-mode", "Self-Select", "--team", RED, "--team", BLUE, "--seconds", "off", "--penalty", "150"],
+    "team-card");
+  const classroom = await Classroom.open();
+  const [cleo, dan, ben, eve] = await classroom.seatedInTeams(host, [["Cleo", RED], ["Dan", RED], ["Ben", BLUE],
+    ["Eve", BLUE]]);
+  const all = [cleo, dan, ben, eve];
+  async function buzzIn(student) {
+    await student.page.waitForSelector("#buzz:not([disabled])");
+    await student.page.click("#buzz");
+    await host.waitFor(`${student.name} holding the buzzer`, (s) => s.activeBuzzerId === student.id);
+  }
+
+  // Question 1 (200): Eve answers wrong and costs Blue 150, Cleo answers right. Question 2 (300): Ben answers right.
+  await host.cmd("start");
+  await buzzIn(eve);
+  await host.cmd("judge wrong");
+  await buzzIn(cleo);
+  await host.cmd("judge right");
+  await host.waitForState("betweenQuestions");
+  await host.cmd("next");
+  await buzzIn(ben);
+  await host.cmd("judge right");
+  const over = await host.waitForState("gameOver");
+  assert.deepEqual(all.map((s) => over.scores[s.id] || 0), [200, 0, 300, -150], "Ben scored most");
+  assert.deepEqual(over.teamLeaderboard, [{ name: RED, score: 200 }, { name: BLUE, score: 150 }], "Red won");
+
+  await Promise.all(all.map((s) => s.waitForPage("done")));
+  const won = { medal: "1st", title: "Your team won!", line: "Your team finished 1st of 2.", winner: `Winner: ${RED}` };
+  const lost = { medal: "2nd", title: "Great game!", line: "Your team finished 2nd of 2.", winner: `Winner: ${RED}` };
+  for (const [s, card] of [[cleo, won], [dan, won], [ben, lost], [eve, lost]]) {
+    assert.deepEqual(await s.endCard(/ of \d+\.$/), card, `${s.name}'s card`);
+    assert.equal(await s.text("#fScore"), (over.scores[s.id] || 0).toLocaleString("en-US"), "their own points");
+  }
+  assert.deepEqual(await contrastProblems(dan.page), [], "the winning card");
+  await shot(dan.page, "37-done-team-won");
+  await shot(ben.page, "38-done-team-lost");
 
   classroom.assertNoPageErrors();
   await classroom.close();

@@ -219,7 +219,8 @@ TH.game = (function () {
   var QUIET_MS = 300;
   // The game tells nobody when a clue is skipped, and only the buzzer when it is judged right, so an open clue that
   // has heard nothing for this long is checked against the game state; that keeps a closed clue under 2 s on screen.
-  // While its clock runs, a tick comes every second, and only a missing one is a reason to ask.
+  // While its clock runs, a tick comes every second, and only a missing one is a reason to ask. A poll's results are
+  // not announced either, so a timed poll is watched the same way: its countdown stops ticking when they go up.
   var CLUE_WATCH_MS = 800, CLUE_WATCH_TICKING_MS = 1200;
   var POLL_UP_MS = 15000, POLL_DOWN_MS = 3000;
   var ANSWER_RETRY_MS = 4000, BUZZ_RETRY_MS = 3000;
@@ -264,6 +265,8 @@ TH.game = (function () {
 
   function survey(s) { return s.gameType === "Survey / Poll"; }
   function buzzGame(s) { return s.gameType === "Jeopardy" || s.gameType === "Team Quiz"; }
+  // Whose end the game tells nobody: a clue (skipped, or judged for its buzzer alone) and a timed poll's results.
+  function unannounced(s) { return buzzGame(s) || (survey(s) && s.clock > 0); }
   // Where answers reach the game unseen (a Regular Quiz, a Flashcard Race, or no type yet) a score or place that moved
   // while the question is open would tell who answered right, this student or another, so the header keeps the
   // standings heard before the question opened and moves at the reveal, as the projector's do. Where every change
@@ -483,8 +486,9 @@ TH.game = (function () {
     if (s.phase === "gameOver") return gameOver(s, null);
     if (s.fin) return;
     if ((s.phase === "inQuestion" || s.phase === "revealing") && qq) {
+      // Without the socket's ticks the clock is read here; where a reveal stopped it tells an early one from time up.
       if (!s.q || s.q.serial !== serial) onQuestion(s, qq, ev.now, true);
-      else if (!s.up && s.phase === "inQuestion") s.remaining = Math.max(0, int(qq.timeLimit));
+      else if (!s.up) s.remaining = Math.max(0, int(qq.timeLimit));
       if (s.phase === "revealing" && !s.over) answerOut(s, "");
     } else if (s.phase === "lobby" || s.phase === "betweenQuestions") {
       if (s.q && !s.over) closeQuestion(s);
@@ -604,7 +608,7 @@ TH.game = (function () {
     if (s.buzz && s.buzz.sent && now - s.buzz.sentAt >= BUZZ_RETRY_MS) setBuzz(s, { sent: false });
     var ticking = s.clock > 0 && s.remaining > 0 && !!s.buzz && !s.buzz.holder;
     var watch = ticking ? CLUE_WATCH_TICKING_MS : CLUE_WATCH_MS;
-    if (s.q && !s.over && !s.fin && buzzGame(s) && now - s.inAt >= watch && now - s.askedAt >= watch)
+    if (s.q && !s.over && !s.fin && unannounced(s) && now - s.inAt >= watch && now - s.askedAt >= watch)
       s.wantCheck = true;
     if (now >= s.pollAt) {
       s.pollAt = now + (s.up ? POLL_UP_MS : POLL_DOWN_MS);
@@ -681,8 +685,11 @@ TH.game = (function () {
     if (s.over) {
       var letter = s.revealed;
       if (survey(s)) return [p ? "Thanks for voting! See the results on the big screen." : "Voting is closed.", "info"];
-      if (!p) return [letter ? "Time's up! The answer was " + letter + "."
-                             : "Time's up! See the answer on the big screen.", "bad"];
+      if (!p && timeUp(s)) return [letter ? "Time's up! The answer was " + letter + "."
+                                          : "Time's up! See the answer on the big screen.", "bad"];
+      // Revealed with time left (by the teacher, or as the last of the others answered): no time ran out.
+      if (!p) return [letter ? "The answer was " + letter + "." : "The answer was revealed. See it on the big screen.",
+                      "info"];
       if (p.refused) return [letter ? "Too late — the answer was " + letter + "."
                                     : "Too late — that answer didn't count.", "bad"];
       var right = p.ack ? p.ack.correct === true : !!letter && p.value === letter;
@@ -779,3 +786,22 @@ TH.game = (function () {
 
   return { init: init, reduce: reduce, screen: screen };
 })();
+
+// The end-of-game card's medal place, headline and line. Where teams decide the game (the standings list teams) the
+// student's team's result is theirs: a student of the losing team who scored most did not win, and one of the winning
+// team who scored little did. `full`: the standings are the whole class, so their length is the count of players.
+TH.finalCard = function (standings, teams, me, team, full) {
+  var int = TH.int, ordinal = TH.ordinal;
+  function headline(place, won) { return place === 1 ? won : place <= 3 ? "Great game!" : "Game over!"; }
+  var ours = team ? teams.filter(function (e) { return e.name === team; })[0] : null;
+  if (ours) {
+    var teamPlace = TH.rankIn(teams, int(ours.score));
+    return { place: teamPlace, title: headline(teamPlace, "Your team won!"),
+             line: "Your team finished " + ordinal(teamPlace) + " of " + teams.length + "." };
+  }
+  var mine = standings.filter(function (e) { return e.studentId === me; })[0];
+  if (!mine) return { place: 0, title: "Game over!", line: "Thanks for playing!" };
+  var place = TH.rankIn(standings, int(mine.score));
+  return { place: place, title: headline(place, "You won!"),
+           line: "You finished " + ordinal(place) + (full ? " of " + standings.length : "") + "." };
+};

@@ -462,6 +462,20 @@ class Classroom {
     return students;
   }
 
+  // The same for students who pick their teams on the join page: `roster` lists [name, team] pairs.
+  async seatedInTeams(host, roster) {
+    const students = [];
+    for (const [name, team] of roster) {
+      const s = await this.student(name);
+      await s.page.goto(host.origin + "/");
+      await s.page.waitForSelector("#teamBox:not([hidden]) input[name=team]");
+      students.push(await s.join(host, { team }));
+    }
+    await host.cmd("admit all");
+    await Promise.all(students.map((s) => s.waitForPage("game")));
+    return students;
+  }
+
   assertNoPageErrors() { assert.deepEqual(this.problems, [], "errors thrown by the student pages"); }
 
   async close() {
@@ -528,6 +542,15 @@ class Student {
   }
 
   text(selector) { return this.page.textContent(selector); }
+
+  // The done page's card as the student reads it (a hidden part reads ""), once `line` is there.
+  async endCard(line = /./) {
+    await this.waitForText("#over:not([hidden]) #line", line);
+    return this.page.evaluate(() => {
+      const read = (id) => { const node = document.getElementById(id); return node.hidden ? "" : node.textContent; };
+      return { medal: read("medal"), title: read("title"), line: read("line"), winner: read("winner") };
+    });
+  }
 
   // The session the page keeps in the browser's storage.
   session() {

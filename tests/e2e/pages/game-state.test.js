@@ -188,12 +188,57 @@ table("a phone whose socket never opens follows the game by polling", [
       [3000, stateIs("revealing", { text: "Q", choices: ["a", "b", "c", "d"], serial: 2, timeLimit: 0 })]],
     screen: { question: { banner: { text: "Not quite.", kind: "bad" }, tiles: [{ mark: "✗", mine: true }] } },
   },
-  {
-    name: "no answer at the reveal",
-    steps: [[0, inQuestion({ text: "Q", choices: ["a", "b", "c", "d"], serial: 2, timeLimit: 0 })],
-      [3000, stateIs("revealing", { text: "Q", choices: ["a", "b", "c", "d"], serial: 2, timeLimit: 0 })]],
-    screen: { question: { banner: { text: "Time's up! See the answer on the big screen.", kind: "bad" } } },
-  },
+]);
+
+// A phone that did not answer says what ended the question: the clock at 0, or a reveal with time left (the teacher's,
+// or the last of the others answering). Over the socket the last tick tells them apart; by polling, the clock the
+// game state reports, which the reveal stopped.
+const timed = (serial, limit) => question(serial, { timeLimit: limit });
+const ticks = (from, to, start) => Array.from({ length: from - to + 1 }, (_, i) =>
+  [start + i * 1000, msg("tick", { remaining: from - i })]);
+const polledQ = (name, limit) => stateIs(name, { text: "Q", choices: ["a", "b", "c", "d"], serial: 2,
+  timeLimit: limit });
+table("a phone that did not answer reads what ended the question", [
+  { name: "revealed with time left",
+    steps: [[0, up], [100, timed(1, 40)], ...ticks(40, 38, 200), [2500, reveal("B")]],
+    screen: { timer: { hidden: true }, question: { banner: { text: "The answer was B.", kind: "info" } } } },
+  { name: "revealed without a time limit",
+    steps: [[0, up], [100, question(1)], [2500, reveal("B")]],
+    screen: { question: { banner: { text: "The answer was B.", kind: "info" } } } },
+  { name: "the time ran out",
+    steps: [[0, up], [100, timed(1, 3)], ...ticks(3, 0, 200), [3201, reveal("B")]],
+    screen: { timer: { hidden: true }, question: { banner: { text: "Time's up! The answer was B.", kind: "bad" } } } },
+  { name: "by polling, revealed with time left",
+    steps: [[0, polledQ("inQuestion", 40)], [3000, polledQ("revealing", 37)]],
+    screen: { question: { banner: { text: "The answer was revealed. See it on the big screen.", kind: "info" } } } },
+  { name: "by polling, revealed without a time limit",
+    steps: [[0, polledQ("inQuestion", 0)], [3000, polledQ("revealing", 0)]],
+    screen: { question: { banner: { text: "The answer was revealed. See it on the big screen.", kind: "info" } } } },
+  { name: "by polling, the time ran out",
+    steps: [[0, polledQ("inQuestion", 40)], [3000, polledQ("revealing", 0)]],
+    screen: { question: { banner: { text: "Time's up! See the answer on the big screen.", kind: "bad" } } } },
+]);
+
+// The game announces a poll's results to nobody: a timed poll whose ticks stop asks the game state, so its countdown
+// does not stay up over the results.
+const poll = (extra) => question(1, Object.assign({ gameType: "Survey / Poll" }, extra));
+table("a poll's results close its countdown", [
+  { name: "the results went up with time left",
+    steps: [[0, up], [100, poll({ timeLimit: 40 })], ...ticks(40, 38, 200), [3600, null],
+      [3650, stateIs("revealing", { text: "Question 1", choices: ["one", "two"], serial: 1, timeLimit: 38 })]],
+    screen: { timer: { hidden: true }, question: { banner: { text: "Voting is closed." } } },
+    check(run) {
+      const asks = run.asked.filter((e) => e.do === "askState" && e.at > 2200).map((e) => e.at);
+      assert.ok(asks.length && asks[0] <= 2200 + 1700, `the missing tick is asked about: ${asks.join(", ")} ms`);
+    } },
+  { name: "a poll still open keeps its countdown",
+    steps: [[0, up], [100, poll({ timeLimit: 40 })], ...ticks(40, 38, 200), [3600, null],
+      [3650, stateIs("inQuestion", { text: "Question 1", choices: ["one", "two"], serial: 1, timeLimit: 38 })]],
+    screen: { timer: { hidden: false, text: "38" }, question: { banner: { text: "" } } } },
+  { name: "an untimed poll shows no countdown and is not watched",
+    steps: [[0, up], [100, poll({ timeLimit: 0 })], [6000, null]],
+    screen: { timer: { hidden: true } },
+    check(run) { assert.ok(!run.asked.some((e) => e.do === "askState" && e.at > 1000), "no checks while it waits"); } },
 ]);
 
 table("the rank counts the whole standings", [
