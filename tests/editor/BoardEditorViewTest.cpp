@@ -588,6 +588,12 @@ TEST_F(BoardEditorKeysTest, TheGridIsOneTabStopAndTheArrowsWalkIt)
     EXPECT_EQ(model.board().clue(2, 3)->text, "Cities clue 4 and more");
     tabTo("boardEditor.cell.2.3", true);
     expectKeysOn("boardEditor.cell.2.3");
+
+    // A finding picked in the lint popover selects its item, and the keys go with the selection.
+    model.focusIssue(uuidText(model.board().clue(0, 2)->id));
+    harness.settle();
+    expectKeysOn("boardEditor.cell.0.2");
+    EXPECT_EQ(model.selectionKey(), clueKey(model, 0, 2));
 }
 
 // Return, Enter or Space on an item of the grid does what a click does: a header or a tile is selected, a missing tile
