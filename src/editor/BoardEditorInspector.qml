@@ -13,6 +13,21 @@ ScrollView {
     required property BoardEditorModel editor
     readonly property var pane: editor.pane
 
+    // A pane went while it held the keys (its item deleted or removed, by a key): where they go is the editor's.
+    signal keysLost()
+
+    function holdsKeys(container) {
+        for (let item = inspector.Window.activeFocusItem; item; item = item.parent) {
+            if (item === container)
+                return true;
+        }
+        return false;
+    }
+    function watchPane(pane) {
+        if (!pane.visible && inspector.holdsKeys(pane))
+            inspector.keysLost();
+    }
+
     objectName: "boardEditor.inspector"
     clip: true
     contentWidth: availableWidth
@@ -47,8 +62,13 @@ ScrollView {
             font.pixelSize: Theme.callout
             wrapMode: TextEdit.Wrap
             background: null
-            // Tab goes on to the answer rather than typing a tab into the clue.
-            Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+            // Tab goes on to the answer rather than typing a tab into the clue; Shift+Tab goes back, however it is
+            // sent (a keyboard's Backtab, or Tab with Shift held).
+            Keys.onTabPressed: event => {
+                const backwards = (event.modifiers & Qt.ShiftModifier) !== 0;
+                nextItemInFocusChain(!backwards).forceActiveFocus(backwards ? Qt.BacktabFocusReason
+                                                                            : Qt.TabFocusReason);
+            }
             Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
         }
     }
@@ -105,6 +125,7 @@ ScrollView {
         spacing: 5
         FieldLabel { text: "Image" }
         BoardEditorButton {
+            id: addImageButton
             objectName: "boardEditor.addImage"
             visible: !inspector.pane.hasImage
             text: "Add image"
@@ -144,15 +165,22 @@ ScrollView {
                     color: Theme.orange
                 }
             }
-            UiText {
+            PlainButton {
                 objectName: "boardEditor.removeImage"
+                flat: true
                 text: "Remove"
                 font.pixelSize: Theme.caption2
-                color: Theme.accent
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: inspector.editor.removeImage(inspector.pane.target)
+                palette.buttonText: Theme.accent
+                leftPadding: 4
+                rightPadding: 4
+                topPadding: 2
+                bottomPadding: 2
+                // Removed by a key, the picture leaves the keys on "Add image", which now stands in its place.
+                onClicked: {
+                    const byKey = activeFocus;
+                    inspector.editor.removeImage(inspector.pane.target);
+                    if (byKey)
+                        addImageButton.forceActiveFocus(Qt.TabFocusReason);
                 }
             }
             Item { Layout.fillWidth: true }
@@ -210,8 +238,10 @@ ScrollView {
 
         // A clue.
         ColumnLayout {
+            id: cluePane
             objectName: "boardEditor.cluePane"
             visible: inspector.pane.kind === "clue"
+            onVisibleChanged: inspector.watchPane(cluePane)
             Layout.fillWidth: true
             spacing: 14
             RowLayout {
@@ -263,6 +293,7 @@ ScrollView {
                 spacing: 5
                 FieldLabel { text: "Clue" }
                 ClueEditor {
+                    id: clueText
                     area.objectName: "boardEditor.clueText"
                     text: inspector.pane.kind === "clue" ? inspector.pane.text : ""
                     area.onTextChanged: if (inspector.pane.kind === "clue")
@@ -295,14 +326,22 @@ ScrollView {
                 enabled: inspector.pane.canClear === true
                 Accessible.name: inspector.pane.clearLabel || ""
                 palette.buttonText: Theme.red
-                onClicked: inspector.editor.clearClue(inspector.pane.id)
+                // Cleared by a key, the clue is blank and this button off: the keys go to its text, for the next.
+                onClicked: {
+                    const byKey = activeFocus;
+                    inspector.editor.clearClue(inspector.pane.id);
+                    if (byKey)
+                        clueText.area.forceActiveFocus(Qt.TabFocusReason);
+                }
             }
         }
 
         // A column.
         ColumnLayout {
+            id: categoryPane
             objectName: "boardEditor.categoryPane"
             visible: inspector.pane.kind === "category"
+            onVisibleChanged: inspector.watchPane(categoryPane)
             Layout.fillWidth: true
             spacing: 14
             UiText {
@@ -326,21 +365,34 @@ ScrollView {
             Note { text: "This is the header the class reads." }
             RowLayout {
                 spacing: 8
+                // Moved by a key to the board's edge, the column leaves the keys on the other move, which can still go.
                 BoardEditorButton {
+                    id: moveLeft
                     objectName: "boardEditor.moveLeft"
                     symbol: "arrow.left"
                     text: "Move Left"
                     enabled: inspector.pane.canMoveLeft === true
                     Accessible.name: inspector.pane.moveLeftLabel || ""
-                    onClicked: inspector.editor.moveCategory(inspector.pane.index, inspector.pane.index - 1)
+                    onClicked: {
+                        const byKey = activeFocus;
+                        inspector.editor.moveCategory(inspector.pane.index, inspector.pane.index - 1);
+                        if (byKey && !enabled)
+                            moveRight.forceActiveFocus(Qt.TabFocusReason);
+                    }
                 }
                 BoardEditorButton {
+                    id: moveRight
                     objectName: "boardEditor.moveRight"
                     symbol: "arrow.right"
                     text: "Move Right"
                     enabled: inspector.pane.canMoveRight === true
                     Accessible.name: inspector.pane.moveRightLabel || ""
-                    onClicked: inspector.editor.moveCategory(inspector.pane.index, inspector.pane.index + 1)
+                    onClicked: {
+                        const byKey = activeFocus;
+                        inspector.editor.moveCategory(inspector.pane.index, inspector.pane.index + 1);
+                        if (byKey && !enabled)
+                            moveLeft.forceActiveFocus(Qt.TabFocusReason);
+                    }
                 }
             }
             Note { text: "You can also drag a column header to move it." }
@@ -358,8 +410,10 @@ ScrollView {
 
         // The final round.
         ColumnLayout {
+            id: finalPane
             objectName: "boardEditor.finalPane"
             visible: inspector.pane.kind === "final"
+            onVisibleChanged: inspector.watchPane(finalPane)
             Layout.fillWidth: true
             spacing: 14
             RowLayout {

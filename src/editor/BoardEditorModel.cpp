@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QPoint>
 #include <QUrl>
 
 namespace tallyhoop {
@@ -43,6 +44,17 @@ int severityOf(const DeckHealthReport& report, const QUuid& id)
 std::optional<QUuid> idFrom(const QString& text)
 {
     return parseUuid(text);
+}
+
+// Where the grid item with this key stands: x its index in the line, y the line.
+std::optional<QPoint> placeInGrid(const QList<QStringList>& lines, const QString& key)
+{
+    for (int line = 0; line < lines.size(); ++line) {
+        const qsizetype index = lines.at(line).indexOf(key);
+        if (index >= 0)
+            return QPoint(static_cast<int>(index), line);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -95,6 +107,13 @@ BoardEditorModel::BoardEditorModel(LibraryServices& services, JeopardyBoard boar
     setReport(DeckHealthReport::forBoard(m_board));
     if (!m_board.categories.isEmpty() && !m_board.categories.constFirst().clues.isEmpty())
         m_selection = Selection::clue(m_board.categories.constFirst().clues.constFirst().id);
+    m_isBlankBoard =
+        !m_board.finalRound &&
+        std::none_of(m_board.categories.cbegin(), m_board.categories.cend(), [](const JeopardyCategory& c) {
+            return std::any_of(c.clues.cbegin(), c.clues.cend(), isWritten);
+        });
+    // The grid's keys start on the selection, or on its first item.
+    setGridFocus(m_selection ? m_selection->key() : gridLines().constFirst().constFirst());
 }
 
 BoardEditorModel::~BoardEditorModel()
@@ -258,6 +277,7 @@ QVariantMap BoardEditorModel::columnAt(int column, int) const
         {QStringLiteral("severity"), severityOf(m_report, category.id)},
         {QStringLiteral("selected"), m_selection == Selection::category(category.id)},
         {QStringLiteral("scrollKey"), Selection::category(category.id).key()},
+        {QStringLiteral("gridKey"), Selection::category(category.id).key()},
         {QStringLiteral("canMoveLeft"), column > 0},
         {QStringLiteral("canMoveRight"), column < categoryCount() - 1},
         {QStringLiteral("accessibleName"),
@@ -275,6 +295,9 @@ QVariantMap BoardEditorModel::cellAt(int column, int row, int) const
         return {
             {QStringLiteral("exists"), false},
             {QStringLiteral("objectName"), objectName},
+            {QStringLiteral("gridKey"), column >= 0 && column < categoryCount()
+                                            ? missingTileKey(m_board.categories.at(column).id, row)
+                                            : QString()},
             {QStringLiteral("accessibleName"),
              QStringLiteral("Missing tile in %1, row %2").arg(name, QString::number(row + 1))},
         };
@@ -289,6 +312,7 @@ QVariantMap BoardEditorModel::cellAt(int column, int row, int) const
         {QStringLiteral("severity"), severityOf(m_report, clue->id)},
         {QStringLiteral("selected"), m_selection == Selection::clue(clue->id)},
         {QStringLiteral("scrollKey"), Selection::clue(clue->id).key()},
+        {QStringLiteral("gridKey"), Selection::clue(clue->id).key()},
         {QStringLiteral("objectName"), objectName},
         {QStringLiteral("accessibleName"), tileAccessibilityLabel(column, row)},
     };
@@ -421,11 +445,20 @@ void BoardEditorModel::select(const QString& selectionKey)
 
 void BoardEditorModel::select(const std::optional<Selection>& selection)
 {
+    if (selection && selection->key() != m_gridFocus)
+        setGridFocus(selection->key());
     if (selection == m_selection)
         return;
     m_selection = selection;
     ++m_revision;
     Q_EMIT viewChanged();
+}
+
+void BoardEditorModel::setSelection(const std::optional<Selection>& selection)
+{
+    m_selection = selection;
+    if (selection)
+        setGridFocus(selection->key());
 }
 
 void BoardEditorModel::focusIssue(const QString& id)
@@ -449,6 +482,168 @@ void BoardEditorModel::focusIssue(const QString& id)
 void BoardEditorModel::clearScrollTarget()
 {
     setScrollTarget(std::nullopt);
+}
+
+// ---- the keys in the grid
+
+QString BoardEditorModel::missingTileKey(const QUuid& categoryId, int row)
+{
+    return QStringLiteral("missing:%1:%2").arg(uuidText(categoryId)).arg(row);
+}
+
+QList<QStringList> BoardEditorModel::gridLines() const
+{
+    QList<QStringList> lines;
+    QStringList headers;
+    for (const JeopardyCategory& category : m_board.categories)
+        headers.append(Selection::category(category.id).key());
+    if (showsAddCategoryTile())
+        headers.append(kAddCategoryKey);
+    lines.append(headers);
+    if (!m_board.categories.isEmpty()) {
+        for (int row = 0; row < rowCount(); ++row) {
+            QStringList line;
+            for (const JeopardyCategory& category : m_board.categories)
+                line.append(row < category.clues.size() ? Selection::clue(category.clues.at(row).id).key()
+                                                        : missingTileKey(category.id, row));
+            lines.append(line);
+        }
+        lines.append({kAddRowKey});
+    }
+    lines.append({Selection::finalRound().key()});
+    return lines;
+}
+
+std::optional<BoardEditorModel::GridMove> BoardEditorModel::gridMoveFor(int key, int modifiers)
+{
+    // The keypad's arrows, Home and End are the same moves.
+    const auto held = Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier;
+    if (held == Qt::ControlModifier) {
+        if (key == Qt::Key_Home)
+            return GridMove::first;
+        if (key == Qt::Key_End)
+            return GridMove::last;
+        return std::nullopt;
+    }
+    if (held != Qt::NoModifier)
+        return std::nullopt;
+    switch (key) {
+    case Qt::Key_Left:
+        return GridMove::left;
+    case Qt::Key_Right:
+        return GridMove::right;
+    case Qt::Key_Up:
+        return GridMove::up;
+    case Qt::Key_Down:
+        return GridMove::down;
+    case Qt::Key_Home:
+        return GridMove::lineStart;
+    case Qt::Key_End:
+        return GridMove::lineEnd;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool BoardEditorModel::gridKeyPressed(int key, int modifiers)
+{
+    const std::optional<GridMove> move = gridMoveFor(key, modifiers);
+    if (move)
+        moveGridFocus(*move);
+    return move.has_value();
+}
+
+bool BoardEditorModel::isMenuKey(int key, int modifiers)
+{
+    const auto held = Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier;
+    return (key == Qt::Key_Menu && held == Qt::NoModifier) || (key == Qt::Key_F10 && held == Qt::ShiftModifier);
+}
+
+void BoardEditorModel::moveGridFocus(GridMove move)
+{
+    settleGridFocus();
+    const QList<QStringList> lines = gridLines();
+    const int lastLine = static_cast<int>(lines.size()) - 1;
+    int line = m_gridLine;
+    int index = m_gridIndex;
+    const auto lineLength = [&](int at) { return static_cast<int>(lines.at(at).size()); };
+    bool vertical = false;
+    switch (move) {
+    case GridMove::left:
+        index = std::max(0, index - 1);
+        break;
+    case GridMove::right:
+        index = std::min(lineLength(line) - 1, index + 1);
+        break;
+    case GridMove::up:
+    case GridMove::down:
+        line = std::clamp(line + (move == GridMove::up ? -1 : 1), 0, lastLine);
+        index = std::min(m_gridColumn, lineLength(line) - 1);
+        vertical = true;
+        break;
+    case GridMove::lineStart:
+        index = 0;
+        break;
+    case GridMove::lineEnd:
+        index = lineLength(line) - 1;
+        break;
+    case GridMove::first:
+        line = 0;
+        index = 0;
+        break;
+    case GridMove::last:
+        line = lastLine;
+        index = lineLength(line) - 1;
+        break;
+    }
+    const QString key = lines.at(line).at(index);
+    setGridFocus(key, vertical);
+    // Arriving on a clue, a column or the final round shows it in the inspector, as a click on it does.
+    const std::optional<Selection> selection = Selection::fromKey(key);
+    if (selection && (selection->kind != Selection::Kind::finalRound || hasFinalRound()))
+        select(selection);
+}
+
+void BoardEditorModel::focusGridItem(const QString& key)
+{
+    setGridFocus(key);
+}
+
+void BoardEditorModel::setGridFocus(const QString& key, bool keepColumn)
+{
+    const QList<QStringList> lines = gridLines();
+    const std::optional<QPoint> place = placeInGrid(lines, key);
+    if (!place)
+        return; // no item of the grid: the keys stay where they are
+    m_gridLine = place->y();
+    m_gridIndex = place->x();
+    // "Add Row" and the final-round tile stand alone in their lines: passing them keeps the column.
+    if (!keepColumn && lines.at(m_gridLine).size() > 1)
+        m_gridColumn = m_gridIndex;
+    if (key == m_gridFocus)
+        return;
+    m_gridFocus = key;
+    Q_EMIT gridFocusChanged();
+}
+
+void BoardEditorModel::settleGridFocus()
+{
+    const QList<QStringList> lines = gridLines();
+    if (placeInGrid(lines, m_gridFocus)) {
+        setGridFocus(m_gridFocus, true);
+        return;
+    }
+    // Gone with its column, its row or its tile: the item now at its place, in the same part of the grid (a header
+    // for a header, a tile for a tile).
+    const int rows = categoryCount() > 0 ? rowCount() : 0;
+    int line = m_gridLine;
+    if (m_gridFocus.startsWith(QLatin1String("clue:")) || m_gridFocus.startsWith(QLatin1String("missing:")))
+        line = rows > 0 ? std::clamp(line, 1, rows) : 0;
+    else if (m_gridFocus.startsWith(QLatin1String("category:")) || m_gridFocus == kAddCategoryKey)
+        line = 0;
+    line = std::clamp(line, 0, static_cast<int>(lines.size()) - 1);
+    const int index = std::clamp(m_gridIndex, 0, static_cast<int>(lines.at(line).size()) - 1);
+    setGridFocus(lines.at(line).at(index), true);
 }
 
 // ---- the grid's edits
@@ -504,6 +699,10 @@ void BoardEditorModel::deleteCategory(const QString& categoryId)
     recordUndo(DeletedCategory{index, m_board.categories.at(index)});
     m_selection.reset();
     m_board.categories.removeAt(index);
+    // The keys go to the column that took its place, or to the one before it when it was the last.
+    setGridFocus(m_board.categories.isEmpty()
+                     ? kAddCategoryKey
+                     : Selection::category(m_board.categories.at(std::min(index, categoryCount() - 1)).id).key());
     markDirty();
 }
 
@@ -530,7 +729,7 @@ void BoardEditorModel::commitNewCategory()
     m_newCategoryName.clear();
     m_addingCategory = false;
     Q_EMIT addCategoryChanged();
-    m_selection = Selection::category(m_board.categories.constLast().id);
+    setSelection(Selection::category(m_board.categories.constLast().id));
     markDirty();
 }
 
@@ -539,6 +738,7 @@ void BoardEditorModel::cancelNewCategory()
     m_addingCategory = false;
     m_newCategoryName.clear();
     Q_EMIT addCategoryChanged();
+    setGridFocus(kAddCategoryKey);
 }
 
 void BoardEditorModel::setRowPoints(int row, qint64 points)
@@ -622,7 +822,7 @@ void BoardEditorModel::addRow()
 void BoardEditorModel::addFinalRound()
 {
     m_board.finalRound = JeopardyFinalRound{QUuid::createUuid(), {}, {}, {}, std::nullopt};
-    m_selection = Selection::finalRound();
+    setSelection(Selection::finalRound());
     markDirty();
 }
 
@@ -770,22 +970,28 @@ void BoardEditorModel::applyUndo()
                                          [&](const JeopardyClue& clue) { return clue.id == cleared->clueID; });
             if (it != clues.end()) {
                 *it = cleared->clue;
-                m_selection = Selection::clue(cleared->clueID);
+                setSelection(Selection::clue(cleared->clueID));
             }
         }
     } else if (const auto* deleted = std::get_if<DeletedCategory>(&edit)) {
         m_board.categories.insert(std::min(deleted->index, categoryCount()), deleted->category);
-        m_selection = Selection::category(deleted->category.id);
+        setSelection(Selection::category(deleted->category.id));
     } else if (const auto* row = std::get_if<DeletedRow>(&edit)) {
+        std::optional<QUuid> firstBack;
         for (const RemovedClue& removed : row->clues) {
             if (removed.categoryIndex < 0 || removed.categoryIndex >= categoryCount())
                 continue;
             QList<JeopardyClue>& clues = m_board.categories[removed.categoryIndex].clues;
             clues.insert(std::min<qsizetype>(row->index, clues.size()), removed.clue);
+            if (!firstBack)
+                firstBack = removed.clue.id;
         }
+        // The selection stays where it is; the keys go to the row that came back.
+        if (firstBack)
+            setGridFocus(Selection::clue(*firstBack).key());
     } else if (const auto* finalRound = std::get_if<RemovedFinalRound>(&edit)) {
         m_board.finalRound = finalRound->finalRound;
-        m_selection = Selection::finalRound();
+        setSelection(Selection::finalRound());
     }
     setUndoable(std::nullopt);
     markDirty();
@@ -977,6 +1183,7 @@ void BoardEditorModel::clearExportError()
 
 void BoardEditorModel::boardEdited()
 {
+    settleGridFocus();
     ++m_revision;
     Q_EMIT viewChanged();
 }

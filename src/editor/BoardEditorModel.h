@@ -77,6 +77,15 @@ class BoardEditorModel : public QObject
     Q_PROPERTY(
         tallyhoop::DialogSavePanel* savePanel READ dialogSavePanel WRITE setDialogSavePanel NOTIFY savePanelChanged)
 
+    // Where the keys are in the grid, by the grid key of the item that holds them (or takes them when the grid gets
+    // the keys: the grid is one Tab stop). It follows the selection, the arrows move it, and an edit that removes its
+    // item moves it to a neighbour.
+    Q_PROPERTY(QString gridFocusKey READ gridFocusKey NOTIFY gridFocusChanged)
+    Q_PROPERTY(QString addCategoryKey READ addCategoryKey CONSTANT)
+    Q_PROPERTY(QString addRowKey READ addRowKey CONSTANT)
+    // Nothing is written on the board yet (no clue, no final round): the editor opens with the keys in its name.
+    Q_PROPERTY(bool isBlankBoard READ isBlankBoard CONSTANT)
+
 public:
     static constexpr auto kAutosaveDelay = std::chrono::milliseconds(600);
     static constexpr auto kLintDelay = std::chrono::milliseconds(350);
@@ -130,6 +139,25 @@ public:
         accepted,
         refused
     };
+
+    // A move of the keys in the grid: the arrows, Home and End within a line, Ctrl+Home and Ctrl+End to the grid's
+    // first and last item.
+    enum class GridMove
+    {
+        left,
+        right,
+        up,
+        down,
+        lineStart,
+        lineEnd,
+        first,
+        last
+    };
+    // The grid keys of the items that are not a column, a clue or the final round (whose keys are their selection
+    // keys), and of the tile a short column lacks.
+    static inline const QString kAddCategoryKey = QStringLiteral("addCategory");
+    static inline const QString kAddRowKey = QStringLiteral("addRow");
+    static QString missingTileKey(const QUuid& categoryId, int row);
 
     BoardEditorModel(LibraryServices& services, JeopardyBoard board, QObject* parent = nullptr);
     // Hands a waiting autosave to the library at once and cancels the timers.
@@ -185,6 +213,10 @@ public:
     bool canCommitNewCategory() const { return !trimmedCategoryName(m_newCategoryName).isEmpty(); }
 
     QString scrollTarget() const { return m_scrollTarget ? m_scrollTarget->key() : QString(); }
+    const QString& gridFocusKey() const { return m_gridFocus; }
+    QString addCategoryKey() const { return kAddCategoryKey; }
+    QString addRowKey() const { return kAddRowKey; }
+    bool isBlankBoard() const { return m_isBlankBoard; }
     DialogSavePanel* dialogSavePanel() const { return m_dialogSavePanel; }
     void setDialogSavePanel(DialogSavePanel* panel);
 
@@ -210,6 +242,21 @@ public:
     void select(const std::optional<Selection>& selection);
     Q_INVOKABLE void focusIssue(const QString& id);
     Q_INVOKABLE void clearScrollTarget();
+
+    // The keys in the grid. Its items line by line, as the arrows pass them: the header line (each column's header,
+    // then "+ Add Category" while a column can be added), one line per row (a missing tile where a column is short),
+    // "Add Row", and the final-round tile; a board without columns has "+ Add Category" and the final-round tile.
+    QList<QStringList> gridLines() const;
+    // Moves the keys; landing on a clue, a column or the final round selects it, as a click does.
+    void moveGridFocus(GridMove move);
+    static std::optional<GridMove> gridMoveFor(int key, int modifiers);
+    // Whether the key moves the keys in the grid (so the grid takes it ahead of any shortcut); and the move.
+    Q_INVOKABLE static bool isGridKey(int key, int modifiers) { return gridMoveFor(key, modifiers).has_value(); }
+    Q_INVOKABLE bool gridKeyPressed(int key, int modifiers);
+    // The Menu key, or Shift+F10: opens the focused item's menu.
+    Q_INVOKABLE static bool isMenuKey(int key, int modifiers);
+    // A click on a grid item put the keys on it.
+    Q_INVOKABLE void focusGridItem(const QString& key);
 
     // The grid's edits.
     Q_INVOKABLE void moveCategory(int from, int to);
@@ -273,6 +320,7 @@ Q_SIGNALS:
     void addCategoryChanged();
     void scrollTargetChanged();
     void savePanelChanged();
+    void gridFocusChanged();
     // "Done" after its save succeeded.
     void closed();
     // "Use This Board" after its save succeeded, with the board as the library stored it.
@@ -294,6 +342,11 @@ private:
     void setImageError(const QString& message);
     void setReport(DeckHealthReport report);
     void setScrollTarget(std::optional<Selection> target);
+    void setSelection(const std::optional<Selection>& selection);
+    // `keepColumn`: a move up or down keeps the column it left for the next, through lines that are shorter.
+    void setGridFocus(const QString& key, bool keepColumn = false);
+    // After an edit: the keys stay on their item, or go to the one now at its place when it is gone.
+    void settleGridFocus();
     void setSaveState(bool dirty, std::optional<QString> error);
     void boardEdited();
     // The picture is deleted once a save that no longer names it succeeded (see removeReleasedImages).
@@ -322,6 +375,12 @@ private:
     QString m_newCategoryName;
     bool m_addingCategory = false;
     std::optional<Selection> m_scrollTarget;
+    QString m_gridFocus;
+    // Where the grid's keys were last seen (line, index in it), and the column the up and down arrows keep.
+    int m_gridLine = 0;
+    int m_gridIndex = 0;
+    int m_gridColumn = 0;
+    bool m_isBlankBoard = false;
     int m_revision = 0;
     DeckHealthModel* m_health;
     std::optional<JeopardyBoard> m_lastSaved;

@@ -4,8 +4,8 @@ import Tallyhoop.Editor
 
 // The board editor as the board library's sheet, over the host that owns the editor. While it shows, the window it
 // sits in must not shrink below what the grid and the inspector need: the library calls `raiseWindowMinimum` when it
-// opens the sheet and `restoreWindowMinimum` when it closes it.
-Item {
+// opens the sheet and `restoreWindowMinimum` when it closes it. The keys go into the editor as the sheet opens.
+FocusScope {
     id: sheet
 
     required property BoardEditorSheetWrapper wrapper
@@ -15,6 +15,7 @@ Item {
     property size savedMinimum: Qt.size(-1, -1)
 
     objectName: "boardEditorSheet"
+    focus: true
     implicitWidth: 1220
     implicitHeight: 720
 
@@ -35,6 +36,7 @@ Item {
 
     JeopardyBoardEditorView {
         anchors.fill: parent
+        focus: true
         editor: sheet.wrapper.editor
     }
 }

@@ -6,7 +6,12 @@ import Tallyhoop.Ui
 
 // The board editor: the toolbar strip, the error and undo banners, and the grid beside the inspector. It saves by
 // itself; "Done" and "Use This Board" save and leave once the save succeeded.
-Item {
+//
+// The keys are always somewhere typing makes sense: in the grid as the editor opens (in the name of a board with
+// nothing written on it yet), in the grid again on the item an undo brings back, and on a neighbour of whatever a key
+// removed or hid. Tab goes round the toolbar, the banners, the rows' values and delete buttons, the grid (one stop)
+// and the inspector.
+FocusScope {
     id: view
 
     required property BoardEditorModel editor
@@ -14,6 +19,34 @@ Item {
     objectName: "boardEditor"
     implicitWidth: 1220
     implicitHeight: 720
+
+    // Whether the keys are on `container` or inside it. A control that is hidden keeps them, and the keys would go
+    // nowhere a teacher can see.
+    function holdsKeys(container) {
+        for (let item = view.Window.activeFocusItem; item; item = item.parent) {
+            if (item === container)
+                return true;
+        }
+        return false;
+    }
+    // After a question of the editor's was answered: the keys go back to the grid unless they are on a control of
+    // the editor that shows.
+    function keysBackIfLost() {
+        const item = view.Window.activeFocusItem;
+        if (!item || !item.visible || item === view || !view.holdsKeys(view))
+            grid.takeKeys(Qt.TabFocusReason);
+    }
+
+    // Made before its sheet is shown: the keys wait where they go, and are there once the sheet has them.
+    Component.onCompleted: {
+        if (view.editor.isBlankBoard) {
+            // A new board's name is there to be typed over.
+            nameField.focus = true;
+            nameField.selectAll();
+        } else {
+            grid.giveInitialKeys();
+        }
+    }
 
     SystemPalette { id: palette }
 
@@ -83,6 +116,7 @@ Item {
                 spacing: 10
 
                 TextField {
+                    id: nameField
                     objectName: "boardEditor.name"
                     Layout.preferredWidth: 260
                     placeholderText: "Board Name"
@@ -206,8 +240,12 @@ Item {
 
         // The save failed.
         Rectangle {
+            id: errorBanner
             objectName: "boardEditor.errorBanner"
             visible: view.editor.hasSaveError
+            // "Try Again" pressed by a key and saved: the banner hands the keys to the grid.
+            onVisibleChanged: if (!visible && view.holdsKeys(errorBanner))
+                grid.takeKeys(Qt.TabFocusReason)
             Layout.fillWidth: true
             implicitHeight: errorRow.implicitHeight + 16
             color: Theme.red
@@ -252,8 +290,12 @@ Item {
 
         // The last destructive edit can be taken back.
         Rectangle {
+            id: undoBanner
             objectName: "boardEditor.undoBanner"
             visible: view.editor.hasUndo
+            // Dismissed by a key, the banner hands the keys to the grid.
+            onVisibleChanged: if (!visible && view.holdsKeys(undoBanner))
+                grid.takeKeys(Qt.TabFocusReason)
             Layout.fillWidth: true
             implicitHeight: undoRow.implicitHeight + 17
             color: palette.base
@@ -277,31 +319,33 @@ Item {
                     color: palette.windowText
                 }
                 Item { Layout.fillWidth: true }
-                UiText {
+                PlainButton {
                     objectName: "editor.undo"
+                    flat: true
                     text: "Undo"
                     font.pixelSize: Theme.callout
-                    color: Theme.accent
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Undo"
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: view.editor.applyUndo()
+                    palette.buttonText: Theme.accent
+                    // What came back is selected in the grid, and the keys go with it.
+                    onClicked: {
+                        // A button never takes the keys on a click: holding them, it was pressed by a key.
+                        const byKey = activeFocus;
+                        view.editor.applyUndo();
+                        grid.takeKeys(byKey ? Qt.TabFocusReason : Qt.MouseFocusReason);
                     }
                 }
-                Icon {
+                KeyButton {
                     objectName: "boardEditor.dismissUndo"
-                    name: "xmark"
-                    size: Theme.caption
-                    color: Theme.alpha(palette.windowText, 0.6)
-                    Accessible.role: Accessible.Button
+                    implicitWidth: 22
+                    implicitHeight: 22
                     Accessible.name: "Dismiss"
-                    MouseArea {
-                        anchors.fill: parent
-                        anchors.margins: -4
-                        onClicked: view.editor.dismissUndo()
+                    onClicked: view.editor.dismissUndo()
+                    contentItem: Icon {
+                        name: "xmark"
+                        size: Theme.caption
+                        color: Theme.alpha(palette.windowText, 0.6)
                     }
+
+                    FocusRing {}
                 }
             }
             Rectangle {
@@ -313,11 +357,14 @@ Item {
         }
 
         SplitView {
+            // A control is a focus scope of its own: the grid's keys pass through it.
+            focus: true
             Layout.fillWidth: true
             Layout.fillHeight: true
             orientation: Qt.Horizontal
 
             BoardEditorGrid {
+                id: grid
                 SplitView.minimumWidth: 460
                 SplitView.fillWidth: true
                 editor: view.editor
@@ -330,6 +377,8 @@ Item {
                 BoardEditorInspector {
                     anchors.fill: parent
                     editor: view.editor
+                    // A pane went (its item deleted or removed by a key): the keys go to the grid.
+                    onKeysLost: grid.takeKeys(Qt.TabFocusReason)
                 }
             }
         }
@@ -365,11 +414,21 @@ Item {
     }
     AlertDialog {
         id: deleteAlert
+        // The column went: the keys go to its neighbour in the grid; kept, they go back where they were.
+        property bool deleted: false
+        property bool deletedByKey: false
         objectName: "boardEditor.deleteColumnAlert"
         title: "Delete Column?"
         message: view.editor.confirmDeleteMessage
         visible: view.editor.hasConfirmDelete
-        onClosed: view.editor.cancelDelete()
+        onClosed: {
+            view.editor.cancelDelete();
+            if (deleted)
+                grid.takeKeys(deletedByKey ? Qt.TabFocusReason : Qt.MouseFocusReason);
+            else
+                Qt.callLater(view.keysBackIfLost);
+            deleted = false;
+        }
         footer: DialogButtonBox {
             PlainButton {
                 objectName: "boardEditor.deleteColumnAlert.cancel"
@@ -382,6 +441,8 @@ Item {
                 palette.buttonText: Theme.red
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: {
+                    deleteAlert.deletedByKey = activeFocus;
+                    deleteAlert.deleted = true;
                     view.editor.confirmDelete();
                     deleteAlert.close();
                 }

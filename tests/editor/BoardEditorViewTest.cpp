@@ -34,10 +34,12 @@ class BoardEditorViewTest : public BoardEditorFixture
 protected:
     BoardEditorModel& show(const JeopardyBoard& board)
     {
-        wrapper = std::make_unique<BoardEditorSheetWrapper>(*services, board);
+        // A test that shows several boards lets the last one's view go before the editor it shows.
+        auto next = std::make_unique<BoardEditorSheetWrapper>(*services, board);
         // The smallest the sheet may be: whatever fits here fits in every larger window.
-        root = harness.load("Tallyhoop.Editor", "BoardEditorSheet", {{"wrapper", QVariant::fromValue(wrapper.get())}},
+        root = harness.load("Tallyhoop.Editor", "BoardEditorSheet", {{"wrapper", QVariant::fromValue(next.get())}},
                             QSize(1110, 620));
+        wrapper = std::move(next);
         EXPECT_NE(root, nullptr);
         harness.settle();
         return *wrapper->editor();
@@ -451,12 +453,354 @@ TEST_F(BoardEditorViewTest, TheBareGameKeysHoldBackWhileATextOfTheEditorHasTheFo
     EXPECT_TRUE(ran.isEmpty()) << ran.join(", ").toStdString();
     EXPECT_EQ(model.board().clue(0, 0)->answer, "History 1 p");
 
-    root->forceActiveFocus();
+    // The editor is a focus scope: its own focus would hand the keys back to the answer. A tile is out of the texts.
+    item("boardEditor.cell.0.0")->forceActiveFocus();
     harness.settle();
     QTest::keyClick(harness.window(), Qt::Key_Space);
     harness.settle();
     EXPECT_EQ(ran, QStringList({"Space"})) << "out of the texts the key is the game's again";
 }
 
+// The editor at the keyboard alone: where the keys are, the grid's one Tab stop and its arrows, and where the keys go
+// after each key that adds, removes or brings back an item.
+class BoardEditorKeysTest : public BoardEditorViewTest
+{
+protected:
+    QString focusedName() { return KeyboardSteps(harness).focusedName(); }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        KeyboardSteps(harness).press(key, modifiers);
+    }
+    // The keys are on `name`, and its ring shows where they are.
+    void expectKeysOn(const QString& name)
+    {
+        EXPECT_EQ(focusedName(), name);
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(item(name))) << name.toStdString() << " shows no ring";
+    }
+    void tabTo(const QString& name, bool backwards = false)
+    {
+        ASSERT_NE(KeyboardSteps(harness).tabTo(name, backwards), nullptr) << name.toStdString();
+    }
+    // Tab from `from` until the keys are back on it: the stops passed, in order.
+    QStringList tabCycle(const QString& from)
+    {
+        QStringList stops;
+        for (int stop = 0; stop < 60; ++stop) {
+            press(Qt::Key_Tab);
+            if (focusedName() == from)
+                return stops;
+            stops << focusedName();
+        }
+        ADD_FAILURE() << "Tab never came back: " << stops.join(' ').toStdString();
+        return stops;
+    }
+    static bool isGridItem(const QString& name)
+    {
+        return name.startsWith("boardEditor.cell.") || name.startsWith("boardEditor.header.") ||
+               name == "boardEditor.addCategory" || name == "boardEditor.addRow" || name == "boardEditor.finalTile";
+    }
+    QString clueKey(BoardEditorModel& model, int column, int row)
+    {
+        return "clue:" + uuidText(model.board().clue(column, row)->id);
+    }
+};
+
+// An opened board has the keys on its selected tile, ring showing, so the arrows work before any click; a board with
+// nothing written on it (as "New Board" makes it) has them in its name, selected, so typing names it. Both opened with
+// the keys nowhere, and whatever was typed was lost.
+TEST_F(BoardEditorKeysTest, TheEditorOpensWithTheKeys)
+{
+    show(writtenBoard({"History", "Rivers", "Cities"}));
+    expectKeysOn("boardEditor.cell.0.0");
+    shot("opened-keys-on-tile");
+
+    BoardEditorModel& blank = show(JeopardyBoard::make("New Board", {"Category 1", "Category 2", "Category 3"}));
+    EXPECT_EQ(focusedName(), "boardEditor.name");
+    type("Rivers of Europe");
+    EXPECT_EQ(blank.boardName(), "Rivers of Europe");
+}
+
+// The grid is one Tab stop, between the rows' values and delete buttons and the inspector, on the selected tile; the
+// arrows, Home and End move the keys over headers, tiles, missing tiles, "+ Add Category", "Add Row" and the
+// final-round tile, each showing the ring, and the inspector follows what they select. Tab used to pass only the rows'
+// values and the first clue's fields: no other clue could be reached.
+TEST_F(BoardEditorKeysTest, TheGridIsOneTabStopAndTheArrowsWalkIt)
+{
+    JeopardyBoard board = writtenBoard({"History", "Rivers", "Cities"});
+    board.categories[1].clues.resize(3);
+    BoardEditorModel& model = show(board);
+    item("boardEditor.name")->forceActiveFocus(Qt::TabFocusReason);
+    const QStringList stops = tabCycle("boardEditor.name");
+    const QStringList gridStops = [&] {
+        QStringList found;
+        for (const QString& stop : stops)
+            if (isGridItem(stop))
+                found << stop;
+        return found;
+    }();
+    EXPECT_EQ(gridStops, QStringList({"boardEditor.cell.0.0"})) << stops.join(' ').toStdString();
+    const qsizetype gridAt = stops.indexOf("boardEditor.cell.0.0");
+    ASSERT_GT(gridAt, 0);
+    EXPECT_EQ(stops.at(gridAt - 1), "boardEditor.deleteRow.4") << "the rows' buttons come before the grid";
+    EXPECT_EQ(stops.mid(gridAt + 1, 2), QStringList({"boardEditor.dailyDouble", "boardEditor.clueText"}));
+    for (int row = 0; row < 5; ++row)
+        EXPECT_TRUE(stops.contains(QStringLiteral("boardEditor.deleteRow.%1").arg(row))) << row;
+
+    tabTo("boardEditor.cell.0.0");
+    expectKeysOn("boardEditor.cell.0.0");
+    struct Step
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString keysOn;
+    };
+    const Step steps[] = {
+        {Qt::Key_Right, Qt::NoModifier, "boardEditor.cell.1.0"},
+        {Qt::Key_Down, Qt::NoModifier, "boardEditor.cell.1.1"},
+        {Qt::Key_Down, Qt::NoModifier, "boardEditor.cell.1.2"},
+        {Qt::Key_Down, Qt::NoModifier, "boardEditor.cell.1.3"}, // missing
+        {Qt::Key_End, Qt::NoModifier, "boardEditor.cell.2.3"},
+        {Qt::Key_Home, Qt::ControlModifier, "boardEditor.header.0"},
+        {Qt::Key_End, Qt::NoModifier, "boardEditor.addCategory"},
+        {Qt::Key_End, Qt::ControlModifier, "boardEditor.finalTile"},
+        {Qt::Key_Up, Qt::NoModifier, "boardEditor.addRow"},
+        {Qt::Key_Up, Qt::NoModifier, "boardEditor.cell.2.4"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key | step.modifiers).toString().toStdString());
+        press(step.key, step.modifiers);
+        expectKeysOn(step.keysOn);
+    }
+    EXPECT_EQ(model.selectionKey(), clueKey(model, 2, 4));
+    EXPECT_EQ(text("boardEditor.clueText"), "Cities clue 5");
+    shot("arrows-on-a-tile");
+    press(Qt::Key_Up, Qt::NoModifier);
+    press(Qt::Key_Left, Qt::NoModifier);
+    EXPECT_EQ(focusedName(), "boardEditor.cell.1.3");
+    EXPECT_EQ(model.selectionKey(), clueKey(model, 2, 3)) << "a missing tile selects nothing";
+    shot("arrows-on-a-missing-tile");
+
+    // Tab goes on from the tile the keys are on into its clue, and Shift+Tab comes back to it.
+    press(Qt::Key_Right);
+    tabTo("boardEditor.clueText");
+    press(Qt::Key_End, Qt::ControlModifier);
+    type(" and more");
+    EXPECT_EQ(model.board().clue(2, 3)->text, "Cities clue 4 and more");
+    tabTo("boardEditor.cell.2.3", true);
+    expectKeysOn("boardEditor.cell.2.3");
+
+    // A finding picked in the lint popover selects its item, and the keys go with the selection.
+    model.focusIssue(uuidText(model.board().clue(0, 2)->id));
+    harness.settle();
+    expectKeysOn("boardEditor.cell.0.2");
+    EXPECT_EQ(model.selectionKey(), clueKey(model, 0, 2));
+}
+
+// Return, Enter or Space on an item of the grid does what a click does: a header or a tile is selected, a missing tile
+// squares the board up, "+ Add Category" opens its form with the keys in the name, "Add Row" adds a row and keeps the
+// keys for the next, the final-round button adds the round and its tile keeps them.
+TEST_F(BoardEditorKeysTest, ReturnEnterAndSpaceOnAGridItemDoWhatAClickDoes)
+{
+    struct Case
+    {
+        const char* on;
+        Qt::Key key;
+        std::function<bool(BoardEditorModel&)> done;
+        QString keysOn;
+    };
+    const Case cases[] = {
+        {"boardEditor.header.2", Qt::Key_Return,
+         [](BoardEditorModel& m) { return m.selectionKey() == "category:" + uuidText(m.board().categories[2].id); },
+         "boardEditor.header.2"},
+        {"boardEditor.cell.1.3", Qt::Key_Space,
+         [](BoardEditorModel& m) { return m.board().categories[1].clues.size() == 5; }, "boardEditor.cell.1.3"},
+        {"boardEditor.cell.1.3", Qt::Key_Enter,
+         [](BoardEditorModel& m) { return m.board().categories[1].clues.size() == 5; }, "boardEditor.cell.1.3"},
+        {"boardEditor.addCategory", Qt::Key_Return, [](BoardEditorModel& m) { return m.addingCategory(); },
+         "boardEditor.newCategoryName"},
+        {"boardEditor.addRow", Qt::Key_Space, [](BoardEditorModel& m) { return m.rowCount() == 6; },
+         "boardEditor.addRow"},
+        {"boardEditor.finalTile", Qt::Key_Return,
+         [](BoardEditorModel& m) { return m.hasFinalRound() && m.finalSelected(); }, "boardEditor.finalTile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.on) + " " + QKeySequence(c.key).toString().toStdString());
+        JeopardyBoard board = writtenBoard({"History", "Rivers", "Cities"});
+        board.categories[1].clues.resize(3);
+        BoardEditorModel& model = show(board);
+        if (QString(c.on).startsWith("boardEditor.header"))
+            model.focusGridItem("category:" + uuidText(model.board().categories[2].id));
+        else if (QString(c.on).startsWith("boardEditor.cell"))
+            model.focusGridItem(BoardEditorModel::missingTileKey(model.board().categories[1].id, 3));
+        else if (QString(c.on) == "boardEditor.addCategory")
+            model.focusGridItem(model.addCategoryKey());
+        else if (QString(c.on) == "boardEditor.addRow")
+            model.focusGridItem(model.addRowKey());
+        else
+            model.focusGridItem("final");
+        harness.settle();
+        tabTo(c.on);
+        press(c.key);
+        EXPECT_TRUE(c.done(model));
+        EXPECT_EQ(focusedName(), c.keysOn);
+    }
+}
+
+// A category added by keys: Return in its name gives the keys to the new column's header; "Cancel" by a key gives them
+// back to "+ Add Category". They stayed in the hidden name field, and the next keys typed there.
+TEST_F(BoardEditorKeysTest, AColumnAddedOrCancelledByKeysLeavesTheKeysInTheGrid)
+{
+    BoardEditorModel& model = show(writtenBoard({"History", "Rivers", "Cities"}));
+    tabTo("boardEditor.cell.0.0");
+    press(Qt::Key_Up);
+    press(Qt::Key_End);
+    expectKeysOn("boardEditor.addCategory");
+    press(Qt::Key_Return);
+    EXPECT_EQ(focusedName(), "boardEditor.newCategoryName");
+    type("Oceans");
+    press(Qt::Key_Return);
+    ASSERT_EQ(model.categoryCount(), 4);
+    EXPECT_EQ(model.board().categories[3].name, "Oceans");
+    expectKeysOn("boardEditor.header.3");
+    EXPECT_EQ(text("boardEditor.categoryName"), "Oceans");
+    shot("column-added-by-keys");
+    press(Qt::Key_Down);
+    expectKeysOn("boardEditor.cell.3.0");
+
+    press(Qt::Key_Up);
+    press(Qt::Key_End);
+    press(Qt::Key_Space);
+    type("Moons");
+    tabTo("boardEditor.cancelCategory");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(model.addingCategory());
+    EXPECT_EQ(model.categoryCount(), 4);
+    expectKeysOn("boardEditor.addCategory");
+}
+
+// A clue cleared and a column deleted, each by keys, and each brought back by Return on the banner's "Undo", reached by
+// Shift+Tab with its ring showing: the keys go to what came back in the grid, and the arrows go on from there. The
+// banner's buttons were never reached, and after a column was deleted nothing in the grid could be selected at all.
+TEST_F(BoardEditorKeysTest, UndoByReturnBringsBackTheClueOrTheColumnWithTheKeys)
+{
+    BoardEditorModel& model = show(writtenBoard({"History", "Rivers", "Cities"}));
+    const JeopardyBoard before = model.board();
+    tabTo("boardEditor.cell.0.0");
+    press(Qt::Key_Right);
+    press(Qt::Key_Down);
+    tabTo("boardEditor.clearClue");
+    press(Qt::Key_Return);
+    EXPECT_TRUE(model.board().clue(1, 1)->isBlank());
+    EXPECT_EQ(focusedName(), "boardEditor.clueText") << "the keys went to the cleared clue's text";
+    tabTo("editor.undo", true);
+    expectKeysOn("editor.undo");
+    shot("undo-reached-by-keys");
+    press(Qt::Key_Return);
+    EXPECT_EQ(model.board(), before);
+    EXPECT_FALSE(shows("boardEditor.undoBanner"));
+    expectKeysOn("boardEditor.cell.1.1");
+
+    // The column by its header's menu, confirmed in the alert by keys.
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    expectKeysOn("boardEditor.header.1");
+    press(Qt::Key_Menu);
+    QObject* menu = harness.findObject("boardEditor.headerMenu");
+    ASSERT_TRUE(menu && menu->property("visible").toBool());
+    EXPECT_TRUE(item("boardEditor.headerMenu.moveLeft")->property("highlighted").toBool());
+    shot("header-menu-by-keys");
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_TRUE(item("boardEditor.headerMenu.delete")->property("highlighted").toBool());
+    press(Qt::Key_Return);
+    ASSERT_TRUE(settleUntil([&] { return shows("boardEditor.deleteColumnAlert.message"); }));
+    tabTo("boardEditor.deleteColumnAlert.delete");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(settleUntil([&] { return !shows("boardEditor.deleteColumnAlert.message"); }));
+    harness.settle();
+    ASSERT_EQ(model.categoryCount(), 2);
+    expectKeysOn("boardEditor.header.1"); // the neighbour that took its place
+    press(Qt::Key_Down);
+    expectKeysOn("boardEditor.cell.1.0");
+    EXPECT_EQ(model.selectionKey(), clueKey(model, 1, 0)) << "the grid still selects";
+
+    tabTo("editor.undo", true);
+    press(Qt::Key_Return);
+    EXPECT_EQ(model.board(), before);
+    expectKeysOn("boardEditor.header.1");
+    EXPECT_EQ(model.selectionKey(), "category:" + uuidText(before.categories[1].id));
+    press(Qt::Key_Down);
+    EXPECT_EQ(model.selectionKey(), clueKey(model, 1, 0));
+
+    // Dismissed by Return, the banner gives the keys back to the grid.
+    model.clearClue(uuidText(model.board().clue(0, 0)->id));
+    harness.settle();
+    tabTo("boardEditor.dismissUndo", true);
+    expectKeysOn("boardEditor.dismissUndo");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(model.hasUndo());
+    expectKeysOn("boardEditor.cell.1.0");
+}
+
+// The Menu key, or Shift+F10, opens the focused tile's menu on its first entry: Return makes the tile the Daily Double
+// and the keys come back to it.
+TEST_F(BoardEditorKeysTest, TheMenuKeyOpensTheTilesMenuForTheDailyDouble)
+{
+    BoardEditorModel& model = show(writtenBoard({"History", "Rivers", "Cities"}));
+    QObject* menu = harness.findObject("boardEditor.tileMenu");
+    ASSERT_NE(menu, nullptr);
+    tabTo("boardEditor.cell.0.0");
+    press(Qt::Key_Right);
+    press(Qt::Key_Down);
+    press(Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(menu->property("visible").toBool());
+    EXPECT_TRUE(item("boardEditor.tileMenu.dailyDouble")->property("highlighted").toBool());
+    shot("tile-menu-by-keys");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(menu->property("visible").toBool());
+    EXPECT_TRUE(model.board().clue(1, 1)->isDailyDouble);
+    expectKeysOn("boardEditor.cell.1.1");
+
+    press(Qt::Key_Menu);
+    ASSERT_TRUE(menu->property("visible").toBool());
+    EXPECT_EQ(text("boardEditor.tileMenu.dailyDouble"), "Remove Daily Double");
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(menu->property("visible").toBool());
+    expectKeysOn("boardEditor.cell.1.1");
+}
+
+// The rows' delete buttons and the picture's "Remove" are buttons reached by Tab: a row deleted by Return leaves the
+// keys on the delete button now in its place, a picture removed by Return leaves them on "Add image". Neither could be
+// reached by keys at all.
+TEST_F(BoardEditorKeysTest, TheRowsDeleteButtonsAndThePicturesRemoveWorkByKeys)
+{
+    const QString source = libraryPath("map.png");
+    writeBytes(source, encode(testImage(120, 80), "png"));
+    JeopardyBoard board = writtenBoard({"History", "Rivers"});
+    board.categories[0].clues[0].imagePath = DeckImageStore::importImage(source);
+    BoardEditorModel& model = show(board);
+
+    tabTo("boardEditor.deleteRow.2");
+    expectKeysOn("boardEditor.deleteRow.2");
+    EXPECT_EQ(accessibleName("boardEditor.deleteRow.2"), "Delete row 3");
+    shot("delete-row-reached-by-keys");
+    press(Qt::Key_Return);
+    ASSERT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.board().clue(0, 2)->text, "History clue 4");
+    expectKeysOn("boardEditor.deleteRow.2");
+    press(Qt::Key_Space);
+    press(Qt::Key_Space);
+    ASSERT_EQ(model.rowCount(), 2);
+    expectKeysOn("boardEditor.deleteRow.1"); // the last row's, once none stands in its place
+
+    // A deleted row leaves nothing selected: the picture's clue is selected again from the grid.
+    tabTo("boardEditor.cell.0.0");
+    press(Qt::Key_Return);
+    tabTo("boardEditor.removeImage");
+    expectKeysOn("boardEditor.removeImage");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(model.board().clue(0, 0)->imagePath.has_value());
+    expectKeysOn("boardEditor.addImage");
+}
 } // namespace
 } // namespace tallyhoop::test

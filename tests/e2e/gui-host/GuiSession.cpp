@@ -554,12 +554,35 @@ QJsonObject GuiSession::stateReport() const
         contents.append(QJsonObject{{QStringLiteral("name"), deck.name}, {QStringLiteral("questions"), questions}});
     }
     QJsonArray boards;
+    // Each board's columns, clues and final round as the library holds them, for the same reason.
+    QJsonArray boardContents;
     for (const JeopardyBoard& board : m_app.library().jeopardyBoards()) {
         boards.append(board.name);
+        QJsonArray categories;
+        for (const JeopardyCategory& category : board.categories) {
+            QJsonArray clues;
+            for (const JeopardyClue& clue : category.clues) {
+                clues.append(QJsonObject{{QStringLiteral("text"), clue.text},
+                                         {QStringLiteral("answer"), clue.answer},
+                                         {QStringLiteral("points"), clue.points},
+                                         {QStringLiteral("dailyDouble"), clue.isDailyDouble}});
+            }
+            categories.append(QJsonObject{{QStringLiteral("name"), category.name}, {QStringLiteral("clues"), clues}});
+        }
+        QJsonValue finalRound;
+        if (board.finalRound) {
+            finalRound = QJsonObject{{QStringLiteral("category"), board.finalRound->category},
+                                     {QStringLiteral("clue"), board.finalRound->clue},
+                                     {QStringLiteral("answer"), board.finalRound->answer}};
+        }
+        boardContents.append(QJsonObject{{QStringLiteral("name"), board.name},
+                                         {QStringLiteral("categories"), categories},
+                                         {QStringLiteral("finalRound"), finalRound}});
     }
     report.insert(QStringLiteral("library"), QJsonObject{{QStringLiteral("decks"), decks},
                                                          {QStringLiteral("deckContents"), contents},
-                                                         {QStringLiteral("boards"), boards}});
+                                                         {QStringLiteral("boards"), boards},
+                                                         {QStringLiteral("boardContents"), boardContents}});
     return report;
 }
 
