@@ -86,8 +86,12 @@ BoundDialog {
         focusBefore = null;
     }
     onClosed: {
-        if (returnKeysTo && returnKeysTo.visible)
+        if (returnKeysTo && returnKeysTo.visible) {
             returnKeysTo.forceActiveFocus(returnRing ? Qt.TabFocusReason : Qt.OtherFocusReason);
+            // The popup may have handed the keys back already, for no reason the ring shows.
+            if (returnRing && returnKeysTo.focusReason !== undefined)
+                returnKeysTo.focusReason = Qt.TabFocusReason;
+        }
         returnKeysTo = null;
     }
 

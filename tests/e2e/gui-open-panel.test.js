@@ -3,9 +3,10 @@
 // c_quiz.csv and d_notes.txt; a_new.csv then arrives there (a download finishing) and takes the first row. Open
 // imports c_quiz.csv, and the panel opened again starts in that folder with nothing chosen.
 //
-// The same panel at the keyboard alone: Tab to Import, its menu's "From a File…" by keys, the folder typed into the
-// folder field (which has the keys as the panel opens) with Return, Tab to the list, Down to c_quiz.csv and Return
-// opens it for review; the import goes through and the keys are back on Import.
+// The same panel at the keyboard alone: Tab to Import, its menu's "From a File…" by keys; Escape cancels and the keys
+// are back on Import, with its ring. Opened again the same way: the folder typed into the folder field (which has the
+// keys as the panel opens) with Return, Tab to the list, Down to c_quiz.csv and Return opens it for review, and Return
+// there imports it.
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
@@ -76,12 +77,23 @@ scenario("the open panel chooses and opens a file by keys alone", async () => {
     await openContentStep(app, "Regular Quiz");
     await app.until("control:library.emptyTitle", "text", "No Decks Yet");
 
+    // Import ▸ From a File… by keys: Space opens the menu, Down reaches the item, Return takes it.
+    const openByKeys = async () => {
+      await app.key("Space");
+      await app.until("control:library.import.file", "visible", true);
+      await pressUntilFocused(app, "Down", "control:library.import.file", 5);
+      await app.key("Return");
+      await app.until("control:openDialogFolderField", "activeFocus", true);
+    };
     await pressUntilFocused(app, "Tab", "control:library.importMenu");
-    await app.key("Space");
-    await app.until("control:library.import.file", "visible", true);
-    await pressUntilFocused(app, "Down", "control:library.import.file", 5);
-    await app.key("Return");
-    await app.until("control:openDialogFolderField", "activeFocus", true);
+    await openByKeys();
+    await app.key("Escape");
+    await app.until("control:openDialogOpenButton", "visible", false);
+    await app.until("control:library.importMenu", "activeFocus", true);
+    await app.until("control:library.importMenu", "visualFocus", true);
+    await app.shot("control", "05-cancelled-keys-back-on-import");
+
+    await openByKeys();
     assert.equal(await app.read("control:openDialogOpenButton", "enabled"), false, "nothing chosen at first");
 
     // The field's text is selected as it opens: the folder typed replaces it.
@@ -95,7 +107,7 @@ scenario("the open panel chooses and opens a file by keys alone", async () => {
     await app.key("Down");
     await app.until("control:openDialogOpenButton", "enabled", true);
     await app.key("Down");
-    await app.shot("control", "05-keys-on-c");
+    await app.shot("control", "06-keys-on-c");
     await app.key("Return");
 
     await app.until("control:review.accept", "visible", true);
@@ -106,8 +118,6 @@ scenario("the open panel chooses and opens a file by keys alone", async () => {
     await app.until("control:review.accept", "visible", false);
     const state = await app.cmd("state");
     assert.deepEqual(state.library.decks, ["c_quiz"], "the import went through");
-    await app.until("control:library.importMenu", "activeFocus", true);
-    await app.shot("control", "06-imported-keys-back-on-import");
     await app.quit();
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
