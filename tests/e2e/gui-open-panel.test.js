@@ -116,8 +116,9 @@ scenario("the open panel chooses and opens a file by keys alone", async () => {
     assert.equal(await app.read("control:openDialogOpenButton", "visible"), false, "the panel closed");
     await app.key("Return");
     await app.until("control:review.accept", "visible", false);
-    const state = await app.cmd("state");
-    assert.deepEqual(state.library.decks, ["c_quiz"], "the import went through");
+    // The import goes through: the library holds the deck, which the editor opens once it is there.
+    await app.until("control:editor.deckName", "text", "c_quiz");
+    assert.deepEqual((await app.cmd("state")).library.decks, ["c_quiz"], "the import went through");
     await app.quit();
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
