@@ -42,8 +42,9 @@ protected:
         ASSERT_NE(harness.loadText(kScreen, {}, QSize(900, 640)), nullptr);
         panel = harness.findObject(QStringLiteral("saver"))->property("panel").value<DialogSavePanel*>();
         ASSERT_NE(panel, nullptr);
-        panel->ask({QStringLiteral("Results.csv"), {QStringLiteral("CSV files (*.csv)")}, true, QStringLiteral("Export")},
-                   [this](const SaveChoice& answered) { choice = answered; });
+        panel->ask(
+            {QStringLiteral("Results.csv"), {QStringLiteral("CSV files (*.csv)")}, true, QStringLiteral("Export")},
+            [this](const SaveChoice& answered) { choice = answered; });
         ASSERT_TRUE(waitUntil([this] {
             harness.settle();
             return keys.focusedName() == QStringLiteral("saveDialogPathField") &&
