@@ -5,25 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QVariantMap>
 
 namespace tallyhoop {
-
-namespace {
-
-const QString kName = QStringLiteral("name");
-const QString kIsFolder = QStringLiteral("isFolder");
-
-// "~" and "~/…" stand for the home folder, as in a terminal.
-QString expandedHome(const QString& text)
-{
-    if (text == QLatin1String("~") || text.startsWith(QLatin1String("~/"))) {
-        return QDir::homePath() + text.mid(1);
-    }
-    return text;
-}
-
-} // namespace
 
 OpenDialogModel::OpenDialogModel(QObject* parent) : OpenDialogModel(DialogFolders(), parent)
 {}
@@ -31,17 +14,9 @@ OpenDialogModel::OpenDialogModel(QObject* parent) : OpenDialogModel(DialogFolder
 OpenDialogModel::OpenDialogModel(DialogFolders folders, QObject* parent)
     : QObject(parent), m_folders(folders), m_usesPlatformDialog(DialogSavePanel::platformHasFileDialog())
 {
-    // A file written, removed or renamed in the folder shown by another program shows in the list at once.
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
-        if (m_isOpen) {
-            listFolder();
-        }
-    });
-}
-
-bool OpenDialogModel::canGoUp() const
-{
-    return !m_folder.isEmpty() && !QDir(m_folder).isRoot();
+    connect(&m_listing, &DialogFolderListing::folderChanged, this, &OpenDialogModel::folderChanged);
+    connect(&m_listing, &DialogFolderListing::entriesChanged, this, &OpenDialogModel::followEntries);
+    connect(&m_listing, &DialogFolderListing::keyFolderChanged, this, &OpenDialogModel::announceChoice);
 }
 
 void OpenDialogModel::setNameFilters(const QStringList& filters)
@@ -55,9 +30,7 @@ void OpenDialogModel::setNameFilters(const QStringList& filters)
         m_filterIndex = 0;
         Q_EMIT filterIndexChanged();
     }
-    if (m_isOpen) {
-        listFolder();
-    }
+    m_listing.setFilePatterns(patternsOf(m_nameFilters.value(m_filterIndex)));
 }
 
 void OpenDialogModel::setFilterIndex(int index)
@@ -67,9 +40,7 @@ void OpenDialogModel::setFilterIndex(int index)
     }
     m_filterIndex = index;
     Q_EMIT filterIndexChanged();
-    if (m_isOpen) {
-        listFolder();
-    }
+    m_listing.setFilePatterns(patternsOf(m_nameFilters.value(m_filterIndex)));
 }
 
 void OpenDialogModel::setRemembersFolder(bool remembers)
@@ -82,17 +53,12 @@ void OpenDialogModel::setRemembersFolder(bool remembers)
 
 int OpenDialogModel::chosenRow() const
 {
-    if (m_chosen.isEmpty()) {
-        return -1;
-    }
-    const QString name = QFileInfo(m_chosen).fileName();
-    for (int row = 0; row < m_entries.size(); ++row) {
-        const QVariantMap entry = m_entries.at(row).toMap();
-        if (!entry.value(kIsFolder).toBool() && entry.value(kName).toString() == name) {
-            return row;
-        }
-    }
-    return -1;
+    return m_chosen.isEmpty() ? -1 : m_listing.rowOf(QFileInfo(m_chosen).fileName(), false);
+}
+
+int OpenDialogModel::currentRow() const
+{
+    return m_chosen.isEmpty() ? m_listing.keyFolderRow() : chosenRow();
 }
 
 QStringList OpenDialogModel::patternsOf(const QString& filter)
@@ -128,63 +94,29 @@ void OpenDialogModel::begin(const QUrl& asked)
 
 void OpenDialogModel::showFolder(const QString& folder)
 {
-    const QString shown = QDir::cleanPath(folder);
-    if (shown != m_folder) {
-        if (!m_watcher.directories().isEmpty()) {
-            m_watcher.removePaths(m_watcher.directories());
-        }
-        m_folder = shown;
+    // The choice belongs to the folder it was made in.
+    if (QDir::cleanPath(folder) != m_listing.folder()) {
         setChosen({});
-        Q_EMIT folderChanged();
     }
-    if (m_watcher.directories().isEmpty()) {
-        m_watcher.addPath(m_folder);
-    }
-    listFolder();
+    m_listing.show(folder);
 }
 
-void OpenDialogModel::listFolder()
+void OpenDialogModel::followEntries()
 {
-    QStringList patterns = m_nameFilters.isEmpty() ? QStringList() : patternsOf(m_nameFilters.value(m_filterIndex));
-    if (patterns.isEmpty()) {
-        patterns.append(QStringLiteral("*"));
-    }
-    // Folders whatever their names, so every folder can be gone into; files by the filter, in any case ("QUIZ.CSV").
-    const QFileInfoList infos = QDir(m_folder).entryInfoList(
-        patterns, QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot, QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
-    QVariantList entries;
-    for (const QFileInfo& info : infos) {
-        entries.append(QVariantMap{{kName, info.fileName()}, {kIsFolder, info.isDir()}});
-    }
-    if (entries == m_entries) {
-        return;
-    }
-    const int rowBefore = chosenRow();
-    m_entries = entries;
     Q_EMIT entriesChanged();
-    if (!m_chosen.isEmpty() && !listsFile(QFileInfo(m_chosen).fileName())) {
+    if (!m_chosen.isEmpty() && !m_listing.listsFile(QFileInfo(m_chosen).fileName())) {
         setChosen({});
-    } else if (chosenRow() != rowBefore) {
-        Q_EMIT choiceChanged();
+    } else if (currentRow() != m_announcedRow) {
+        announceChoice();
     }
-}
-
-bool OpenDialogModel::listsFile(const QString& name) const
-{
-    for (const QVariant& entry : m_entries) {
-        const QVariantMap map = entry.toMap();
-        if (!map.value(kIsFolder).toBool() && map.value(kName).toString() == name) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void OpenDialogModel::choose(const QString& name)
 {
-    if (m_isOpen && listsFile(name)) {
+    if (m_isOpen && m_listing.listsFile(name)) {
         setMessage({});
-        setChosen(m_folder + QLatin1Char('/') + name);
+        m_listing.setKeyFolder({});
+        setChosen(DialogFolderListing::join(m_listing.folder(), name));
     }
 }
 
@@ -193,25 +125,46 @@ void OpenDialogModel::activate(const QString& name)
     if (!m_isOpen) {
         return;
     }
-    for (const QVariant& entry : m_entries) {
-        const QVariantMap map = entry.toMap();
-        if (map.value(kName).toString() != name) {
-            continue;
-        }
-        if (map.value(kIsFolder).toBool()) {
-            goTo(m_folder + QLatin1Char('/') + name);
-        } else {
-            choose(name);
-            open();
-        }
+    if (m_listing.rowOf(name, true) >= 0) {
+        goTo(DialogFolderListing::join(m_listing.folder(), name));
+    } else if (m_listing.listsFile(name)) {
+        choose(name);
+        open();
+    }
+}
+
+void OpenDialogModel::moveCurrent(int step)
+{
+    if (!m_isOpen) {
         return;
+    }
+    const int row = m_listing.rowAfter(currentRow(), step);
+    if (row < 0) {
+        return;
+    }
+    const QString name = m_listing.nameAt(row);
+    if (m_listing.isFolderAt(row)) {
+        setChosen({});
+        m_listing.setKeyFolder(name);
+    } else {
+        choose(name);
+    }
+}
+
+void OpenDialogModel::activateCurrent()
+{
+    const int row = m_listing.keyFolderRow();
+    if (m_chosen.isEmpty() && row >= 0) {
+        activate(m_listing.nameAt(row));
+    } else {
+        open();
     }
 }
 
 void OpenDialogModel::goUp()
 {
     if (canGoUp()) {
-        goTo(QFileInfo(m_folder).absolutePath());
+        goTo(m_listing.parentFolder());
     }
 }
 
@@ -220,11 +173,10 @@ void OpenDialogModel::goTo(const QString& folder)
     if (!m_isOpen) {
         return;
     }
-    const QString text = expandedHome(folder.trimmed());
-    if (text.isEmpty()) {
+    if (folder.trimmed().isEmpty()) {
         return;
     }
-    const QString full = QDir::cleanPath(QDir(m_folder).absoluteFilePath(text));
+    const QString full = m_listing.resolve(folder);
     const QFileInfo info(full);
     if (info.isDir()) {
         setMessage({});
@@ -238,7 +190,7 @@ void OpenDialogModel::goTo(const QString& folder)
         choose(info.fileName());
         return;
     }
-    setMessage(QStringLiteral("The folder \u201C%1\u201D doesn't exist.").arg(full));
+    setMessage(DialogFolderListing::missingFolderMessage(full));
 }
 
 void OpenDialogModel::open()
@@ -249,7 +201,7 @@ void OpenDialogModel::open()
     const QFileInfo chosen(m_chosen);
     if (!chosen.isFile()) {
         // Gone before the folder's change reached the list: the list catches up, and nothing is opened.
-        listFolder();
+        m_listing.show(m_listing.folder());
         setChosen({});
         setMessage(QStringLiteral("\u201C%1\u201D is no longer in this folder.").arg(chosen.fileName()));
         return;
@@ -283,9 +235,7 @@ void OpenDialogModel::close()
     m_isOpen = false;
     setChosen({});
     setMessage({});
-    if (!m_watcher.directories().isEmpty()) {
-        m_watcher.removePaths(m_watcher.directories());
-    }
+    m_listing.stop();
     Q_EMIT isOpenChanged();
 }
 
@@ -293,8 +243,14 @@ void OpenDialogModel::setChosen(const QString& path)
 {
     if (path != m_chosen) {
         m_chosen = path;
-        Q_EMIT choiceChanged();
+        announceChoice();
     }
+}
+
+void OpenDialogModel::announceChoice()
+{
+    m_announcedRow = currentRow();
+    Q_EMIT choiceChanged();
 }
 
 void OpenDialogModel::setMessage(const QString& message)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/DialogFolderListing.h"
 #include "ui/DialogFolders.h"
 
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -35,6 +35,8 @@ class OpenDialogModel : public QObject
     Q_PROPERTY(QString chosenFile READ chosenFile NOTIFY choiceChanged)
     Q_PROPERTY(int chosenRow READ chosenRow NOTIFY choiceChanged)
     Q_PROPERTY(bool canOpen READ canOpen NOTIFY choiceChanged)
+    // The row the keyboard is on: the chosen file's, or a folder's that Up and Down reached; -1 for none.
+    Q_PROPERTY(int currentRow READ currentRow NOTIFY choiceChanged)
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
     // Whether the panel starts in the folder last used for opening (the imports' folder) and keeps the folder of each
     // file it opens there, instead of starting where its screen asks.
@@ -47,16 +49,17 @@ public:
     explicit OpenDialogModel(DialogFolders folders, QObject* parent = nullptr);
 
     bool isOpen() const { return m_isOpen; }
-    QString folder() const { return m_folder; }
-    bool canGoUp() const;
+    QString folder() const { return m_listing.folder(); }
+    bool canGoUp() const { return m_listing.canGoUp(); }
     QStringList nameFilters() const { return m_nameFilters; }
     void setNameFilters(const QStringList& filters);
     int filterIndex() const { return m_filterIndex; }
     void setFilterIndex(int index);
-    QVariantList entries() const { return m_entries; }
+    QVariantList entries() const { return m_listing.entries(); }
     QString chosenFile() const { return m_chosen; }
     int chosenRow() const;
     bool canOpen() const { return !m_chosen.isEmpty(); }
+    int currentRow() const;
     QString message() const { return m_message; }
     bool remembersFolder() const { return m_remembersFolder; }
     void setRemembersFolder(bool remembers);
@@ -75,6 +78,10 @@ public:
     Q_INVOKABLE void choose(const QString& name);
     // A double click: a folder is gone into, a file chosen and opened.
     Q_INVOKABLE void activate(const QString& name);
+    // Up and Down: the keyboard moves `step` rows; a file reached is chosen, a folder only marked.
+    Q_INVOKABLE void moveCurrent(int step);
+    // Return on the list: the marked folder is gone into, else the chosen file opened.
+    Q_INVOKABLE void activateCurrent();
     // Another folder shown ("~" for home); the choice belonged to the folder left, so nothing is chosen after.
     Q_INVOKABLE void goUp();
     Q_INVOKABLE void goTo(const QString& folder);
@@ -99,23 +106,23 @@ Q_SIGNALS:
 
 private:
     void showFolder(const QString& folder);
-    // Reads the folder shown again; a chosen file no longer listed is chosen no more.
-    void listFolder();
-    bool listsFile(const QString& name) const;
+    // The listing changed: a chosen file no longer listed is chosen no more, one that moved is announced.
+    void followEntries();
+    void announceChoice();
     void setChosen(const QString& path);
     void setMessage(const QString& message);
     void close();
 
     DialogFolders m_folders;
-    QFileSystemWatcher m_watcher;
+    DialogFolderListing m_listing;
     bool m_usesPlatformDialog;
     bool m_isOpen = false;
     bool m_remembersFolder = false;
-    QString m_folder;
     QStringList m_nameFilters;
     int m_filterIndex = 0;
-    QVariantList m_entries;
     QString m_chosen;
+    // The current row last announced, to announce a move of the chosen file's row.
+    int m_announcedRow = -1;
     QString m_message;
 };
 

@@ -10,7 +10,9 @@ import Tallyhoop.Ui
 //
 // The drawn dialog: the folder shown (a field: type a folder or a file's path and press Return to go there), what it
 // holds, the name filter, and Open and Cancel. A click chooses a file and a double click on a folder goes into it.
-// The chosen file's row is highlighted wherever it moves as the folder changes, and Open opens that file.
+// The chosen file's row is highlighted wherever it moves as the folder changes, and Open opens that file. By keys: the
+// folder field has them as the panel opens; Tab reaches the list, where Up and Down move the choice and Return goes
+// into a folder or opens the file; Escape cancels. The keys then go back to where they were before the panel opened.
 BoundDialog {
     id: panel
 
@@ -35,6 +37,7 @@ BoundDialog {
     modal: drawn
     onAboutToShow: {
         if (drawn) {
+            takeOpener();
             dialogModel.begin(panel.currentFolder);
         } else {
             desktopDialog.currentFolder = dialogModel.startFolder(panel.currentFolder);
@@ -44,11 +47,52 @@ BoundDialog {
     }
     // Every close but an Open is a cancel; after an Open the model is closed already and ignores it.
     onDismissed: dialogModel.cancel()
+    // The folder field takes the keys, its text selected so that a folder typed replaces it.
+    onOpened: {
+        if (drawn) {
+            folderField.forceActiveFocus();
+            folderField.selectAll();
+        }
+    }
 
-    // The application's selection colours, which start-up deepens until white text reads on them; the list's rows
-    // would otherwise take the style's own.
-    SystemPalette {
-        id: system
+    // Where the keys were last outside any popup, and whether they showed their ring there: a panel opened from a
+    // menu finds the keys in the menu, which is gone when the panel closes, so they go back to where they were before
+    // the menu opened (its button, reached by Tab).
+    property Item keysBefore: null
+    property bool keysBeforeShowedRing: false
+    property Item returnKeysTo: null
+    property bool returnRing: false
+    function noteKeys() {
+        const window = panel.parentWindow;
+        const item = window ? window.activeFocusItem : null;
+        if (item && !holds(item)) {
+            keysBefore = item;
+            keysBeforeShowedRing = item.visualFocus === true;
+        }
+    }
+    Connections {
+        target: panel.drawn && !panel.visible ? panel.parentWindow : null
+        function onActiveFocusItemChanged() {
+            Qt.callLater(panel.noteKeys);
+        }
+    }
+    // Given back here rather than by the dialog: with the ring the opener showed, so the teacher who came by keys sees
+    // where they are again.
+    function takeOpener() {
+        noteKeys();
+        const inPopup = !focusBefore || holds(focusBefore);
+        returnKeysTo = inPopup ? keysBefore : focusBefore;
+        returnRing = inPopup ? keysBeforeShowedRing : focusBefore.visualFocus === true;
+        focusBefore = null;
+    }
+    onClosed: {
+        if (returnKeysTo && returnKeysTo.visible) {
+            returnKeysTo.forceActiveFocus(returnRing ? Qt.TabFocusReason : Qt.OtherFocusReason);
+            // The popup may have handed the keys back already, for no reason the ring shows.
+            if (returnRing && returnKeysTo.focusReason !== undefined)
+                returnKeysTo.focusReason = Qt.TabFocusReason;
+        }
+        returnKeysTo = null;
     }
 
     OpenDialogModel {
@@ -56,6 +100,9 @@ BoundDialog {
         nameFilters: panel.nameFilters
         onAccepted: file => {
             panel.selectedFile = file;
+            // Closed before the screen hears of the file, so that the keys are back with the opener when the screen
+            // shows what the file brings (the import's review) and that hands them back there in turn.
+            panel.close();
             panel.accepted();
         }
     }
@@ -85,6 +132,7 @@ BoundDialog {
                 onClicked: dialogModel.goUp()
             }
             TextField {
+                id: folderField
                 objectName: "openDialogFolderField"
                 Layout.fillWidth: true
                 text: dialogModel.folder
@@ -96,44 +144,19 @@ BoundDialog {
             }
         }
 
-        Frame {
+        FolderEntryList {
+            id: entryList
             Layout.fillWidth: true
             Layout.fillHeight: true
-            padding: 1
-
-            ListView {
-                id: entryList
-                objectName: "openDialogEntries"
-                anchors.fill: parent
-                clip: true
-                model: dialogModel.entries
-                boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
-
-                delegate: ItemDelegate {
-                    id: row
-
-                    required property int index
-                    required property var modelData
-
-                    objectName: "openDialogEntry:" + modelData.name
-                    width: entryList.width
-                    focusPolicy: Qt.NoFocus
-                    palette.highlight: system.highlight
-                    palette.highlightedText: system.highlightedText
-                    // The chosen file by its path, never the list's current row, which moves as rows come and go.
-                    highlighted: index === dialogModel.chosenRow
-                    onClicked: dialogModel.choose(modelData.name)
-                    onDoubleClicked: dialogModel.activate(modelData.name)
-                    contentItem: UiText {
-                        text: row.modelData.isFolder ? row.modelData.name + "/" : row.modelData.name
-                        color: row.highlighted ? row.palette.highlightedText : row.palette.windowText
-                        font.bold: row.modelData.isFolder
-                        elide: Text.ElideRight
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                }
-            }
+            listName: "openDialogEntries"
+            rowNamePrefix: "openDialogEntry:"
+            entries: dialogModel.entries
+            // The chosen file by its path, never the list's own current row, which moves as rows come and go.
+            currentRow: dialogModel.currentRow
+            onClicked: (row, name) => dialogModel.choose(name)
+            onDoubleClicked: (row, name) => dialogModel.activate(name)
+            onMoved: step => dialogModel.moveCurrent(step)
+            onReturnPressed: dialogModel.activateCurrent()
         }
 
         RowLayout {

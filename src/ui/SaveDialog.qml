@@ -4,8 +4,10 @@ import QtQuick.Layouts
 import Tallyhoop.Ui
 
 // The save dialog drawn where the desktop has no file chooser: the folder shown and what it holds, one path field, and
-// Save and Cancel. Double-clicking a folder goes into it; the field keeps its name meanwhile. Return saves. New Folder
-// asks for the folder's name in a field above the list: Return makes it, Escape puts the field away.
+// Save and Cancel. Double-clicking a folder goes into it; the field keeps its name meanwhile. Return saves. Tab reaches
+// the list, where Up and Down move through the rows (a file's name goes into the field) and Return goes into a folder
+// or saves. New Folder asks for the folder's name in a field above the list: Return makes it, Escape puts the field
+// away.
 BoundDialog {
     id: dialog
 
@@ -107,41 +109,18 @@ BoundDialog {
             wrapMode: Text.Wrap
         }
 
-        Frame {
+        FolderEntryList {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            padding: 1
-
-            ListView {
-                id: entryList
-                objectName: "saveDialogEntries"
-                anchors.fill: parent
-                clip: true
-                model: dialog.chooser.entries
-                boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
-
-                delegate: ItemDelegate {
-                    required property int index
-                    required property var modelData
-
-                    objectName: "saveDialogEntry:" + modelData.name
-                    width: entryList.width
-                    // The path field keeps the focus (and its selection) while the teacher browses.
-                    focusPolicy: Qt.NoFocus
-                    highlighted: !modelData.isFolder && modelData.name === dialog.chooser.path
-                    onClicked: dialog.chooser.chooseEntry(index)
-                    onDoubleClicked: dialog.chooser.openEntry(index)
-                    contentItem: UiText {
-                        text: modelData.isFolder ? modelData.name + "/" : modelData.name
-                        color: palette.windowText
-                        opacity: modelData.isFolder ? 1 : 0.7
-                        font.bold: modelData.isFolder
-                        elide: Text.ElideRight
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                }
-            }
+            listName: "saveDialogEntries"
+            rowNamePrefix: "saveDialogEntry:"
+            entries: dialog.chooser.entries
+            currentRow: dialog.chooser.currentRow
+            dimsFiles: true
+            onClicked: row => dialog.chooser.chooseEntry(row)
+            onDoubleClicked: row => dialog.chooser.openEntry(row)
+            onMoved: step => dialog.chooser.moveCurrent(step)
+            onReturnPressed: dialog.chooser.activateCurrent()
         }
 
         RowLayout {

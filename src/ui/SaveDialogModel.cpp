@@ -13,15 +13,6 @@ namespace tallyhoop {
 
 namespace {
 
-// "~" and "~/…" stand for the home folder, as in a terminal.
-QString expandedHome(const QString& text)
-{
-    if (text == QLatin1String("~") || text.startsWith(QLatin1String("~/"))) {
-        return QDir::homePath() + text.mid(1);
-    }
-    return text;
-}
-
 // The last part of what the field holds, which is what it keeps when the folder changes.
 QString namePart(const QString& text)
 {
@@ -37,11 +28,6 @@ bool holdsName(const QString& text, const QString& kind)
         return false;
     }
     return kind.isEmpty() || namePart(text).trimmed().compare(QLatin1Char('.') + kind, Qt::CaseInsensitive) != 0;
-}
-
-QString missingFolder(const QString& folder)
-{
-    return QStringLiteral("The folder \u201C%1\u201D doesn't exist.").arg(folder);
 }
 
 // The name with the kind's extension at its end. The comparison ignores case, as the list of files does, so "Key.PDF"
@@ -67,7 +53,7 @@ std::optional<QString> folderNameProblem(const QString& folder, const QString& n
     if (name == QLatin1String(".") || name == QLatin1String("..")) {
         return QStringLiteral("\u201C%1\u201D can't be used as a folder name.").arg(name);
     }
-    const QFileInfo existing(folder + QLatin1Char('/') + name);
+    const QFileInfo existing(DialogFolderListing::join(folder, name));
     if (existing.exists() || existing.isSymLink()) {
         return QStringLiteral("\u201C%1\u201D already exists in this folder.").arg(name);
     }
@@ -78,12 +64,11 @@ std::optional<QString> folderNameProblem(const QString& folder, const QString& n
 
 SaveDialogModel::SaveDialogModel(DialogFolders folders, QObject* parent) : QObject(parent), m_folders(folders)
 {
-    // A folder made or a file written there by another program while the dialog is open shows in its list.
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
-        if (m_isOpen) {
-            listFolder();
-        }
-    });
+    connect(&m_listing, &DialogFolderListing::folderChanged, this, &SaveDialogModel::folderChanged);
+    connect(&m_listing, &DialogFolderListing::entriesChanged, this, &SaveDialogModel::entriesChanged);
+    connect(&m_listing, &DialogFolderListing::entriesChanged, this, &SaveDialogModel::currentRowChanged);
+    connect(&m_listing, &DialogFolderListing::keyFolderChanged, this, &SaveDialogModel::currentRowChanged);
+    connect(this, &SaveDialogModel::pathChanged, this, &SaveDialogModel::currentRowChanged);
 }
 
 void SaveDialogModel::begin(const SavePanelRequest& request)
@@ -94,8 +79,10 @@ void SaveDialogModel::begin(const SavePanelRequest& request)
     m_message.clear();
     m_messageIsError = false;
     setNaming(false, {}, {});
-    // The request's prompt titles the Save button.
+    // The request's prompt titles the Save button; only files of its kind are listed.
     Q_EMIT stateChanged();
+    const QString extension = kind();
+    m_listing.setFilePatterns(extension.isEmpty() ? QStringList() : QStringList{QStringLiteral("*.") + extension});
     showFolder(m_folders.saveFolder(kind()));
     Q_EMIT pathChanged();
     if (!m_isOpen) {
@@ -117,9 +104,10 @@ QString SaveDialogModel::kind() const
     return QFileInfo(m_request.suggestedFileName).suffix().toLower();
 }
 
-bool SaveDialogModel::canGoUp() const
+int SaveDialogModel::currentRow() const
 {
-    return !m_folder.isEmpty() && !QDir(m_folder).isRoot();
+    const int folderRow = m_listing.keyFolderRow();
+    return folderRow >= 0 ? folderRow : m_listing.rowOf(m_path, false);
 }
 
 void SaveDialogModel::setPath(const QString& path)
@@ -128,6 +116,8 @@ void SaveDialogModel::setPath(const QString& path)
         return;
     }
     m_path = path;
+    // A name typed or chosen takes the keyboard's mark off the folder it was on.
+    m_listing.setKeyFolder({});
     m_replaceTarget.clear();
     setMessage({}, false);
     Q_EMIT pathChanged();
@@ -151,10 +141,10 @@ std::optional<QString> SaveDialogModel::target() const
     if (!holdsName(m_path, kind())) {
         return std::nullopt;
     }
-    const QString text = expandedHome(m_path.trimmed());
+    const QString text = m_path.trimmed();
     const bool namesFolder = text.endsWith(QLatin1Char('/')) || namePart(text) == QLatin1String(".") ||
                              namePart(text) == QLatin1String("..");
-    const QString full = QDir::cleanPath(QDir::isAbsolutePath(text) ? text : m_folder + QLatin1Char('/') + text);
+    const QString full = m_listing.resolve(text);
     if (namesFolder || QFileInfo(full).isDir()) {
         return full;
     }
@@ -163,51 +153,43 @@ std::optional<QString> SaveDialogModel::target() const
 
 void SaveDialogModel::showFolder(const QString& folder)
 {
-    const QString shown = QDir::cleanPath(folder);
-    if (shown != m_folder) {
-        if (!m_watcher.directories().isEmpty()) {
-            m_watcher.removePaths(m_watcher.directories());
-        }
-        m_folder = shown;
-        Q_EMIT folderChanged();
-    }
-    if (m_watcher.directories().isEmpty()) {
-        m_watcher.addPath(m_folder);
-    }
+    m_listing.show(folder);
     setNaming(false, {}, {});
-    listFolder();
-}
-
-void SaveDialogModel::listFolder()
-{
-    QVariantList entries;
-    const QString extension = kind();
-    const QFileInfoList infos = QDir(m_folder).entryInfoList(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot,
-                                                             QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& info : infos) {
-        const bool isFolder = info.isDir();
-        // Only files of the kind being saved: the ones a new file might be meant to replace.
-        if (!isFolder && !extension.isEmpty() && info.suffix().toLower() != extension) {
-            continue;
-        }
-        entries.append(QVariantMap{{QStringLiteral("name"), info.fileName()}, {QStringLiteral("isFolder"), isFolder}});
-    }
-    if (entries != m_entries) {
-        m_entries = entries;
-        Q_EMIT entriesChanged();
-    }
 }
 
 void SaveDialogModel::openEntry(int row)
 {
-    if (row < 0 || row >= m_entries.size()) {
+    if (row < 0 || row >= m_listing.entries().size()) {
         return;
     }
-    const QVariantMap entry = m_entries.at(row).toMap();
-    if (entry.value(QStringLiteral("isFolder")).toBool()) {
-        goTo(m_folder + QLatin1Char('/') + entry.value(QStringLiteral("name")).toString());
+    if (m_listing.isFolderAt(row)) {
+        goTo(DialogFolderListing::join(m_listing.folder(), m_listing.nameAt(row)));
     } else {
         chooseEntry(row);
+        save();
+    }
+}
+
+void SaveDialogModel::moveCurrent(int step)
+{
+    const int row = m_listing.rowAfter(currentRow(), step);
+    if (!m_isOpen || row < 0) {
+        return;
+    }
+    if (m_listing.isFolderAt(row)) {
+        m_listing.setKeyFolder(m_listing.nameAt(row));
+    } else {
+        m_listing.setKeyFolder({});
+        chooseEntry(row);
+    }
+}
+
+void SaveDialogModel::activateCurrent()
+{
+    const int row = currentRow();
+    if (row >= 0 && m_listing.isFolderAt(row)) {
+        openEntry(row);
+    } else {
         save();
     }
 }
@@ -215,15 +197,15 @@ void SaveDialogModel::openEntry(int row)
 void SaveDialogModel::goUp()
 {
     if (canGoUp()) {
-        goTo(QFileInfo(m_folder).absolutePath());
+        goTo(m_listing.parentFolder());
     }
 }
 
 void SaveDialogModel::goTo(const QString& folder)
 {
-    const QString full = QDir::cleanPath(expandedHome(folder));
+    const QString full = m_listing.resolve(folder);
     if (!QFileInfo(full).isDir()) {
-        setMessage(missingFolder(full), true);
+        setMessage(DialogFolderListing::missingFolderMessage(full), true);
         return;
     }
     showFolder(full);
@@ -235,12 +217,8 @@ void SaveDialogModel::goTo(const QString& folder)
 
 void SaveDialogModel::chooseEntry(int row)
 {
-    if (row < 0 || row >= m_entries.size()) {
-        return;
-    }
-    const QVariantMap entry = m_entries.at(row).toMap();
-    if (!entry.value(QStringLiteral("isFolder")).toBool()) {
-        setPath(entry.value(QStringLiteral("name")).toString());
+    if (row >= 0 && row < m_listing.entries().size() && !m_listing.isFolderAt(row)) {
+        setPath(m_listing.nameAt(row));
     }
 }
 
@@ -264,7 +242,7 @@ void SaveDialogModel::save()
     const QFileInfo folderInfo(folder);
     const bool namesFolder = m_path.trimmed().endsWith(QLatin1Char('/'));
     if (namesFolder || !folderInfo.exists()) {
-        setMessage(missingFolder(namesFolder ? *file : folder), true);
+        setMessage(DialogFolderListing::missingFolderMessage(namesFolder ? *file : folder), true);
         return;
     }
     if (!folderInfo.isDir()) {
@@ -296,9 +274,7 @@ void SaveDialogModel::close()
     m_isOpen = false;
     m_replaceTarget.clear();
     setNaming(false, {}, {});
-    if (!m_watcher.directories().isEmpty()) {
-        m_watcher.removePaths(m_watcher.directories());
-    }
+    m_listing.stop();
     Q_EMIT isOpenChanged();
 }
 
@@ -323,11 +299,11 @@ void SaveDialogModel::createFolder()
         return;
     }
     const QString name = m_newFolderName.trimmed();
-    if (const std::optional<QString> problem = folderNameProblem(m_folder, name)) {
+    if (const std::optional<QString> problem = folderNameProblem(m_listing.folder(), name)) {
         setNaming(true, m_newFolderName, *problem);
         return;
     }
-    const QString made = m_folder + QLatin1Char('/') + name;
+    const QString made = DialogFolderListing::join(m_listing.folder(), name);
     if (::mkdir(QFile::encodeName(made).constData(), 0777) != 0) {
         const QString reason = qt_error_string(errno);
         setNaming(true, m_newFolderName, QStringLiteral("Couldn't make the folder: %1.").arg(reason));

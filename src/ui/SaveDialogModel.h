@@ -1,9 +1,9 @@
 #pragma once
 
 #include "library/SavePanel.h"
+#include "ui/DialogFolderListing.h"
 #include "ui/DialogFolders.h"
 
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -30,6 +30,8 @@ class SaveDialogModel : public QObject
     // Folders first, then the files of the kind being saved; each {"name", "isFolder"}.
     Q_PROPERTY(QVariantList entries READ entries NOTIFY entriesChanged)
     Q_PROPERTY(bool canGoUp READ canGoUp NOTIFY folderChanged)
+    // The row the keyboard is on: a folder that Up and Down reached, else the file the field names; -1 for none.
+    Q_PROPERTY(int currentRow READ currentRow NOTIFY currentRowChanged)
     Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY pathChanged)
     // "Save", "Export", … or "Replace" once the teacher has been told the file is already there.
@@ -49,9 +51,10 @@ public:
     void begin(const SavePanelRequest& request);
 
     bool isOpen() const { return m_isOpen; }
-    QString folder() const { return m_folder; }
-    QVariantList entries() const { return m_entries; }
-    bool canGoUp() const;
+    QString folder() const { return m_listing.folder(); }
+    QVariantList entries() const { return m_listing.entries(); }
+    bool canGoUp() const { return m_listing.canGoUp(); }
+    int currentRow() const;
     QString path() const { return m_path; }
     void setPath(const QString& path);
     bool canSave() const;
@@ -76,6 +79,10 @@ public:
     Q_INVOKABLE void goTo(const QString& folder);
     // Clicking a file puts its name in the field.
     Q_INVOKABLE void chooseEntry(int row);
+    // Up and Down: the keyboard moves `step` rows; a file reached puts its name in the field, a folder is only marked.
+    Q_INVOKABLE void moveCurrent(int step);
+    // Return on the list: the marked folder is gone into, else Save.
+    Q_INVOKABLE void activateCurrent();
     // Save: a field naming a folder opens that folder; a file is answered through `saved` (after a second Save when it
     // is already there). A folder that isn't there, or isn't a folder, is said and nothing is answered.
     Q_INVOKABLE void save();
@@ -93,6 +100,7 @@ Q_SIGNALS:
     void folderChanged();
     void entriesChanged();
     void pathChanged();
+    void currentRowChanged();
     void namingChanged();
     void stateChanged();
     // The teacher's answers; the dialog has closed.
@@ -101,19 +109,15 @@ Q_SIGNALS:
 
 private:
     void showFolder(const QString& folder);
-    // Reads the folder shown again; announces the entries only when they changed.
-    void listFolder();
     void setMessage(const QString& message, bool isError);
     void setNaming(bool naming, const QString& name, const QString& error);
     void close();
     QString kind() const;
 
     DialogFolders m_folders;
-    QFileSystemWatcher m_watcher;
+    DialogFolderListing m_listing;
     SavePanelRequest m_request;
     bool m_isOpen = false;
-    QString m_folder;
-    QVariantList m_entries;
     QString m_path;
     QString m_message;
     bool m_messageIsError = false;

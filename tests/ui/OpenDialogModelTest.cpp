@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -253,6 +255,123 @@ TEST_F(OpenDialogModelTest, TheFolderFieldGoesWhereItsTextSays)
     auto model = openOn(path(QStringLiteral("shown")));
     model->goTo(path(QStringLiteral("shown/sub")));
     EXPECT_EQ(model->folder(), path(QStringLiteral("shown/sub"))) << "a full path";
+}
+
+// A file in the root folder opens as "/name": "//name" would be the URL of a network host called "name".
+TEST_F(OpenDialogModelTest, AFileInTheRootFolderOpensAsALocalFile)
+{
+    QTemporaryFile file(QDir::rootPath() + QStringLiteral("tallyhoop-open-XXXXXX.csv"));
+    if (!file.open()) {
+        GTEST_SKIP() << "the root folder is not writable here";
+    }
+    const QString name = QFileInfo(file.fileName()).fileName();
+    const QString expected = QDir::rootPath() + name;
+    const struct
+    {
+        const char* how;
+        std::function<void(OpenDialogModel&)> open;
+    } cases[] = {
+        {"chosen by a click, then Open",
+         [&name](OpenDialogModel& model) {
+             model.choose(name);
+             model.open();
+         }},
+        {"a double click", [&name](OpenDialogModel& model) { model.activate(name); }},
+        {"its path typed into the folder field, then Open",
+         [&expected](OpenDialogModel& model) {
+             model.goTo(expected);
+             model.open();
+         }},
+        {"reached by the keys, then Return",
+         [&name](OpenDialogModel& model) {
+             while (model.chosenFile().isEmpty() || QFileInfo(model.chosenFile()).fileName() != name) {
+                 const int before = model.currentRow();
+                 model.moveCurrent(1);
+                 if (model.currentRow() == before) {
+                     return;
+                 }
+             }
+             model.activateCurrent();
+         }},
+    };
+    for (const auto& c : cases) {
+        auto model = openOn(QDir::rootPath());
+        ASSERT_EQ(model->folder(), QDir::rootPath()) << c.how;
+        QSignalSpy accepted(model.get(), &OpenDialogModel::accepted);
+        c.open(*model);
+        ASSERT_EQ(accepted.count(), 1) << c.how;
+        const QUrl url = accepted.first().first().toUrl();
+        EXPECT_EQ(url.host(), QString()) << c.how << ": " << qPrintable(url.toString());
+        EXPECT_EQ(url.toLocalFile(), expected) << c.how;
+        EXPECT_EQ(url, QUrl::fromLocalFile(expected)) << c.how;
+    }
+}
+
+// Up and Down move the keyboard's row; a file reached is chosen (and Open opens it), a folder only marked, since only
+// files open. Return goes into the marked folder, or opens the chosen file. The moves stay within the list.
+TEST_F(OpenDialogModelTest, TheKeysMoveTheChoiceAndReturnGoesInOrOpens)
+{
+    auto model = openOn(path(QStringLiteral("shown")));
+    ASSERT_EQ(model->currentRow(), -1);
+    const struct
+    {
+        int step;
+        int row;
+        const char* chosen;
+    } moves[] = {
+        {1, 0, ""},           // from nothing, Down reaches the first row: the folder, marked
+        {1, 1, "b_quiz.csv"}, // the first file, chosen
+        {1, 2, "c_quiz.csv"},
+        {-1, 1, "b_quiz.csv"},
+        {-1, 0, ""},           // back on the folder: no file is chosen
+        {-1, 0, ""},           // Up at the top stays there
+        {9, 3, "d_notes.txt"}, // and Down at the bottom
+    };
+    for (const auto& move : moves) {
+        model->moveCurrent(move.step);
+        EXPECT_EQ(model->currentRow(), move.row) << move.step << " to " << move.row;
+        const QString chosen = QString::fromLatin1(move.chosen);
+        EXPECT_EQ(model->chosenFile(), chosen.isEmpty() ? QString() : path(QStringLiteral("shown/") + chosen))
+            << move.step << " to " << move.row;
+        EXPECT_EQ(model->canOpen(), !chosen.isEmpty()) << move.step << " to " << move.row;
+    }
+
+    model->moveCurrent(-3);
+    ASSERT_EQ(model->currentRow(), 0);
+    QSignalSpy accepted(model.get(), &OpenDialogModel::accepted);
+    model->activateCurrent();
+    EXPECT_EQ(model->folder(), path(QStringLiteral("shown/sub"))) << "Return on a folder goes into it";
+    EXPECT_EQ(model->currentRow(), -1) << "a folder gone into starts with no row";
+    EXPECT_EQ(accepted.count(), 0);
+    model->activateCurrent();
+    EXPECT_TRUE(model->isOpen()) << "Return with nothing chosen does nothing";
+
+    model->moveCurrent(-1);
+    EXPECT_EQ(model->chosenFile(), path(QStringLiteral("shown/sub/e.csv"))) << "from nothing, Up reaches the last row";
+    model->activateCurrent();
+    ASSERT_EQ(accepted.count(), 1);
+    EXPECT_EQ(accepted.first().first().toUrl(), QUrl::fromLocalFile(path(QStringLiteral("shown/sub/e.csv"))));
+    EXPECT_FALSE(model->isOpen());
+}
+
+// A marked folder is kept by name like a chosen file: it keeps its mark as rows come before it, and loses it when it
+// goes. A click on a file takes the mark over.
+TEST_F(OpenDialogModelTest, AMarkedFolderFollowsTheListLikeAChosenFile)
+{
+    auto model = openOn(path(QStringLiteral("shown")));
+    model->moveCurrent(1);
+    ASSERT_EQ(model->currentRow(), 0);
+    ASSERT_TRUE(QDir(path(QStringLiteral("shown"))).mkdir(QStringLiteral("a_first")));
+    ASSERT_TRUE(listedAs(*model, {"a_first", "sub", "b_quiz.csv", "c_quiz.csv", "d_notes.txt"}));
+    EXPECT_EQ(model->currentRow(), 1) << "still on sub";
+    ASSERT_TRUE(QDir(path(QStringLiteral("shown/sub"))).removeRecursively());
+    ASSERT_TRUE(listedAs(*model, {"a_first", "b_quiz.csv", "c_quiz.csv", "d_notes.txt"}));
+    EXPECT_EQ(model->currentRow(), -1) << "sub is gone";
+    model->moveCurrent(1);
+    model->choose(QStringLiteral("c_quiz.csv"));
+    EXPECT_EQ(model->currentRow(), 2);
+    model->activateCurrent();
+    EXPECT_FALSE(model->isOpen()) << "Return opens the file clicked";
 }
 
 TEST_F(OpenDialogModelTest, NameFiltersAreReadAsTheirPatterns)

@@ -410,6 +410,48 @@ TEST_F(SaveDialogModelTest, TheListFollowsTheFolderShown)
     ASSERT_TRUE(test::waitUntil([&] { return lists(QStringLiteral("beside")); }));
 }
 
+// The save dialog's list by keys: a file reached puts its name in the field, a folder is only marked and Return goes
+// into it with the name kept; Return elsewhere saves.
+TEST_F(SaveDialogModelTest, TheKeysMoveThroughTheListAndReturnGoesInOrSaves)
+{
+    auto model = openOn(path("shown"));
+    ASSERT_EQ(names(*model), QStringList({"sub", "afile.csv", "existing.csv"}));
+    ASSERT_EQ(model->currentRow(), -1) << "Results.csv is not in the folder";
+    model->moveCurrent(1);
+    EXPECT_EQ(model->currentRow(), 0);
+    EXPECT_EQ(model->path(), QStringLiteral("Results.csv")) << "a folder leaves the field as it is";
+    model->moveCurrent(1);
+    EXPECT_EQ(model->currentRow(), 1);
+    EXPECT_EQ(model->path(), QStringLiteral("afile.csv"));
+    model->moveCurrent(5);
+    EXPECT_EQ(model->path(), QStringLiteral("existing.csv")) << "Down at the bottom stays there";
+    model->moveCurrent(-2);
+    EXPECT_EQ(model->currentRow(), 0);
+    EXPECT_EQ(model->path(), QStringLiteral("existing.csv"));
+
+    model->activateCurrent();
+    EXPECT_EQ(model->folder(), path("shown/sub"));
+    EXPECT_EQ(model->path(), QStringLiteral("existing.csv")) << "the name goes along";
+    EXPECT_EQ(model->currentRow(), -1);
+    QSignalSpy saved(model.get(), &SaveDialogModel::saved);
+    model->activateCurrent();
+    ASSERT_EQ(saved.count(), 1);
+    EXPECT_EQ(saved.first().first().toString(), path("shown/sub/existing.csv"));
+}
+
+// The root folder is a folder like any other: its files are "/name", never "//name".
+TEST_F(SaveDialogModelTest, TheRootFolderJoinsWithOneSlash)
+{
+    auto model = openOn(QStringLiteral("/"));
+    ASSERT_EQ(model->folder(), QStringLiteral("/"));
+    model->setPath(QStringLiteral("Results.csv"));
+    EXPECT_EQ(model->target(), QStringLiteral("/Results.csv"));
+    const int tmp = static_cast<int>(names(*model).indexOf(QStringLiteral("tmp")));
+    ASSERT_GE(tmp, 0);
+    model->openEntry(tmp);
+    EXPECT_EQ(model->folder(), QStringLiteral("/tmp"));
+}
+
 // The panel asks through the drawn dialog when the platform offers none, and its answers become the panel's.
 TEST_F(SaveDialogModelTest, ThePanelIsAnsweredThroughTheDrawnDialog)
 {
