@@ -106,6 +106,7 @@ Rectangle {
                 anchors.bottomMargin: 2
                 spacing: 0
                 PlainButton {
+                    id: previewButton
                     objectName: "builtInPreview"
                     Layout.leftMargin: 8
                     flat: true
@@ -128,6 +129,12 @@ Rectangle {
                     font.pixelSize: Theme.caption
                     font.bold: true
                     onClicked: card.add()
+                    // Added, the button can't be pressed again. Only keys leave the focus on it (a click does not take
+                    // it), so they go on to "Preview" beside it, with its ring, rather than nowhere.
+                    onActiveFocusChanged: {
+                        if (!activeFocus && !enabled)
+                            previewButton.forceActiveFocus(Qt.TabFocusReason);
+                    }
                     contentItem: UiText {
                         text: addButton.text
                         font: addButton.font

@@ -33,6 +33,16 @@ void CardRows::setRows(QList<QVariantList> rows)
     }
 }
 
+int CardRows::rowOf(const QString& key) const
+{
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        if (!m_rows.at(row).isEmpty() && m_rows.at(row).constFirst().toString() == key) {
+            return static_cast<int>(row);
+        }
+    }
+    return -1;
+}
+
 int CardRows::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());

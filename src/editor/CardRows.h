@@ -21,6 +21,8 @@ public:
     const QList<QVariantList>& rows() const { return m_rows; }
     // The value of `role` in row `row`; nothing outside the list.
     QVariant value(int row, const QByteArray& role) const;
+    // The row whose key is `key`; -1 when no row has it.
+    int rowOf(const QString& key) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -147,7 +147,7 @@ Item {
                         text: root.model.searchText
                         onTextEdited: root.model.searchText = text
                     }
-                    AbstractButton {
+                    KeyButton {
                         objectName: "contentLibrary.clearSearch"
                         visible: root.model.searchText.length > 0
                         implicitWidth: 16
@@ -159,6 +159,10 @@ Item {
                             color: root.secondaryText
                         }
                         onClicked: root.model.searchText = ""
+
+                        FocusRing {
+                            radius: 10
+                        }
                     }
                 }
             }

@@ -15,6 +15,10 @@ Item {
     property bool active: false
     // Whether the keyboard is on the card's face or its actions button, for the library to keep it in sight.
     readonly property bool hasKeyboard: faceButton.activeFocus || actions.activeFocus
+    // The actions button, which the keys come back to when a sheet its menu opened goes, and whether the keys opened
+    // that menu.
+    readonly property Item actionsButton: actions
+    property bool menuByKeys: false
 
     signal tapped()
     signal edit()
@@ -123,21 +127,23 @@ Item {
         border.color: Theme.accent
     }
 
-    AbstractButton {
+    KeyButton {
         id: actions
         objectName: "deckCardActions"
         x: parent.width - width - 14
         y: 14
         width: 24
         height: 24
-        focusPolicy: Qt.TabFocus
         Accessible.name: "Actions for " + card.name
         contentItem: Icon {
             name: "ellipsis.circle"
             size: 20
             color: Theme.alpha(system.text, 0.62)
         }
-        onClicked: menu.open()
+        onClicked: {
+            card.menuByKeys = visualFocus;
+            menu.open();
+        }
 
         FocusRing {
             radius: 15
@@ -147,6 +153,13 @@ Item {
             id: menu
             objectName: "deckCardMenu"
             y: actions.height
+            // Closed, the menu gives keys that opened it back to the actions button, with its ring.
+            onClosed: {
+                if (!card.menuByKeys)
+                    return;
+                actions.forceActiveFocus(Qt.TabFocusReason);
+                actions.focusReason = Qt.TabFocusReason;
+            }
             // The submenus' own items in the menu.
             delegate: PlainMenuItem {}
 

@@ -118,40 +118,13 @@ FocusScope {
                 Item {
                     Layout.fillWidth: true
                 }
-                KeyButton {
-                    id: healthButton
+                DeckHealthButton {
                     objectName: "setup.deckHealthBadge"
-                    implicitWidth: badge.implicitWidth
-                    implicitHeight: badge.implicitHeight
-                    ToolTip.visible: hovered
-                    ToolTip.text: view.editor.health.tooltip
-                    Accessible.name: view.editor.health.badgeLabel
-                    contentItem: DeckHealthBadge {
-                        id: badge
-                        health: view.editor.health
-                    }
-                    onClicked: view.editor.toggleHealth()
-
-                    FocusRing {}
-
-                    Popup {
-                        id: healthPopup
-                        objectName: "editor.healthPopup"
-                        y: healthButton.height + 6
-                        x: healthButton.width - width
-                        width: healthPanel.implicitWidth
-                        height: healthPanel.implicitHeight
-                        padding: 0
-                        focus: true
-                        visible: view.editor.showingHealth
-                        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-                        onClosed: view.editor.showingHealth = false
-
-                        contentItem: DeckHealthPanel {
-                            id: healthPanel
-                            health: view.editor.health
-                        }
-                    }
+                    popupObjectName: "editor.healthPopup"
+                    health: view.editor.health
+                    showing: view.editor.showingHealth
+                    onTogglePopover: view.editor.toggleHealth()
+                    onDismissed: view.editor.showingHealth = false
                 }
                 PlainButton {
                     id: shareButton

@@ -222,21 +222,30 @@ Item {
                                 font.pixelSize: Theme.caption
                                 color: Theme.alpha(palette.windowText, 0.6)
                             }
-                            UiText {
+                            // A link that works as a button: Tab reaches it, and Return, Enter or Space follow it.
+                            KeyButton {
+                                id: fixIt
                                 objectName: "healthFixIt" + entry.index
                                 visible: entry.fixItTitle.length > 0
                                 Layout.topMargin: 2
+                                padding: 0
                                 text: entry.fixItTitle
-                                font.pixelSize: Theme.caption
-                                font.underline: fixItArea.containsMouse
-                                color: Theme.accent
+                                Accessible.role: Accessible.Link
+                                Accessible.name: entry.fixItTitle
+                                onClicked: panel.health.activateFixIt(entry.index)
+                                contentItem: UiText {
+                                    text: fixIt.text
+                                    font.pixelSize: Theme.caption
+                                    font.underline: fixIt.hovered
+                                    color: Theme.accent
+                                }
 
-                                MouseArea {
-                                    id: fixItArea
-                                    anchors.fill: parent
-                                    hoverEnabled: true
+                                HoverHandler {
                                     cursorShape: Qt.PointingHandCursor
-                                    onClicked: panel.health.activateFixIt(entry.index)
+                                }
+                                FocusRing {
+                                    anchors.margins: -2
+                                    radius: 4
                                 }
                             }
                         }

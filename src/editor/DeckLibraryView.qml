@@ -46,6 +46,7 @@ Item {
     }
     // Each opening starts where the last import was chosen, not wherever the panel was left or the application started.
     function openImportPanel() {
+        keysReturn.openedFrom(importButton, importButton.openedByKeys);
         openDialog.currentFolder = library.importStartFolder();
         openDialog.open();
     }
@@ -94,12 +95,16 @@ Item {
                     Layout.fillWidth: true
                 }
                 LibraryMenuButton {
+                    id: contentLibraryButton
                     objectName: "library.contentLibrary"
                     text: "Content Library"
                     iconName: "books.vertical"
                     ToolTip.visible: hovered
                     ToolTip.text: "Browse built-in question decks and Jeopardy boards"
-                    onClicked: library.openContentLibrary()
+                    onClicked: {
+                        keysReturn.openedFrom(contentLibraryButton, visualFocus);
+                        library.openContentLibrary();
+                    }
                 }
                 BusyIndicator {
                     objectName: "library.reading"
@@ -109,6 +114,7 @@ Item {
                     Layout.preferredHeight: 20
                 }
                 LibraryMenuButton {
+                    id: newDeckButton
                     objectName: "library.newDeckMenu"
                     text: "New Deck"
                     iconName: "plus"
@@ -120,12 +126,18 @@ Item {
                         PlainMenuItem {
                             objectName: "library.newDeck.blank"
                             text: "Blank Deck"
-                            onTriggered: library.createBlankDeck()
+                            onTriggered: {
+                                keysReturn.openedFrom(newDeckButton, newDeckButton.openedByKeys);
+                                library.createBlankDeck();
+                            }
                         }
                         PlainMenuItem {
                             objectName: "library.newDeck.paste"
                             text: "Paste Questions…"
-                            onTriggered: library.openPaste()
+                            onTriggered: {
+                                keysReturn.openedFrom(newDeckButton, newDeckButton.openedByKeys);
+                                library.openPaste();
+                            }
                         }
                         // Offered only while the language model can draft; a hidden item keeps no room in the menu.
                         MenuSeparator {
@@ -139,11 +151,15 @@ Item {
                             iconName: "sparkles"
                             visible: library.canDraftFromTopic
                             height: visible ? implicitHeight : 0
-                            onTriggered: library.openGenerate()
+                            onTriggered: {
+                                keysReturn.openedFrom(newDeckButton, newDeckButton.openedByKeys);
+                                library.openGenerate();
+                            }
                         }
                     }
                 }
                 LibraryMenuButton {
+                    id: importButton
                     objectName: "library.importMenu"
                     text: "Import"
                     iconName: "square.and.arrow.down"
@@ -158,7 +174,10 @@ Item {
                         PlainMenuItem {
                             objectName: "library.import.paste"
                             text: "Paste Questions…"
-                            onTriggered: library.openPaste()
+                            onTriggered: {
+                                keysReturn.openedFrom(importButton, importButton.openedByKeys);
+                                library.openPaste();
+                            }
                         }
                         MenuSeparator {}
                         // A heading, not an item: nothing to press, and legible where a disabled item is faded.
@@ -252,9 +271,11 @@ Item {
                     required property string countText
                     required property string dateText
                     required property bool active
+                    readonly property Item card: deckCard
                     width: grid.cellWidth
                     height: grid.cellHeight
                     DeckCard {
+                        id: deckCard
                         width: grid.columnWidth
                         height: 140
                         name: cell.name
@@ -268,7 +289,10 @@ Item {
                                 grid.positionViewAtIndex(cell.index, GridView.Contain);
                         }
                         onTapped: library.tapCard(cell.index)
-                        onEdit: library.editCard(cell.index)
+                        onEdit: {
+                            keysReturn.openedFromCard(cell.deckId, deckCard.menuByKeys);
+                            library.editCard(cell.index);
+                        }
                         onDuplicate: library.duplicateCard(cell.index)
                         onRemove: library.deleteCard(cell.index)
                         onExportAs: format => library.exportCard(cell.index, format)
@@ -284,10 +308,14 @@ Item {
                 namePrefix: "library"
                 iconName: "rectangle.stack.badge.plus"
                 PlainButton {
+                    id: createNewDeckButton
                     objectName: "library.createNewDeck"
                     text: "Create New Deck"
                     highlighted: true
-                    onClicked: library.createBlankDeck()
+                    onClicked: {
+                        keysReturn.openedFrom(createNewDeckButton, visualFocus);
+                        library.createBlankDeck();
+                    }
                 }
             }
         }
@@ -337,11 +365,23 @@ Item {
             generate: library.generate
         }
     }
+    LibraryKeysReturn {
+        id: keysReturn
+        screen: library
+        grid: grid
+    }
     Loader {
         id: sheetLoader
         function reload() {
-            sourceComponent = null;
             const kind = library.sheetKind;
+            // A sheet that goes closes now rather than when its deletion comes, so the keys go back at once to where
+            // they were before it.
+            const closing = item !== null && kind === "";
+            if (closing)
+                item.close();
+            sourceComponent = null;
+            if (closing)
+                keysReturn.giveBack();
             sourceComponent = kind === "editor" ? editorSheet
                             : kind === "review" ? reviewSheet
                             : kind === "contentLibrary" ? contentLibrarySheet

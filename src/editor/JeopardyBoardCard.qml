@@ -21,6 +21,10 @@ Item {
     property bool active: false
     // Whether the keyboard is on the card's face or its actions button, for the library to keep it in sight.
     readonly property bool hasKeyboard: faceButton.activeFocus || actions.activeFocus
+    // The actions button, which the keys come back to when a sheet its menu opened goes, and whether the keys opened
+    // that menu.
+    readonly property Item actionsButton: actions
+    property bool menuByKeys: false
 
     signal tapped()
     signal edit()
@@ -170,21 +174,23 @@ Item {
         border.color: Theme.accent
     }
 
-    AbstractButton {
+    KeyButton {
         id: actions
         objectName: "boardCardActions"
         x: parent.width - width - 14
         y: 14
         width: 24
         height: 24
-        focusPolicy: Qt.TabFocus
         Accessible.name: "Actions for " + card.name
         contentItem: Icon {
             name: "ellipsis.circle"
             size: 20
             color: card.secondaryText
         }
-        onClicked: menu.open()
+        onClicked: {
+            card.menuByKeys = visualFocus;
+            menu.open();
+        }
 
         FocusRing {
             radius: 15
@@ -194,6 +200,13 @@ Item {
             id: menu
             objectName: "boardCardMenu"
             y: actions.height
+            // Closed, the menu gives keys that opened it back to the actions button, with its ring.
+            onClosed: {
+                if (!card.menuByKeys)
+                    return;
+                actions.forceActiveFocus(Qt.TabFocusReason);
+                actions.focusReason = Qt.TabFocusReason;
+            }
             delegate: PlainMenuItem {}
 
             PlainMenuItem {

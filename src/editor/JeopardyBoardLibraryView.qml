@@ -98,13 +98,17 @@ Item {
                     Layout.fillWidth: true
                 }
                 PlainSymbolButton {
+                    id: contentLibraryButton
                     objectName: "boards.contentLibrary"
                     text: "Content Library"
                     iconName: "books.vertical"
                     font.pixelSize: Theme.callout
                     ToolTip.visible: hovered
                     ToolTip.text: "Browse built-in Jeopardy boards"
-                    onClicked: boards.openContentLibrary()
+                    onClicked: {
+                        keysReturn.openedFrom(contentLibraryButton, visualFocus);
+                        boards.openContentLibrary();
+                    }
                 }
                 BusyIndicator {
                     objectName: "boards.reading"
@@ -114,14 +118,19 @@ Item {
                     Layout.preferredHeight: 20
                 }
                 PlainSymbolButton {
+                    id: newBoardButton
                     objectName: "boards.new"
                     text: "New Board"
                     iconName: "plus"
                     highlighted: true
                     font.pixelSize: Theme.callout
-                    onClicked: boards.createBoard()
+                    onClicked: {
+                        keysReturn.openedFrom(newBoardButton, visualFocus);
+                        boards.createBoard();
+                    }
                 }
                 LibraryMenuButton {
+                    id: importButton
                     objectName: "boards.importMenu"
                     text: "Import"
                     iconName: "square.and.arrow.down"
@@ -204,9 +213,11 @@ Item {
                     required property string summary
                     required property bool active
                     objectName: "boardCell" + index
+                    readonly property Item card: boardCard
                     width: grid.cellWidth
                     height: grid.cellHeight
                     JeopardyBoardCard {
+                        id: boardCard
                         width: grid.columnWidth
                         height: grid.cellHeight - 12
                         name: cell.name
@@ -224,8 +235,14 @@ Item {
                                 grid.positionViewAtIndex(cell.index, GridView.Contain);
                         }
                         onTapped: boards.tapCard(cell.index)
-                        onEdit: boards.editCard(cell.index)
-                        onPreview: boards.previewCard(cell.index)
+                        onEdit: {
+                            keysReturn.openedFromCard(cell.boardId, boardCard.menuByKeys);
+                            boards.editCard(cell.index);
+                        }
+                        onPreview: {
+                            keysReturn.openedFromCard(cell.boardId, boardCard.menuByKeys);
+                            boards.previewCard(cell.index);
+                        }
                         onDuplicate: boards.duplicateCard(cell.index)
                         onRemove: boards.deleteCard(cell.index)
                         onExportAs: format => boards.exportCard(cell.index, format)
@@ -241,15 +258,23 @@ Item {
                 namePrefix: "boards"
                 iconName: "rectangle.grid.3x2"
                 PlainButton {
+                    id: createNewBoardButton
                     objectName: "boards.createNewBoard"
                     text: "Create New Board"
                     highlighted: true
-                    onClicked: boards.createBoard()
+                    onClicked: {
+                        keysReturn.openedFrom(createNewBoardButton, visualFocus);
+                        boards.createBoard();
+                    }
                 }
                 PlainButton {
+                    id: emptyContentLibraryButton
                     objectName: "boards.emptyContentLibrary"
                     text: "Content Library"
-                    onClicked: boards.openContentLibrary()
+                    onClicked: {
+                        keysReturn.openedFrom(emptyContentLibraryButton, visualFocus);
+                        boards.openContentLibrary();
+                    }
                 }
             }
         }
@@ -302,13 +327,25 @@ Item {
             }
         }
     }
+    LibraryKeysReturn {
+        id: keysReturn
+        screen: boards
+        grid: grid
+    }
     Loader {
         id: sheetLoader
         function reload() {
             if (item && item.leave)
                 item.leave();
-            sourceComponent = null;
             const kind = boards.sheetKind;
+            // A sheet that goes closes now rather than when its deletion comes, so the keys go back at once to where
+            // they were before it.
+            const closing = item !== null && kind === "";
+            if (closing)
+                item.close();
+            sourceComponent = null;
+            if (closing)
+                keysReturn.giveBack();
             sourceComponent = kind === "editor" ? editorSheet
                             : kind === "preview" ? previewSheet
                             : kind === "contentLibrary" ? contentLibrarySheet : null;

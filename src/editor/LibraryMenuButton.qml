@@ -3,12 +3,14 @@ import QtQuick.Controls
 import Tallyhoop.Ui
 
 // A library header's menu button: the symbol and title in the accent colour, sized to its content, opening `menu`
-// below itself; a light fill while hovered or while its menu is open.
-AbstractButton {
+// below itself; a light fill while hovered or while its menu is open. Return, Enter and Space open it alike.
+KeyButton {
     id: menuButton
 
     property string iconName
     property Menu menu
+    // Whether the keys opened the menu last: what the menu leads to gives them back here with the ring then.
+    property bool openedByKeys: false
 
     SystemPalette {
         id: system
@@ -16,13 +18,23 @@ AbstractButton {
 
     implicitWidth: menuRow.implicitWidth + 12
     implicitHeight: 28
-    focusPolicy: Qt.TabFocus
     Accessible.name: text
     onClicked: {
+        openedByKeys = visualFocus;
         if (menu)
             menu.open();
     }
     FocusRing {}
+    // Closed, the menu gives keys that opened it back to this button, with its ring.
+    Connections {
+        target: menuButton.menu
+        function onClosed() {
+            if (!menuButton.openedByKeys || !menuButton.visible)
+                return;
+            menuButton.forceActiveFocus(Qt.TabFocusReason);
+            menuButton.focusReason = Qt.TabFocusReason;
+        }
+    }
     background: Rectangle {
         radius: 6
         color: menuButton.hovered || (menuButton.menu && menuButton.menu.visible)

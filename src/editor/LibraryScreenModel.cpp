@@ -11,6 +11,11 @@ LibraryScreenModel::~LibraryScreenModel()
     *m_alive = false;
 }
 
+int LibraryScreenModel::cardRowOf(const QString& itemId) const
+{
+    return m_cards->rowOf(itemId);
+}
+
 void LibraryScreenModel::setServices(LibraryServices* services)
 {
     if (m_services == services) {

@@ -78,6 +78,9 @@ public:
     QString emptyMessage() const;
     bool showsCreateButton() const { return m_searchText.isEmpty(); }
     CardRows* cards() const { return m_cards; }
+    // The grid row of the card of this item (a deck's or board's id), to give the keys back to it when the sheet it
+    // opened goes; -1 when the item has no card (deleted, or hidden by the search).
+    Q_INVOKABLE int cardRowOf(const QString& itemId) const;
     bool hasImportError() const { return m_importError.has_value(); }
     QString importError() const { return m_importError.value_or(QString()); }
     virtual bool confirmsDelete() const = 0;

@@ -241,12 +241,12 @@ ScrollView {
                         anchors.margins: 8
                         spacing: 10
 
-                        AbstractButton {
+                        // Return or Space on a letter marks it: Return is not the editor's "Done" here.
+                        KeyButton {
                             id: letterButton
                             objectName: "question.correct." + choiceRow.modelData
                             implicitWidth: 28
                             implicitHeight: 28
-                            focusPolicy: Qt.TabFocus
                             Accessible.name: "Mark " + choiceRow.modelData + " as correct"
                             onClicked: panel.form.markCorrect(choiceRow.modelData)
                             // Only the keys of a letter that shows its ring change the key.
@@ -331,7 +331,8 @@ ScrollView {
             text: "Image (optional)"
         }
 
-        // No picture: the drop zone, which also opens the file dialog on a click.
+        // No picture: the drop zone, which also opens the file dialog on a click, or by Return or Space once Tab has
+        // reached it.
         Rectangle {
             id: dropZone
             objectName: "question.imageDropZone"
@@ -360,8 +361,15 @@ ScrollView {
                     color: panel.secondary
                 }
             }
-            TapHandler {
-                onTapped: imageDialog.open()
+            KeyButton {
+                objectName: "question.imageBrowse"
+                anchors.fill: parent
+                Accessible.name: "Drop an image here or click to browse"
+                onClicked: imageDialog.open()
+
+                FocusRing {
+                    radius: 12
+                }
             }
             DropArea {
                 id: drop

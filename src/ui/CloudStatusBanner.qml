@@ -54,24 +54,31 @@ Rectangle {
             }
         }
         Item { Layout.fillWidth: true }
-        UiText {
+        // A link that works as a button: Tab reaches it, and Return, Enter or Space open the status page.
+        KeyButton {
             id: link
             objectName: "cloudStatusLink"
             visible: status.showsStatusLink
+            padding: 0
             text: "Check status"
-            color: root.ink
-            font.pixelSize: Theme.callout
-            font.weight: Font.Medium
-            font.underline: linkArea.containsMouse
             Accessible.role: Accessible.Link
             Accessible.name: "Check Tallyhoop status"
             Accessible.description: status.statusLinkHint
-            MouseArea {
-                id: linkArea
-                anchors.fill: parent
-                hoverEnabled: true
+            onClicked: Qt.openUrlExternally(status.statusPageUrl)
+            contentItem: UiText {
+                text: link.text
+                color: root.ink
+                font.pixelSize: Theme.callout
+                font.weight: Font.Medium
+                font.underline: link.hovered
+            }
+
+            HoverHandler {
                 cursorShape: Qt.PointingHandCursor
-                onClicked: Qt.openUrlExternally(status.statusPageUrl)
+            }
+            FocusRing {
+                anchors.margins: -2
+                radius: 4
             }
         }
     }

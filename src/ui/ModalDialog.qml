@@ -20,19 +20,29 @@ Dialog {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
-    // The item that had the focus before the dialog took it, to be given it back.
+    // The item that had the focus before the dialog took it, to be given it back, and whether it showed its ring then
+    // (the keys had brought it there), for the ring to show again where the keys come back.
     property Item focusBefore: null
+    property bool focusBeforeByKeys: false
 
     // The dialog would give the focus back to the button that last had it; every opening starts with none.
     onAboutToShow: {
         focusBefore = parent && parent.Window ? parent.Window.activeFocusItem : null;
+        focusBeforeByKeys = focusBefore !== null && focusBefore.visualFocus === true;
         if (contentItem)
             contentItem.focus = true;
     }
     onClosed: {
-        if (focusBefore && focusBefore.visible)
-            focusBefore.forceActiveFocus();
+        if (focusBefore && focusBefore.visible) {
+            const reason = focusBeforeByKeys ? Qt.TabFocusReason : Qt.OtherFocusReason;
+            focusBefore.forceActiveFocus(reason);
+            // A control the popup machinery already gave the focus back to keeps that reason, and no ring, unless
+            // told the keys brought it there.
+            if (focusBefore.focusReason !== undefined)
+                focusBefore.focusReason = reason;
+        }
         focusBefore = null;
+        focusBeforeByKeys = false;
     }
 
     readonly property Item sheetArea: {

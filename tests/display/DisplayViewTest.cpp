@@ -1,8 +1,11 @@
 #include "DisplayViewFixture.h"
+#include "KeyboardSteps.h"
 #include "app/TeamColors.h"
 
+#include <QDesktopServices>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -359,5 +362,42 @@ TEST_F(DisplayViewTest, CloudBannerFormsOnTheProjectorAndInTheControlPanel)
     }
 }
 
+// Takes the addresses the application asks the desktop to open, instead of a browser.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+// The Control Panel banner's "Check status" is a link that takes the keys: Tab reaches it with its ring, and Return
+// opens the status page as a click does (only the mouse could follow it).
+TEST_F(DisplayViewTest, TheCloudBannersLinkTakesTheKeys)
+{
+    OpenedUrls opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &opened, "open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+    ASSERT_NE(harness.load(QStringLiteral("Tallyhoop.Ui"), QStringLiteral("CloudStatusBanner"),
+                           {{QStringLiteral("network"), QVariant::fromValue(network.get())}}, QSize(1100, 60)),
+              nullptr);
+    relay->moveTo(RelayConnectionState::failed, QStringLiteral("lost"));
+    harness.settle();
+    KeyboardSteps teacher(harness);
+    QQuickItem* link = teacher.tabTo(QStringLiteral("cloudStatusLink"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(link));
+    harness.screenshot(QStringLiteral("cloud-banner-link-by-keys"));
+    teacher.press(Qt::Key_Return);
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls[0].scheme(), QStringLiteral("https"));
+    relay->moveTo(RelayConnectionState::disconnected);
+}
+
 } // namespace
 } // namespace tallyhoop::test
+
+#include "DisplayViewTest.moc"

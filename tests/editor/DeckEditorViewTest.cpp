@@ -1051,5 +1051,116 @@ TEST_F(DeckEditorKeysTest, AButtonThatGoesAwayLeavesTheKeysWhereTypingGoesOn)
     }
 }
 
+// A letter that has the keys is marked by Return and Enter as by Space, and the editor stays open: Return on a letter
+// closed the editor as "Done" and left the key as it was.
+TEST_F(DeckEditorKeysTest, ReturnEnterAndSpaceOnALetterMarkIt)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        DeckEditorModel& editor = show(sampleDeck());
+        QSignalSpy dismissed(wrapper.get(), &DeckEditorSheetWrapper::dismissed);
+        ASSERT_EQ(editor.deck().questions[0].correct, QStringLiteral("B"));
+        ASSERT_TRUE(tabFromTheListTo(QStringLiteral("question.correct.C")));
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("question.correct.C")));
+
+        press(key);
+        letSavesAnswer(editor);
+        EXPECT_EQ(editor.deck().questions[0].correct, QStringLiteral("C"));
+        EXPECT_EQ(dismissed.count(), 0) << "the editor stays open";
+        EXPECT_EQ(focusedName(), QStringLiteral("question.correct.C"));
+    }
+}
+
+// Tab reaches the picture's drop zone after the points, with its ring, and Return or Space opens the chooser there as
+// a click does. Tab went from the points past the zone, so a picture could be added only with the mouse.
+TEST_F(DeckEditorKeysTest, TabReachesTheImageDropZoneAndItsKeysOpenTheChooser)
+{
+    QTemporaryDir folder;
+    HomeFolder home(folder.path());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        show(sampleDeck());
+        ASSERT_TRUE(tabFromTheListTo(QStringLiteral("stepUp")));
+        press(Qt::Key_Tab);
+        ASSERT_EQ(focusedName(), QStringLiteral("question.imageBrowse"));
+        EXPECT_TRUE(item("question.imageDropZone")->isAncestorOf(KeyboardSteps(*harness).focused()));
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("question.imageBrowse")));
+        shot(QStringLiteral("image-drop-zone-by-keys"));
+
+        press(key);
+        OpenPanelSteps panel(harness->window(), harness->findObject(QStringLiteral("question.imageDialog")));
+        EXPECT_TRUE(panel.waitUntilShown());
+    }
+}
+
+// However the health popover closes, keys that opened it come back to the badge with its ring: by Escape, by a
+// finding picked by the keys ("go to" its question), and by a fix-it link followed by the keys. The keys went to the
+// top of the window instead.
+TEST_F(DeckEditorKeysTest, TheHealthPopoverGivesTheKeysBackToTheBadge)
+{
+    // Every answer "A" for the fix-it that shuffles them, beside the findings that name a question.
+    Deck deck = sampleDeck();
+    for (int n = 0; n < 8; ++n) {
+        deck.questions.append(question(QStringLiteral("Extra question %1?").arg(n + 1),
+                                       {QStringLiteral("Yes %1").arg(n), "No", "Maybe", "Never"}, "A"));
+    }
+    const auto firstRow = [&](DeckEditorModel& editor, auto matches) {
+        for (int row = 0; row < editor.health()->rowCount(); ++row) {
+            if (matches(editor.health()->index(row)))
+                return row;
+        }
+        return -1;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(DeckEditorModel&)> close;
+    };
+    const Case cases[] = {
+        {"Escape", [&](DeckEditorModel&) { press(Qt::Key_Escape); }},
+        {"a finding picked by Return",
+         [&](DeckEditorModel& editor) {
+             const int row = firstRow(editor, [&](const QModelIndex& index) {
+                 return editor.health()->data(index, DeckHealthModel::NavigatesRole).toBool();
+             });
+             ASSERT_GE(row, 0);
+             ASSERT_NE(KeyboardSteps(*harness).tabTo(QStringLiteral("healthRowArea%1").arg(row)), nullptr);
+             press(Qt::Key_Return);
+             EXPECT_EQ(editor.selectionCount(), 1) << "the finding's question is shown";
+         }},
+        {"a fix-it followed by Return",
+         [&](DeckEditorModel& editor) {
+             QSignalSpy shuffled(editor.health(), &DeckHealthModel::shuffleAnswers);
+             const int row = firstRow(editor, [&](const QModelIndex& index) {
+                 return !editor.health()->data(index, DeckHealthModel::FixItRole).toString().isEmpty();
+             });
+             ASSERT_GE(row, 0);
+             QQuickItem* fixIt = KeyboardSteps(*harness).tabTo(QStringLiteral("healthFixIt%1").arg(row));
+             ASSERT_NE(fixIt, nullptr) << "Tab reaches the fix-it link";
+             EXPECT_TRUE(KeyboardSteps::showsFocusRing(fixIt));
+             shot(QStringLiteral("health-fix-it-by-keys"));
+             press(Qt::Key_Return);
+             EXPECT_EQ(shuffled.count(), 1);
+             if (editor.showingHealth())
+                 press(Qt::Key_Escape);
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        DeckEditorModel& editor = show(deck);
+        lint();
+        QSignalSpy dismissed(wrapper.get(), &DeckEditorSheetWrapper::dismissed);
+        ASSERT_NE(KeyboardSteps(*harness).tabTo(QStringLiteral("setup.deckHealthBadge")), nullptr);
+        press(Qt::Key_Return);
+        ASSERT_TRUE(editor.showingHealth());
+
+        test.close(editor);
+        EXPECT_FALSE(editor.showingHealth());
+        EXPECT_EQ(focusedName(), QStringLiteral("setup.deckHealthBadge"));
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("setup.deckHealthBadge")));
+        EXPECT_EQ(dismissed.count(), 0) << "the editor stays open";
+    }
+}
+
 } // namespace
 } // namespace tallyhoop::test

@@ -61,6 +61,23 @@ TEST_F(DeckLibraryModelTest, BlankDeckOpensTheEditorWithoutSavingIt)
     EXPECT_EQ(model.editor(), nullptr);
 }
 
+// The card of a deck is found by the deck's id wherever the grid shows it, and none while the search hides it: where
+// the keys go back when a card's sheet closes.
+TEST_F(DeckLibraryModelTest, ACardIsFoundByItsDecksId)
+{
+    const Deck lakes = deckOf(QStringLiteral("Lakes"), 1);
+    const Deck rivers = deckOf(QStringLiteral("Rivers"), 1);
+    saveDeck(lakes);
+    saveDeck(rivers);
+    ASSERT_EQ(cardNames(model), (QStringList{"Rivers", "Lakes"}));
+    EXPECT_EQ(model.cardRowOf(idText(rivers.id)), 0);
+    EXPECT_EQ(model.cardRowOf(idText(lakes.id)), 1);
+    EXPECT_EQ(model.cardRowOf(idText(QUuid::createUuid())), -1);
+    model.setSearchText(QStringLiteral("riv"));
+    EXPECT_EQ(model.cardRowOf(idText(rivers.id)), 0);
+    EXPECT_EQ(model.cardRowOf(idText(lakes.id)), -1);
+}
+
 // Open panel and drop both end in the review sheet, then a save and the editor, each sheet on its own turn.
 TEST_F(DeckLibraryModelTest, ImportedFileGoesThroughReviewAndSaveIntoTheEditor)
 {

@@ -606,6 +606,197 @@ TEST_F(DeckLibraryViewTest, BoardPreviewWithUse)
     EXPECT_EQ(used[0].id, board.id);
 }
 
+// Tab to the actions button of the card of the deck named `name`; that button, or null.
+QQuickItem* tabToCardActions(QmlHarness& harness, KeyboardSteps& teacher, const QString& card,
+                             const QString& actionsName)
+{
+    for (int stop = 0; stop < 40; ++stop) {
+        teacher.press(Qt::Key_Tab);
+        QQuickItem* focused = teacher.focused();
+        if (focused && focused->objectName() == actionsName && focused->parentItem() &&
+            focused->parentItem()->objectName() == card) {
+            return focused;
+        }
+    }
+    (void)harness;
+    return nullptr;
+}
+
+// Return, Enter and Space press the header's buttons and a card's ⋯ alike; "Content Library", "New Deck", "Import"
+// and ⋯ took Space only. The keys come back to the button when what it opened closes by Escape.
+TEST_F(DeckLibraryViewTest, TheHeadersButtonsAndACardsActionsTakeReturnEnterAndSpace)
+{
+    saveDeck(deckOf(QStringLiteral("Rivers"), 3));
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("library.deckCard.Rivers")); }));
+    QObject* cardMenu = inside(QStringLiteral("library.deckCard.Rivers"), QStringLiteral("deckCardActions"))
+                            ->findChild<QObject*>(QStringLiteral("deckCardMenu"));
+    ASSERT_NE(cardMenu, nullptr);
+    struct Case
+    {
+        const char* button;
+        std::function<bool()> opened;
+    };
+    const Case cases[] = {
+        {"library.contentLibrary", [&] { return popupOpen(QStringLiteral("library.contentLibrarySheet")); }},
+        {"library.newDeckMenu", [&] { return popupOpen(QStringLiteral("newDeckMenu")); }},
+        {"library.importMenu", [&] { return popupOpen(QStringLiteral("importMenu")); }},
+        {"deckCardActions", [&] { return cardMenu->property("opened").toBool(); }},
+    };
+    KeyboardSteps teacher(harness);
+    for (const Case& test : cases) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            SCOPED_TRACE(std::string(test.button) + " " + QKeySequence(key).toString().toStdString());
+            QQuickItem* button = teacher.tabTo(QString::fromLatin1(test.button));
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(KeyboardSteps::showsFocusRing(button));
+            teacher.press(key);
+            ASSERT_TRUE(waitFor(test.opened));
+            teacher.press(Qt::Key_Escape);
+            ASSERT_TRUE(waitFor([&] { return !test.opened(); }));
+            EXPECT_EQ(teacher.focused(), button) << "the keys are back on the button";
+        }
+    }
+}
+
+// A card's ⋯ ▸ Edit by keys, then "Done" by Return: the keys come back to that card's ⋯, with its ring, so Tab goes on
+// from the card (they went to the top of the window, where the next Tab and Space opened Settings). The same when
+// the edit renamed the deck (Return in the name is "Done" too) and its card moved.
+TEST_F(DeckLibraryViewTest, TheKeysComeBackToTheCardWhoseMenuOpenedTheEditor)
+{
+    saveDeck(deckOf(QStringLiteral("Lakes"), 2));
+    saveDeck(deckOf(QStringLiteral("Rivers"), 3));
+    saveDeck(deckOf(QStringLiteral("Seas"), 2));
+    for (const bool rename : {false, true}) {
+        SCOPED_TRACE(rename ? "renamed" : "kept its name");
+        ASSERT_NE(loadView(), nullptr);
+        ASSERT_TRUE(waitFor([&] { return model->shownDecks().size() == 3; }));
+        KeyboardSteps teacher(harness);
+
+        QQuickItem* actions = tabToCardActions(harness, teacher, QStringLiteral("library.deckCard.Rivers"),
+                                               QStringLiteral("deckCardActions"));
+        ASSERT_NE(actions, nullptr);
+        teacher.press(Qt::Key_Return);
+        QObject* menu = actions->findChild<QObject*>(QStringLiteral("deckCardMenu"));
+        ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
+        teacher.press(Qt::Key_Down);
+        ASSERT_EQ(teacher.focusedName(), QStringLiteral("deckCard.edit"));
+        teacher.press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("library.editorSheet")); }));
+        if (rename) {
+            ASSERT_NE(teacher.tabTo(QStringLiteral("editor.deckName")), nullptr);
+            QTest::keySequence(harness.window(), QKeySequence::SelectAll);
+            teacher.type(QStringLiteral("Ahead"));
+        }
+        teacher.press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return model->sheetKind().isEmpty(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("library.editorSheet")); }));
+        const QString card = QStringLiteral("library.deckCard.") + (rename ? "Ahead" : "Rivers");
+        ASSERT_TRUE(waitFor([&] { return shows(card); }));
+
+        QQuickItem* focused = teacher.focused();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName(), QStringLiteral("deckCardActions"));
+        EXPECT_EQ(focused->parentItem()->objectName(), card);
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(focused));
+        harness.screenshot(QStringLiteral("library-keys-back-on-the-card") + (rename ? "-renamed" : ""));
+    }
+}
+
+// Keys that pressed "Add to Library" stay on the card: on its "Preview" once the deck is added (the button can't be
+// pressed again), and back on "Add to Library", with its ring, once the alert of a failed add is dismissed.
+TEST_F(DeckLibraryViewTest, TheKeysStayOnTheContentLibrarysCardAfterAnAdd)
+{
+    ASSERT_NE(loadView(), nullptr);
+    model->openContentLibrary();
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("builtInDeckCell0")); }));
+    KeyboardSteps teacher(harness);
+    QQuickItem* add = teacher.tabTo(QStringLiteral("builtInAdd"));
+    ASSERT_EQ(add, inside(QStringLiteral("builtInDeckCell0"), QStringLiteral("builtInAdd")));
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return model->contentLibrary()->addedIds().size() == 1; }));
+    EXPECT_EQ(teacher.focused(), inside(QStringLiteral("builtInDeckCell0"), QStringLiteral("builtInPreview")));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+
+    breakLibraryFolders();
+    add = inside(QStringLiteral("builtInDeckCell1"), QStringLiteral("builtInAdd"));
+    ASSERT_EQ(teacher.tabTo(QStringLiteral("builtInAdd")), add);
+    teacher.press(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("contentLibrary.addErrorAlert")); }));
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("contentLibrary.addErrorAlert")); }));
+    EXPECT_EQ(teacher.focused(), add);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(add));
+    harness.screenshot(QStringLiteral("content-library-keys-back-on-add"));
+}
+
+// Every screen of the deck library, its menus and sheets, the content library and the deck editor with its popover:
+// whatever takes a click, Tab reaches, and every button Tab reaches takes Return.
+TEST_F(DeckLibraryViewTest, TheKeysReachEverythingThatTakesAClick)
+{
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("library.empty")); }));
+    expectKeysReachEverything(QStringLiteral("the empty library"));
+
+    Deck rivers = deckOf(QStringLiteral("Rivers"), 3);
+    rivers.questions[1].correct = QStringLiteral("A");
+    rivers.questions[2].text.clear();
+    saveDeck(rivers);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("library.deckCard.Rivers")); }));
+    expectKeysReachEverything(QStringLiteral("the library's cards"));
+    for (const auto& [button, menu] :
+         {std::pair{"library.newDeckMenu", "newDeckMenu"}, std::pair{"library.importMenu", "importMenu"}}) {
+        const QString menuName = QString::fromLatin1(menu);
+        harness.click(harness.find(QString::fromLatin1(button)));
+        ASSERT_TRUE(waitFor([&] { return popupOpen(menuName); }));
+        expectKeysReachEverything(menuName);
+        QTest::keyClick(harness.window(), Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !popupOpen(menuName); }));
+    }
+    harness.click(inside(QStringLiteral("library.deckCard.Rivers"), QStringLiteral("deckCardActions")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("deckCardMenu")); }));
+    expectKeysReachEverything(QStringLiteral("a card's menu"));
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("deckCardMenu")); }));
+
+    model->openContentLibrary();
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("builtInDeckCell0")); }));
+    model->contentLibrary()->setSearchText(QStringLiteral("a"));
+    expectKeysReachEverything(QStringLiteral("the content library's decks"));
+    model->contentLibrary()->setSearchText(QString());
+    harness.click(harness.find(QStringLiteral("contentLibrary.tab1")));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("builtInBoardCell0")); }));
+    expectKeysReachEverything(QStringLiteral("the content library's boards"));
+    harness.click(inside(QStringLiteral("builtInBoardCell0"), QStringLiteral("builtInPreview")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("contentLibrary.boardPreviewSheet")); }));
+    expectKeysReachEverything(QStringLiteral("a board's preview"));
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    harness.click(harness.find(QStringLiteral("contentLibrary.tab0")));
+    harness.click(inside(QStringLiteral("builtInDeckCell0"), QStringLiteral("builtInPreview")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("contentLibrary.deckPreviewSheet")); }));
+    expectKeysReachEverything(QStringLiteral("a deck's preview"));
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return model->contentLibrary()->previewId().isEmpty(); }));
+    model->closeSheet();
+    ASSERT_TRUE(waitFor([&] { return model->sheetKind().isEmpty(); }));
+
+    model->editCard(rowOf(QStringLiteral("Rivers")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("library.editorSheet")); }));
+    DeckEditorModel* editor = model->editor()->editor();
+    scheduler.advance(DeckEditorModel::kLintDelay);
+    harness.settle();
+    expectKeysReachEverything(QStringLiteral("the deck editor"));
+    editor->setShowingHealth(true);
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("editor.healthPopup")); }));
+    expectKeysReachEverything(QStringLiteral("the health popover"));
+    editor->setShowingHealth(false);
+    editor->clickRow(0);
+    editor->extendToRow(1);
+    harness.settle();
+    expectKeysReachEverything(QStringLiteral("the deck editor's bulk pane"));
+}
+
 // The screen over a language model on loopback, whose availability decides the New Deck menu's last entry.
 class DeckLibraryDraftingViewTest : public DeckLibraryViewTest
 {

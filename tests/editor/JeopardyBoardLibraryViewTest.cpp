@@ -1,7 +1,10 @@
+#include "KeyboardSteps.h"
 #include "LibraryViewFixture.h"
 #include "OpenPanelSteps.h"
 #include "ScriptedSavePanel.h"
 
+#include "editor/BoardEditorModel.h"
+#include "editor/BoardEditorSheetWrapper.h"
 #include "editor/JeopardyBoardLibraryModel.h"
 
 #include "model/StrictJson.h"
@@ -292,6 +295,91 @@ TEST_F(JeopardyBoardLibraryViewTest, TheContentLibraryOpensOnTheBuiltInBoards)
         saveBoard(boardOf(QStringLiteral("Rivers"), 3, 2));
         ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("boards.contentLibrary")); }));
     }
+}
+
+// A board card's ⋯ ▸ Edit or ⋯ ▸ Preview by keys: when the sheet goes, the keys come back to that card's ⋯ with its
+// ring (they went to the top of the window).
+TEST_F(JeopardyBoardLibraryViewTest, TheKeysComeBackToTheCardWhoseMenuOpenedASheet)
+{
+    addLibraryBoards();
+    struct Case
+    {
+        const char* entry;
+        int downs;
+        const char* sheet;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"boardCard.edit", 1, "boards.editorSheet", [&] { model->editor()->editor()->done(); }},
+        {"boardCard.preview", 2, "boards.previewSheet", [&] { QTest::keyClick(harness.window(), Qt::Key_Escape); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.entry);
+        ASSERT_NE(loadView(), nullptr);
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("boards.boardCard.Fractions")); }));
+        KeyboardSteps teacher(harness);
+        QQuickItem* actions = inCard(QStringLiteral("Fractions"), QStringLiteral("boardCardActions"));
+        ASSERT_NE(actions, nullptr);
+        QQuickItem* focused = nullptr;
+        for (int stop = 0; stop < 40 && focused != actions; ++stop) {
+            teacher.press(Qt::Key_Tab);
+            focused = teacher.focused();
+        }
+        ASSERT_EQ(focused, actions);
+        teacher.press(Qt::Key_Return);
+        QObject* menu = actions->findChild<QObject*>(QStringLiteral("boardCardMenu"));
+        ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
+        for (int down = 0; down < test.downs; ++down) {
+            teacher.press(Qt::Key_Down);
+        }
+        ASSERT_EQ(teacher.focusedName(), QString::fromLatin1(test.entry));
+        teacher.press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return popupOpen(QString::fromLatin1(test.sheet)); }));
+
+        test.leave();
+        ASSERT_TRUE(waitFor([&] { return model->sheetKind().isEmpty(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(waitFor([&] { return !popupOpen(QString::fromLatin1(test.sheet)); }));
+        focused = teacher.focused();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName(), QStringLiteral("boardCardActions"));
+        EXPECT_EQ(focused->parentItem()->objectName(), QStringLiteral("boards.boardCard.Fractions"));
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(focused));
+    }
+}
+
+// The board library, its menus and sheets, and the board editor: whatever takes a click, Tab reaches, and every
+// button Tab reaches takes Return.
+TEST_F(JeopardyBoardLibraryViewTest, TheKeysReachEverythingThatTakesAClick)
+{
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("boards.empty")); }));
+    expectKeysReachEverything(QStringLiteral("the empty board library"));
+    addLibraryBoards();
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("boards.boardCard.Fractions")); }));
+    expectKeysReachEverything(QStringLiteral("the board library's cards"));
+    harness.click(harness.find(QStringLiteral("boards.importMenu")));
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boardImportMenu")); }));
+    expectKeysReachEverything(QStringLiteral("the import menu"));
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("boardImportMenu")); }));
+
+    model->previewCard(0);
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boards.previewSheet")); }));
+    expectKeysReachEverything(QStringLiteral("a board's preview"));
+    model->closeSheet();
+    ASSERT_TRUE(waitFor([&] { return model->sheetKind().isEmpty(); }));
+
+    // The board editor's grid and banners, and its toolbar's health badge (which wants the shared DeckHealthButton),
+    // are made key-aware in the board editor's own work; their click targets are left out here until it lands.
+    const QSet<QString> boardEditorPending{
+        QStringLiteral("QQuickMouseArea in boardEditor.healthBadge"),
+        QStringLiteral("QQuickMouseArea in boardEditor.finalTile"),
+        QStringLiteral("QQuickMouseArea in boardEditor.addCategory"),
+    };
+    model->editCard(0);
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boards.editorSheet")); }));
+    expectKeysReachEverything(QStringLiteral("the board editor"), boardEditorPending);
 }
 
 } // namespace

@@ -322,6 +322,46 @@ TEST_F(WindowKeysTest, ALibraryAlertSitsCentredOverAShadedScreen)
     EXPECT_TRUE(waitFor([this] { return !opened(controlPanel(), "library.deleteAlert"); }));
 }
 
+// A card's ⋯ ▸ Edit by keys, then "Done" by Return: the keys come back to that card's ⋯ with its ring, and Tab goes on
+// from the card (Shift+Tab to its face). They went to the top of the window, where Tab reached "Sign In" and Space
+// opened Settings.
+TEST_F(WindowKeysTest, AfterACardsEditorClosesTheKeysGoOnFromTheCard)
+{
+    openEditorWithAQuestion();
+    click(controlPanel(), "editor.done");
+    ASSERT_TRUE(waitFor([this] { return !opened(controlPanel(), "library.editorSheet"); }));
+    const auto focusedName = [this] {
+        const QQuickItem* focused = controlPanel()->activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    };
+    for (int stop = 0; stop < 60 && focusedName() != QStringLiteral("deckCardActions"); ++stop) {
+        press(controlPanel(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(focusedName(), QStringLiteral("deckCardActions"));
+    QQuickItem* actions = controlPanel()->activeFocusItem();
+
+    press(controlPanel(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([this] { return opened(controlPanel(), "deckCardMenu"); }));
+    press(controlPanel(), Qt::Key_Down);
+    ASSERT_EQ(focusedName(), QStringLiteral("deckCard.edit"));
+    press(controlPanel(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([this] { return opened(controlPanel(), "library.editorSheet"); }));
+    press(controlPanel(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([this] { return !opened(controlPanel(), "library.editorSheet"); }));
+
+    ASSERT_TRUE(waitFor([&] { return controlPanel()->activeFocusItem() == actions; })) << focusedName().toStdString();
+    const QQuickItem* ring = actions->findChild<QQuickItem*>(QStringLiteral("focusRing"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    press(controlPanel(), Qt::Key_Backtab, Qt::ShiftModifier);
+    bool inLibrary = false;
+    for (const QQuickItem* item = controlPanel()->activeFocusItem(); item; item = item->parentItem()) {
+        inLibrary = inLibrary || item->objectName() == QStringLiteral("deckLibraryView");
+    }
+    EXPECT_TRUE(inLibrary) << "Shift+Tab went on to " << focusedName().toStdString();
+    EXPECT_EQ(settingsWindow(), nullptr);
+}
+
 // Escape and Ctrl+W close the Settings window, also from its field; Escape at an open popup in it (a menu, a combo
 // box's list) closes only the popup; and Ctrl+W closes nothing else, in the Control Panel that comes forward after it.
 TEST_F(WindowKeysTest, EscapeAndCtrlWCloseTheSettingsWindow)

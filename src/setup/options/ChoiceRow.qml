@@ -28,7 +28,8 @@ RowLayout {
     Repeater {
         model: picker.labels
 
-        Button {
+        // Return and Enter choose a segment as Space does.
+        PlainButton {
             id: choice
 
             required property int index

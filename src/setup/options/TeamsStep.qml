@@ -43,7 +43,9 @@ FocusScope {
         return true;
     }
 
-    component ModeRow: AbstractButton {
+    // A way of grouping as one button: Tab reaches it, its ring shows where the keys are, and Return, Enter or Space
+    // choose it as a click does.
+    component ModeRow: KeyButton {
         id: row
 
         required property int index
@@ -52,12 +54,15 @@ FocusScope {
 
         objectName: "modeRow." + index
         Layout.fillWidth: true
-        focusPolicy: Qt.TabFocus
         padding: 12
         Accessible.role: Accessible.RadioButton
         Accessible.name: modelData.title
         Accessible.checked: selected
         onClicked: teams.chooseMode(index)
+
+        FocusRing {
+            radius: 13
+        }
 
         background: Rectangle {
             radius: 10
@@ -124,8 +129,9 @@ FocusScope {
             Accessible.name: teamRow.nameLabel
             onTextEdited: teams.renameTeam(teamRow.index, text)
         }
-        ToolButton {
+        PlainButton {
             id: colorButton
+            flat: true
             objectName: "teamColor." + teamRow.index
             implicitWidth: 28
             focusPolicy: Qt.TabFocus
@@ -181,8 +187,9 @@ FocusScope {
                 }
             }
         }
-        ToolButton {
+        PlainButton {
             id: removeButton
+            flat: true
             objectName: "removeTeam." + teamRow.index
             implicitWidth: 28
             enabled: teams.canRemove
@@ -264,8 +271,9 @@ FocusScope {
                                 font.weight: Font.DemiBold
                                 color: page.secondary
                             }
-                            ToolButton {
+                            PlainButton {
                                 id: addButton
+                                flat: true
                                 objectName: "addTeam"
                                 enabled: teams.canAdd
                                 focusPolicy: Qt.TabFocus

@@ -1,3 +1,5 @@
+#include "KeyReach.h"
+#include "KeyboardSteps.h"
 #include "OffscreenScreens.h"
 #include "QmlHarness.h"
 #include "SetupFixture.h"
@@ -135,6 +137,47 @@ TEST_F(OptionStepsViewTest, TeamsPageInEachModeDrivenByClicks)
     click(QStringLiteral("changeTeams"));
     EXPECT_FALSE(game.stepTeamsConfirmed());
     EXPECT_TRUE(shown(QStringLiteral("confirmTeams")));
+}
+
+// The ways of grouping by keys alone: Tab reaches each with its ring (they took the focus and showed none), and
+// Return, Enter or Space chooses the one with the keys. On the team editor, Tab reaches every button and Return
+// presses it too.
+TEST_F(OptionStepsViewTest, TeamsPageByKeys)
+{
+    ASSERT_NE(showPage(QStringLiteral("TeamsStep")), nullptr);
+    KeyboardSteps teacher(harness);
+    const struct
+    {
+        const char* row;
+        Qt::Key key;
+        TeamMode mode;
+    } cases[] = {
+        {"modeRow.1", Qt::Key_Return, TeamMode::presetTeams},
+        {"modeRow.2", Qt::Key_Enter, TeamMode::selfSelect},
+        {"modeRow.0", Qt::Key_Space, TeamMode::individual},
+        {"modeRow.1", Qt::Key_Return, TeamMode::presetTeams},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.row);
+        QQuickItem* row = teacher.tabTo(QString::fromLatin1(test.row));
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(row));
+        teacher.press(test.key);
+        EXPECT_EQ(game.teamMode(), test.mode);
+        EXPECT_FALSE(game.stepTeamsConfirmed()) << "Return on a way of grouping chooses it, not Confirm";
+    }
+    harness.screenshot(QStringLiteral("teams-mode-by-keys"));
+    EXPECT_EQ(clickTargetsWithoutKeys(harness.window()), QStringList());
+    EXPECT_EQ(buttonsDeafToReturn(harness.window()), QStringList());
+
+    ASSERT_NE(teacher.tabTo(QStringLiteral("addTeam")), nullptr);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(text(QStringLiteral("teamName.4")), QStringLiteral("Team 5"));
+    ASSERT_NE(teacher.tabTo(QStringLiteral("removeTeam.4"), true), nullptr);
+    teacher.press(Qt::Key_Return);
+    EXPECT_FALSE(shown(QStringLiteral("teamName.4")));
+    harness.screenshot(QStringLiteral("teams-editor-by-keys"));
 }
 
 TEST_F(OptionStepsViewTest, TeamsPageRefusesRepeatedNamesAndReturnConfirmsTheTypedName)
@@ -338,6 +381,32 @@ TEST_F(OptionStepsViewTest, TimingPageByDefaultAndForFlashcardRace)
     click(QStringLiteral("timeOption.3"));
     EXPECT_EQ(game.timingRules().secondsPerQuestion, 60);
     EXPECT_TRUE(checked(QStringLiteral("timeOption.3")));
+}
+
+// A segment of a picker that has the keys is chosen by Return or Enter as by Space, with its ring shown (the segments
+// took Space only and showed no ring); the page has nothing a click reaches that Tab does not.
+TEST_F(OptionStepsViewTest, DisplayPickersByKeys)
+{
+    OffscreenScreens screens;
+    ASSERT_TRUE(screens.available());
+    screens.set({{QStringLiteral("eDP-1"), QRect(0, 0, 1280, 800)}});
+    ASSERT_NE(showPage(QStringLiteral("DisplayStep")), nullptr);
+    KeyboardSteps teacher(harness);
+    for (const auto& [segment, key] :
+         {std::pair{"themePicker.1", Qt::Key_Return}, std::pair{"fontSizePicker.2", Qt::Key_Enter},
+          std::pair{"themePicker.2", Qt::Key_Space}}) {
+        const QString name = QString::fromLatin1(segment);
+        SCOPED_TRACE(segment);
+        QQuickItem* button = teacher.tabTo(name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(button));
+        teacher.press(key);
+        EXPECT_TRUE(checked(name));
+    }
+    EXPECT_EQ(storedValue(QStringLiteral("display.theme")), QVariant(QStringLiteral("High Contrast")));
+    EXPECT_EQ(clickTargetsWithoutKeys(harness.window()), QStringList());
+    EXPECT_EQ(buttonsDeafToReturn(harness.window()), QStringList());
+    harness.screenshot(QStringLiteral("display-pickers-by-keys"));
 }
 
 TEST_F(OptionStepsViewTest, DisplayPageWithOneScreenAndWithTwo)
