@@ -207,6 +207,36 @@ var TH = (function () {
            teamColours: TEAM_COLOURS, teamColour: teamColour };
 })();
 
+// The game page's socket messages on their way to the reducer. Each is stamped when the socket hands it over, and
+// the messages are handled together in a later task: the game sends some in one go (a Daily Double's clue and its
+// holder), and handling and drawing the first inside its own task, with the browser free to lay out and paint
+// before the next, would put tens of milliseconds, far more on a loaded phone, between messages that came together.
+// handle(message) takes { kind, payload, at }; clock() gives the time; later(fn) runs fn in a task of its own.
+// drain() handles what is waiting at once, for an event that must not overtake the messages before it.
+TH.inbox = function (handle, clock, later) {
+  var queue = [], due = false, handling = false;
+  function drain() {
+    if (handling) return;
+    handling = true;
+    try {
+      while (queue.length) handle(queue.shift());
+    } finally {
+      handling = false;
+    }
+  }
+  return {
+    put: function (kind, payload) {
+      queue.push({ kind: kind, payload: payload, at: clock() });
+      if (!due) {
+        due = true;
+        later(function () { due = false; drain(); });
+      }
+    },
+    drain: drain,
+    handling: function () { return handling; }
+  };
+};
+
 // The game page's state, kept apart from the page so that it can be tested without one. reduce(state, event) gives
 // the next state; screen(state, now) says what the page shows. An event is a socket message, a poll reply, a clock
 // tick or a tap, with the time it happened in `now`. What the page must do in answer (send, ask the server, save,

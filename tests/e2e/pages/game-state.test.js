@@ -450,6 +450,38 @@ table("a Daily Double belongs to its finder", [
   },
 ]);
 
+// The page's inbox on a virtual clock where handling a message (drawing it, saving, announcing) takes 200 ms, as on a
+// loaded phone. `handed` lists when the socket hands each message over; the inbox's own task runs once they are all
+// in, unless `drainAt` names the hand-over after which an event drains it first.
+function throughInbox(handed, session = SESSION, drainAt = -1) {
+  let now = 0, state = G.init(session, null, 0);
+  const due = [];
+  const inbox = TH.inbox((m) => {
+    state = G.reduce(state, { type: "message", kind: m.kind, payload: m.payload, now: m.at });
+    now += 200;
+  }, () => now, (fn) => due.push(fn));
+  state = G.reduce(state, Object.assign({ now }, up));
+  handed.forEach(([at, ev], i) => {
+    now = Math.max(now, at);
+    inbox.put(ev.kind, ev.payload);
+    if (i === drainAt) inbox.drain();
+  });
+  while (due.length) due.shift()();
+  return G.screen(state, now).question.banner.text;
+}
+
+test("a clue and its holder handed over together read by when they came, however long handling them takes", () => {
+  const leo = { studentId: "LEO", name: "Leo" };
+  assert.equal(throughInbox([[2000, clue(3)], [2005, holder(ME, "Maya")]]),
+    "Your Daily Double! Say your answer out loud.");
+  assert.equal(throughInbox([[2000, clue(3)], [2005, holder("MAYA", "Maya")]], leo),
+    "Daily Double! Only Maya answers this one.");
+  // Handled one at a time as they come, the clue's 200 ms would stand between them, and the holder reads as a race's.
+  assert.equal(throughInbox([[2000, clue(3)], [2005, holder("MAYA", "Maya")]], leo, 0), "Maya buzzed first.");
+  // A race's holder stays one, though it waited behind the clue's handling.
+  assert.equal(throughInbox([[2000, clue(3)], [2160, holder("MAYA", "Maya")]], leo), "Maya buzzed first.");
+});
+
 table("the socket path keeps working", [
   {
     name: "an answer, its acknowledgement and the reveal",
