@@ -6,8 +6,10 @@ import Tallyhoop.CloudUi
 
 // The account button of the Control Panel's toolbar: "Sign In" while signed out, otherwise a menu whose label tells
 // which hosting mode is in force. What it shows and offers is its model's.
-ToolButton {
+PlainButton {
     id: item
+
+    flat: true
 
     property alias account: toolbar.account
     property alias preferences: toolbar.preferences

@@ -93,8 +93,9 @@ Item {
                 Item {
                     Layout.fillWidth: true
                 }
-                ToolButton {
+                PlainButton {
                     id: gameDisplayButton
+                    flat: true
                     objectName: "gameDisplayButton"
                     text: panel.gameDisplayLabel
                     onClicked: panel.showGameDisplay()

@@ -162,7 +162,7 @@ Item {
                             color: screen.theme.secondaryText
                             font.pixelSize: Theme.callout
                         }
-                        Button {
+                        PlainButton {
                             objectName: "lobbyQRRetry"
                             anchors.horizontalCenter: parent.horizontalCenter
                             flat: true

@@ -17,6 +17,8 @@ Flickable {
     required property BoardEditorModel editor
 
     objectName: "boardEditor.grid"
+    // One Tab stop: the arrows walk its headers, tiles and buttons, and only the one holding the keys is a stop.
+    readonly property bool arrowKeysWalkItems: true
     clip: true
     contentWidth: Math.max(width, content.implicitWidth + 32)
     contentHeight: content.implicitHeight + 32

@@ -193,6 +193,7 @@ ModalDialog {
                 }
                 Stepper {
                     objectName: "generate.count"
+                    reachableByTab: true
                     label: sheet.generate.questionCountLabel
                     labelWidth: Math.ceil(widestCount.advanceWidth)
                     value: sheet.generate.questionCount

@@ -131,35 +131,13 @@ FocusScope {
                     font.pixelSize: Theme.caption
                     color: Theme.alpha(palette.windowText, 0.6)
                 }
-                Item {
-                    id: badgeButton
+                DeckHealthButton {
                     objectName: "boardEditor.healthBadge"
-                    implicitWidth: badge.implicitWidth
-                    implicitHeight: badge.implicitHeight
-                    Accessible.role: Accessible.Button
-                    Accessible.name: view.editor.health.badgeLabel
-                    DeckHealthBadge {
-                        id: badge
-                        anchors.fill: parent
-                        health: view.editor.health
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: view.editor.showingHealth = !view.editor.showingHealth
-                    }
-                    Popup {
-                        objectName: "boardEditor.healthPopover"
-                        y: parent.height + 6
-                        x: Math.min(0, view.width - badgeButton.mapToItem(view, 0, 0).x - width - 8)
-                        padding: 0
-                        visible: view.editor.showingHealth
-                        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-                        onClosed: view.editor.showingHealth = false
-                        contentItem: DeckHealthPanel {
-                            health: view.editor.health
-                        }
-                    }
+                    popupObjectName: "boardEditor.healthPopover"
+                    health: view.editor.health
+                    showing: view.editor.showingHealth
+                    onTogglePopover: view.editor.showingHealth = !view.editor.showingHealth
+                    onDismissed: view.editor.showingHealth = false
                 }
                 BoardEditorButton {
                     id: shareButton

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tallyhoop.Ui
 import Tallyhoop.App
 import Tallyhoop.Shell
 
@@ -33,7 +34,7 @@ StandInDuties {
             font.bold: true
         }
 
-        Button {
+        PlainButton {
             objectName: "showGameDisplayButton"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Show Game Display"

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tallyhoop.Ui
 import Tallyhoop.App
 
 // "End the game and quit?": asked when Quit comes while a game is in progress. Every way it closes but its Quit
@@ -38,7 +39,7 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        Button {
+        PlainButton {
             objectName: "quitConfirmButton"
             text: "End Game and Quit"
             DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
@@ -47,7 +48,7 @@ Dialog {
                 QuitConfirmation.confirm();
             }
         }
-        Button {
+        PlainButton {
             id: cancelButton
             objectName: "quitCancelButton"
             text: "Cancel"

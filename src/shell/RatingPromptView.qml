@@ -85,6 +85,14 @@ Rectangle {
                     ToolTip.delay: 600
                     // A click takes the focus from the comment, so Return then reaches the default button.
                     focusPolicy: Qt.StrongFocus
+                    // Reached by Tab, Return and Enter press it as Space does; after a click they stay the default
+                    // button's.
+                    Keys.onReturnPressed: event => star.clickedInto ? (event.accepted = false) : star.clicked()
+                    Keys.onEnterPressed: event => star.clickedInto ? (event.accepted = false) : star.clicked()
+                    Keys.onShortcutOverride: event => event.accepted = !star.clickedInto
+                                                                   && (event.key === Qt.Key_Return
+                                                                       || event.key === Qt.Key_Enter)
+                    readonly property bool clickedInto: activeFocus && !visualFocus
                     implicitWidth: 32
                     implicitHeight: 32
                     checked: view.model.stars === value

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tallyhoop.Ui
 import QtQuick.Layouts
 import Tallyhoop.App
 
@@ -43,12 +44,12 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        Button {
+        PlainButton {
             objectName: "copyAddressButton"
             text: "Copy Address"
             onClicked: Commands.copyUnopenedAddress()
         }
-        Button {
+        PlainButton {
             objectName: "unopenedAddressOkButton"
             text: "OK"
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tallyhoop.Ui
 import QtQuick.Layouts
 import Tallyhoop.App
 
@@ -43,14 +44,14 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        Button {
+        PlainButton {
             id: downloadButton
             objectName: "downloadPageButton"
             text: "Open Download Page"
             visible: UpdateDialog.offersDownload
             onClicked: UpdateDialog.openDownloadPage()
         }
-        Button {
+        PlainButton {
             id: laterButton
             objectName: "laterButton"
             text: UpdateDialog.offersDownload ? "Later" : "OK"

@@ -39,6 +39,7 @@ BoundDialog {
         if (drawn) {
             takeOpener();
             dialogModel.begin(panel.currentFolder);
+            selectsFolderOnFocus = true;
         } else {
             desktopDialog.currentFolder = dialogModel.startFolder(panel.currentFolder);
             desktopDialog.open();
@@ -48,11 +49,15 @@ BoundDialog {
     // Every close but an Open is a cancel; after an Open the model is closed already and ignores it.
     onDismissed: dialogModel.cancel()
     // The folder field takes the keys, its text selected so that a folder typed replaces it.
+    // The field may have the keys before the panel has finished opening (it kept its focus from the last time), so its
+    // text is selected as soon as it takes them: a folder typed at once replaces it.
+    property bool selectsFolderOnFocus: false
     onOpened: {
         if (drawn) {
             folderField.forceActiveFocus();
             folderField.selectAll();
         }
+        selectsFolderOnFocus = false;
     }
 
     // Where the keys were last outside any popup, and whether they showed their ring there: a panel opened from a
@@ -138,6 +143,8 @@ BoundDialog {
                 text: dialogModel.folder
                 selectByMouse: true
                 onAccepted: dialogModel.goTo(text)
+                onActiveFocusChanged: if (activeFocus && panel.selectsFolderOnFocus)
+                    selectAll()
                 // Return goes where the field says, not also through the dialog's default button.
                 Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
                                          || event.key === Qt.Key_Enter

@@ -258,6 +258,19 @@ TEST_F(GenerateDeckSheetViewTest, EditingWithTheStepper)
     }
     EXPECT_EQ(sheet->questionCount(), 15);
     EXPECT_FALSE(up->isEnabled()) << "no further than 15";
+    // The count is reached by the keys too: Tab from the grade level comes to "−".
+    QQuickItem* down = harness.find(QStringLiteral("stepDown"));
+    harness.find(QStringLiteral("generate.gradeLevel"))->forceActiveFocus(Qt::TabFocusReason);
+    for (int tab = 0; tab < 4 && !down->hasActiveFocus(); ++tab) {
+        host.key(Qt::Key_Tab);
+    }
+    ASSERT_TRUE(down->hasActiveFocus()) << "Tab reaches the count";
+    host.key(Qt::Key_Space);
+    EXPECT_EQ(sheet->questionCount(), 14);
+    host.key(Qt::Key_Return);
+    EXPECT_EQ(sheet->questionCount(), 13);
+    harness.click(up);
+    harness.click(up);
     EXPECT_EQ(harness.find(QStringLiteral("stepperLabel"))->property("text").toString(),
               QStringLiteral("Questions: 15"));
     EXPECT_EQ(host.richTexts(), QStringList());

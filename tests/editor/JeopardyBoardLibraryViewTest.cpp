@@ -370,16 +370,9 @@ TEST_F(JeopardyBoardLibraryViewTest, TheKeysReachEverythingThatTakesAClick)
     model->closeSheet();
     ASSERT_TRUE(waitFor([&] { return model->sheetKind().isEmpty(); }));
 
-    // The board editor's grid and banners, and its toolbar's health badge (which wants the shared DeckHealthButton),
-    // are made key-aware in the board editor's own work; their click targets are left out here until it lands.
-    const QSet<QString> boardEditorPending{
-        QStringLiteral("QQuickMouseArea in boardEditor.healthBadge"),
-        QStringLiteral("QQuickMouseArea in boardEditor.finalTile"),
-        QStringLiteral("QQuickMouseArea in boardEditor.addCategory"),
-    };
     model->editCard(0);
     ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boards.editorSheet")); }));
-    expectKeysReachEverything(QStringLiteral("the board editor"), boardEditorPending);
+    expectKeysReachEverything(QStringLiteral("the board editor"));
 }
 
 } // namespace

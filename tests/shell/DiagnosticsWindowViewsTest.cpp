@@ -129,6 +129,24 @@ TEST_F(DiagnosticsWindowViewsTest, ReportWindowFailureLine)
     harness.screenshot(QStringLiteral("report-failed"));
 }
 
+// Reached by Tab, a star takes Return and Enter as it takes Space; after a click Return stays the send button's.
+TEST_F(DiagnosticsWindowViewsTest, AStarReachedByTabTakesReturnAndEnter)
+{
+    QQuickItem* root =
+        harness.load(QStringLiteral("Tallyhoop.Shell"), QStringLiteral("RatingPromptView"),
+                     {{QStringLiteral("ratings"), QVariant::fromValue(&fixture.ratings)}}, QSize(460, 460));
+    ASSERT_NE(root, nullptr);
+    item("rating.star.4")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(item("rating.star.4")->property("checked").toBool());
+    EXPECT_TRUE(fixture.server.requests().empty()) << "Return on a star chose it, it sent nothing";
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(item("rating.star.5")->hasActiveFocus());
+    key(Qt::Key_Enter);
+    EXPECT_TRUE(item("rating.star.5")->property("checked").toBool());
+    EXPECT_TRUE(fixture.server.requests().empty());
+}
+
 TEST_F(DiagnosticsWindowViewsTest, RatingWindowThroughItsStates)
 {
     QQuickItem* root =

@@ -22,10 +22,12 @@ bool takesKeys(const QQuickItem* item)
     return policy.isValid() && (policy.toInt() & Qt::TabFocus) != 0;
 }
 
+// Items in a group that is one Tab stop and whose items the arrows walk (a grid of tiles) declare it with the property
+// `arrowKeysWalkItems`; that the arrows reach each of them is the group's own tests' to show.
 bool reachable(const QQuickItem* item)
 {
     for (const QQuickItem* around = item; around; around = around->parentItem()) {
-        if (takesKeys(around)) {
+        if (takesKeys(around) || around->property("arrowKeysWalkItems").toBool()) {
             return true;
         }
     }
@@ -64,8 +66,8 @@ QList<QQuickItem*> sceneItems(QQuickWindow* window)
 
 bool takesClicks(const QQuickItem* item)
 {
-    // A menu's items answer the arrows and Return of their open menu.
-    if (item->inherits("QQuickMenuItem")) {
+    // A menu's items answer the arrows and Return of their open menu; the menu bar's menus open by their Alt keys.
+    if (item->inherits("QQuickMenuItem") || item->inherits("QQuickMenuBarItem")) {
         return false;
     }
     if (item->inherits("QQuickMouseArea")) {
@@ -123,7 +125,10 @@ QStringList buttonsDeafToReturn(QQuickWindow* window, const QSet<QString>& allow
 {
     QStringList found;
     for (QQuickItem* item : sceneItems(window)) {
-        if (shown(item) && isPushButton(item) && takesKeys(item) && !takesReturn(item)) {
+        // A button a click gave the keys to may leave Return to the screen's default button; from Tab it takes it.
+        const bool clickedInto =
+            item->hasActiveFocus() && item->property("focusReason").toInt() == Qt::MouseFocusReason;
+        if (shown(item) && isPushButton(item) && takesKeys(item) && !clickedInto && !takesReturn(item)) {
             const QString name = nameOf(item, item);
             if (!allowed.contains(name) && !found.contains(name)) {
                 found.append(name);

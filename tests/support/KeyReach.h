@@ -16,7 +16,7 @@ QStringList clickTargetsWithoutKeys(QQuickWindow* window, const QSet<QString>& a
 
 // Every visible, enabled push button that Tab reaches but Return would not press: Return, Enter and Space press every
 // button alike. Toggles (switches, check boxes, tabs) and menu items, which answer the keys their own way, are left
-// out.
+// out, and so is a button holding keys a click gave it (it may leave Return to the screen's default button).
 QStringList buttonsDeafToReturn(QQuickWindow* window, const QSet<QString>& allowed = {});
 
 } // namespace tallyhoop::test

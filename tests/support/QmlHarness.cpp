@@ -1,5 +1,6 @@
 #include "QmlHarness.h"
 
+#include "KeyReach.h"
 #include "ObjectTreeWalk.h"
 #include "ui/ImageTextures.h"
 
@@ -145,6 +146,7 @@ void QmlHarness::closeCurrent()
     if (!m_created) {
         return;
     }
+    expectKeysReachWhatTakesClicks();
     QQuickWindow* ownedWindow = m_ownsWindow ? m_window : nullptr;
     delete m_created;
     delete ownedWindow;
@@ -155,6 +157,21 @@ void QmlHarness::closeCurrent()
     settle();
     // Between screens as at quit: no texture of an image the closed view showed outlives it.
     releaseUnusedImageTextures();
+}
+
+void QmlHarness::expectKeysReachWhatTakesClicks()
+{
+    if (!m_window) {
+        return;
+    }
+    // A click on a stepper's number only moves the keys to its "−" or "+", which Tab reaches.
+    static const QSet<QString> allowed{QStringLiteral("QQuickTapHandler in stepperLabel")};
+    const QStringList withoutKeys = clickTargetsWithoutKeys(m_window, allowed);
+    EXPECT_TRUE(withoutKeys.isEmpty()) << "the keys can't reach what takes a click, as the screen closes: "
+                                       << withoutKeys.join(QStringLiteral(", ")).toStdString();
+    const QStringList deaf = buttonsDeafToReturn(m_window);
+    EXPECT_TRUE(deaf.isEmpty()) << "buttons that Return does not press, as the screen closes: "
+                                << deaf.join(QStringLiteral(", ")).toStdString();
 }
 
 QObject* QmlHarness::findObject(const QString& objectName) const

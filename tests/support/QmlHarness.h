@@ -74,6 +74,9 @@ private:
     void failOnWarnings(const QString& when);
     void noteMirroredItems();
     void closeCurrent();
+    // Every screen a view test opens is walked as it closes: whatever takes a click, the keys reach, and every button
+    // they reach takes Return.
+    void expectKeysReachWhatTakesClicks();
 
     std::unique_ptr<QQmlEngine> m_engine;
     QStringList m_warnings;

@@ -23,7 +23,8 @@ Item {
         model: 2
         Text { objectName: "row" + index; y: 60 + index * 30; text: "row"; textFormat: Text.PlainText }
     }
-    Button { objectName: "press"; x: 100; y: 200; width: 200; height: 60; text: "Press"; onClicked: parent.clicks++ }
+    Button { objectName: "press"; x: 100; y: 200; width: 200; height: 60; text: "Press"; onClicked: parent.clicks++
+             Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return }
 }
 )";
 

@@ -256,6 +256,28 @@ TEST_F(OpenPanelViewTest, TabReachesEveryControlAndStaysInThePanel)
 
 // Escape cancels wherever the keys are in the panel, and they go back to where they were: the button that opened it,
 // or, for a panel opened from a menu's item, the button that opened the menu.
+// Opened again, the field still holds its focus from the last time and has the keys before the panel has finished
+// opening: a folder typed at once must replace the one shown, not be added to it.
+TEST_F(OpenPanelViewTest, AReopenedPanelsFolderIsSelectedTheMomentItHasTheKeys)
+{
+    ASSERT_TRUE(openBy(QStringLiteral("opener")));
+    QQuickItem* field = item(QStringLiteral("openDialogFolderField"));
+    ASSERT_TRUE(waitUntil([&] { return keys.focused() == field; }));
+    keys.press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !panelOpen(); }));
+
+    QString selectedWhenFocused;
+    QObject::connect(field, &QQuickItem::activeFocusChanged, field, [&](bool focused) {
+        if (focused) {
+            selectedWhenFocused = field->property("selectedText").toString();
+        }
+    });
+    ASSERT_TRUE(openBy(QStringLiteral("opener")));
+    ASSERT_TRUE(waitUntil([&] { return keys.focused() == field; }));
+    EXPECT_EQ(selectedWhenFocused, field->property("text").toString());
+    EXPECT_FALSE(selectedWhenFocused.isEmpty());
+}
+
 TEST_F(OpenPanelViewTest, EscapeCancelsAndTheKeysGoBackToTheOpener)
 {
     const struct
