@@ -157,8 +157,7 @@ Item {
             onClosed: {
                 if (!card.menuByKeys)
                     return;
-                actions.forceActiveFocus(Qt.TabFocusReason);
-                actions.focusReason = Qt.TabFocusReason;
+                actions.takeKeysBackFrom(menu);
             }
             // The submenus' own items in the menu.
             delegate: PlainMenuItem {}

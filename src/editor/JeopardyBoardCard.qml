@@ -204,8 +204,7 @@ Item {
             onClosed: {
                 if (!card.menuByKeys)
                     return;
-                actions.forceActiveFocus(Qt.TabFocusReason);
-                actions.focusReason = Qt.TabFocusReason;
+                actions.takeKeysBackFrom(menu);
             }
             delegate: PlainMenuItem {}
 

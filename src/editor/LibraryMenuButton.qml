@@ -31,8 +31,7 @@ KeyButton {
         function onClosed() {
             if (!menuButton.openedByKeys || !menuButton.visible)
                 return;
-            menuButton.forceActiveFocus(Qt.TabFocusReason);
-            menuButton.focusReason = Qt.TabFocusReason;
+            menuButton.takeKeysBackFrom(menuButton.menu);
         }
     }
     background: Rectangle {

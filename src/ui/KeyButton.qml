@@ -11,4 +11,17 @@ AbstractButton {
     Keys.onEnterPressed: control.clicked()
     // With the focus, Return is this button's, ahead of the default action of the dialog or screen around it.
     Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+
+    // Takes back, with its ring, keys a menu it opened had: unless what the menu led to (a panel, a dialog) holds them
+    // now, which then gives them back itself when it closes.
+    function takeKeysBackFrom(menu) {
+        for (let item = Window.activeFocusItem; item; item = item.parent) {
+            if (menu && item === menu.contentItem)
+                break;
+            if (item === Overlay.overlay)
+                return;
+        }
+        control.forceActiveFocus(Qt.TabFocusReason);
+        control.focusReason = Qt.TabFocusReason;
+    }
 }
