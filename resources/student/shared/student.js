@@ -211,25 +211,38 @@ var TH = (function () {
 // the messages are handled together in a later task: the game sends some in one go (a Daily Double's clue and its
 // holder), and handling and drawing the first inside its own task, with the browser free to lay out and paint
 // before the next, would put tens of milliseconds, far more on a loaded phone, between messages that came together.
-// handle(message) takes { kind, payload, at }; clock() gives the time; later(fn) runs fn in a task of its own.
+// handle(message) takes { kind, payload, at }; clock() gives the time; later(fn) runs fn in a task of its own;
+// settled() follows each batch that task handles, for the page to draw it once. A message whose handling throws is
+// passed to failed(error) once the rest are handled: it must not hold back the messages that came with it, nor leave
+// them undrawn until something else happens to draw.
 // drain() handles what is waiting at once, for an event that must not overtake the messages before it.
-TH.inbox = function (handle, clock, later) {
+TH.inbox = function (handle, clock, later, settled, failed) {
   var queue = [], due = false, handling = false;
   function drain() {
     if (handling) return;
     handling = true;
-    try {
-      while (queue.length) handle(queue.shift());
-    } finally {
-      handling = false;
+    var errors = [];
+    while (queue.length) {
+      var message = queue.shift();
+      try {
+        handle(message);
+      } catch (e) {
+        errors.push(e);
+      }
     }
+    handling = false;
+    errors.forEach(function (e) { failed(e); });
   }
   return {
     put: function (kind, payload) {
       queue.push({ kind: kind, payload: payload, at: clock() });
       if (!due) {
         due = true;
-        later(function () { due = false; drain(); });
+        later(function () {
+          due = false;
+          drain();
+          settled();
+        });
       }
     },
     drain: drain,

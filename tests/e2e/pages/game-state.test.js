@@ -459,7 +459,7 @@ function throughInbox(handed, session = SESSION, drainAt = -1) {
   const inbox = TH.inbox((m) => {
     state = G.reduce(state, { type: "message", kind: m.kind, payload: m.payload, now: m.at });
     now += 200;
-  }, () => now, (fn) => due.push(fn));
+  }, () => now, (fn) => due.push(fn), () => {}, (error) => { throw error; });
   state = G.reduce(state, Object.assign({ now }, up));
   handed.forEach(([at, ev], i) => {
     now = Math.max(now, at);
@@ -480,6 +480,29 @@ test("a clue and its holder handed over together read by when they came, however
   assert.equal(throughInbox([[2000, clue(3)], [2005, holder("MAYA", "Maya")]], leo, 0), "Maya buzzed first.");
   // A race's holder stays one, though it waited behind the clue's handling.
   assert.equal(throughInbox([[2000, clue(3)], [2160, holder("MAYA", "Maya")]], leo), "Maya buzzed first.");
+});
+
+test("a message whose handling throws holds back neither the rest of its batch nor their drawing", () => {
+  const due = [], handled = [], drawn = [], failed = [];
+  const inbox = TH.inbox((m) => {
+    if (m.kind === "faulty") throw new Error("cannot handle " + m.kind);
+    handled.push(m.kind);
+  }, () => 0, (fn) => due.push(fn), () => drawn.push(handled.slice()), (error) => failed.push(error.message));
+  for (const kind of ["faulty", "question", "buzzResult"]) inbox.put(kind, {});
+  assert.equal(due.length, 1, "one task for the batch");
+  due.shift()();
+  assert.deepEqual(handled, ["question", "buzzResult"], "the rest handled in the same task");
+  assert.deepEqual(drawn, [["question", "buzzResult"]], "and drawn once, after the last");
+  assert.deepEqual(failed, ["cannot handle faulty"], "the fault is reported");
+  assert.equal(due.length, 0, "nothing left for a later task");
+
+  // An event that drains the inbox first (a tap, a reply, a tick) gets past a faulty message too.
+  inbox.put("faulty", {});
+  inbox.put("reveal", {});
+  inbox.drain();
+  assert.deepEqual(handled.slice(2), ["reveal"]);
+  assert.equal(inbox.handling(), false);
+  assert.deepEqual(failed, ["cannot handle faulty", "cannot handle faulty"]);
 });
 
 table("the socket path keeps working", [
