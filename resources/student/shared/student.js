@@ -272,11 +272,12 @@ TH.game = (function () {
   var KICK_GRACE_MS = 2500;
   // Asking for the whole standings because this student is outside the top 20 of a "scores" message.
   var SCORES_SPACING_MS = 4000;
-  // A Daily Double is opened and handed to its finder in one go, so its holder arrives right behind the clue. A real
-  // race is decided only when the game's 150 ms buzz window closes, which opens at a buzz sent after the clue went
-  // out: no race's holder can arrive this soon, not even one won by a student tapping BUZZ! the moment it lit up.
-  var DAILY_DOUBLE_MS = 120;
-  // The clue and holder sent in reply to a (re)join also arrive together; such a holder may have won a race.
+  // A Daily Double is opened and handed to its finder in one go, so its holder arrives right behind the clue. A race
+  // is decided only when the game's 150 ms buzz window closes, which opens at a buzz sent after the clue went out, so
+  // a holder that comes apart from its clue won a race. One that comes with it may not be a Daily Double all the same:
+  // a connection that stalls through a race hands over the clue and its winner together, as does a (re)join.
+  var WITH_CLUE_MS = 120;
+  // Messages this soon after the socket opens are the join's replies: a clue among them opened before the page saw it.
   var CATCH_UP_MS = 500;
 
   function init(session, saved, now) {
@@ -360,7 +361,9 @@ TH.game = (function () {
     if (type && type !== s.gameType) { s.gameType = type; remember(s); }
     s.q = { serial: serial, text: shown(p.text), choices: shownChoices(p.choices),
             points: int(p.pointValue), image: str(p.imageURL),
-            catchUp: same ? s.q.catchUp : !polled && now - s.joinAt < CATCH_UP_MS };
+            // Seen opening on the socket, not caught up with on a (re)join or a poll: then this page has seen every
+            // buzz it sent on the clue.
+            seenOpening: same ? s.q.seenOpening : !polled && now - s.joinAt >= CATCH_UP_MS };
     s.remaining = Math.max(0, int(p.timeLimit));
     s.fin = null;
     s.seenQuestion = true;
@@ -426,11 +429,15 @@ TH.game = (function () {
     if (!s.buzz) return;
     var holder = p.locked === true ? str(p.winnerId) || "?" : "";
     var lockedOut = Array.isArray(p.lockedOutIds) ? p.lockedOutIds : [];
-    // A page that buzzed on this clue was in a race, however fast it was decided.
-    var withClue = !!holder && !!s.q && now - s.shownAt < DAILY_DOUBLE_MS && !s.buzz.sentAt;
+    var buzzed = !!s.buzz.sentAt, clue = s.q;
+    // Only the finder's own phone can tell a Daily Double for certain: it was handed the clue without buzzing on it.
+    var daily = !!holder && holder === s.me && !!clue && clue.seenOpening && !buzzed;
+    // Any other phone that gets the holder with the clue says only who answers. A page that buzzed on this clue, or
+    // hears of buzzers locked out of it, knows there was a race, however fast it was decided.
+    var withClue = !!holder && !!clue && now - s.shownAt < WITH_CLUE_MS;
     setBuzz(s, { sent: false, holder: holder, holderName: str(p.winnerName) || "Someone",
-                 lockedOut: lockedOut.indexOf(s.me) >= 0,
-                 daily: withClue && !s.q.catchUp && !lockedOut.length, unsure: withClue && s.q.catchUp });
+                 lockedOut: lockedOut.indexOf(s.me) >= 0, daily: daily,
+                 unsure: withClue && !daily && !buzzed && !lockedOut.length });
     if (holder) say(s, screen(s, now).question.banner.text);
   }
   function onFinal(s, p, now) {
@@ -717,7 +724,6 @@ TH.game = (function () {
       if (s.over && s.revealed) return ["The answer was " + s.revealed + ".", "info"];
       if (b.holder === s.me) return [b.daily ? "Your Daily Double! Say your answer out loud."
                                              : "You're first! Say your answer out loud.", "good"];
-      if (b.holder && b.daily) return ["Daily Double! Only " + b.holderName + " answers this one.", "info"];
       if (b.holder && b.unsure) return [b.holderName + " is answering.", "info"];
       if (b.holder) return [b.holderName + " buzzed first.", "info"];
       if (b.lockedOut) return ["You're locked out of this one.", "bad"];

@@ -399,19 +399,32 @@ table("the verdict shows what the answer earned", [
     screen: { score: "50", question: { banner: { text: "Not quite.", kind: "bad" } } } },
 ]);
 
+// A Daily Double's clue and its holder come together, but so do a race's on a phone whose connection stalled while
+// the race was run: only the finder, handed the clue without buzzing on it, can tell the two apart.
 table("a Daily Double belongs to its finder", [
   {
-    name: "the others read whose Daily Double it is",
+    name: "the others, given the holder with its clue, read only who answers",
     steps: [[0, up], [2000, clue(3, { pointValue: 300 })], [2005, holder("MAYA", "Maya")]],
     session: { studentId: "LEO", name: "Leo" },
-    screen: { question: { banner: { text: "Daily Double! Only Maya answers this one." },
-      buzz: { disabled: true, text: "Locked" } } },
+    screen: { question: { banner: { text: "Maya is answering." }, buzz: { disabled: true, text: "Locked" } } },
+  },
+  {
+    name: "an ordinary clue and its race's winner delivered together by a stalled connection",
+    steps: [[0, up], [2000, clue(3)], [2000, holder("MAYA", "Maya")]],
+    session: { studentId: "LEO", name: "Leo" },
+    screen: { question: { banner: { text: "Maya is answering." } } },
   },
   {
     name: "the finder is told it is theirs",
     steps: [[0, up], [2000, clue(3, { pointValue: 300 })], [2005, holder(ME, "Maya")]],
     screen: { question: { banner: { text: "Your Daily Double! Say your answer out loud.", kind: "good" },
       buzz: { text: "Your turn!", win: true } } },
+  },
+  {
+    name: "the finder whose holder came well behind the clue is told it is theirs all the same",
+    steps: [[0, up], [2000, clue(3, { pointValue: 300 })], [2600, holder(ME, "Maya")]],
+    screen: { question: { banner: { text: "Your Daily Double! Say your answer out loud." },
+      buzz: { text: "Your turn!" } } },
   },
   {
     name: "a buzz race won after the clue was read",
@@ -474,8 +487,7 @@ test("a clue and its holder handed over together read by when they came, however
   const leo = { studentId: "LEO", name: "Leo" };
   assert.equal(throughInbox([[2000, clue(3)], [2005, holder(ME, "Maya")]]),
     "Your Daily Double! Say your answer out loud.");
-  assert.equal(throughInbox([[2000, clue(3)], [2005, holder("MAYA", "Maya")]], leo),
-    "Daily Double! Only Maya answers this one.");
+  assert.equal(throughInbox([[2000, clue(3)], [2005, holder("MAYA", "Maya")]], leo), "Maya is answering.");
   // Handled one at a time as they come, the clue's 200 ms would stand between them, and the holder reads as a race's.
   assert.equal(throughInbox([[2000, clue(3)], [2005, holder("MAYA", "Maya")]], leo, 0), "Maya buzzed first.");
   // A race's holder stays one, though it waited behind the clue's handling.
