@@ -284,6 +284,7 @@ TH.game = (function () {
     return {
       session: session, me: str(session.studentId), gameType: str(session.gameType),
       score: int(session.score), rank: 0, total: 0, team: str(session.team), teamLine: "",
+      voted: session.voted === true, // a vote of this student's reached the poll, on any of its questions
       q: null,            // the open question or clue
       pick: null,         // this student's answer to it
       saved: saved || null, // the answer as kept in the browser's storage, so a reload finds it
@@ -322,7 +323,7 @@ TH.game = (function () {
   function signed(n) { return (n >= 0 ? "+" : "−") + num(Math.abs(n)); }
   function effect(s, e) { s.effects.push(e); }
   function remember(s) {
-    s.session = Object.assign({}, s.session, { team: s.team, score: s.score, gameType: s.gameType });
+    s.session = Object.assign({}, s.session, { team: s.team, score: s.score, gameType: s.gameType, voted: s.voted });
     effect(s, { do: "save", key: "session", value: s.session });
   }
   function keepAnswer(s) {
@@ -340,7 +341,7 @@ TH.game = (function () {
   }
   function gameOver(s, p) {
     remember(s);
-    leave(s, "done", { over: p, gameType: s.gameType, score: s.score, team: s.team });
+    leave(s, "done", { over: p, gameType: s.gameType, score: s.score, team: s.team, voted: s.voted });
   }
   function timeUp(s) { return s.clock > 0 && s.remaining <= 0; }
   function rankIn(list, score) { return TH.rankIn(list, score); }
@@ -419,6 +420,7 @@ TH.game = (function () {
     } else if (s.pick && s.q && (p.questionSerial == null || p.questionSerial === s.pick.serial)) {
       setPick(s, { ack: { correct: p.correct === true, newScore: score, points: points }, refused: false,
                    sentOnly: false });
+      if (survey(s)) s.voted = true;
       // The new score waits for the reveal so this screen doesn't give the answer away.
       if (s.over && score !== null) s.score = score;
       keepAnswer(s);
@@ -586,6 +588,10 @@ TH.game = (function () {
     if (ev.status === 200) {
       // Refused: too late, or (after a socket try) already taken with its acknowledgement lost.
       setPick(s, ev.retry ? { sentOnly: true } : { refused: true });
+      if (ev.retry && survey(s)) {
+        s.voted = true;
+        remember(s);
+      }
     } else {
       s.pick = null;
       s.sendFailed = true;
@@ -733,7 +739,9 @@ TH.game = (function () {
     }
     if (s.over) {
       var letter = s.revealed;
-      if (survey(s)) return [p ? "Thanks for voting! See the results on the big screen." : "Voting is closed.", "info"];
+      // A vote refused as too late is no vote to thank the student for.
+      if (survey(s)) return [p && !p.refused ? "Thanks for voting! See the results on the big screen."
+                                             : "Voting is closed.", "info"];
       if (!p && timeUp(s)) return [letter ? "Time's up! The answer was " + letter + "."
                                           : "Time's up! See the answer on the big screen.", "bad"];
       // Revealed with time left (by the teacher, or as the last of the others answered): no time ran out.

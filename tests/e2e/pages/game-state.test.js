@@ -567,6 +567,48 @@ table("the socket path keeps working", [
   },
 ]);
 
+// A poll thanks only a student whose vote reached it: at each question's results, and on the done page, which learns
+// from what the game page hands it whether this student voted on any of the poll's questions.
+const pollQuestion = (serial) => question(serial, { gameType: "Survey / Poll" });
+const vote = (at, letter, serial, pickId) => [[at, { type: "choose", letter }],
+  [at + 1, { type: "sent", tag: "answer", ok: true, pickId }],
+  [at + 50, msg("answerAck", { received: true, correct: false, value: letter, questionSerial: serial })]];
+const handedToDone = (run) => (run.asked.find((e) => e.do === "leave") || {}).final;
+table("only a phone that voted is thanked for it", [
+  { name: "a phone that never voted",
+    steps: [[0, up], [100, pollQuestion(1)], [900, reveal("B")], [1500, pollQuestion(2)], [2000, reveal("A")],
+      [2500, msg("gameOver", { leaderboard: [], winner: "", teams: [] })]],
+    screen: { question: { banner: { text: "Voting is closed." } } },
+    check(run) { assert.equal(handedToDone(run).voted, false); } },
+  { name: "a phone that voted on the first question only",
+    steps: [[0, up], [100, pollQuestion(1)], ...vote(200, "A", 1, 1), [900, reveal("B")], [1500, pollQuestion(2)],
+      [2000, reveal("A")], [2500, msg("gameOver", { leaderboard: [], winner: "", teams: [] })]],
+    screen: { question: { banner: { text: "Voting is closed." } } },
+    check(run) { assert.equal(handedToDone(run).voted, true); } },
+  { name: "a phone reloaded after voting, its vote kept with its session",
+    steps: [[0, up], [100, pollQuestion(1)], ...vote(200, "A", 1, 1), [900, null]],
+    screen: { question: { banner: { text: "Vote counted! Thanks." } } },
+    check(run) {
+      const reloaded = play([[0, up], [100, pollQuestion(2)], [2500, msg("gameOver", { leaderboard: [], winner: "",
+        teams: [] })]], run.state.session);
+      assert.equal(handedToDone(reloaded).voted, true);
+    } },
+  { name: "a vote refused as too late is not thanked at the results",
+    steps: [[0, up], [100, pollQuestion(1)], [200, { type: "choose", letter: "A" }],
+      [201, { type: "sent", tag: "answer", ok: false, pickId: 1 }],
+      [300, { type: "answerReply", pickId: 1, status: 200, data: { received: false } }], [900, reveal("B")],
+      [1000, msg("gameOver", { leaderboard: [], winner: "", teams: [] })]],
+    screen: { question: { banner: { text: "Voting is closed." } } },
+    check(run) { assert.equal(handedToDone(run).voted, false); } },
+  { name: "a vote whose acknowledgement was lost, found taken when posted again",
+    steps: [[0, up], [100, pollQuestion(1)], [200, { type: "choose", letter: "A" }],
+      [201, { type: "sent", tag: "answer", ok: true, pickId: 1 }], [4300, null],
+      [4400, { type: "answerReply", pickId: 1, retry: true, status: 200, data: { received: false } }],
+      [4500, reveal("B")], [4600, msg("gameOver", { leaderboard: [], winner: "", teams: [] })]],
+    screen: { question: { banner: { text: "Thanks for voting! See the results on the big screen." } } },
+    check(run) { assert.equal(handedToDone(run).voted, true); } },
+]);
+
 // Ten million letters without a space: laid out whole, they hold a phone's page for minutes.
 const HUGE = "x".repeat(10_000_000);
 const CUT = "x".repeat(TH.shownTextLength) + "\u2026";
