@@ -182,6 +182,18 @@ var TH = (function () {
     var t = n % 100, u = n % 10;
     return n + (t >= 11 && t <= 13 ? "th" : u === 1 ? "st" : u === 2 ? "nd" : u === 3 ? "rd" : "th");
   }
+  // The names sharing the highest score when two or more do, in the standings' order and joined to be read ("Ann
+  // and Cat", "Ann, Cat and Ben"); "" when first place is not shared.
+  function sharedFirst(list) {
+    var top = null, names = [];
+    list.forEach(function (e) {
+      if (!e) return;
+      var score = int(e.score);
+      if (top === null || score > top) { top = score; names = []; }
+      if (score === top) names.push(str(e.name));
+    });
+    return names.length < 2 ? "" : names.slice(0, -1).join(", ") + " and " + names[names.length - 1];
+  }
   // Rank with ties sharing a place: 1 + how many are strictly ahead.
   function rankIn(list, score) {
     var ahead = 0;
@@ -203,7 +215,8 @@ var TH = (function () {
     };
   }
   return { base: base, load: load, save: save, session: session, page: page, go: go, api: api, status: status,
-           live: live, el: el, $: $, str: str, shown: shown, shownTextLength: SHOWN_TEXT_LENGTH, int: int, num: num, ordinal: ordinal, rankIn: rankIn, netNote: netNote,
+           live: live, el: el, $: $, str: str, shown: shown, shownTextLength: SHOWN_TEXT_LENGTH, int: int, num: num,
+           ordinal: ordinal, rankIn: rankIn, sharedFirst: sharedFirst, netNote: netNote,
            teamColours: TEAM_COLOURS, teamColour: teamColour };
 })();
 
@@ -844,21 +857,30 @@ TH.game = (function () {
   return { init: init, reduce: reduce, screen: screen };
 })();
 
-// The end-of-game card's medal place, headline and line. Where teams decide the game (the standings list teams) the
-// student's team's result is theirs: a student of the losing team who scored most did not win, and one of the winning
-// team who scored little did. `full`: the standings are the whole class, so their length is the count of players.
-TH.finalCard = function (standings, teams, me, team, full) {
-  var int = TH.int, ordinal = TH.ordinal;
-  function headline(place, won) { return place === 1 ? won : place <= 3 ? "Great game!" : "Game over!"; }
-  var ours = team ? teams.filter(function (e) { return e.name === team; })[0] : null;
-  if (ours) {
+// The end-of-game card's medal place, headline, line and winner line. Where teams decide the game (the standings list
+// teams) the student's team's result is theirs: a student of the losing team who scored most did not win, and one of
+// the winning team who scored little did, while a student outside every team listed has no result to be told.
+// `full`: the standings are the whole class, so their length is the count of players. `winner`: the name the game
+// gave as its winner, the first of the standings; a first place shared by several is worked out from the standings.
+TH.finalCard = function (standings, teams, me, team, full, winner) {
+  var int = TH.int, ordinal = TH.ordinal, teamGame = teams.length > 0;
+  var tied = TH.sharedFirst(teamGame ? teams : standings);
+  var winnerLine = tied ? "Tied for 1st: " + tied : winner ? "Winner: " + winner : "";
+  function card(place, won, tie, line) {
+    var title = place === 1 ? (tied ? tie : won) : place <= 3 ? "Great game!" : "Game over!";
+    return { place: place, title: title, line: line, winner: winnerLine };
+  }
+  var nothing = { place: 0, title: "Game over!", line: "Thanks for playing!", winner: winnerLine };
+  if (teamGame) {
+    var ours = team ? teams.filter(function (e) { return e.name === team; })[0] : null;
+    if (!ours) return nothing;
     var teamPlace = TH.rankIn(teams, int(ours.score));
-    return { place: teamPlace, title: headline(teamPlace, "Your team won!"),
-             line: "Your team finished " + ordinal(teamPlace) + " of " + teams.length + "." };
+    return card(teamPlace, "Your team won!", "Your team tied for 1st!",
+                "Your team finished " + ordinal(teamPlace) + " of " + teams.length + ".");
   }
   var mine = standings.filter(function (e) { return e.studentId === me; })[0];
-  if (!mine) return { place: 0, title: "Game over!", line: "Thanks for playing!" };
+  if (!mine) return nothing;
   var place = TH.rankIn(standings, int(mine.score));
-  return { place: place, title: headline(place, "You won!"),
-           line: "You finished " + ordinal(place) + (full ? " of " + standings.length : "") + "." };
+  return card(place, "You won!", "You tied for 1st!",
+              "You finished " + ordinal(place) + (full ? " of " + standings.length : "") + ".");
 };
