@@ -294,9 +294,10 @@ void TallyhoopApp::launch(const QStringList& files)
     m_generator->refreshAvailability();
     // Windows never merge into tabs here, so there is no tabbing to turn off.
     m_windows->openWindow(QLatin1String(WindowController::kControlPanel));
-    m_environment.scheduler.after(kLaunchFrontingDelay, [windows = QPointer<WindowController>(m_windows.get())] {
-        if (windows) {
-            windows->bringControlPanelToFront();
+    m_environment.scheduler.after(kLaunchFrontingDelay, [self = QPointer<TallyhoopApp>(this)] {
+        if (self && self->m_windows) {
+            self->m_windows->bringControlPanelToFront();
+            self->m_finishedLaunching = true;
         }
     });
     if (!files.isEmpty()) {

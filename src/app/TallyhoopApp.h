@@ -118,6 +118,9 @@ public:
 
     // The launch steps, then the Control Panel, then the launch's own files.
     void launch(const QStringList& files = {});
+    // Whether the launch's delayed step, fronting the Control Panel, has run: until then the launch may still take
+    // the keys from a window opened meanwhile.
+    bool hasFinishedLaunching() const { return m_finishedLaunching; }
     // Files opened from outside: the Control Panel is fronted at once, and on the next main-loop turn the whole list
     // goes to the inbox in the order given.
     void openFiles(const QStringList& absolutePaths);
@@ -164,6 +167,7 @@ private:
     std::unique_ptr<UpdateDialogModel> m_updateDialog;
     std::unique_ptr<QuitConfirmation> m_quitConfirmation;
     QPointer<QWindow> m_lastActiveWindow;
+    bool m_finishedLaunching = false;
 };
 
 } // namespace tallyhoop

@@ -1,7 +1,7 @@
 "use strict";
 // The whole application in the GUI host, driven only through its windows: the Control Panel at launch, the Game
 // Display opened from the toolbar, the menus, the About dialog, and a board file handed over by a later launch, as
-// the file manager opens one.
+// the file manager opens one; and a window opened the moment the host is ready, which keeps the keys typed into it.
 const path = require("node:path");
 const { scenario, GuiHost, assert } = require("./lib/harness");
 const { displaySettled, openGameDisplay } = require("./lib/teacher");
@@ -53,5 +53,19 @@ scenario("the teacher opens the Game Display, the menus and a board file", async
   const opened = await app.state();
   assert.equal(opened.library.boards.length, 1, "the opened board is in the library");
 
+  await app.quit();
+});
+
+// The launch fronts the Control Panel a moment after it shows. The host is ready only once that is done, so a window
+// opened by the first command stays in front and every key typed into it arrives: before, the fronting landed among
+// the first commands, sent Settings behind and took its keys, at once or mid-word.
+scenario("Settings opened as the host becomes ready keeps the keys typed into it", async () => {
+  const app = await GuiHost.start([], "app-ready");
+  const active = async () => (await app.state()).windows.filter((w) => w.active).map((w) => w.title);
+  await app.key("Ctrl+,");
+  assert.deepEqual(await active(), ["Settings"]);
+  await app.type("settings:settings.email", "Teacher@School.org");
+  assert.equal(await app.read("settings:settings.email", "text"), "Teacher@School.org");
+  assert.deepEqual(await active(), ["Settings"]);
   await app.quit();
 });

@@ -143,10 +143,12 @@ TEST_F(LaunchTest, TheControlPanelIsFrontedThreeTenthsOfASecondAfterLaunch)
     scheduler.advance(299ms);
     settle();
     EXPECT_EQ(focused(), display);
+    EXPECT_FALSE(app().hasFinishedLaunching());
 
     scheduler.advance(1ms);
     settle();
     EXPECT_EQ(focused(), controlPanel());
+    EXPECT_TRUE(app().hasFinishedLaunching()) << "whatever acts for the teacher may start now";
 }
 
 TEST_F(LaunchTest, ClosingEveryWindowLeavesTheApplicationRunningAndAReopenWiresAgain)

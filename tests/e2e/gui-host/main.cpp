@@ -149,14 +149,17 @@ int main(int argc, char** argv)
         tallyhoop::e2e::GuiSession session(tallyhoop, QDir(folder).absolutePath(),
                                            QCoreApplication::applicationFilePath(), writeLine);
         std::unique_ptr<tallyhoop::e2e::LineReader> input;
-        // Ready once the Control Panel is on the (offscreen) screen; commands are read only from then on.
+        // Ready once the launch has finished, with the Control Panel on the (offscreen) screen, fronted and holding the
+        // keys; commands are read only from then on. The launch fronts the Control Panel a moment after it shows: a
+        // command in that moment, quicker than any teacher, would have its window sent behind and its keys taken.
         QTimer readiness;
         QElapsedTimer started;
         started.start();
         QObject::connect(&readiness, &QTimer::timeout, [&] {
             QWindow* panel =
                 tallyhoop::WindowController::findWindow(QLatin1String(tallyhoop::TallyhoopApp::kControlPanelTitle));
-            if (panel && panel->isExposed()) {
+            if (panel && panel->isExposed() && tallyhoop.hasFinishedLaunching() &&
+                QGuiApplication::focusWindow() == panel) {
                 readiness.stop();
                 writeLine(
                     QJsonObject{{QStringLiteral("event"), QStringLiteral("ready")},
@@ -168,7 +171,7 @@ int main(int argc, char** argv)
                     [&session] { session.inputEnded(); });
             } else if (started.elapsed() > kStartLimitMs) {
                 readiness.stop();
-                startError(QStringLiteral("the Control Panel never showed"), 1);
+                startError(QStringLiteral("the Control Panel never showed in front"), 1);
                 QCoreApplication::exit(1);
             }
         });
