@@ -83,9 +83,12 @@ scenario("30 phones play a Regular Quiz from join to done, scores matching the e
     assert.equal(await s.text("#fScore"), formatted(scores[i]), `${s.name}'s final score`);
   }));
   const best = scores.indexOf(Math.max(...scores));
-  const winner = final.leaderboard[0];
-  assert.equal(await students[best].text("#title"), "You won!");
-  assert.equal(await students[best].text("#winner"), `Winner: ${winner.name}`);
+  // Answers as fast as each other may score the same: a first place shared is told as a tie, naming everyone in it.
+  const top = final.leaderboard.filter((e) => e.score === final.leaderboard[0].score).map((e) => e.name);
+  const shared = top.length > 1;
+  assert.equal(await students[best].text("#title"), shared ? "You tied for 1st!" : "You won!");
+  assert.equal(await students[best].text("#winner"),
+    shared ? `Tied for 1st: ${top.slice(0, -1).join(", ")} and ${top[top.length - 1]}` : `Winner: ${top[0]}`);
   await shot(students[best].page, "14-done-winner");
   await shot(students[scores.indexOf(Math.min(...scores))].page, "15-done");
 

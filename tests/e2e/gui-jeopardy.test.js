@@ -55,7 +55,7 @@ scenario("a Jeopardy board opened from a file, a Daily Double and a final round 
   await app.click(JEOPARDY.revealClue);
   await Promise.all(students.map((s) => s.waitForText("#qText", /longest river/)));
   assert.equal(await leo.waitForText("#banner", /Daily Double/), "Your Daily Double! Say your answer out loud.");
-  assert.equal(await maya.waitForText("#banner", /Daily Double/), "Daily Double! Only Leo answers this one.");
+  assert.equal(await maya.waitForText("#banner", /Leo/), "Leo is answering.");
   assert.equal(await leo.text("#qPts"), "300 points", "the clue is worth the typed wager");
   const dailyDouble = await app.state();
   assert.equal(dailyDouble.activeBuzzerId, leo.id, "the finder holds the buzzer");

@@ -51,7 +51,8 @@ scenario("a Jeopardy game with a Daily Double and a final round wager", async ()
   assert.equal(dd.wager, 300);
   await Promise.all(all.map((s) => s.waitForText("#qText", /largest planet/)));
   assert.equal(await maya.waitForText("#banner", /Daily Double/), "Your Daily Double! Say your answer out loud.");
-  assert.equal(await leo.waitForText("#banner", /Daily Double/), "Daily Double! Only Maya answers this one.");
+  // The others cannot tell a Daily Double from a race their connection held up: they are told who answers.
+  assert.equal(await leo.waitForText("#banner", /Maya/), "Maya is answering.");
   assert.equal(await maya.text("#qPts"), "300 points", "the clue is worth the wager");
   await shot(maya.page, "41-daily-double");
   await host.cmd("judge right");
@@ -165,7 +166,7 @@ scenario("skipped and rightly answered clues leave every phone, and a Daily Doub
   await Promise.all(all.map((s) => s.waitForText("#qText", /largest planet/)));
   assert.equal(await leo.waitForText("#banner", /Daily Double/), "Your Daily Double! Say your answer out loud.");
   for (const s of [maya, ava]) {
-    assert.equal(await s.waitForText("#banner", /Daily Double/), "Daily Double! Only Leo answers this one.");
+    assert.equal(await s.waitForText("#banner", /Leo/), "Leo is answering.");
     assert.ok(await s.page.isDisabled("#buzz"));
   }
   assert.deepEqual(await contrastProblems(ava.page), [], "the Daily Double screen");

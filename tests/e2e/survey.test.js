@@ -1,7 +1,8 @@
 "use strict";
-// Survey / Poll: students vote without scores, every vote reaches the engine once, and the done page thanks them.
+// Survey / Poll: students vote without scores, every vote reaches the engine once, and the done page thanks those who
+// voted.
 const path = require("node:path");
-const { scenario, Host, Classroom, shot, DATA, assert } = require("./lib/harness");
+const { scenario, Host, Classroom, shot, contrastProblems, DATA, assert } = require("./lib/harness");
 
 scenario("a Survey / Poll collects one vote per student and shows no scores", async () => {
   const host = await Host.start(["--type", "Survey / Poll", "--deck", path.join(DATA, "poll.csv"), "--seconds", "off"],
@@ -72,6 +73,15 @@ scenario("a timed poll's countdown leaves every phone when the results go up", a
   assert.equal(await maya.waitForText("#banner", /Thanks/), "Thanks for voting! See the results on the big screen.");
   assert.equal(await leo.waitForText("#banner", /closed/), "Voting is closed.");
   await shot(leo.page, "53-poll-results");
+
+  // The poll ends: only the student who voted is thanked for it.
+  await host.cmd("end");
+  await Promise.all([maya, leo].map((s) => s.waitForPage("done")));
+  assert.equal(await maya.waitForText("#title", /voting/), "Thanks for voting!");
+  assert.equal(await leo.waitForText("#title", /poll/), "The poll is over.");
+  assert.equal(await leo.text("#line"), "See the results on the big screen.");
+  assert.deepEqual(await contrastProblems(leo.page), [], "the done page of a student who did not vote");
+  await shot(leo.page, "54-done-poll-not-voted");
 
   classroom.assertNoPageErrors();
   await classroom.close();

@@ -132,3 +132,47 @@ scenario("the end-of-game card follows the team's result, whatever each student 
   await classroom.close();
   await host.quit();
 });
+
+// Two teams level at the end share first place: every phone of both says so and names both, and none reads a win.
+scenario("a Team Quiz that ends level tells every phone of both teams that they tied", async () => {
+  const host = await Host.start(["--type", "Team Quiz", "--deck", path.join(DATA, "buzzers.tallyhoopdeck"),
+    "--team-mode", "Self-Select", "--team", RED, "--team", BLUE, "--seconds", "off", "--penalty", "100"],
+    "team-tie");
+  const classroom = await Classroom.open();
+  const [maya, ava, leo, noah] = await classroom.seatedInTeams(host, [["Maya", RED], ["Ava", RED], ["Leo", BLUE],
+    ["Noah", BLUE]]);
+  const all = [maya, ava, leo, noah];
+  async function buzzIn(student) {
+    await student.page.waitForSelector("#buzz:not([disabled])");
+    await student.page.click("#buzz");
+    await host.waitFor(`${student.name} holding the buzzer`, (s) => s.activeBuzzerId === student.id);
+  }
+
+  // Question 1 (200): Maya answers right. Question 2 (300): Leo answers wrong and costs Blue 100, Noah answers right.
+  await host.cmd("start");
+  await buzzIn(maya);
+  await host.cmd("judge right");
+  await host.waitForState("betweenQuestions");
+  await host.cmd("next");
+  await buzzIn(leo);
+  await host.cmd("judge wrong");
+  await buzzIn(noah);
+  await host.cmd("judge right");
+  const over = await host.waitForState("gameOver");
+  assert.deepEqual(over.teamLeaderboard.map((t) => t.score), [200, 200], "the teams ended level");
+  const [first, second] = over.teamLeaderboard.map((t) => t.name);
+
+  await Promise.all(all.map((s) => s.waitForPage("done")));
+  const tied = { medal: "1st", title: "Your team tied for 1st!", line: "Your team finished 1st of 2.",
+    winner: `Tied for 1st: ${first} and ${second}` };
+  for (const s of all) assert.deepEqual(await s.endCard(/ of \d+\.$/), tied, `${s.name}'s card`);
+  const teamRows = await noah.page.$$eval("#teamBoard li", (items) => items.map((li) =>
+    [li.querySelector(".n").textContent, li.querySelector(".nm").textContent]));
+  assert.deepEqual(teamRows, [["1", first], ["1", second]], "both teams listed first");
+  assert.deepEqual(await contrastProblems(noah.page), [], "the tied card");
+  await shot(noah.page, "39-done-team-tied");
+
+  classroom.assertNoPageErrors();
+  await classroom.close();
+  await host.quit();
+});

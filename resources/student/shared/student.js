@@ -182,6 +182,18 @@ var TH = (function () {
     var t = n % 100, u = n % 10;
     return n + (t >= 11 && t <= 13 ? "th" : u === 1 ? "st" : u === 2 ? "nd" : u === 3 ? "rd" : "th");
   }
+  // The names sharing the highest score when two or more do, in the standings' order and joined to be read ("Ann
+  // and Cat", "Ann, Cat and Ben"); "" when first place is not shared.
+  function sharedFirst(list) {
+    var top = null, names = [];
+    list.forEach(function (e) {
+      if (!e) return;
+      var score = int(e.score);
+      if (top === null || score > top) { top = score; names = []; }
+      if (score === top) names.push(str(e.name));
+    });
+    return names.length < 2 ? "" : names.slice(0, -1).join(", ") + " and " + names[names.length - 1];
+  }
   // Rank with ties sharing a place: 1 + how many are strictly ahead.
   function rankIn(list, score) {
     var ahead = 0;
@@ -203,7 +215,8 @@ var TH = (function () {
     };
   }
   return { base: base, load: load, save: save, session: session, page: page, go: go, api: api, status: status,
-           live: live, el: el, $: $, str: str, shown: shown, shownTextLength: SHOWN_TEXT_LENGTH, int: int, num: num, ordinal: ordinal, rankIn: rankIn, netNote: netNote,
+           live: live, el: el, $: $, str: str, shown: shown, shownTextLength: SHOWN_TEXT_LENGTH, int: int, num: num,
+           ordinal: ordinal, rankIn: rankIn, sharedFirst: sharedFirst, netNote: netNote,
            teamColours: TEAM_COLOURS, teamColour: teamColour };
 })();
 
@@ -211,25 +224,38 @@ var TH = (function () {
 // the messages are handled together in a later task: the game sends some in one go (a Daily Double's clue and its
 // holder), and handling and drawing the first inside its own task, with the browser free to lay out and paint
 // before the next, would put tens of milliseconds, far more on a loaded phone, between messages that came together.
-// handle(message) takes { kind, payload, at }; clock() gives the time; later(fn) runs fn in a task of its own.
+// handle(message) takes { kind, payload, at }; clock() gives the time; later(fn) runs fn in a task of its own;
+// settled() follows each batch that task handles, for the page to draw it once. A message whose handling throws is
+// passed to failed(error) once the rest are handled: it must not hold back the messages that came with it, nor leave
+// them undrawn until something else happens to draw.
 // drain() handles what is waiting at once, for an event that must not overtake the messages before it.
-TH.inbox = function (handle, clock, later) {
+TH.inbox = function (handle, clock, later, settled, failed) {
   var queue = [], due = false, handling = false;
   function drain() {
     if (handling) return;
     handling = true;
-    try {
-      while (queue.length) handle(queue.shift());
-    } finally {
-      handling = false;
+    var errors = [];
+    while (queue.length) {
+      var message = queue.shift();
+      try {
+        handle(message);
+      } catch (e) {
+        errors.push(e);
+      }
     }
+    handling = false;
+    errors.forEach(function (e) { failed(e); });
   }
   return {
     put: function (kind, payload) {
       queue.push({ kind: kind, payload: payload, at: clock() });
       if (!due) {
         due = true;
-        later(function () { due = false; drain(); });
+        later(function () {
+          due = false;
+          drain();
+          settled();
+        });
       }
     },
     drain: drain,
@@ -259,17 +285,19 @@ TH.game = (function () {
   var KICK_GRACE_MS = 2500;
   // Asking for the whole standings because this student is outside the top 20 of a "scores" message.
   var SCORES_SPACING_MS = 4000;
-  // A Daily Double is opened and handed to its finder in one go, so its holder arrives right behind the clue. A real
-  // race is decided only when the game's 150 ms buzz window closes, which opens at a buzz sent after the clue went
-  // out: no race's holder can arrive this soon, not even one won by a student tapping BUZZ! the moment it lit up.
-  var DAILY_DOUBLE_MS = 120;
-  // The clue and holder sent in reply to a (re)join also arrive together; such a holder may have won a race.
+  // A Daily Double is opened and handed to its finder in one go, so its holder arrives right behind the clue. A race
+  // is decided only when the game's 150 ms buzz window closes, which opens at a buzz sent after the clue went out, so
+  // a holder that comes apart from its clue won a race. One that comes with it may not be a Daily Double all the same:
+  // a connection that stalls through a race hands over the clue and its winner together, as does a (re)join.
+  var WITH_CLUE_MS = 120;
+  // Messages this soon after the socket opens are the join's replies: a clue among them opened before the page saw it.
   var CATCH_UP_MS = 500;
 
   function init(session, saved, now) {
     return {
       session: session, me: str(session.studentId), gameType: str(session.gameType),
       score: int(session.score), rank: 0, total: 0, team: str(session.team), teamLine: "",
+      voted: session.voted === true, // a vote of this student's reached the poll, on any of its questions
       q: null,            // the open question or clue
       pick: null,         // this student's answer to it
       saved: saved || null, // the answer as kept in the browser's storage, so a reload finds it
@@ -308,7 +336,7 @@ TH.game = (function () {
   function signed(n) { return (n >= 0 ? "+" : "−") + num(Math.abs(n)); }
   function effect(s, e) { s.effects.push(e); }
   function remember(s) {
-    s.session = Object.assign({}, s.session, { team: s.team, score: s.score, gameType: s.gameType });
+    s.session = Object.assign({}, s.session, { team: s.team, score: s.score, gameType: s.gameType, voted: s.voted });
     effect(s, { do: "save", key: "session", value: s.session });
   }
   function keepAnswer(s) {
@@ -326,7 +354,7 @@ TH.game = (function () {
   }
   function gameOver(s, p) {
     remember(s);
-    leave(s, "done", { over: p, gameType: s.gameType, score: s.score, team: s.team });
+    leave(s, "done", { over: p, gameType: s.gameType, score: s.score, team: s.team, voted: s.voted });
   }
   function timeUp(s) { return s.clock > 0 && s.remaining <= 0; }
   function rankIn(list, score) { return TH.rankIn(list, score); }
@@ -347,7 +375,9 @@ TH.game = (function () {
     if (type && type !== s.gameType) { s.gameType = type; remember(s); }
     s.q = { serial: serial, text: shown(p.text), choices: shownChoices(p.choices),
             points: int(p.pointValue), image: str(p.imageURL),
-            catchUp: same ? s.q.catchUp : !polled && now - s.joinAt < CATCH_UP_MS };
+            // Seen opening on the socket, not caught up with on a (re)join or a poll: then this page has seen every
+            // buzz it sent on the clue.
+            seenOpening: same ? s.q.seenOpening : !polled && now - s.joinAt >= CATCH_UP_MS };
     s.remaining = Math.max(0, int(p.timeLimit));
     s.fin = null;
     s.seenQuestion = true;
@@ -403,6 +433,7 @@ TH.game = (function () {
     } else if (s.pick && s.q && (p.questionSerial == null || p.questionSerial === s.pick.serial)) {
       setPick(s, { ack: { correct: p.correct === true, newScore: score, points: points }, refused: false,
                    sentOnly: false });
+      if (survey(s)) s.voted = true;
       // The new score waits for the reveal so this screen doesn't give the answer away.
       if (s.over && score !== null) s.score = score;
       keepAnswer(s);
@@ -413,11 +444,15 @@ TH.game = (function () {
     if (!s.buzz) return;
     var holder = p.locked === true ? str(p.winnerId) || "?" : "";
     var lockedOut = Array.isArray(p.lockedOutIds) ? p.lockedOutIds : [];
-    // A page that buzzed on this clue was in a race, however fast it was decided.
-    var withClue = !!holder && !!s.q && now - s.shownAt < DAILY_DOUBLE_MS && !s.buzz.sentAt;
+    var buzzed = !!s.buzz.sentAt, clue = s.q;
+    // Only the finder's own phone can tell a Daily Double for certain: it was handed the clue without buzzing on it.
+    var daily = !!holder && holder === s.me && !!clue && clue.seenOpening && !buzzed;
+    // Any other phone that gets the holder with the clue says only who answers. A page that buzzed on this clue, or
+    // hears of buzzers locked out of it, knows there was a race, however fast it was decided.
+    var withClue = !!holder && !!clue && now - s.shownAt < WITH_CLUE_MS;
     setBuzz(s, { sent: false, holder: holder, holderName: str(p.winnerName) || "Someone",
-                 lockedOut: lockedOut.indexOf(s.me) >= 0,
-                 daily: withClue && !s.q.catchUp && !lockedOut.length, unsure: withClue && s.q.catchUp });
+                 lockedOut: lockedOut.indexOf(s.me) >= 0, daily: daily,
+                 unsure: withClue && !daily && !buzzed && !lockedOut.length });
     if (holder) say(s, screen(s, now).question.banner.text);
   }
   function onFinal(s, p, now) {
@@ -566,6 +601,10 @@ TH.game = (function () {
     if (ev.status === 200) {
       // Refused: too late, or (after a socket try) already taken with its acknowledgement lost.
       setPick(s, ev.retry ? { sentOnly: true } : { refused: true });
+      if (ev.retry && survey(s)) {
+        s.voted = true;
+        remember(s);
+      }
     } else {
       s.pick = null;
       s.sendFailed = true;
@@ -704,7 +743,6 @@ TH.game = (function () {
       if (s.over && s.revealed) return ["The answer was " + s.revealed + ".", "info"];
       if (b.holder === s.me) return [b.daily ? "Your Daily Double! Say your answer out loud."
                                              : "You're first! Say your answer out loud.", "good"];
-      if (b.holder && b.daily) return ["Daily Double! Only " + b.holderName + " answers this one.", "info"];
       if (b.holder && b.unsure) return [b.holderName + " is answering.", "info"];
       if (b.holder) return [b.holderName + " buzzed first.", "info"];
       if (b.lockedOut) return ["You're locked out of this one.", "bad"];
@@ -714,7 +752,9 @@ TH.game = (function () {
     }
     if (s.over) {
       var letter = s.revealed;
-      if (survey(s)) return [p ? "Thanks for voting! See the results on the big screen." : "Voting is closed.", "info"];
+      // A vote refused as too late is no vote to thank the student for.
+      if (survey(s)) return [p && !p.refused ? "Thanks for voting! See the results on the big screen."
+                                             : "Voting is closed.", "info"];
       if (!p && timeUp(s)) return [letter ? "Time's up! The answer was " + letter + "."
                                           : "Time's up! See the answer on the big screen.", "bad"];
       // Revealed with time left (by the teacher, or as the last of the others answered): no time ran out.
@@ -817,21 +857,30 @@ TH.game = (function () {
   return { init: init, reduce: reduce, screen: screen };
 })();
 
-// The end-of-game card's medal place, headline and line. Where teams decide the game (the standings list teams) the
-// student's team's result is theirs: a student of the losing team who scored most did not win, and one of the winning
-// team who scored little did. `full`: the standings are the whole class, so their length is the count of players.
-TH.finalCard = function (standings, teams, me, team, full) {
-  var int = TH.int, ordinal = TH.ordinal;
-  function headline(place, won) { return place === 1 ? won : place <= 3 ? "Great game!" : "Game over!"; }
-  var ours = team ? teams.filter(function (e) { return e.name === team; })[0] : null;
-  if (ours) {
+// The end-of-game card's medal place, headline, line and winner line. Where teams decide the game (the standings list
+// teams) the student's team's result is theirs: a student of the losing team who scored most did not win, and one of
+// the winning team who scored little did, while a student outside every team listed has no result to be told.
+// `full`: the standings are the whole class, so their length is the count of players. `winner`: the name the game
+// gave as its winner, the first of the standings; a first place shared by several is worked out from the standings.
+TH.finalCard = function (standings, teams, me, team, full, winner) {
+  var int = TH.int, ordinal = TH.ordinal, teamGame = teams.length > 0;
+  var tied = TH.sharedFirst(teamGame ? teams : standings);
+  var winnerLine = tied ? "Tied for 1st: " + tied : winner ? "Winner: " + winner : "";
+  function card(place, won, tie, line) {
+    var title = place === 1 ? (tied ? tie : won) : place <= 3 ? "Great game!" : "Game over!";
+    return { place: place, title: title, line: line, winner: winnerLine };
+  }
+  var nothing = { place: 0, title: "Game over!", line: "Thanks for playing!", winner: winnerLine };
+  if (teamGame) {
+    var ours = team ? teams.filter(function (e) { return e.name === team; })[0] : null;
+    if (!ours) return nothing;
     var teamPlace = TH.rankIn(teams, int(ours.score));
-    return { place: teamPlace, title: headline(teamPlace, "Your team won!"),
-             line: "Your team finished " + ordinal(teamPlace) + " of " + teams.length + "." };
+    return card(teamPlace, "Your team won!", "Your team tied for 1st!",
+                "Your team finished " + ordinal(teamPlace) + " of " + teams.length + ".");
   }
   var mine = standings.filter(function (e) { return e.studentId === me; })[0];
-  if (!mine) return { place: 0, title: "Game over!", line: "Thanks for playing!" };
+  if (!mine) return nothing;
   var place = TH.rankIn(standings, int(mine.score));
-  return { place: place, title: headline(place, "You won!"),
-           line: "You finished " + ordinal(place) + (full ? " of " + standings.length : "") + "." };
+  return card(place, "You won!", "You tied for 1st!",
+              "You finished " + ordinal(place) + (full ? " of " + standings.length : "") + ".");
 };

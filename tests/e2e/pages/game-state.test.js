@@ -399,19 +399,32 @@ table("the verdict shows what the answer earned", [
     screen: { score: "50", question: { banner: { text: "Not quite.", kind: "bad" } } } },
 ]);
 
+// A Daily Double's clue and its holder come together, but so do a race's on a phone whose connection stalled while
+// the race was run: only the finder, handed the clue without buzzing on it, can tell the two apart.
 table("a Daily Double belongs to its finder", [
   {
-    name: "the others read whose Daily Double it is",
+    name: "the others, given the holder with its clue, read only who answers",
     steps: [[0, up], [2000, clue(3, { pointValue: 300 })], [2005, holder("MAYA", "Maya")]],
     session: { studentId: "LEO", name: "Leo" },
-    screen: { question: { banner: { text: "Daily Double! Only Maya answers this one." },
-      buzz: { disabled: true, text: "Locked" } } },
+    screen: { question: { banner: { text: "Maya is answering." }, buzz: { disabled: true, text: "Locked" } } },
+  },
+  {
+    name: "an ordinary clue and its race's winner delivered together by a stalled connection",
+    steps: [[0, up], [2000, clue(3)], [2000, holder("MAYA", "Maya")]],
+    session: { studentId: "LEO", name: "Leo" },
+    screen: { question: { banner: { text: "Maya is answering." } } },
   },
   {
     name: "the finder is told it is theirs",
     steps: [[0, up], [2000, clue(3, { pointValue: 300 })], [2005, holder(ME, "Maya")]],
     screen: { question: { banner: { text: "Your Daily Double! Say your answer out loud.", kind: "good" },
       buzz: { text: "Your turn!", win: true } } },
+  },
+  {
+    name: "the finder whose holder came well behind the clue is told it is theirs all the same",
+    steps: [[0, up], [2000, clue(3, { pointValue: 300 })], [2600, holder(ME, "Maya")]],
+    screen: { question: { banner: { text: "Your Daily Double! Say your answer out loud." },
+      buzz: { text: "Your turn!" } } },
   },
   {
     name: "a buzz race won after the clue was read",
@@ -459,7 +472,7 @@ function throughInbox(handed, session = SESSION, drainAt = -1) {
   const inbox = TH.inbox((m) => {
     state = G.reduce(state, { type: "message", kind: m.kind, payload: m.payload, now: m.at });
     now += 200;
-  }, () => now, (fn) => due.push(fn));
+  }, () => now, (fn) => due.push(fn), () => {}, (error) => { throw error; });
   state = G.reduce(state, Object.assign({ now }, up));
   handed.forEach(([at, ev], i) => {
     now = Math.max(now, at);
@@ -474,12 +487,34 @@ test("a clue and its holder handed over together read by when they came, however
   const leo = { studentId: "LEO", name: "Leo" };
   assert.equal(throughInbox([[2000, clue(3)], [2005, holder(ME, "Maya")]]),
     "Your Daily Double! Say your answer out loud.");
-  assert.equal(throughInbox([[2000, clue(3)], [2005, holder("MAYA", "Maya")]], leo),
-    "Daily Double! Only Maya answers this one.");
+  assert.equal(throughInbox([[2000, clue(3)], [2005, holder("MAYA", "Maya")]], leo), "Maya is answering.");
   // Handled one at a time as they come, the clue's 200 ms would stand between them, and the holder reads as a race's.
   assert.equal(throughInbox([[2000, clue(3)], [2005, holder("MAYA", "Maya")]], leo, 0), "Maya buzzed first.");
   // A race's holder stays one, though it waited behind the clue's handling.
   assert.equal(throughInbox([[2000, clue(3)], [2160, holder("MAYA", "Maya")]], leo), "Maya buzzed first.");
+});
+
+test("a message whose handling throws holds back neither the rest of its batch nor their drawing", () => {
+  const due = [], handled = [], drawn = [], failed = [];
+  const inbox = TH.inbox((m) => {
+    if (m.kind === "faulty") throw new Error("cannot handle " + m.kind);
+    handled.push(m.kind);
+  }, () => 0, (fn) => due.push(fn), () => drawn.push(handled.slice()), (error) => failed.push(error.message));
+  for (const kind of ["faulty", "question", "buzzResult"]) inbox.put(kind, {});
+  assert.equal(due.length, 1, "one task for the batch");
+  due.shift()();
+  assert.deepEqual(handled, ["question", "buzzResult"], "the rest handled in the same task");
+  assert.deepEqual(drawn, [["question", "buzzResult"]], "and drawn once, after the last");
+  assert.deepEqual(failed, ["cannot handle faulty"], "the fault is reported");
+  assert.equal(due.length, 0, "nothing left for a later task");
+
+  // An event that drains the inbox first (a tap, a reply, a tick) gets past a faulty message too.
+  inbox.put("faulty", {});
+  inbox.put("reveal", {});
+  inbox.drain();
+  assert.deepEqual(handled.slice(2), ["reveal"]);
+  assert.equal(inbox.handling(), false);
+  assert.deepEqual(failed, ["cannot handle faulty", "cannot handle faulty"]);
 });
 
 table("the socket path keeps working", [
@@ -530,6 +565,48 @@ table("the socket path keeps working", [
         [["A", "Museum", true], ["B", "", true], ["C", "Zoo", true]]);
     },
   },
+]);
+
+// A poll thanks only a student whose vote reached it: at each question's results, and on the done page, which learns
+// from what the game page hands it whether this student voted on any of the poll's questions.
+const pollQuestion = (serial) => question(serial, { gameType: "Survey / Poll" });
+const vote = (at, letter, serial, pickId) => [[at, { type: "choose", letter }],
+  [at + 1, { type: "sent", tag: "answer", ok: true, pickId }],
+  [at + 50, msg("answerAck", { received: true, correct: false, value: letter, questionSerial: serial })]];
+const handedToDone = (run) => (run.asked.find((e) => e.do === "leave") || {}).final;
+table("only a phone that voted is thanked for it", [
+  { name: "a phone that never voted",
+    steps: [[0, up], [100, pollQuestion(1)], [900, reveal("B")], [1500, pollQuestion(2)], [2000, reveal("A")],
+      [2500, msg("gameOver", { leaderboard: [], winner: "", teams: [] })]],
+    screen: { question: { banner: { text: "Voting is closed." } } },
+    check(run) { assert.equal(handedToDone(run).voted, false); } },
+  { name: "a phone that voted on the first question only",
+    steps: [[0, up], [100, pollQuestion(1)], ...vote(200, "A", 1, 1), [900, reveal("B")], [1500, pollQuestion(2)],
+      [2000, reveal("A")], [2500, msg("gameOver", { leaderboard: [], winner: "", teams: [] })]],
+    screen: { question: { banner: { text: "Voting is closed." } } },
+    check(run) { assert.equal(handedToDone(run).voted, true); } },
+  { name: "a phone reloaded after voting, its vote kept with its session",
+    steps: [[0, up], [100, pollQuestion(1)], ...vote(200, "A", 1, 1), [900, null]],
+    screen: { question: { banner: { text: "Vote counted! Thanks." } } },
+    check(run) {
+      const reloaded = play([[0, up], [100, pollQuestion(2)], [2500, msg("gameOver", { leaderboard: [], winner: "",
+        teams: [] })]], run.state.session);
+      assert.equal(handedToDone(reloaded).voted, true);
+    } },
+  { name: "a vote refused as too late is not thanked at the results",
+    steps: [[0, up], [100, pollQuestion(1)], [200, { type: "choose", letter: "A" }],
+      [201, { type: "sent", tag: "answer", ok: false, pickId: 1 }],
+      [300, { type: "answerReply", pickId: 1, status: 200, data: { received: false } }], [900, reveal("B")],
+      [1000, msg("gameOver", { leaderboard: [], winner: "", teams: [] })]],
+    screen: { question: { banner: { text: "Voting is closed." } } },
+    check(run) { assert.equal(handedToDone(run).voted, false); } },
+  { name: "a vote whose acknowledgement was lost, found taken when posted again",
+    steps: [[0, up], [100, pollQuestion(1)], [200, { type: "choose", letter: "A" }],
+      [201, { type: "sent", tag: "answer", ok: true, pickId: 1 }], [4300, null],
+      [4400, { type: "answerReply", pickId: 1, retry: true, status: 200, data: { received: false } }],
+      [4500, reveal("B")], [4600, msg("gameOver", { leaderboard: [], winner: "", teams: [] })]],
+    screen: { question: { banner: { text: "Thanks for voting! See the results on the big screen." } } },
+    check(run) { assert.equal(handedToDone(run).voted, true); } },
 ]);
 
 // Ten million letters without a space: laid out whole, they hold a phone's page for minutes.
