@@ -1,7 +1,5 @@
 #include "control/ResultsExport.h"
 
-#include "model/Ranking.h"
-
 namespace tallyhoop::ResultsExport {
 namespace {
 
@@ -11,8 +9,8 @@ DeckExporter::ResultRow rowFor(const Student& student, const GameManager::ScoreT
                                const GameManager::TallyTable& tallies)
 {
     const AnswerTally tally = tallies.value(student.id);
-    return DeckExporter::ResultRow{
-        student.name, student.teamName.value_or(QString()), scores.value(student.id, 0), tally.correct, tally.total, 0};
+    return DeckExporter::ResultRow{student.name, student.teamName.value_or(QString()), scores.value(student.id, 0),
+                                   tally.correct, tally.total};
 }
 
 } // namespace
@@ -24,17 +22,6 @@ QList<DeckExporter::ResultRow> rows(const QList<Student>& approved, const GameMa
     result.reserve(approved.size());
     for (const Student& student : approved) {
         result.append(rowFor(student, scores, tallies));
-    }
-    // The file keeps admission order; each row's rank is its place in the standings the results screen shows.
-    QList<qsizetype> standings;
-    for (qsizetype i = 0; i < result.size(); ++i) {
-        standings.append(i);
-    }
-    const auto scoreOf = [&result](qsizetype row) { return result.at(row).score; };
-    Ranking::sortHighestFirst(standings, scoreOf);
-    const QList<qint64> places = Ranking::placesOf(standings, scoreOf);
-    for (qsizetype i = 0; i < standings.size(); ++i) {
-        result[standings.at(i)].rank = places.at(i);
     }
     return result;
 }

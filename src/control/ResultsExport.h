@@ -19,8 +19,8 @@ namespace tallyhoop {
 // of the admitted students at the moment of the click, and what the results screen shows for each pair of outcomes.
 namespace ResultsExport {
 
-// One row per admitted student, in admission order (not by score), each with its shared rank by score. Scores and
-// counts are the engine's, keyed by the student's id; a student the engine holds nothing for gets 0, 0, 0.
+// One row per admitted student, in admission order (not by score). Scores and counts are the engine's, keyed by the
+// student's id; a student the engine holds nothing for gets 0, 0, 0.
 QList<DeckExporter::ResultRow> rows(const QList<Student>& approved, const GameManager::ScoreTable& scores,
                                     const GameManager::TallyTable& tallies);
 

@@ -88,10 +88,13 @@ void ResultsModel::refresh()
 
     m_isSurvey = game.selectedGameType() == GameType::survey;
 
-    const QList<IndividualScoreEntry> leaderboard = game.leaderboard();
-    m_showsWinner = !m_isSurvey && !leaderboard.isEmpty();
-    m_winnerName = m_showsWinner ? leaderboard.first().name : QString();
-    m_winnerScore = m_showsWinner ? pointsText(leaderboard.first().score) : QString();
+    const Ranking::FirstPlace first = Ranking::firstPlaceOf(
+        game.leaderboard(), [](const IndividualScoreEntry& e) { return e.score; },
+        [](const IndividualScoreEntry& e) { return e.name; });
+    m_showsWinner = !m_isSurvey && !first.names.isEmpty();
+    m_winnerCaption = first.isShared() ? QStringLiteral("Tie") : QStringLiteral("Winner");
+    m_winnerName = m_showsWinner ? first.joinedNames() : QString();
+    m_winnerScore = m_showsWinner ? pointsText(first.score) : QString();
     m_individualRows = m_isSurvey ? QVariantList() : rankingRows(game.individualLeaderboard());
     m_showsTeamScores = !m_isSurvey && game.teamMode() != TeamMode::individual;
     m_teamRows = m_showsTeamScores ? rankingRows(asEntries(game.teamLeaderboard())) : QVariantList();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "control/ControlServices.h"
-#include "ui/DialogSavePanel.h"
 #include "control/ResultsExport.h"
+#include "ui/DialogSavePanel.h"
 
 #include <QPointer>
 #include <QString>
@@ -22,6 +22,8 @@ class ResultsModel : public ControlViewModel
     Q_PROPERTY(QString title READ title NOTIFY contentChanged)
     Q_PROPERTY(QString iconName READ iconName NOTIFY contentChanged)
     Q_PROPERTY(bool showsWinner READ showsWinner NOTIFY contentChanged)
+    // "Winner", or "Tie" when first place is shared; the name then joins everyone who shares it ("Red and Blue").
+    Q_PROPERTY(QString winnerCaption READ winnerCaption NOTIFY contentChanged)
     Q_PROPERTY(QString winnerName READ winnerName NOTIFY contentChanged)
     Q_PROPERTY(QString winnerScore READ winnerScore NOTIFY contentChanged)
     Q_PROPERTY(QVariantList individualRows READ individualRows NOTIFY contentChanged)
@@ -54,6 +56,7 @@ public:
     QString title() const;
     QString iconName() const;
     bool showsWinner() const { return m_showsWinner; }
+    QString winnerCaption() const { return m_winnerCaption; }
     QString winnerName() const { return m_winnerName; }
     QString winnerScore() const { return m_winnerScore; }
     QVariantList individualRows() const { return m_individualRows; }
@@ -108,6 +111,7 @@ private:
 
     bool m_isSurvey = false;
     bool m_showsWinner = false;
+    QString m_winnerCaption;
     QString m_winnerName;
     QString m_winnerScore;
     QVariantList m_individualRows;

@@ -356,15 +356,20 @@ Item {
                             size: 36
                         }
                         ColumnLayout {
+                            Layout.fillWidth: true
                             spacing: 2
                             UiText {
-                                text: "Winner"
+                                objectName: "winnerCaption"
+                                text: results.winnerCaption
                                 font.pixelSize: Theme.caption
                                 color: screen.secondary
                             }
                             UiText {
                                 objectName: "winnerName"
+                                // A tie of many names wraps inside the card.
+                                Layout.fillWidth: true
                                 text: results.winnerName
+                                wrapMode: Text.Wrap
                                 font.pixelSize: Theme.title3
                                 font.bold: true
                                 color: palette.windowText
@@ -375,9 +380,6 @@ Item {
                                 font.pixelSize: Theme.callout
                                 color: screen.secondary
                             }
-                        }
-                        Item {
-                            Layout.fillWidth: true
                         }
                     }
                 }

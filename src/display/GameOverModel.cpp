@@ -31,11 +31,14 @@ QString GameOverModel::rankBadge(qint64 place)
 
 QString GameOverModel::winnerLineFor(const QList<IndividualScoreEntry>& standings)
 {
-    if (standings.isEmpty()) {
+    const Ranking::FirstPlace first = Ranking::firstPlaceOf(
+        standings, [](const IndividualScoreEntry& e) { return e.score; },
+        [](const IndividualScoreEntry& e) { return e.name; });
+    if (first.names.isEmpty()) {
         return {};
     }
-    const IndividualScoreEntry& first = standings.first();
-    return first.name + QStringLiteral(" wins with ") + QString::number(first.score) + QStringLiteral(" pts!");
+    return first.joinedNames() + (first.isShared() ? QStringLiteral(" tie with ") : QStringLiteral(" wins with ")) +
+           QString::number(first.score) + QStringLiteral(" pts!");
 }
 
 void GameOverModel::startReveal()

@@ -19,7 +19,7 @@ class GameOverModel : public DisplayViewModel
     Q_PROPERTY(bool isPoll READ isPoll NOTIFY variantChanged)
     // Roles: badge, name, scoreText, isFirst.
     Q_PROPERTY(QAbstractListModel* entries READ entries CONSTANT)
-    // "Ada wins with 240 pts!"; empty without standings.
+    // "Ada wins with 240 pts!", or for a shared first place "Red and Blue tie with 100 pts!"; empty without standings.
     Q_PROPERTY(QString winnerLine READ winnerLine NOTIFY standingsChanged)
     Q_PROPERTY(bool showLeaderboard READ showLeaderboard NOTIFY showLeaderboardChanged)
     Q_PROPERTY(bool showConfetti READ showConfetti NOTIFY showConfettiChanged)

@@ -72,8 +72,12 @@ Item {
             UiText {
                 objectName: "gameOverWinner"
                 anchors.horizontalCenter: parent.horizontalCenter
+                // A tie of many names wraps inside the page rather than running off the projector's edges.
+                width: Math.min(implicitWidth, screen.width - 0.1 * screen.screenH)
                 visible: finale.winnerLine !== ""
                 text: finale.winnerLine
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
                 color: screen.theme.highlightText
                 font.pixelSize: Math.max(1, 0.034 * screen.screenH * screen.textScale)
                 font.weight: Font.DemiBold

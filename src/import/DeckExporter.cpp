@@ -120,11 +120,11 @@ QString boardCSV(const JeopardyBoard& board)
 
 QString resultsCSV(const QList<ResultRow>& rows)
 {
-    // The rank is the last column, so a sheet that reads the first five by position still reads them.
-    QStringList lines{QStringLiteral("Name,Team,Score,Correct,Total,Rank")};
+    // Spreadsheets, grade books and scripts read these columns by their header, so it stays exactly this.
+    QStringList lines{QStringLiteral("Name,Team,Score,Correct,Total")};
     for (const ResultRow& row : rows) {
         lines.append(joinedLine({defused(row.name), defused(row.team), QString::number(row.score),
-                                 QString::number(row.correct), QString::number(row.total), QString::number(row.rank)}));
+                                 QString::number(row.correct), QString::number(row.total)}));
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -43,8 +43,6 @@ struct ResultRow
     qint64 score = 0;
     qint64 correct = 0;
     qint64 total = 0;
-    // The student's place in the class by score, shared by equal scores ("1, 2, 2, 4").
-    qint64 rank = 0;
 };
 
 // "Question,A,B,C,D,Correct,Points" and one LF-ended line per question (the first four choices, blanks for missing
@@ -52,7 +50,7 @@ struct ResultRow
 QString deckCSV(const Deck& deck);
 // "Category,Points,Clue,Answer,Daily Double" and one LF-ended line per clue; no final round, marks or images.
 QString boardCSV(const JeopardyBoard& board);
-// "Name,Team,Score,Correct,Total,Rank" and one line per row, joined with LF, no line end after the last. Names and
+// "Name,Team,Score,Correct,Total" and one line per row, joined with LF, no line end after the last. Names and
 // teams are typed by students, so a cell a spreadsheet would run as a formula (starting with =, +, -, @, tab or CR)
 // gets a leading apostrophe.
 QString resultsCSV(const QList<ResultRow>& rows);

@@ -13,4 +13,26 @@ QList<qint64> sharedPlaces(const QList<qint64>& scoresHighestFirst)
     return places;
 }
 
+qsizetype sharingFirstPlace(const QList<qint64>& scoresHighestFirst)
+{
+    qsizetype sharing = 0;
+    while (sharing < scoresHighestFirst.size() && scoresHighestFirst.at(sharing) == scoresHighestFirst.constFirst()) {
+        ++sharing;
+    }
+    return sharing;
+}
+
+QString joinedNames(const QStringList& names)
+{
+    if (names.size() < 2) {
+        return names.value(0);
+    }
+    return names.first(names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.constLast();
+}
+
+QString FirstPlace::joinedNames() const
+{
+    return Ranking::joinedNames(names);
+}
+
 } // namespace tallyhoop::Ranking

@@ -186,6 +186,7 @@ TEST_F(ControlViewTest, ResultsOfAnIndividualGameATeamGameAndAPoll)
     playToGameOver(GameType::regularQuiz, false);
     ASSERT_NE(loadRoot(), nullptr);
     EXPECT_TRUE(harness.find(QStringLiteral("ratingCard"))->isVisible());
+    EXPECT_EQ(harness.find(QStringLiteral("winnerCaption"))->property("text").toString(), "Winner");
     EXPECT_EQ(harness.find(QStringLiteral("winnerName"))->property("text").toString(), "Ann <b>Lee</b>");
     expectPlainTexts();
     harness.screenshot(QStringLiteral("results-individual"));
@@ -196,7 +197,9 @@ TEST_F(ControlViewTest, ResultsOfAnIndividualGameATeamGameAndAPoll)
     harness.click(harness.find(QStringLiteral("newGameButton")));
     playToGameOver(GameType::teamQuiz, true);
     EXPECT_TRUE(harness.find(QStringLiteral("teamScores"))->isVisible());
-    EXPECT_EQ(harness.find(QStringLiteral("winnerName"))->property("text").toString(), "Falcons");
+    // Buzzes score in a Team Quiz, answers do not: both teams end level at 0 and share the card.
+    EXPECT_EQ(harness.find(QStringLiteral("winnerCaption"))->property("text").toString(), "Tie");
+    EXPECT_EQ(harness.find(QStringLiteral("winnerName"))->property("text").toString(), "Falcons and Otters");
     expectPlainTexts();
     harness.screenshot(QStringLiteral("results-team"));
 

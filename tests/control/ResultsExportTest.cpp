@@ -63,12 +63,12 @@ TEST_F(ResultsExportTest, TheCSVFollowsAdmissionOrderWithQuotedNamesAndNoFinalLi
     panel.path = home.path() + QStringLiteral("/results.csv");
     exportOnce();
 
-    const QByteArray expected = "Name,Team,Score,Correct,Total,Rank\n"
-                                "\"Smith, Jo\",,0,0,1,2\n"
+    const QByteArray expected = "Name,Team,Score,Correct,Total\n"
+                                "\"Smith, Jo\",,0,0,1\n"
                                 "\"Ann \"\"Ace\"\"\",," +
                                 QByteArray::number(game.scores().value(ace)) +
-                                ",1,1,1\n"
-                                "Quiet,,0,0,0,2";
+                                ",1,1\n"
+                                "Quiet,,0,0,0";
     EXPECT_GT(game.scores().value(ace), 0) << "the higher score stands below the lower one";
     EXPECT_EQ(readFile(*panel.path), expected);
     EXPECT_TRUE(model->showExportSuccess());
@@ -77,42 +77,6 @@ TEST_F(ResultsExportTest, TheCSVFollowsAdmissionOrderWithQuotedNamesAndNoFinalLi
     EXPECT_EQ(panel.requests[0].prompt, "Export");
     EXPECT_EQ(panel.requests[0].nameFilters, QStringList{"CSV files (*.csv)"});
     EXPECT_TRUE(panel.requests[0].canCreateFolders);
-}
-
-// The rows keep admission order; the rank column numbers the standings with ties sharing a place.
-TEST_F(ResultsExportTest, TiesShareARankInTheFile)
-{
-    struct Case
-    {
-        const char* name;
-        QList<qint64> scores; // Ann, Bob, Cid, Dee, in admission order
-        QList<qint64> ranks;
-    };
-    const Case cases[] = {
-        {"no ties", {100, 400, 300, 200}, {4, 1, 2, 3}},
-        {"all tied", {80, 80, 80, 80}, {1, 1, 1, 1}},
-        {"tie at the top", {1000, 0, 1000, 500}, {1, 4, 1, 3}},
-        {"tie in the middle", {40, 80, 100, 80}, {4, 2, 1, 2}},
-    };
-    for (const Case& c : cases) {
-        QList<Student> approved;
-        GameManager::ScoreTable scores;
-        for (const char* name : {"Ann", "Bob", "Cid", "Dee"}) {
-            Student student;
-            student.id = QStringLiteral("id-") + QString::fromLatin1(name);
-            student.name = QString::fromLatin1(name);
-            scores.insert(student.id, c.scores[approved.size()]);
-            approved.append(student);
-        }
-        QStringList names;
-        QList<qint64> ranks;
-        for (const DeckExporter::ResultRow& row : ResultsExport::rows(approved, scores, {})) {
-            names.append(row.name);
-            ranks.append(row.rank);
-        }
-        EXPECT_EQ(names, QStringList({"Ann", "Bob", "Cid", "Dee"})) << c.name;
-        EXPECT_EQ(ranks, c.ranks) << c.name;
-    }
 }
 
 TEST_F(ResultsExportTest, SuggestedNames)
@@ -333,7 +297,7 @@ TEST_F(ResultsExportTest, AJeopardyGamesCountsReachTheCSV)
     panel.path = home.path() + QStringLiteral("/rivers.csv");
     model->exportResults();
     ASSERT_TRUE(settleUntil([&] { return model->showExportSuccess(); }));
-    EXPECT_EQ(readFile(*panel.path), "Name,Team,Score,Correct,Total,Rank\nAnn,,100,1,2,1");
+    EXPECT_EQ(readFile(*panel.path), "Name,Team,Score,Correct,Total\nAnn,,100,1,2");
 }
 
 } // namespace

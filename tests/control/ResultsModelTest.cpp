@@ -82,17 +82,33 @@ TEST_F(ResultsModelTest, APollShowsVotesInsteadOfScoresInEveryTeamMode)
     }
 }
 
-TEST_F(ResultsModelTest, TheWinnerIsTheTopTeamInTeamPlayEvenAtZero)
+// The card names the top of the teams' standings, not the top student; teams level at the top share it, even at 0.
+TEST_F(ResultsModelTest, TheWinnerCardNamesTheTopTeamsInTeamPlayEvenAtZero)
 {
-    openLobby(GameType::regularQuiz, deckOf(1), TeamMode::presetTeams, {"Otters", "Falcons"});
+    openLobby(GameType::regularQuiz, deckOf(1), TeamMode::presetTeams, {"Otters", "Falcons", "Herons"});
     admit(QStringLiteral("Ann"), QStringLiteral("Falcons"));
     showResults();
     ASSERT_TRUE(model->showsWinner());
-    EXPECT_EQ(model->winnerName(), "Otters");
+    EXPECT_EQ(model->winnerCaption(), "Tie");
+    EXPECT_EQ(model->winnerName(), "Otters, Falcons and Herons");
     EXPECT_EQ(model->winnerScore(), "0 pts");
-    EXPECT_THAT(rankings(model->teamRows()), ElementsAre("#1 Otters 0 pts *", "#1 Falcons 0 pts *"))
-        << "tied at 0: both first, in team order";
+    EXPECT_THAT(rankings(model->teamRows()),
+                ElementsAre("#1 Otters 0 pts *", "#1 Falcons 0 pts *", "#1 Herons 0 pts *"))
+        << "tied at 0: all first, in team order";
     EXPECT_THAT(rankings(model->individualRows()), ElementsAre("#1 Ann 0 pts *"));
+
+    network->stopServer();
+    game.resetForNewGame();
+    openLobby(GameType::teamQuiz, deckOf(1), TeamMode::presetTeams, {"Otters", "Falcons", "Herons"});
+    const QString bo = admit(QStringLiteral("Bo"), QStringLiteral("Herons"));
+    startQuestions();
+    game.receiveBuzz(bo, 100);
+    scheduler.advance(GameManager::kBuzzWindow);
+    game.markBuzzCorrect();
+    showResults();
+    EXPECT_EQ(model->winnerCaption(), "Winner");
+    EXPECT_EQ(model->winnerName(), "Herons");
+    EXPECT_EQ(model->winnerScore(), ResultsModel::pointsText(game.teamScores().value(QStringLiteral("Herons"))));
 }
 
 TEST_F(ResultsModelTest, AnIndividualGameWithoutStudentsHasNoWinnerAndAnEmptyRanking)
@@ -105,7 +121,7 @@ TEST_F(ResultsModelTest, AnIndividualGameWithoutStudentsHasNoWinnerAndAnEmptyRan
 }
 
 // Equal scores share a rank and the yellow of the first rank; tied names keep admission order; the rank after a tie
-// counts everyone ahead.
+// counts everyone ahead. A shared first place makes the winner card a tie that names everyone in it.
 TEST_F(ResultsModelTest, TiesShareARankInAdmissionOrder)
 {
     struct Case
@@ -113,12 +129,25 @@ TEST_F(ResultsModelTest, TiesShareARankInAdmissionOrder)
         const char* name;
         QList<qint64> scores; // Zed, Amy, Bo, Cy, in admission order
         QStringList rows;
+        QString winnerCard; // caption, name, score
     };
     const Case cases[] = {
-        {"no ties", {50, 300, 200, 100}, {"#1 Amy 300 pts *", "#2 Bo 200 pts", "#3 Cy 100 pts", "#4 Zed 50 pts"}},
-        {"all tied", {80, 80, 80, 80}, {"#1 Zed 80 pts *", "#1 Amy 80 pts *", "#1 Bo 80 pts *", "#1 Cy 80 pts *"}},
-        {"tie at the top", {300, 300, 50, 0}, {"#1 Zed 300 pts *", "#1 Amy 300 pts *", "#3 Bo 50 pts", "#4 Cy 0 pts"}},
-        {"tie in the middle", {100, 80, 80, 40}, {"#1 Zed 100 pts *", "#2 Amy 80 pts", "#2 Bo 80 pts", "#4 Cy 40 pts"}},
+        {"no ties",
+         {50, 300, 200, 100},
+         {"#1 Amy 300 pts *", "#2 Bo 200 pts", "#3 Cy 100 pts", "#4 Zed 50 pts"},
+         "Winner: Amy (300 pts)"},
+        {"all tied",
+         {80, 80, 80, 80},
+         {"#1 Zed 80 pts *", "#1 Amy 80 pts *", "#1 Bo 80 pts *", "#1 Cy 80 pts *"},
+         "Tie: Zed, Amy, Bo and Cy (80 pts)"},
+        {"tie at the top",
+         {300, 300, 50, 0},
+         {"#1 Zed 300 pts *", "#1 Amy 300 pts *", "#3 Bo 50 pts", "#4 Cy 0 pts"},
+         "Tie: Zed and Amy (300 pts)"},
+        {"tie in the middle",
+         {100, 80, 80, 40},
+         {"#1 Zed 100 pts *", "#2 Amy 80 pts", "#2 Bo 80 pts", "#4 Cy 40 pts"},
+         "Winner: Zed (100 pts)"},
     };
     for (const Case& c : cases) {
         game.resetForNewGame();
@@ -133,7 +162,8 @@ TEST_F(ResultsModelTest, TiesShareARankInAdmissionOrder)
         }
         showResults();
         EXPECT_EQ(rankings(model->individualRows()), c.rows) << c.name;
-        EXPECT_EQ(model->winnerName() + QLatin1Char(' ') + model->winnerScore(), c.rows.first().mid(3).chopped(2))
+        EXPECT_EQ(QStringLiteral("%1: %2 (%3)").arg(model->winnerCaption(), model->winnerName(), model->winnerScore()),
+                  c.winnerCard)
             << c.name;
         network->stopServer();
     }

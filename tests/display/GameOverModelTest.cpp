@@ -46,7 +46,8 @@ TEST_F(GameOverModelTest, NineStudentsShowEightWithMedalsAndBadges)
     EXPECT_EQ(finale.winnerLine(), "Bob wins with 900 pts!");
 }
 
-// Equal scores get the same medal and the same highlight, in the roster's order; the place after a tie skips.
+// Equal scores get the same medal and the same highlight, in the roster's order; the place after a tie skips. A
+// shared first place is named in full above them, never as one student's win.
 TEST_F(GameOverModelTest, TiesShareAMedal)
 {
     struct Case
@@ -54,16 +55,29 @@ TEST_F(GameOverModelTest, TiesShareAMedal)
         const char* name;
         QList<qint64> scores; // Ann, Bob, Cid, Dee, in roster order
         QStringList rows;
+        QString winnerLine;
     };
     const Case cases[] = {
-        {"no ties", {100, 400, 300, 200}, {"🥇 Bob 400 first", "🥈 Cid 300", "🥉 Dee 200", "#4 Ann 100"}},
+        {"no ties",
+         {100, 400, 300, 200},
+         {"🥇 Bob 400 first", "🥈 Cid 300", "🥉 Dee 200", "#4 Ann 100"},
+         "Bob wins with 400 pts!"},
         {"all tied",
          {80, 80, 80, 80},
-         {"🥇 Ann 80 first", "🥇 Bob 80 first", "🥇 Cid 80 first", "🥇 Dee 80 first"}},
+         {"🥇 Ann 80 first", "🥇 Bob 80 first", "🥇 Cid 80 first", "🥇 Dee 80 first"},
+         "Ann, Bob, Cid and Dee tie with 80 pts!"},
         {"tie at the top",
          {1000, 1000, 500, 0},
-         {"🥇 Ann 1000 first", "🥇 Bob 1000 first", "🥉 Cid 500", "#4 Dee 0"}},
-        {"tie in the middle", {100, 80, 80, 40}, {"🥇 Ann 100 first", "🥈 Bob 80", "🥈 Cid 80", "#4 Dee 40"}},
+         {"🥇 Ann 1000 first", "🥇 Bob 1000 first", "🥉 Cid 500", "#4 Dee 0"},
+         "Ann and Bob tie with 1000 pts!"},
+        {"three at the top in roster order",
+         {100, 80, 100, 100},
+         {"🥇 Ann 100 first", "🥇 Cid 100 first", "🥇 Dee 100 first", "#4 Bob 80"},
+         "Ann, Cid and Dee tie with 100 pts!"},
+        {"tie in the middle",
+         {100, 80, 80, 40},
+         {"🥇 Ann 100 first", "🥈 Bob 80", "🥈 Cid 80", "#4 Dee 40"},
+         "Ann wins with 100 pts!"},
     };
     for (const Case& c : cases) {
         GameOverModel page;
@@ -80,6 +94,7 @@ TEST_F(GameOverModelTest, TiesShareAMedal)
         settle();
         page.setServices(services.get());
         EXPECT_EQ(cellsOf(page), c.rows) << c.name;
+        EXPECT_EQ(page.winnerLine(), c.winnerLine) << c.name;
         page.setServices(nullptr);
         network->stopServer();
         game.resetForNewGame();
@@ -124,6 +139,35 @@ TEST_F(GameOverModelTest, TeamsInTeamPlay)
     ASSERT_EQ(finale.entryList().rowCount(), 2);
     EXPECT_EQ(finale.entryList().value(0, "name").toString(), "Otters");
     EXPECT_TRUE(finale.winnerLine().startsWith(QStringLiteral("Otters wins with ")));
+}
+
+// Teams level at the top are named together in the teams' order, whichever scored first.
+TEST_F(GameOverModelTest, TeamsLevelAtTheTopTie)
+{
+    game.setTeamMode(TeamMode::presetTeams);
+    game.setTeams({Team{QUuid::createUuid(), "Red", 0, {}}, Team{QUuid::createUuid(), "Blue", 1, {}},
+                   Team{QUuid::createUuid(), "Green", 2, {}}});
+    openLobby(GameType::teamQuiz, deckOf(2));
+    const QString ann = admit("Ann", QStringLiteral("Blue"));
+    const QString bob = admit("Bob", QStringLiteral("Red"));
+    startQuestions();
+    for (const QString& buzzer : {ann, bob}) {
+        if (game.state() != GameState::inQuestion) {
+            game.openNextQuestion();
+        }
+        game.receiveBuzz(buzzer, 100);
+        scheduler.advance(GameManager::kBuzzWindow);
+        game.markBuzzCorrect();
+    }
+    game.endGame();
+    settle();
+    const qint64 points = game.teamScores().value(QStringLiteral("Red"));
+    ASSERT_GT(points, 0);
+    ASSERT_EQ(game.teamScores().value(QStringLiteral("Blue")), points);
+    finale.setServices(services.get());
+    EXPECT_EQ(cells(), QStringList({"🥇 Red " + QString::number(points) + " first",
+                                    "🥇 Blue " + QString::number(points) + " first", "🥉 Green 0"}));
+    EXPECT_EQ(finale.winnerLine(), "Red and Blue tie with " + QString::number(points) + " pts!");
 }
 
 TEST_F(GameOverModelTest, RevealOnceWithConfettiAfterThreeTenths)

@@ -307,9 +307,35 @@ TEST_F(PlayScreensViewTest, TiedStudentsShareAMedalOnScreen)
                      item("gameOverName" + n)->property("text").toString());
     }
     EXPECT_EQ(cells, QStringList({"🥇 Bob", "🥇 Dee", "🥉 Ann", "🥉 Cid", "#5 Eve"}));
+    EXPECT_EQ(item("gameOverWinner")->property("text").toString(), "Bob and Dee tie with 1000 pts!");
     scheduler.advance(std::chrono::seconds(1));
     harness.settle();
     harness.screenshot(QStringLiteral("game-over-ties"));
+
+    // A whole class level at the top, in the largest text: the line naming them all wraps inside the window.
+    game.resetForNewGame();
+    waitForScreen();
+    preferences->setFontSize(FontSize::extraLarge);
+    openLobby(GameType::regularQuiz, deckOf(2));
+    for (const char* name : {"Alexandra Montgomery", "Bartholomew Fitzgerald", "Cassandra Whitfield",
+                             "Dimitri Alexandrov", "Evangeline Rutherford", "Fitzwilliam Darcy"}) {
+        admit(QString::fromLatin1(name));
+    }
+    startQuestions();
+    game.endGame();
+    settle();
+    waitForScreen();
+    waitForOpacity("gameOverCell5");
+    auto* line = item("gameOverWinner");
+    EXPECT_TRUE(line->property("text").toString().endsWith(QStringLiteral(" and Fitzwilliam Darcy tie with 0 pts!")));
+    EXPECT_GT(line->property("lineCount").toInt(), 1);
+    const QRectF box = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
+    EXPECT_GE(box.left(), 0);
+    EXPECT_LE(box.right(), harness.window()->width());
+    scheduler.advance(std::chrono::seconds(1));
+    harness.settle();
+    harness.screenshot(QStringLiteral("game-over-whole-class-tied"));
+    expectPlainTexts();
 }
 
 // A three-option quick poll: the projector's chart has bars A to C, with no empty "D" row, on the reveal and at the

@@ -201,11 +201,10 @@ scenario("a Regular Quiz with thirty phones, run from the Control Panel", async 
   const saved = (await app.state()).saved;
   assert.equal(saved.length, 1);
   const [header, ...rows] = fs.readFileSync(saved[0], "utf8").trim().split(/\r?\n/);
-  assert.equal(header, "Name,Team,Score,Correct,Total,Rank");
-  const classScores = admitted.map((s) => over.scores[s.id] || 0);
-  assert.deepEqual(rows, admitted.map((s, i) => {
+  assert.equal(header, "Name,Team,Score,Correct,Total");
+  assert.deepEqual(rows, admitted.map((s) => {
     const tally = over.tallies[s.id] || { correct: 0, total: 0 };
-    return [s.name, "", classScores[i], tally.correct, tally.total, placeOf(classScores[i], classScores)].join(",");
+    return [s.name, "", over.scores[s.id] || 0, tally.correct, tally.total].join(",");
   }));
   await app.click(RESULTS.exportedOk);
   await app.until(RESULTS.exported, "visible", false);

@@ -111,20 +111,21 @@ TEST(DeckExporterTest, BoardCsvLeavesOutTheFinalRound)
 
 TEST(DeckExporterTest, ResultsCsvDefusesFormulasInStudentText)
 {
-    EXPECT_EQ(DeckExporter::resultsCSV({}), QStringLiteral("Name,Team,Score,Correct,Total,Rank"));
+    // Spreadsheets, grade books and scripts find the columns by this header; with no rows it stands alone, unended.
+    EXPECT_EQ(DeckExporter::resultsCSV({}), QStringLiteral("Name,Team,Score,Correct,Total"));
     const QList<DeckExporter::ResultRow> rows{
-        {QStringLiteral("Ada"), QStringLiteral("Red"), 300, 3, 4, 1},
-        {QStringLiteral("=HYPERLINK(\"x\")"), QStringLiteral("+Blue"), -50, 0, 2, 5},
-        {QStringLiteral("-1,5"), QStringLiteral("@team"), 0, 0, 0, 4},
-        {QStringLiteral("\tTab"), QStringLiteral("\rCR"), 1, 1, 1, 3},
-        {QStringLiteral("O'Brien, Pat"), QString(), 7, 1, 1, 2},
+        {QStringLiteral("Ada"), QStringLiteral("Red"), 300, 3, 4},
+        {QStringLiteral("=HYPERLINK(\"x\")"), QStringLiteral("+Blue"), -50, 0, 2},
+        {QStringLiteral("-1,5"), QStringLiteral("@team"), 0, 0, 0},
+        {QStringLiteral("\tTab"), QStringLiteral("\rCR"), 1, 1, 1},
+        {QStringLiteral("O'Brien, Pat"), QString(), 7, 1, 1},
     };
-    EXPECT_EQ(DeckExporter::resultsCSV(rows), QStringLiteral("Name,Team,Score,Correct,Total,Rank\n"
-                                                             "Ada,Red,300,3,4,1\n"
-                                                             "\"'=HYPERLINK(\"\"x\"\")\",'+Blue,-50,0,2,5\n"
-                                                             "\"'-1,5\",'@team,0,0,0,4\n"
-                                                             "'\tTab,\"'\rCR\",1,1,1,3\n"
-                                                             "\"O'Brien, Pat\",,7,1,1,2"));
+    EXPECT_EQ(DeckExporter::resultsCSV(rows), QStringLiteral("Name,Team,Score,Correct,Total\n"
+                                                             "Ada,Red,300,3,4\n"
+                                                             "\"'=HYPERLINK(\"\"x\"\")\",'+Blue,-50,0,2\n"
+                                                             "\"'-1,5\",'@team,0,0,0\n"
+                                                             "'\tTab,\"'\rCR\",1,1,1\n"
+                                                             "\"O'Brien, Pat\",,7,1,1"));
 }
 
 TEST(DeckExporterTest, TemplatesAreByteExactAndImport)

@@ -58,3 +58,35 @@ TEST(Ranking, SortingKeepsTheGivenOrderWithinATie)
     EXPECT_EQ(names, (QStringList{"Ava", "Kai", "Zoe", "Mia", "Eli", "Bea"}));
     EXPECT_EQ(Ranking::placesOf(entries, [](const Named& e) { return e.score; }), (QList<qint64>{1, 1, 3, 3, 3, 6}));
 }
+
+// Everyone level with the top score shares first place and is named, in standings order; the one phrase every screen
+// shows for it joins two names with "and", more with commas and a last "and".
+TEST(Ranking, FirstPlaceNamesEveryoneLevelWithTheTopScore)
+{
+    struct Case
+    {
+        const char* name;
+        QList<Named> standings; // sorted highest first
+        QString names;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"nobody", {}, "", false},
+        {"one student", {{"Ann", 100}}, "Ann", false},
+        {"a clear winner", {{"Ann", 100}, {"Cat", 80}, {"Ben", 80}}, "Ann", false},
+        {"two share it", {{"Red", 100}, {"Blue", 100}, {"Green", 0}}, "Red and Blue", true},
+        {"three share it", {{"Ann", 100}, {"Cat", 100}, {"Ben", 100}, {"Dee", 80}}, "Ann, Cat and Ben", true},
+        {"four share it", {{"A", 5}, {"B", 5}, {"C", 5}, {"D", 5}}, "A, B, C and D", true},
+        {"nobody scored", {{"Otters", 0}, {"Falcons", 0}}, "Otters and Falcons", true},
+        {"level below zero", {{"Ann", -20}, {"Ben", -20}}, "Ann and Ben", true},
+        // A name that itself holds a comma or "and" is kept as typed.
+        {"names as typed", {{"Smith, Jo", 7}, {"Ann and Co", 7}}, "Smith, Jo and Ann and Co", true},
+    };
+    for (const Case& c : cases) {
+        const Ranking::FirstPlace first = Ranking::firstPlaceOf(
+            c.standings, [](const Named& e) { return e.score; }, [](const Named& e) { return e.name; });
+        EXPECT_EQ(first.joinedNames(), c.names) << c.name;
+        EXPECT_EQ(first.isShared(), c.shared) << c.name;
+        EXPECT_EQ(first.score, c.standings.isEmpty() ? 0 : c.standings.first().score) << c.name;
+    }
+}

@@ -31,8 +31,9 @@ Item {
     Component.onCompleted: lobby.appear()
 
     // Admit and Reject take their row away, and the focus with it. Pressed from the keyboard, the focus goes to the
-    // same button of the row that takes the place, else of the list's first row, else to the admitted list, so that
-    // it stays in the lists rather than falling to the window's first control.
+    // Admit of the row that takes the place (else of the row above), never to a Reject or Remove the teacher did not
+    // pick, so a second press cannot turn anyone away. Once nobody waits, it goes to "Start Game →", the default
+    // action, so Return starts the game; with nobody admitted either, to the screen, Tab starting from the top again.
     property var keyedDecision: null
     function decideByKey(button, index, decide) {
         const keyed = button.activeFocus;
@@ -41,7 +42,6 @@ Item {
             return;
         screen.keyedDecision = {
             index: index,
-            button: button.objectName,
             row: button.parent
         };
         Qt.callLater(screen.placeDecisionFocus);
@@ -52,19 +52,15 @@ Item {
         if (!wanted || waitingPane.view.itemAtIndex(wanted.index) === wanted.row)
             return;
         screen.keyedDecision = null;
-        for (const pane of [waitingPane, admittedPane]) {
-            const view = pane.view;
-            view.forceLayout();
-            if (view.count === 0)
-                continue;
-            const row = view.itemAtIndex(pane === waitingPane && wanted.index < view.count ? wanted.index : 0);
-            const target = row ? row.keyTarget(wanted.button) : null;
-            if (target) {
-                target.forceActiveFocus(Qt.TabFocusReason);
-                return;
-            }
-        }
-        screen.forceActiveFocus();
+        const view = waitingPane.view;
+        view.forceLayout();
+        const row = view.count > 0 ? view.itemAtIndex(Math.min(wanted.index, view.count - 1)) : null;
+        if (row)
+            row.keyTarget().forceActiveFocus(Qt.TabFocusReason);
+        else if (startButton.enabled)
+            startButton.forceActiveFocus(Qt.TabFocusReason);
+        else
+            screen.forceActiveFocus();
     }
 
     // Return starts the game while Start is enabled.
@@ -358,6 +354,7 @@ Item {
                     onClicked: lobby.admitAll()
                 }
                 TipButton {
+                    id: startButton
                     objectName: "startButton"
                     text: "Start Game →"
                     highlighted: true
@@ -402,8 +399,9 @@ Item {
                     width: ListView.view.width
                     spacing: 10
 
-                    function keyTarget(button) {
-                        return button === "rejectButton" ? rejectButton : admitButton;
+                    // Where the keys land when a neighbouring row was decided by keys.
+                    function keyTarget() {
+                        return admitButton;
                     }
 
                     Item { implicitWidth: 0 }
@@ -504,11 +502,6 @@ Item {
                     objectName: "admittedRow"
                     width: ListView.view.width
                     spacing: 10
-
-                    // Its first control, for the focus coming from a waiting row that went.
-                    function keyTarget() {
-                        return picker.visible ? picker : removeButton;
-                    }
 
                     Item { implicitWidth: 0 }
                     Avatar {

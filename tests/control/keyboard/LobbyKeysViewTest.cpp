@@ -1,3 +1,4 @@
+#include "KeyboardSteps.h"
 #include "KeyedViewFixture.h"
 #include "StudentSocket.h"
 
@@ -190,41 +191,69 @@ TEST_F(LobbyKeysViewTest, AdmitRejectRemoveLockAndStartWithTheKeyboardAlone)
     EXPECT_TRUE(typesWithoutTicks(annPage->settle()).contains(QStringLiteral("question")));
 }
 
-// A row admitted or rejected by keys goes away with the focus on it: the focus goes to the same button of the next
-// row, else of the list's first row, else to the admitted list, and never to the window's toolbar.
-TEST_F(LobbyKeysViewTest, TheFocusStaysInTheListsAfterAdmitAndReject)
+// A row admitted or rejected by keys goes away with the focus on it: the focus goes to the Admit of the row that takes
+// its place, else of the row above, never to a Reject or Remove the teacher did not pick; once nobody waits it goes to
+// "Start Game →", so the next Return starts the game instead of asking to kick the first admitted student.
+TEST_F(LobbyKeysViewTest, AfterAdmitAndRejectByKeysTheFocusGoesToTheNextAdmitThenToStart)
 {
     ASSERT_NO_FATAL_FAILURE(showLobby());
-    for (const char* name : {"Ann", "Bo", "Cy"}) {
+    for (const char* name : {"Ann", "Bo", "Cy", "Dee"}) {
         waitingStudent(QLatin1String(name));
     }
-    ASSERT_TRUE(waitUntil([this] { return waitingControl(QStringLiteral("Cy"), "admitButton") != nullptr; }));
-    const auto focusedOn = [this](const char* name, const char* button) {
+    ASSERT_TRUE(waitUntil([this] { return waitingControl(QStringLiteral("Dee"), "admitButton") != nullptr; }));
+    const auto focusedOn = [this](QQuickItem* item) {
         QQuickItem* focused = harness.window()->activeFocusItem();
-        return focused && focused == waitingControl(QLatin1String(name), button) &&
-               focused->property("visualFocus").toBool();
+        return item && focused == item && focused->property("visualFocus").toBool();
     };
+    const auto admitOf = [this](const char* name) { return waitingControl(QLatin1String(name), "admitButton"); };
 
     ASSERT_TRUE(tabTo(waitingControl(QStringLiteral("Bo"), "rejectButton")));
     press(Qt::Key_Space);
-    ASSERT_EQ(names(network->pendingStudents()), QStringList({"Ann", "Cy"}));
-    EXPECT_TRUE(waitUntil([&] { return focusedOn("Cy", "rejectButton"); })) << "the next row's Reject";
+    ASSERT_EQ(names(network->pendingStudents()), QStringList({"Ann", "Cy", "Dee"}));
+    EXPECT_TRUE(waitUntil([&] { return focusedOn(admitOf("Cy")); })) << "the next row's Admit, not its Reject";
 
-    press(Qt::Key_Tab);
-    ASSERT_TRUE(focusedOn("Cy", "admitButton"));
+    press(Qt::Key_Space);
+    ASSERT_EQ(names(network->pendingStudents()), QStringList({"Ann", "Dee"}));
+    EXPECT_TRUE(waitUntil([&] { return focusedOn(admitOf("Dee")); })) << "the row that took Cy's place";
+
     press(Qt::Key_Return);
     ASSERT_EQ(names(network->pendingStudents()), QStringList({"Ann"}));
-    EXPECT_TRUE(waitUntil([&] { return focusedOn("Ann", "admitButton"); })) << "no next row: the first row's Admit";
+    EXPECT_TRUE(waitUntil([&] { return focusedOn(admitOf("Ann")); })) << "no row below: the one above";
 
     press(Qt::Key_Space);
     ASSERT_TRUE(network->pendingStudents().isEmpty());
-    QQuickItem* remove = nullptr;
-    EXPECT_TRUE(waitUntil([&] {
-        remove = harness.window()->activeFocusItem();
-        return remove && remove->objectName() == QStringLiteral("removeButton");
-    })) << "an empty waiting list hands the focus to the admitted list";
-    EXPECT_TRUE(remove && remove->property("visualFocus").toBool());
+    ASSERT_EQ(names(network->approvedStudentRecords()), QStringList({"Cy", "Dee", "Ann"}));
+    QQuickItem* start = harness.find(QStringLiteral("startButton"));
+    EXPECT_TRUE(waitUntil([&] { return focusedOn(start); })) << "nobody waits: Start, with its ring";
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(start));
     harness.screenshot(QStringLiteral("lobby-keys-focus-after-admit"));
+
+    press(Qt::Key_Return);
+    EXPECT_FALSE(dialogShown(QStringLiteral("kickAlert"))) << "Return asked to kick an admitted student";
+    ASSERT_TRUE(settleUntil([this] {
+        harness.settle();
+        return screenItem() && screenItem()->objectName() == QStringLiteral("liveQuizScreen");
+    }));
+    EXPECT_EQ(game.state(), GameState::inQuestion);
+    EXPECT_EQ(network->approvedStudentRecords().size(), 3) << "nobody was kicked";
+}
+
+// The last waiting student rejected by keys with nobody admitted: Start is off, so the keys rest on the screen and
+// Return presses nothing; Tab goes on from the top.
+TEST_F(LobbyKeysViewTest, RejectingTheLastWaitingStudentWithNobodyAdmittedLeavesReturnPressingNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(showLobby());
+    waitingStudent(QStringLiteral("Ann"));
+    ASSERT_TRUE(waitUntil([this] { return waitingControl(QStringLiteral("Ann"), "rejectButton") != nullptr; }));
+    ASSERT_TRUE(tabTo(waitingControl(QStringLiteral("Ann"), "rejectButton")));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(network->pendingStudents().isEmpty());
+    EXPECT_TRUE(waitUntil([this] { return harness.window()->activeFocusItem() == screenItem(); }));
+    press(Qt::Key_Return);
+    EXPECT_EQ(game.state(), GameState::lobby);
+    EXPECT_FALSE(dialogShown(QStringLiteral("returnAlert")));
+    EXPECT_FALSE(dialogShown(QStringLiteral("kickAlert")));
+    EXPECT_TRUE(tabTo("setupButton")) << "Tab goes on from the screen";
 }
 
 } // namespace
