@@ -7,6 +7,7 @@
 #include "display/DisplayServices.h"
 #include "editor/DeckEditorModel.h"
 #include "import/DeckGenerator.h"
+#include "library/SentenceEmbedding.h"
 #include "shell/ReportProblemServices.h"
 #include "support/BuildInfo.h"
 #include "support/MainScheduler.h"
@@ -98,6 +99,7 @@ void installViewRoots(TallyhoopApp& tallyhoop, MainScheduler& scheduler)
 void finishWorkAtQuit(QtMainScheduler& scheduler)
 {
     DeckEditorModel::abandonSimilarityPasses();
+    SentenceEmbedding::stopLoadingForQuit();
     QThreadPool& shared = *QThreadPool::globalInstance();
     for (;;) {
         // Once the workers are done, all they posted is queued: a worker posts before its task returns.
