@@ -345,6 +345,26 @@ TEST_F(WorkAtQuitTest, AModelLoadRunningAtQuitEndsWithoutTouchingWhatTheProcessF
     EXPECT_EQ(modelLines(log), QStringList()) << "a load started after the quit began";
 }
 
+// Work that posts itself again would keep the quit going for ever while the single-instance socket is held, so a
+// second launch could neither reach this instance nor become one. The quit gives up after its rounds, and says so.
+TEST_F(WorkAtQuitTest, WorkThatKeepsPostingItselfEndsTheQuitAfterItsRounds)
+{
+    // Far past any bound, so a quit without one ends the test instead of hanging it.
+    constexpr int kRunaway = 100'000;
+    int runs = 0;
+    std::function<void()> again = [&] {
+        if (++runs < kRunaway) {
+            scheduler.post(again);
+        }
+    };
+    scheduler.post(again);
+    const test::LogCapture log;
+
+    finishWorkAtQuit(scheduler);
+    EXPECT_EQ(runs, kQuitRounds);
+    EXPECT_EQ(log.texts(QStringLiteral("app")).size(), 1) << "the quit says it gave up";
+}
+
 // Work that runs at quit hands a worker a task, which posts its answer and ends before the quit looks at the pool
 // again: that answer still runs. Each step waits for the worker it started, so the worker is idle by the time the
 // quit could look.
