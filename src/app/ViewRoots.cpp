@@ -7,8 +7,10 @@
 #include "display/DisplayServices.h"
 #include "editor/DeckEditorModel.h"
 #include "import/DeckGenerator.h"
+#include "library/SentenceEmbedding.h"
 #include "shell/ReportProblemServices.h"
 #include "support/BuildInfo.h"
+#include "support/Log.h"
 #include "support/MainScheduler.h"
 #include "support/QtMainScheduler.h"
 #include "support/RandomSource.h"
@@ -98,13 +100,19 @@ void installViewRoots(TallyhoopApp& tallyhoop, MainScheduler& scheduler)
 void finishWorkAtQuit(QtMainScheduler& scheduler)
 {
     DeckEditorModel::abandonSimilarityPasses();
+    SentenceEmbedding::stopLoadingForQuit();
     QThreadPool& shared = *QThreadPool::globalInstance();
-    for (;;) {
+    for (int round = 1;; ++round) {
         // Once the workers are done, all they posted is queued: a worker posts before its task returns.
         shared.waitForDone();
         // What ran may have handed the workers more, and a task it started can post and end before any check of the
         // pool: only a round that ran nothing, with every worker idle, leaves nothing behind.
         if (scheduler.runPosted() == 0 && shared.activeThreadCount() == 0) {
+            return;
+        }
+        if (round == kQuitRounds) {
+            qCCritical(Log::app, "Work was still being posted after %d rounds at quit; the process ends without it",
+                       kQuitRounds);
             return;
         }
     }

@@ -23,13 +23,20 @@ Flickable {
     contentWidth: Math.max(width, content.implicitWidth + 32)
     contentHeight: content.implicitHeight + 32
     boundsBehavior: Flickable.StopAtBounds
+    // The horizontal bar is drawn over the board's foot: room under the board lets its last line scroll clear of it.
+    bottomMargin: horizontalBar.visible ? horizontalBar.height : 0
     // Always drawn while the board is larger than the pane, so a column or row out of view is never a surprise.
     ScrollBar.vertical: ScrollBar {
-        policy: grid.contentHeight > grid.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        policy: grid.contentHeight + grid.bottomMargin > grid.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
     }
     ScrollBar.horizontal: ScrollBar {
+        id: horizontalBar
+        objectName: "boardEditor.horizontalScrollBar"
         policy: grid.contentWidth > grid.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
     }
+    // The part of the pane the board shows in, above the horizontal bar.
+    readonly property real shownHeight: height - bottomMargin
+    readonly property real maxContentY: Math.max(0, contentHeight + bottomMargin - height)
 
     SystemPalette { id: palette }
 
@@ -50,7 +57,7 @@ Flickable {
             if (item) {
                 const at = item.mapToItem(content, item.width / 2, item.height / 2);
                 grid.contentX = Math.max(0, Math.min(grid.contentWidth - grid.width, at.x + 16 - grid.width / 2));
-                grid.contentY = Math.max(0, Math.min(grid.contentHeight - grid.height, at.y + 16 - grid.height / 2));
+                grid.contentY = Math.max(0, Math.min(grid.maxContentY, at.y + 16 - grid.shownHeight / 2));
             }
             grid.editor.clearScrollTarget();
             grid.takeKeys(Qt.OtherFocusReason);
@@ -94,9 +101,8 @@ Flickable {
             grid.contentX = Math.max(0, Math.min(grid.contentWidth - grid.width, at.x + item.width + margin - grid.width));
         if (at.y - margin < grid.contentY)
             grid.contentY = Math.max(0, at.y - margin);
-        else if (at.y + item.height + margin > grid.contentY + grid.height)
-            grid.contentY = Math.max(0, Math.min(grid.contentHeight - grid.height,
-                                                 at.y + item.height + margin - grid.height));
+        else if (at.y + item.height + margin > grid.contentY + grid.shownHeight)
+            grid.contentY = Math.min(grid.maxContentY, at.y + item.height + margin - grid.shownHeight);
     }
     function itemKeyPressed(item, event) {
         if (grid.editor.isMenuKey(event.key, event.modifiers)) {

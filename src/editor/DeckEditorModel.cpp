@@ -68,7 +68,8 @@ public:
         m_abandoned = true;
     }
 
-    // The handoff that passes started now answer through; main thread only.
+    // The handoff that passes started now answer through; main thread only. Once the quit has abandoned it, it stays
+    // the current one, so a pass started later never runs.
     static std::shared_ptr<SimilarityHandoff>& current()
     {
         static std::shared_ptr<SimilarityHandoff> handoff = std::make_shared<SimilarityHandoff>();
@@ -128,7 +129,12 @@ void DeckEditorModel::waitForSimilarityPasses()
 void DeckEditorModel::abandonSimilarityPasses()
 {
     similarityPool().clear();
-    std::exchange(SimilarityHandoff::current(), std::make_shared<SimilarityHandoff>())->abandon();
+    SimilarityHandoff::current()->abandon();
+}
+
+void DeckEditorModel::resumeSimilarityPasses()
+{
+    SimilarityHandoff::current() = std::make_shared<SimilarityHandoff>();
 }
 
 void DeckEditorModel::setSavePanel(SavePanel* panel)
@@ -285,7 +291,7 @@ void DeckEditorModel::validate(bool immediate)
 
 void DeckEditorModel::startSimilarityPass(const DeckHealthReport& base)
 {
-    if (!m_embedding) {
+    if (!m_embedding || !SimilarityHandoff::current()->isWanted()) {
         return;
     }
     const quint64 generation = m_lintGeneration;

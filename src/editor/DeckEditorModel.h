@@ -129,8 +129,11 @@ public:
     static void waitForSimilarityPasses();
     // At quit: drops the passes not started yet and abandons the one running, without waiting for it (the first pass
     // loads the sentence model, which can take long, and its findings would only reach an editor that is closing).
-    // No pass started before this call posts to its scheduler afterwards; passes started later answer as usual.
+    // From this call on no pass loads the model or posts to its scheduler, those an editor starts later included: work
+    // the quit still runs can make an editor, whose scheduler and settings go before such a pass would end.
     static void abandonSimilarityPasses();
+    // For a process that goes on after its quit (tests): passes started from now on answer again.
+    static void resumeSimilarityPasses();
 
     QString deckName() const { return m_deck.name; }
     void setDeckName(const QString& name);

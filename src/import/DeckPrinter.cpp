@@ -48,12 +48,17 @@ QTextCharFormat textFormat(double size, bool bold, const QColor& colour = kBlack
     return format;
 }
 
+// A block property the text layout does not know: the block goes on the page where the next block starts, so a
+// heading never ends a page without what it heads.
+constexpr int kKeepWithNext = QTextFormat::UserProperty + 1;
+
 struct Paragraph
 {
     double before = 0;
     double after = 0;
     double indent = 0;      // every line after the first
     double firstIndent = 0; // the first line
+    bool keepWithNext = false;
 
     QTextBlockFormat format() const
     {
@@ -62,16 +67,19 @@ struct Paragraph
         block.setBottomMargin(after);
         block.setLeftMargin(indent);
         block.setTextIndent(firstIndent - indent);
+        if (keepWithNext) {
+            block.setProperty(kKeepWithNext, true);
+        }
         return block;
     }
 };
 
 const Paragraph kQuestionParagraph{12, 4, 22, 0};
 const Paragraph kChoiceParagraph{0, 2, 44, 22};
-const Paragraph kCategoryParagraph{14, 4, 0, 0};
+const Paragraph kCategoryParagraph{14, 4, 0, 0, true};
 const Paragraph kClueParagraph{8, 2, 46, 0};
 const Paragraph kAnswerParagraph{0, 2, 60, 46};
-const Paragraph kFinalCategoryParagraph{20, 4, 0, 0};
+const Paragraph kFinalCategoryParagraph{20, 4, 0, 0, true};
 const Paragraph kFinalClueParagraph{0, 4, 20, 20};
 
 // Appends text whose line feeds end paragraphs. A paragraph style applies to the paragraph the text starts in.
@@ -150,6 +158,31 @@ int pagesWithText(QTextDocument& document)
     return 1;
 }
 
+// The page holding the block's first line, counted from 0.
+int pageOf(const QTextBlock& block)
+{
+    const QTextLayout* layout = block.layout();
+    const double top = layout->position().y() + (layout->lineCount() > 0 ? layout->lineAt(0).y() : 0);
+    return static_cast<int>(top / kFrameHeight);
+}
+
+// Moves each block marked to keep with the next one that the layout left at a page's foot, with the next block on the
+// following page, to the top of that page: a category heading starts the page of its first clue.
+void keepBlocksWithTheNext(QTextDocument& document)
+{
+    document.pageCount(); // lays the document out first
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlock next = block.next();
+        if (!next.isValid() || !block.blockFormat().boolProperty(kKeepWithNext) || pageOf(block) == pageOf(next)) {
+            continue;
+        }
+        QTextBlockFormat format = block.blockFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(block).setBlockFormat(format);
+        document.pageCount(); // lays out again from the moved block, before the next one is looked at
+    }
+}
+
 // Lays the document out on `device` page by page while `wanted` holds; false when it stopped early, leaving the device
 // with part of a document.
 bool render(QTextDocument& document, const QString& headerTitle, QIODevice& device, const std::function<bool()>& wanted)
@@ -171,6 +204,7 @@ bool render(QTextDocument& document, const QString& headerTitle, QIODevice& devi
     } scope{document.documentLayout()};
     scope.layout->setPaintDevice(&writer);
     document.setPageSize(QSizeF(kFrameWidth, kFrameHeight));
+    keepBlocksWithTheNext(document);
 
     QPainter painter;
     if (!painter.begin(&writer)) {

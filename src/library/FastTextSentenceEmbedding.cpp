@@ -43,22 +43,50 @@ std::vector<std::string> wordsOf(const QString& text)
 
 std::unique_ptr<FastTextSentenceEmbedding> FastTextSentenceEmbedding::load(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable()) {
-        qCInfo(Log::deck, "Sentence embedding model not found at %s", qPrintable(path));
+    if (!isReadableFile(path)) {
         return nullptr;
     }
-    auto model = std::make_unique<fasttext::FastText>();
+    Read outcome = read(QFile::encodeName(path).toStdString());
+    report(path, outcome);
+    return std::move(outcome.model);
+}
+
+bool FastTextSentenceEmbedding::isReadableFile(const QString& path)
+{
+    // Anything else that reads, a named pipe among them, goes to fastText, which tells a model from what is none.
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir() || !info.isReadable()) {
+        qCInfo(Log::deck, "Sentence embedding model not found at %s", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+FastTextSentenceEmbedding::Read FastTextSentenceEmbedding::read(const std::string& file) noexcept
+{
+    Read outcome;
     try {
-        model->loadModel(QFile::encodeName(path).toStdString());
+        auto model = std::make_unique<fasttext::FastText>();
+        model->loadModel(file);
+        outcome.model.reset(new FastTextSentenceEmbedding(std::move(model)));
     } catch (const std::exception& error) {
         // fastText throws for a file that is not its model; a damaged one can also fail an allocation.
-        qCCritical(Log::deck, "Sentence embedding model at %s could not be loaded: %s", qPrintable(path), error.what());
-        return nullptr;
+        outcome.failure = error.what();
+    } catch (...) {
+        outcome.failure = "unknown error";
     }
-    qCInfo(Log::deck, "Sentence embedding model loaded from %s (%d dimensions)", qPrintable(path),
-           model->getDimension());
-    return std::unique_ptr<FastTextSentenceEmbedding>(new FastTextSentenceEmbedding(std::move(model)));
+    return outcome;
+}
+
+void FastTextSentenceEmbedding::report(const QString& path, const Read& read)
+{
+    if (read.model) {
+        qCInfo(Log::deck, "Sentence embedding model loaded from %s (%d dimensions)", qPrintable(path),
+               read.model->dimension());
+    } else {
+        qCCritical(Log::deck, "Sentence embedding model at %s could not be loaded: %s", qPrintable(path),
+                   read.failure.c_str());
+    }
 }
 
 FastTextSentenceEmbedding::FastTextSentenceEmbedding(std::unique_ptr<fasttext::FastText> model)

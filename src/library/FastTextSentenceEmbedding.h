@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 namespace fasttext {
 class FastText;
@@ -21,6 +22,20 @@ public:
     // The model at `path`, or none when the file is missing, not a fastText model, or cannot be read; the reason
     // goes to the "deck" log.
     static std::unique_ptr<FastTextSentenceEmbedding> load(const QString& path);
+
+    // What reading a model file gave: the model, or fastText's reason there is none.
+    struct Read
+    {
+        std::unique_ptr<FastTextSentenceEmbedding> model;
+        std::string failure;
+    };
+    // load() in its steps, for a caller that must not wait for the file to be read. Whether there is a file to read
+    // (not found: none, and the reason is logged), then the reading, which touches nothing but the file and memory of
+    // its own (no Qt, no log, no exception) and so may outlive the process's shared state, then report(), which logs
+    // what the reading gave. `file` is the path in the file system's encoding.
+    static bool isReadableFile(const QString& path);
+    static Read read(const std::string& file) noexcept;
+    static void report(const QString& path, const Read& read);
 
     ~FastTextSentenceEmbedding() override;
 

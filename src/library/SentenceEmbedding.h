@@ -23,7 +23,15 @@ public:
     // (the similarity checks then report nothing). A loaded model is kept for the process and shared while its path
     // and file stay the same, so only the first call pays for reading it; that call can take long for a large model,
     // so make it off the GUI thread.
+    // Once the quit has begun it loads nothing and reads no settings, and gives none.
     static std::shared_ptr<const SentenceEmbedding> english(const Settings& settings);
+
+    // At quit, before the settings and the log go: no call loads a model from now on, and a load already reading its
+    // file, which may outlast the process's shared state, drops what it read without a word. Returns at once: a
+    // large model takes long to read, while the single-instance socket is still held.
+    static void stopLoadingForQuit();
+    // For a process that goes on after its quit (tests): models load again.
+    static void resumeLoadingAfterQuit();
 };
 
 } // namespace tallyhoop

@@ -596,6 +596,42 @@ TEST_F(BoardEditorKeysTest, TheGridIsOneTabStopAndTheArrowsWalkIt)
     EXPECT_EQ(model.selectionKey(), clueKey(model, 0, 2));
 }
 
+// The scroll bars are drawn over the board's edges: an item the keys reach at its foot was scrolled only as far as the
+// pane's edge, and the final-round tile sat half under the horizontal bar. Each item the keys walk to shows whole,
+// above that bar, on a board wider and taller than its pane.
+TEST_F(BoardEditorKeysTest, EachItemTheKeysReachShowsWholeAboveTheScrollBar)
+{
+    JeopardyBoard board = writtenBoard({"History", "Rivers", "Capital Cities", "Volcanoes", "Space", "Inventions"}, 7);
+    board.finalRound =
+        JeopardyFinalRound{QUuid::createUuid(), "Oceans", "The deepest trench on Earth", "Mariana", std::nullopt};
+    show(board);
+    QQuickItem* grid = item("boardEditor.grid");
+    QQuickItem* bar = item("boardEditor.horizontalScrollBar");
+    ASSERT_TRUE(bar->isVisible()) << "the board is wider than its pane";
+    const double barTop = bar->mapToItem(grid, QPointF(0, 0)).y();
+    tabTo("boardEditor.cell.0.0");
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> steps[] = {
+        {Qt::Key_End, Qt::ControlModifier}, // the final-round tile
+        {Qt::Key_Up, Qt::NoModifier},       // "Add Row"
+        {Qt::Key_Up, Qt::NoModifier},       // the last row's first tile
+        {Qt::Key_End, Qt::NoModifier},      // the last row's last tile
+        {Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_End, Qt::ControlModifier},
+    };
+    for (const auto& [key, modifiers] : steps) {
+        press(key, modifiers);
+        SCOPED_TRACE(focusedName().toStdString());
+        QQuickItem* focused = harness.window()->activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        const QRectF shown = focused->mapRectToItem(grid, QRectF(0, 0, focused->width(), focused->height()));
+        EXPECT_GE(shown.top(), 0);
+        EXPECT_LE(shown.bottom(), barTop);
+        EXPECT_GE(shown.left(), 0);
+        EXPECT_LE(shown.right(), grid->width());
+    }
+    EXPECT_EQ(focusedName(), "boardEditor.finalTile");
+    shot("final-tile-above-the-scroll-bar");
+}
+
 // Return, Enter or Space on an item of the grid does what a click does: a header or a tile is selected, a missing tile
 // squares the board up, "+ Add Category" opens its form with the keys in the name, "Add Row" adds a row and keeps the
 // keys for the next, the final-round button adds the round and its tile keeps them.

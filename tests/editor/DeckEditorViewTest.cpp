@@ -390,6 +390,17 @@ TEST_F(DeckEditorViewTest, HealthPopoverAndNoMatches)
     harness->click(item("setup.deckHealthBadge"));
     EXPECT_TRUE(editor.showingHealth());
     EXPECT_TRUE(harness->findObject("editor.healthPopup")->property("visible").toBool());
+    // The header's summary, the longest it gets with three severities, is drawn inside the popover's inset, clear of
+    // the title.
+    auto* popover = harness->findObject("editor.healthPopup")->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(popover, nullptr);
+    QQuickItem* summary = item("healthSummary");
+    QQuickItem* title = item("healthTitle");
+    EXPECT_EQ(summary->property("text").toString(), QStringLiteral("3 must fix \u00B7 1 to check \u00B7 2 suggested"));
+    const QRectF drawn =
+        summary->mapRectToItem(popover, QRectF(0, 0, summary->property("paintedWidth").toDouble(), summary->height()));
+    EXPECT_LE(drawn.right(), popover->width() - 14);
+    EXPECT_GT(drawn.left(), title->mapRectToItem(popover, QRectF(0, 0, title->width(), title->height())).right());
     shot(QStringLiteral("health-popover"));
 
     // A finding about a question reveals it: the search is emptied and the popover closes.

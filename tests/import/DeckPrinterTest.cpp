@@ -8,6 +8,7 @@
 #include "model/ShownText.h"
 #include "support/VirtualMainScheduler.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -308,6 +309,51 @@ TEST(DeckPrinterTest, TextEndingAtThePageFootLeavesNoBlankPage)
         EXPECT_FALSE(framed.pageTexts[page].trimmed().isEmpty()) << "page " << page + 1 << " shows only its header";
     }
     EXPECT_TRUE(holds(pdf.pageTexts.value(0), QStringLiteral("11. Question 11?")));
+}
+
+// A clue sheet whose first category fills page 1 down to where the next category's heading fits and its first clue
+// does not: the heading ended page 1 alone, its first clue on page 2. A heading starts the page of its first clue.
+TEST(DeckPrinterTest, ACategoryHeadingStartsThePageOfItsFirstClue)
+{
+    constexpr double kPageFoot = 792 - 2 * 54; // US Letter less the top and bottom margins, in points
+    JeopardyBoard board;
+    board.name = QStringLiteral("Foot");
+    for (const auto& [name, clues] : {std::pair{QStringLiteral("Alpha"), 16}, std::pair{QStringLiteral("Beta"), 3}}) {
+        JeopardyCategory category;
+        category.name = name;
+        for (int i = 1; i <= clues; ++i) {
+            JeopardyClue clue;
+            clue.points = 100 * i;
+            clue.text = QStringLiteral("%1 clue %2").arg(name).arg(i);
+            clue.answer = QStringLiteral("answer");
+            category.clues.append(clue);
+        }
+        board.categories.append(category);
+    }
+    // Its note line is what brings the first category down to the foot.
+    board.categories[0].clues[0].imagePath = QStringLiteral("images/a.png");
+    const auto document = DeckPrinter::boardDocument(board, Style::quiz);
+    const QByteArray rendered = render(*document, DeckPrinter::boardHeaderTitle(board, Style::quiz));
+
+    // The fixture does leave room for the heading at page 1's foot, and not for the heading and its first clue.
+    const QTextBlock heading = document->find(QStringLiteral("BETA"), 0, QTextDocument::FindCaseSensitively).block();
+    ASSERT_TRUE(heading.isValid());
+    const QAbstractTextDocumentLayout& layout = *document->documentLayout();
+    const auto extent = [&layout](const QTextBlock& block) {
+        return block.blockFormat().topMargin() + layout.blockBoundingRect(block).height() +
+               block.blockFormat().bottomMargin();
+    };
+    const double pageOneEnds = layout.blockBoundingRect(heading.previous()).bottom();
+    EXPECT_LE(pageOneEnds + extent(heading), kPageFoot);
+    EXPECT_GT(pageOneEnds + extent(heading) + extent(heading.next()), kPageFoot);
+
+    const test::PdfContents framed = test::readPdf(rendered, QRectF(54, 54, 504, kPageFoot));
+    ASSERT_EQ(framed.pageCount, 2);
+    EXPECT_TRUE(holds(framed.pageTexts[0], QStringLiteral("1600 Alpha clue 16")));
+    EXPECT_FALSE(holds(framed.pageTexts[0], QStringLiteral("BETA"))) << "the heading ends page 1 alone";
+    EXPECT_TRUE(framed.pageTexts[1].trimmed().startsWith(QStringLiteral("BETA\n100 Beta clue 1")))
+        << framed.pageTexts[1].toStdString();
+    EXPECT_EQ(contentsOf(rendered).pageTexts.join('\n').count(QStringLiteral("BETA")), 1);
 }
 
 TEST(DeckPrinterTest, OutputStopsAfter200Pages)
