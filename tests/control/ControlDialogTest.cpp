@@ -85,7 +85,7 @@ protected:
         ASSERT_TRUE(settleUntil([&] { return dialogShown(QStringLiteral("exportSuccessAlert")); }))
             << path.toStdString();
         harness.settle();
-        EXPECT_TRUE(readFile(path).startsWith("Name,Team,Score,Correct,Total,Rank\n")) << path.toStdString();
+        EXPECT_TRUE(readFile(path).startsWith("Name,Team,Score,Correct,Total\n")) << path.toStdString();
         EXPECT_EQ(harness.findObject(QStringLiteral("resultsModel"))->property("exportFileName").toString(),
                   QFileInfo(path).fileName());
         harness.click(harness.find(QStringLiteral("exportSuccessOkButton")));
@@ -115,7 +115,7 @@ TEST_F(ControlDialogTest, ExportThroughTheDrawnDialogAndBothAlerts)
     const QString path = folder + QStringLiteral("/Unit 3- Cells — 2026-01-05.csv");
     ASSERT_TRUE(settleUntil([&] { return dialogShown(QStringLiteral("exportSuccessAlert")); }));
     harness.settle();
-    EXPECT_TRUE(readFile(path).startsWith("Name,Team,Score,Correct,Total,Rank\n"));
+    EXPECT_TRUE(readFile(path).startsWith("Name,Team,Score,Correct,Total\n"));
     harness.screenshot(QStringLiteral("export-success-alert"));
     harness.click(harness.find(QStringLiteral("showInFolderButton")));
     waitForDialog(QStringLiteral("exportSuccessAlert"), false);
