@@ -359,6 +359,13 @@ TEST_F(BoardEditorViewTest, AClueAndItsAnswerTypedByKeysAloneWithTabBetweenThem)
     EXPECT_EQ(model.board().clue(0, 0)->answer, "The Nile");
     teacher.press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(teacher.focusedName(), "boardEditor.clueText");
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    EXPECT_EQ(teacher.exitsFrom(item("boardEditor.clueText")),
+              QStringList({"boardEditor.clueAnswer", "boardEditor.clueAnswer", "boardEditor.dailyDouble",
+                           "boardEditor.dailyDouble"}));
+    EXPECT_FALSE(KeyboardSteps::showsFocusRing(item("boardEditor.clueText")));
+    EXPECT_EQ(model.board().clue(0, 0)->text, "This river runs through Cairo") << "Ctrl+Tab typed no tab either";
+    harness.click(item("boardEditor.clueText"));
 
     teacher.press(Qt::Key_End, Qt::ControlModifier);
     harness.click(item("boardEditor.dailyDouble"));

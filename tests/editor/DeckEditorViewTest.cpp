@@ -483,7 +483,14 @@ TEST_F(DeckEditorViewTest, AQuestionAndItsChoicesTypedByKeysAloneWithTabBetweenT
     teacher.press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(teacher.focusedName(), QStringLiteral("question.text"));
     EXPECT_EQ(editor.deck().questions[0].text, QStringLiteral("Which planet is red?"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     shot(QStringLiteral("typed-by-keys"));
+
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the question as Tab and Shift+Tab do.
+    EXPECT_EQ(teacher.exitsFrom(item("question.text")),
+              QStringList({"question.choice.A", "question.choice.A", "editor.row.0", "editor.row.0"}));
+    EXPECT_EQ(editor.deck().questions[0].text, QStringLiteral("Which planet is red?"));
+    EXPECT_FALSE(KeyboardSteps::showsFocusRing(item("question.text")));
 }
 
 // A click on the points takes the keyboard from the choice being written, and shows where it went: what is typed
