@@ -1100,6 +1100,21 @@ TEST_F(DeckEditorKeysTest, TabReachesTheImageDropZoneAndItsKeysOpenTheChooser)
     }
 }
 
+// The search field sits in a frame of its own drawing: the ring around that frame shows while the field has the keys,
+// however they came (it showed nowhere).
+TEST_F(DeckEditorKeysTest, TheSearchShowsItsRingWhileItHasTheKeys)
+{
+    show(sampleDeck());
+    QQuickItem* search = KeyboardSteps(*harness).tabTo(QStringLiteral("editor.search"), true);
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(search));
+    shot(QStringLiteral("search-keys"));
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(KeyboardSteps::showsFocusRing(search));
+    harness->click(search);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(search)) << "a click that gives it the keys shows it too";
+}
+
 // However the health popover closes, keys that opened it come back to the badge with its ring: by Escape, by a
 // finding picked by the keys ("go to" its question), and by a fix-it link followed by the keys. The keys went to the
 // top of the window instead.
