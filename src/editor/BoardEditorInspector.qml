@@ -110,6 +110,10 @@ ScrollView {
             symbol: "photo.badge.plus"
             font.pixelSize: Theme.caption
             onClicked: imageDialog.openFor(inspector.pane.target)
+            // The chooser gives the keys back here; once it has attached a picture, "Remove" stands in this button's
+            // place and takes them.
+            onVisibleChanged: if (!visible && activeFocus)
+                removeImageButton.forceActiveFocus(Qt.TabFocusReason)
         }
         RowLayout {
             visible: inspector.pane.hasImage === true
@@ -144,6 +148,7 @@ ScrollView {
                 }
             }
             PlainButton {
+                id: removeImageButton
                 objectName: "boardEditor.removeImage"
                 flat: true
                 text: "Remove"

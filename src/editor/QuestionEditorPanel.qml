@@ -49,12 +49,16 @@ ScrollView {
     function focusFirstField() {
         questionText.area.forceActiveFocus(Qt.TabFocusReason);
     }
-    // A picture's buttons go with the picture: keys that were on one (a removal by a key) go to the question's text
-    // rather than stay on a hidden button.
+    // The drop zone goes when a picture comes, and a picture's buttons go with the picture: keys that were on one
+    // go on to the "Remove Image" of a picture just chosen (the chooser gave them back to the drop zone), or to the
+    // question's text once the picture is removed, rather than stay on a hidden control.
     function keepKeysFrom(part) {
         for (let item = panel.Window.activeFocusItem; item; item = item.parent) {
             if (item === part) {
-                panel.focusFirstField();
+                if (panel.form.imageForm === "loaded")
+                    removeImageButton.forceActiveFocus(Qt.TabFocusReason);
+                else
+                    panel.focusFirstField();
                 return;
             }
         }
@@ -311,6 +315,8 @@ ScrollView {
             id: dropZone
             objectName: "question.imageDropZone"
             visible: panel.form.imageForm === "none"
+            onVisibleChanged: if (!visible)
+                panel.keepKeysFrom(dropZone)
             Layout.fillWidth: true
             implicitHeight: dropColumn.implicitHeight + 40
             radius: 10
@@ -402,6 +408,7 @@ ScrollView {
                     }
                 }
                 PlainButton {
+                    id: removeImageButton
                     objectName: "question.removeImage"
                     flat: true
                     text: "Remove Image"

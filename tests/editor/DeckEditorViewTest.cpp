@@ -1115,6 +1115,41 @@ TEST_F(DeckEditorKeysTest, TheSearchShowsItsRingWhileItHasTheKeys)
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(search)) << "a click that gives it the keys shows it too";
 }
 
+// The picture's chooser, opened by keys, gives them back with the ring: to the drop zone when it is cancelled, and to
+// the new picture's "Remove Image" once it attached one (they stayed on the drop zone, hidden under the picture, and
+// what was typed next went nowhere).
+TEST_F(DeckEditorKeysTest, TheImageChooserGivesTheKeysBackWithTheRing)
+{
+    QTemporaryDir folder;
+    HomeFolder home(folder.path());
+    ASSERT_TRUE(QImage(320, 200, QImage::Format_RGB32).save(folder.filePath("b_picture.png")));
+    show(sampleDeck());
+    ASSERT_TRUE(tabFromTheListTo(QStringLiteral("question.imageBrowse")));
+    press(Qt::Key_Return);
+    OpenPanelSteps panel(harness->window(), harness->findObject(QStringLiteral("question.imageDialog")));
+    ASSERT_TRUE(panel.waitUntilShown());
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] {
+        harness->settle();
+        return !panel.isShown();
+    }));
+    EXPECT_EQ(focusedName(), QStringLiteral("question.imageBrowse"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("question.imageBrowse")));
+
+    press(Qt::Key_Return);
+    ASSERT_TRUE(panel.waitUntilShown());
+    ASSERT_TRUE(panel.clickRow(QStringLiteral("b_picture.png")));
+    ASSERT_TRUE(panel.clickOpen());
+    ASSERT_TRUE(waitUntil([&] {
+        harness->settle();
+        return shows("question.image");
+    }));
+    EXPECT_EQ(focusedName(), QStringLiteral("question.removeImage"));
+    EXPECT_TRUE(KeyboardSteps(*harness).focused()->isVisible());
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("question.removeImage")));
+    shot(QStringLiteral("image-chosen-by-keys"));
+}
+
 // However the health popover closes, keys that opened it come back to the badge with its ring: by Escape, by a
 // finding picked by the keys ("go to" its question), and by a fix-it link followed by the keys. The keys went to the
 // top of the window instead.
