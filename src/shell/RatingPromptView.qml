@@ -60,6 +60,7 @@ Rectangle {
         ColumnLayout {
             spacing: 4
             UiText {
+                objectName: "rating.title"
                 text: "How's Tallyhoop working out?"
                 font.pixelSize: Theme.title2
                 font.bold: true

@@ -94,6 +94,7 @@ Rectangle {
         ColumnLayout {
             spacing: 4
             UiText {
+                objectName: "report.title"
                 text: "Report a Problem"
                 font.pixelSize: Theme.title2
                 font.bold: true
