@@ -748,6 +748,7 @@ TEST_F(DeckLibraryViewTest, TheKeysGoToTheGridOrTheSearchWhenTheSearchHidesTheEd
         } else {
             const QString inPlace = model->shownDecks()[std::min<int>(row, model->shownDecks().size() - 1)].name;
             EXPECT_EQ(focused->objectName(), QStringLiteral("deckCardActions"));
+            ASSERT_NE(focused->parentItem(), nullptr);
             EXPECT_EQ(focused->parentItem()->objectName(), QStringLiteral("library.deckCard.") + inPlace);
         }
         harness.screenshot(QStringLiteral("library-keys-after-the-card-went-") + QString::fromLatin1(search));

@@ -404,6 +404,7 @@ TEST_F(JeopardyBoardLibraryViewTest, TheKeysGoToTheGridOrTheSearchWhenThePreview
             EXPECT_EQ(focused->objectName(), QStringLiteral("boards.search"));
         } else {
             EXPECT_EQ(focused->objectName(), QStringLiteral("boardCardActions"));
+            ASSERT_NE(focused->parentItem(), nullptr);
             EXPECT_EQ(focused->parentItem()->objectName(),
                       QStringLiteral("boards.boardCard.") + after[std::min<qsizetype>(row, after.size() - 1)]);
         }
