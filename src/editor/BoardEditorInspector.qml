@@ -46,31 +46,9 @@ ScrollView {
         color: Theme.alpha(palette.windowText, 0.5)
         wrapMode: Text.Wrap
     }
-    component ClueEditor: ScrollView {
-        property alias text: area.text
-        property alias area: area
+    component ClueEditor: FormTextArea {
         Layout.fillWidth: true
         Layout.preferredHeight: Math.max(90, Math.min(160, area.implicitHeight))
-        background: Rectangle {
-            radius: 6
-            color: palette.base
-            border.color: palette.mid
-        }
-        TextArea {
-            id: area
-            textFormat: TextEdit.PlainText
-            font.pixelSize: Theme.callout
-            wrapMode: TextEdit.Wrap
-            background: null
-            // Tab goes on to the answer rather than typing a tab into the clue; Shift+Tab goes back, however it is
-            // sent (a keyboard's Backtab, or Tab with Shift held).
-            Keys.onTabPressed: event => {
-                const backwards = (event.modifiers & Qt.ShiftModifier) !== 0;
-                nextItemInFocusChain(!backwards).forceActiveFocus(backwards ? Qt.BacktabFocusReason
-                                                                            : Qt.TabFocusReason);
-            }
-            Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-        }
     }
     component IssueList: Rectangle {
         property var issues: []
@@ -132,6 +110,10 @@ ScrollView {
             symbol: "photo.badge.plus"
             font.pixelSize: Theme.caption
             onClicked: imageDialog.openFor(inspector.pane.target)
+            // The chooser gives the keys back here; once it has attached a picture, "Remove" stands in this button's
+            // place and takes them.
+            onVisibleChanged: if (!visible && activeFocus)
+                removeImageButton.forceActiveFocus(Qt.TabFocusReason)
         }
         RowLayout {
             visible: inspector.pane.hasImage === true
@@ -166,6 +148,7 @@ ScrollView {
                 }
             }
             PlainButton {
+                id: removeImageButton
                 objectName: "boardEditor.removeImage"
                 flat: true
                 text: "Remove"

@@ -107,6 +107,12 @@ Item {
                             verticalAlignment: Text.AlignVCenter
                             elide: Text.ElideRight
                         }
+
+                        // Inside the tab: the chosen tab is drawn over its neighbours' edges.
+                        FocusRing {
+                            anchors.margins: 2
+                            radius: 4
+                        }
                     }
                 }
             }
@@ -123,6 +129,7 @@ Item {
                 Layout.fillWidth: true
             }
             Rectangle {
+                id: searchBox
                 implicitWidth: searchRow.implicitWidth + 16
                 implicitHeight: searchRow.implicitHeight + 10
                 radius: 8
@@ -139,6 +146,7 @@ Item {
                         color: root.secondaryText
                     }
                     TextField {
+                        id: searchField
                         objectName: "contentLibrary.search"
                         Layout.preferredWidth: 160
                         placeholderText: "Search"
@@ -146,6 +154,13 @@ Item {
                         padding: 0
                         text: root.model.searchText
                         onTextEdited: root.model.searchText = text
+
+                        // Around the box the field sits in, which is its frame.
+                        FocusRing {
+                            parent: searchBox
+                            radius: 11
+                            shown: searchField.activeFocus
+                        }
                     }
                     KeyButton {
                         objectName: "contentLibrary.clearSearch"

@@ -364,6 +364,7 @@ FocusScope {
                 spacing: 0
 
                 Rectangle {
+                    id: searchBox
                     Layout.fillWidth: true
                     Layout.margins: 12
                     implicitHeight: searchRow.implicitHeight + 8
@@ -396,6 +397,13 @@ FocusScope {
                             leftPadding: 0
                             text: view.editor.searchText
                             onTextEdited: view.editor.searchText = text
+
+                            // Around the box the field sits in, which is its frame.
+                            FocusRing {
+                                parent: searchBox
+                                radius: 9
+                                shown: searchField.activeFocus
+                            }
                         }
                         // Clearing leaves the keys in the field, for the next search.
                         KeyButton {

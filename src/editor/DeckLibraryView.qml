@@ -83,6 +83,7 @@ Item {
                     color: view.secondaryText
                 }
                 TextField {
+                    id: searchField
                     objectName: "library.search"
                     Layout.fillWidth: true
                     Layout.maximumWidth: 320
@@ -90,6 +91,11 @@ Item {
                     background: null
                     text: library.searchText
                     onTextEdited: library.searchText = text
+
+                    // The field draws no frame of its own: the ring shows where typing goes.
+                    FocusRing {
+                        shown: parent.activeFocus
+                    }
                 }
                 Item {
                     Layout.fillWidth: true
@@ -369,6 +375,7 @@ Item {
         id: keysReturn
         screen: library
         grid: grid
+        search: searchField
     }
     Loader {
         id: sheetLoader

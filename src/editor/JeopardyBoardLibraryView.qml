@@ -86,6 +86,7 @@ Item {
                     color: view.secondaryText
                 }
                 TextField {
+                    id: searchField
                     objectName: "boards.search"
                     Layout.fillWidth: true
                     Layout.maximumWidth: 320
@@ -93,6 +94,11 @@ Item {
                     background: null
                     text: boards.searchText
                     onTextEdited: boards.searchText = text
+
+                    // The field draws no frame of its own: the ring shows where typing goes.
+                    FocusRing {
+                        shown: parent.activeFocus
+                    }
                 }
                 Item {
                     Layout.fillWidth: true
@@ -331,6 +337,7 @@ Item {
         id: keysReturn
         screen: boards
         grid: grid
+        search: searchField
     }
     Loader {
         id: sheetLoader

@@ -1,15 +1,19 @@
 import QtQuick
 
 // Where the keys go back when a library's sheet goes: to the control that opened it, or, for a sheet a card's menu
-// opened, to that item's card, found again by its id (the grid may have made its cards afresh meanwhile). The ring
-// shows there when the keys opened the sheet, as it did before.
+// opened, to that item's card, found again by its id (the grid may have made its cards afresh meanwhile). A card that
+// is gone by then (deleted, or hidden by the search) leaves them to the card now in its place, or to the search field
+// when the grid shows none. The ring shows there when the keys opened the sheet, as it did before.
 QtObject {
-    // The screen's model (a LibraryScreenModel) and its grid of cards, whose cells name their card as `card`.
+    // The screen's model (a LibraryScreenModel), its grid of cards, whose cells name their card as `card`, and its
+    // search field.
     required property QtObject screen
     required property GridView grid
+    required property Item search
 
     property Item opener: null
     property string cardId: ""
+    property int cardRow: -1
     property bool byKeys: false
 
     function openedFrom(item, keys) {
@@ -20,23 +24,41 @@ QtObject {
     function openedFromCard(itemId, keys) {
         opener = null;
         cardId = itemId;
+        cardRow = screen.cardRowOf(itemId);
         byKeys = keys === true;
     }
-    function cardActions() {
-        const row = screen.cardRowOf(cardId);
-        if (row < 0)
-            return null;
+    function cardActionsAt(row) {
         grid.positionViewAtIndex(row, GridView.Contain);
         const cell = grid.itemAtIndex(row);
         return cell ? cell.card.actionsButton : null;
     }
+    function cardActions() {
+        const row = screen.cardRowOf(cardId);
+        return row >= 0 ? cardActionsAt(row) : null;
+    }
+    function canTake(item) {
+        return !!item && item.visible && item.enabled;
+    }
+    // In place of a card that is gone or an opener that is hidden: the card now at the gone card's place (the last one
+    // when that place is past the end), else the search.
+    function standIn() {
+        if (grid.visible && grid.count > 0) {
+            const cell = cardActionsAt(Math.min(Math.max(cardRow, 0), grid.count - 1));
+            if (canTake(cell))
+                return cell;
+        }
+        return search;
+    }
     // Called once the sheet has gone, when nothing else holds the keys.
     function giveBack() {
-        const target = cardId !== "" ? cardActions() : opener;
+        const recorded = cardId !== "" || opener !== null;
+        const found = cardId !== "" ? cardActions() : opener;
+        const target = canTake(found) || !recorded ? found : standIn();
         const reason = byKeys ? Qt.TabFocusReason : Qt.OtherFocusReason;
         opener = null;
         cardId = "";
-        if (target && target.visible && target.enabled) {
+        cardRow = -1;
+        if (canTake(target)) {
             target.forceActiveFocus(reason);
             target.focusReason = reason;
         }

@@ -23,9 +23,9 @@ ModalDialog {
     topPadding: 0
     bottomPadding: 0
     visible: true
-    defaultButton: editor.activeFocus ? null : continueButton
+    defaultButton: editor.area.activeFocus ? null : continueButton
     onClosed: paste.cancel()
-    onOpened: editor.forceActiveFocus()
+    onOpened: editor.area.forceActiveFocus()
 
     SystemPalette {
         id: system
@@ -92,40 +92,28 @@ ModalDialog {
             onTextEdited: sheet.paste.deckName = text
         }
 
-        Rectangle {
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: 240
             Layout.leftMargin: 18
             Layout.rightMargin: 18
             Layout.bottomMargin: sheet.paste.hasParseError ? 0 : 18
-            radius: 8
-            color: system.base
-            border.width: 1
-            border.color: system.mid
-            clip: true
 
-            ScrollView {
-                id: scroller
+            // Tab is typed into the questions (a tab separates a question from its answers there); Ctrl+Tab moves on.
+            FormTextArea {
+                id: editor
                 anchors.fill: parent
-                anchors.margins: 1
-
-                TextArea {
-                    id: editor
-                    objectName: "paste.textEditor"
-                    text: sheet.paste.pastedText
-                    onTextChanged: sheet.paste.pastedText = text
-                    textFormat: TextEdit.PlainText
-                    font.family: Theme.monoFamily
-                    font.pixelSize: Theme.callout
-                    color: system.text
-                    leftPadding: 6
-                    rightPadding: 6
-                    topPadding: 8
-                    bottomPadding: 8
-                    wrapMode: TextEdit.Wrap
-                    background: null
-                }
+                typesTabs: true
+                font.family: Theme.monoFamily
+                font.pixelSize: Theme.callout
+                area.objectName: "paste.textEditor"
+                area.leftPadding: 6
+                area.rightPadding: 6
+                area.topPadding: 8
+                area.bottomPadding: 8
+                text: sheet.paste.pastedText
+                onTextChanged: sheet.paste.pastedText = text
             }
 
             // The layouts the parser reads, over the empty editor; clicks go through to it.

@@ -29,7 +29,7 @@ ScrollView {
     function moveFocus(from, forward) {
         if (choiceRows.count !== 4)
             return false;
-        const order = [questionText];
+        const order = [questionText.area];
         for (let i = 0; i < 4; ++i)
             order.push(choiceRows.itemAt(i).field);
         for (let i = 0; i < 4; ++i)
@@ -47,14 +47,18 @@ ScrollView {
         return event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier);
     }
     function focusFirstField() {
-        questionText.forceActiveFocus(Qt.TabFocusReason);
+        questionText.area.forceActiveFocus(Qt.TabFocusReason);
     }
-    // A picture's buttons go with the picture: keys that were on one (a removal by a key) go to the question's text
-    // rather than stay on a hidden button.
+    // The drop zone goes when a picture comes, and a picture's buttons go with the picture: keys that were on one
+    // go on to the "Remove Image" of a picture just chosen (the chooser gave them back to the drop zone), or to the
+    // question's text once the picture is removed, rather than stay on a hidden control.
     function keepKeysFrom(part) {
         for (let item = panel.Window.activeFocusItem; item; item = item.parent) {
             if (item === part) {
-                panel.focusFirstField();
+                if (panel.form.imageForm === "loaded")
+                    removeImageButton.forceActiveFocus(Qt.TabFocusReason);
+                else
+                    panel.focusFirstField();
                 return;
             }
         }
@@ -159,45 +163,19 @@ ScrollView {
         Heading {
             text: "Question"
         }
-        Rectangle {
+        FormTextArea {
+            id: questionText
             Layout.fillWidth: true
-            implicitHeight: Math.max(80, Math.min(160, questionText.implicitHeight + 12))
-            radius: 8
-            color: palette.base
-            border.width: 1
-            border.color: palette.mid
-
-            Flickable {
-                id: textFlick
-                anchors.fill: parent
-                anchors.margins: 1
-                clip: true
-                contentWidth: width
-                contentHeight: questionText.implicitHeight
-                boundsBehavior: Flickable.StopAtBounds
-
-                TextArea.flickable: TextArea {
-                    id: questionText
-                    objectName: "question.text"
-                    // Return breaks the line here; the editor's "Done" answers Return everywhere else.
-                    textFormat: TextEdit.PlainText
-                    wrapMode: TextEdit.Wrap
-                    font.pixelSize: Theme.callout + 1
-                    background: null
-                    readOnly: !panel.form.textEditable
-                    text: panel.form.text
-                    onTextChanged: panel.form.setText(text)
-                    Accessible.name: "Question"
-                    // Tab leaves for Choice A instead of typing a tab into the question.
-                    Keys.onTabPressed: event => {
-                        if (panel.isBackwards(event))
-                            nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
-                        else if (!panel.moveFocus(questionText, true))
-                            nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason);
-                    }
-                    Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-                }
-            }
+            Layout.preferredHeight: Math.max(80, Math.min(160, area.implicitHeight + 12))
+            font.pixelSize: Theme.callout + 1
+            // Return breaks the line here; the editor's "Done" answers Return everywhere else.
+            area.objectName: "question.text"
+            accessibleName: "Question"
+            readOnly: !panel.form.textEditable
+            text: panel.form.text
+            onTextChanged: panel.form.setText(text)
+            // Tab goes on to Choice A, then the other choices, before the letters that mark the correct one.
+            nextItem: choiceRows.count === 4 ? choiceRows.itemAt(0).field : null
         }
         Divider {}
 
@@ -337,6 +315,8 @@ ScrollView {
             id: dropZone
             objectName: "question.imageDropZone"
             visible: panel.form.imageForm === "none"
+            onVisibleChanged: if (!visible)
+                panel.keepKeysFrom(dropZone)
             Layout.fillWidth: true
             implicitHeight: dropColumn.implicitHeight + 40
             radius: 10
@@ -428,6 +408,7 @@ ScrollView {
                     }
                 }
                 PlainButton {
+                    id: removeImageButton
                     objectName: "question.removeImage"
                     flat: true
                     text: "Remove Image"

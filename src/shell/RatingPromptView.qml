@@ -33,9 +33,14 @@ Rectangle {
 
     Component.onCompleted: model.shown()
 
+    // Escape is "Not Now", the window's cancel action: it records the decline as the button does.
+    Shortcut {
+        sequences: ["Escape"]
+        onActivated: model.notNow()
+    }
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: !comment.activeFocus && model.canSend
+        enabled: !comment.area.activeFocus && model.canSend
         onActivated: model.sendOrClose()
     }
 
@@ -55,6 +60,7 @@ Rectangle {
         ColumnLayout {
             spacing: 4
             UiText {
+                objectName: "rating.title"
                 text: "How's Tallyhoop working out?"
                 font.pixelSize: Theme.title2
                 font.bold: true
@@ -127,26 +133,14 @@ Rectangle {
             Caption {
                 text: "Optional. What worked, what didn't, what you wish it did."
             }
-            ScrollView {
+            FormTextArea {
+                id: comment
                 Layout.fillWidth: true
                 Layout.preferredHeight: 90
-                background: Rectangle {
-                    radius: 6
-                    color: palette.base
-                    border.width: 1
-                    border.color: Theme.alpha(view.secondary, 0.3)
-                }
-                TextArea {
-                    id: comment
-                    objectName: "rating.comment"
-                    Accessible.name: "Optional comment"
-                    textFormat: TextEdit.PlainText
-                    wrapMode: TextEdit.Wrap
-                    font.pixelSize: Theme.callout
-                    background: null
-                    text: model.comment
-                    onTextChanged: if (text !== model.comment) model.comment = text
-                }
+                area.objectName: "rating.comment"
+                accessibleName: "Optional comment"
+                text: model.comment
+                onTextChanged: if (text !== model.comment) model.comment = text
             }
             RowLayout {
                 Layout.fillWidth: true

@@ -38,7 +38,11 @@ Rectangle {
         defaultSuffix: "txt"
     }
 
-    Component.onCompleted: model.start()
+    Component.onCompleted: {
+        model.start();
+        // The window opens ready for the description: the first letters typed are its.
+        description.area.forceActiveFocus();
+    }
     Component.onDestruction: model.windowClosed()
 
     // Escape closes the window in every state; Return sends unless the description is being written.
@@ -48,7 +52,7 @@ Rectangle {
     }
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: !description.activeFocus && model.canAct
+        enabled: !description.area.activeFocus && model.canAct
         onActivated: model.send()
     }
 
@@ -90,6 +94,7 @@ Rectangle {
         ColumnLayout {
             spacing: 4
             UiText {
+                objectName: "report.title"
                 text: "Report a Problem"
                 font.pixelSize: Theme.title2
                 font.bold: true
@@ -115,26 +120,14 @@ Rectangle {
             Caption {
                 text: "What you were doing, and what you expected instead. Anything you remember about the room or the devices helps."
             }
-            ScrollView {
+            FormTextArea {
+                id: description
                 Layout.fillWidth: true
                 Layout.preferredHeight: 90
-                background: Rectangle {
-                    radius: 6
-                    color: palette.base
-                    border.width: 1
-                    border.color: Theme.alpha(view.secondary, 0.3)
-                }
-                TextArea {
-                    id: description
-                    objectName: "report.description"
-                    Accessible.name: "Description of the problem"
-                    textFormat: TextEdit.PlainText
-                    wrapMode: TextEdit.Wrap
-                    font.pixelSize: Theme.callout
-                    background: null
-                    text: model.description
-                    onTextChanged: if (text !== model.description) model.description = text
-                }
+                area.objectName: "report.description"
+                accessibleName: "Description of the problem"
+                text: model.description
+                onTextChanged: if (text !== model.description) model.description = text
             }
         }
 
@@ -190,32 +183,21 @@ Rectangle {
                 icon: "info.circle"
                 text: model.logErrorLine
             }
-            ScrollView {
+            FormTextArea {
                 id: box
                 objectName: "report.box"
                 visible: model.hasReport
                 Layout.fillWidth: true
                 Layout.preferredHeight: model.showingFullReport ? 260 : 150
                 ScrollBar.vertical.policy: ScrollBar.AlwaysOn
-                clip: true
-                background: Rectangle {
-                    radius: 6
-                    color: palette.base
-                    border.width: 1
-                    border.color: Theme.alpha(view.secondary, 0.3)
-                }
-                TextArea {
-                    objectName: "report.text"
-                    readOnly: true
-                    selectByMouse: true
-                    textFormat: TextEdit.PlainText
-                    wrapMode: TextEdit.WrapAnywhere
-                    font.family: Theme.monoFamily
-                    font.pixelSize: Theme.caption
-                    padding: 8
-                    background: null
-                    text: model.reportText
-                }
+                area.objectName: "report.text"
+                area.selectByMouse: true
+                area.padding: 8
+                readOnly: true
+                wrapMode: TextEdit.WrapAnywhere
+                font.family: Theme.monoFamily
+                font.pixelSize: Theme.caption
+                text: model.reportText
             }
             UiText {
                 Layout.fillWidth: true

@@ -21,12 +21,15 @@ const REPORT = {
   statusText: "report:report.statusText",
   send: "report:report.send",
 };
+const REPORT_STOPS = ["report:report.details", "report:report.text", "report:report.copy", "report:report.save",
+  "report:report.cancel", "report:report.send"];
 const RATING = {
   view: "rating:rating.view",
   star: (value) => `rating:rating.star.${value}`,
   verdict: "rating:rating.verdict",
   comment: "rating:rating.comment",
   outcomeText: "rating:rating.outcomeText",
+  notNow: "rating:rating.notNow",
   send: "rating:rating.send",
 };
 const DESCRIPTION = "Phones went white when we paused question one";
@@ -46,6 +49,20 @@ function diagnosticsFiles(home) {
 async function windowShown(app, title, shown) {
   return app.waitFor(`"${title}" ${shown ? "shown" : "gone"}`,
     (s) => (s.windows.some((w) => w.title === title && w.visible) === shown) && s);
+}
+
+// The offscreen platform leaves a new window behind the one whose menu opened it about one time in three, where a
+// desktop brings it to the front: a click on its title brings it there, as a teacher's would, and gives no control
+// the keys.
+async function bringToFront(app, heading, title) {
+  await app.click(heading);
+  return app.waitFor(`"${title}" active`, (s) => s.windows.some((w) => w.title === title && w.active) && s);
+}
+
+// One key in `window`, after which the keys are on `item`.
+async function keyTo(app, sequence, window, item) {
+  await app.key(sequence, window);
+  await app.until(item, "activeFocus", true);
 }
 
 scenario("a crash reported mid-question, then a rating after the game", async () => {
@@ -157,6 +174,72 @@ scenario("a crash reported mid-question, then a rating after the game", async ()
     // A test run registers no installation, even with a cloud service to reach.
     assert.deepEqual(relay.posted("/api/install"), []);
     assert.deepEqual(classroom.problems, []);
+    await app.quit();
+  } finally {
+    relay.stop();
+  }
+});
+
+// A teacher at the keyboard alone: Help → "Report a Problem…" opens with the keys in "What happened?", so the words
+// typed at once are the description; Tab goes round Show all, the report, Copy, Save…, Cancel and Send and comes back
+// to it, Shift+Tab the other way, and Escape closes the window. Help → "Rate Tallyhoop": Tab reaches the stars (Space
+// gives four), the comment, where typing lands and Tab leaves, "Not Now" and "Send Rating", and comes round; Escape
+// closes it as "Not Now" does, sending nothing.
+scenario("both windows worked by the keys alone", async () => {
+  const relay = await FakeRelay.start();
+  try {
+    const app = await GuiHost.start(relay.launchArguments, "gui-report-keys");
+
+    await app.click("control:helpMenu");
+    await app.until("control:reportProblemItem", "visible", true);
+    await app.click("control:reportProblemItem");
+    await windowShown(app, "Report a Problem", true);
+    await bringToFront(app, "report:report.title", "Report a Problem");
+    await app.until(REPORT.description, "activeFocus", true);
+    await app.keys(DESCRIPTION);
+    assert.equal(await app.read(REPORT.description, "text"), DESCRIPTION);
+    await app.until(REPORT.send, "enabled", true);
+    await app.shot("report", "keys-01-description-typed");
+    for (const stop of [...REPORT_STOPS, REPORT.description]) {
+      await keyTo(app, "Tab", "report", stop);
+    }
+    for (const stop of [...REPORT_STOPS].reverse()) {
+      await keyTo(app, "Shift+Tab", "report", stop);
+    }
+    await keyTo(app, "Shift+Tab", "report", REPORT.description);
+    assert.equal(await app.read(REPORT.description, "text"), DESCRIPTION, "Tab typed nothing into the description");
+    await keyTo(app, "Tab", "report", REPORT_STOPS[0]);
+    await keyTo(app, "Tab", "report", "report:report.text");
+    await app.shot("report", "keys-02-in-the-report");
+    await app.key("Escape", "report");
+    await windowShown(app, "Report a Problem", false);
+    assert.deepEqual(relay.posted("/api/diagnostics"), [], "Escape sent nothing");
+
+    await app.click("control:helpMenu");
+    await app.until("control:rateItem", "visible", true);
+    await app.click("control:rateItem");
+    await windowShown(app, "Rate Tallyhoop", true);
+    await bringToFront(app, "rating:rating.title", "Rate Tallyhoop");
+    for (const value of [1, 2, 3, 4]) {
+      await keyTo(app, "Tab", "rating", RATING.star(value));
+    }
+    await app.key("Space", "rating");
+    await app.until(RATING.verdict, "text", "Good");
+    await keyTo(app, "Tab", "rating", RATING.star(5));
+    await keyTo(app, "Tab", "rating", RATING.comment);
+    await app.keys(COMMENT);
+    assert.equal(await app.read(RATING.comment, "text"), COMMENT);
+    await app.shot("rating", "keys-03-comment-typed");
+    for (const stop of [RATING.notNow, RATING.send, RATING.star(1)]) {
+      await keyTo(app, "Tab", "rating", stop);
+    }
+    await keyTo(app, "Shift+Tab", "rating", RATING.send);
+    await keyTo(app, "Shift+Tab", "rating", RATING.notNow);
+    await keyTo(app, "Shift+Tab", "rating", RATING.comment);
+    assert.equal(await app.read(RATING.comment, "text"), COMMENT, "Tab typed nothing into the comment");
+    await app.key("Escape", "rating");
+    await windowShown(app, "Rate Tallyhoop", false);
+    assert.deepEqual(relay.posted("/api/ratings"), [], "Escape is Not Now: nothing sent");
     await app.quit();
   } finally {
     relay.stop();

@@ -359,6 +359,13 @@ TEST_F(BoardEditorViewTest, AClueAndItsAnswerTypedByKeysAloneWithTabBetweenThem)
     EXPECT_EQ(model.board().clue(0, 0)->answer, "The Nile");
     teacher.press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(teacher.focusedName(), "boardEditor.clueText");
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    EXPECT_EQ(teacher.exitsFrom(item("boardEditor.clueText")),
+              QStringList({"boardEditor.clueAnswer", "boardEditor.clueAnswer", "boardEditor.dailyDouble",
+                           "boardEditor.dailyDouble"}));
+    EXPECT_FALSE(KeyboardSteps::showsFocusRing(item("boardEditor.clueText")));
+    EXPECT_EQ(model.board().clue(0, 0)->text, "This river runs through Cairo") << "Ctrl+Tab typed no tab either";
+    harness.click(item("boardEditor.clueText"));
 
     teacher.press(Qt::Key_End, Qt::ControlModifier);
     harness.click(item("boardEditor.dailyDouble"));
@@ -803,6 +810,34 @@ TEST_F(BoardEditorKeysTest, TheMenuKeyOpensTheTilesMenuForTheDailyDouble)
     press(Qt::Key_Escape);
     EXPECT_FALSE(menu->property("visible").toBool());
     expectKeysOn("boardEditor.cell.1.1");
+}
+
+// A clue's image chooser, opened by keys, gives them back with the ring: to "Add image" when it is cancelled, and to
+// "Remove", which stands in its place, once it attached a picture (they stayed on the hidden "Add image").
+TEST_F(BoardEditorKeysTest, TheImageChooserGivesTheKeysBackWithTheRing)
+{
+    QTemporaryDir folder;
+    HomeFolder home(folder.path());
+    writeBytes(folder.filePath("b_picture.png"), encode(testImage(320, 200), "png"));
+    BoardEditorModel& model = show(writtenBoard({"History", "Rivers"}));
+    harness.click(item("boardEditor.cell.0.0"));
+    tabTo("boardEditor.addImage");
+    press(Qt::Key_Return);
+    OpenPanelSteps panel(harness.window(), harness.findObject("boardEditor.imageDialog"));
+    ASSERT_TRUE(panel.waitUntilShown());
+    press(Qt::Key_Escape);
+    ASSERT_FALSE(panel.isShown());
+    expectKeysOn("boardEditor.addImage");
+
+    press(Qt::Key_Return);
+    ASSERT_TRUE(panel.waitUntilShown());
+    ASSERT_TRUE(panel.clickRow("b_picture.png"));
+    ASSERT_TRUE(panel.clickOpen());
+    harness.settle();
+    ASSERT_TRUE(model.board().categories[0].clues[0].imagePath.has_value());
+    expectKeysOn("boardEditor.removeImage");
+    EXPECT_TRUE(item("boardEditor.removeImage")->isVisible());
+    shot("image-chosen-by-keys");
 }
 
 // The rows' delete buttons and the picture's "Remove" are buttons reached by Tab: a row deleted by Return leaves the

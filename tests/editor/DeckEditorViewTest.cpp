@@ -494,7 +494,14 @@ TEST_F(DeckEditorViewTest, AQuestionAndItsChoicesTypedByKeysAloneWithTabBetweenT
     teacher.press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(teacher.focusedName(), QStringLiteral("question.text"));
     EXPECT_EQ(editor.deck().questions[0].text, QStringLiteral("Which planet is red?"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     shot(QStringLiteral("typed-by-keys"));
+
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the question as Tab and Shift+Tab do.
+    EXPECT_EQ(teacher.exitsFrom(item("question.text")),
+              QStringList({"question.choice.A", "question.choice.A", "editor.row.0", "editor.row.0"}));
+    EXPECT_EQ(editor.deck().questions[0].text, QStringLiteral("Which planet is red?"));
+    EXPECT_FALSE(KeyboardSteps::showsFocusRing(item("question.text")));
 }
 
 // A click on the points takes the keyboard from the choice being written, and shows where it went: what is typed
@@ -1102,6 +1109,56 @@ TEST_F(DeckEditorKeysTest, TabReachesTheImageDropZoneAndItsKeysOpenTheChooser)
         OpenPanelSteps panel(harness->window(), harness->findObject(QStringLiteral("question.imageDialog")));
         EXPECT_TRUE(panel.waitUntilShown());
     }
+}
+
+// The search field sits in a frame of its own drawing: the ring around that frame shows while the field has the keys,
+// however they came (it showed nowhere).
+TEST_F(DeckEditorKeysTest, TheSearchShowsItsRingWhileItHasTheKeys)
+{
+    show(sampleDeck());
+    QQuickItem* search = KeyboardSteps(*harness).tabTo(QStringLiteral("editor.search"), true);
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(search));
+    shot(QStringLiteral("search-keys"));
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(KeyboardSteps::showsFocusRing(search));
+    harness->click(search);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(search)) << "a click that gives it the keys shows it too";
+}
+
+// The picture's chooser, opened by keys, gives them back with the ring: to the drop zone when it is cancelled, and to
+// the new picture's "Remove Image" once it attached one (they stayed on the drop zone, hidden under the picture, and
+// what was typed next went nowhere).
+TEST_F(DeckEditorKeysTest, TheImageChooserGivesTheKeysBackWithTheRing)
+{
+    QTemporaryDir folder;
+    HomeFolder home(folder.path());
+    ASSERT_TRUE(QImage(320, 200, QImage::Format_RGB32).save(folder.filePath("b_picture.png")));
+    show(sampleDeck());
+    ASSERT_TRUE(tabFromTheListTo(QStringLiteral("question.imageBrowse")));
+    press(Qt::Key_Return);
+    OpenPanelSteps panel(harness->window(), harness->findObject(QStringLiteral("question.imageDialog")));
+    ASSERT_TRUE(panel.waitUntilShown());
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] {
+        harness->settle();
+        return !panel.isShown();
+    }));
+    EXPECT_EQ(focusedName(), QStringLiteral("question.imageBrowse"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("question.imageBrowse")));
+
+    press(Qt::Key_Return);
+    ASSERT_TRUE(panel.waitUntilShown());
+    ASSERT_TRUE(panel.clickRow(QStringLiteral("b_picture.png")));
+    ASSERT_TRUE(panel.clickOpen());
+    ASSERT_TRUE(waitUntil([&] {
+        harness->settle();
+        return shows("question.image");
+    }));
+    EXPECT_EQ(focusedName(), QStringLiteral("question.removeImage"));
+    EXPECT_TRUE(KeyboardSteps(*harness).focused()->isVisible());
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("question.removeImage")));
+    shot(QStringLiteral("image-chosen-by-keys"));
 }
 
 // However the health popover closes, keys that opened it come back to the badge with its ring: by Escape, by a

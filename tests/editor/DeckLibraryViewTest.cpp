@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace tallyhoop::test {
@@ -702,6 +703,86 @@ TEST_F(DeckLibraryViewTest, TheKeysComeBackToTheCardWhoseMenuOpenedTheEditor)
         EXPECT_TRUE(KeyboardSteps::showsFocusRing(focused));
         harness.screenshot(QStringLiteral("library-keys-back-on-the-card") + (rename ? "-renamed" : ""));
     }
+}
+
+// A card's ⋯ ▸ Edit by keys, the deck renamed so that the search hides its card, then "Done" by Return: the keys go
+// to the card now in its place, with its ring, or to the search when it hides every card (they went nowhere).
+TEST_F(DeckLibraryViewTest, TheKeysGoToTheGridOrTheSearchWhenTheSearchHidesTheEditedCard)
+{
+    saveDeck(deckOf(QStringLiteral("Lake Erie"), 2));
+    saveDeck(deckOf(QStringLiteral("Lake Ontario"), 2));
+    for (const char* search : {"lake", "tahoe"}) {
+        SCOPED_TRACE(search);
+        saveDeck(deckOf(QStringLiteral("Lake Tahoe"), 3));
+        ASSERT_NE(loadView(), nullptr);
+        model->setSearchText(QString::fromLatin1(search));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("library.deckCard.Lake Tahoe")); }));
+        const int row = rowOf(QStringLiteral("Lake Tahoe"));
+        KeyboardSteps teacher(harness);
+        QQuickItem* actions = tabToCardActions(harness, teacher, QStringLiteral("library.deckCard.Lake Tahoe"),
+                                               QStringLiteral("deckCardActions"));
+        ASSERT_NE(actions, nullptr);
+        teacher.press(Qt::Key_Return);
+        QObject* menu = actions->findChild<QObject*>(QStringLiteral("deckCardMenu"));
+        ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
+        teacher.press(Qt::Key_Down);
+        ASSERT_EQ(teacher.focusedName(), QStringLiteral("deckCard.edit"));
+        teacher.press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("library.editorSheet")); }));
+        ASSERT_NE(teacher.tabTo(QStringLiteral("editor.deckName")), nullptr);
+        QTest::keySequence(harness.window(), QKeySequence::SelectAll);
+        teacher.type(QStringLiteral("Ocean"));
+        teacher.press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return model->sheetKind().isEmpty(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("library.editorSheet")); }));
+        ASSERT_TRUE(
+            waitFor([&] { return rowOf(QStringLiteral("Lake Tahoe")) < 0 && rowOf(QStringLiteral("Ocean")) < 0; }));
+
+        QQuickItem* focused = teacher.focused();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(focused->isVisible());
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(focused));
+        if (model->shownDecks().isEmpty()) {
+            EXPECT_EQ(focused->objectName(), QStringLiteral("library.search"));
+        } else {
+            const QString inPlace = model->shownDecks()[std::min<int>(row, model->shownDecks().size() - 1)].name;
+            EXPECT_EQ(focused->objectName(), QStringLiteral("deckCardActions"));
+            ASSERT_NE(focused->parentItem(), nullptr);
+            EXPECT_EQ(focused->parentItem()->objectName(), QStringLiteral("library.deckCard.") + inPlace);
+        }
+        harness.screenshot(QStringLiteral("library-keys-after-the-card-went-") + QString::fromLatin1(search));
+    }
+}
+
+// The search field draws no frame of its own: its ring shows while it has the keys, as the content library's search
+// and its "Question Decks" / "Jeopardy Boards" switch show theirs (none of them showed where the keys were).
+TEST_F(DeckLibraryViewTest, TheSearchesAndTheContentLibrarysSwitchShowTheirRing)
+{
+    saveDeck(deckOf(QStringLiteral("Rivers"), 3));
+    ASSERT_NE(loadView(), nullptr);
+    KeyboardSteps teacher(harness);
+    QQuickItem* search = teacher.tabTo(QStringLiteral("library.search"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(search));
+    harness.screenshot(QStringLiteral("library-search-keys"));
+    teacher.press(Qt::Key_Tab);
+    EXPECT_FALSE(KeyboardSteps::showsFocusRing(search));
+
+    model->openContentLibrary();
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("builtInDeckCell0")); }));
+    search = teacher.tabTo(QStringLiteral("contentLibrary.search"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(search));
+    harness.screenshot(QStringLiteral("content-library-search-keys"));
+    QQuickItem* boards = teacher.tabTo(QStringLiteral("contentLibrary.tab1"));
+    ASSERT_NE(boards, nullptr);
+    EXPECT_FALSE(KeyboardSteps::showsFocusRing(search));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(boards));
+    teacher.press(Qt::Key_Space);
+    EXPECT_EQ(model->contentLibrary()->selectedTab(), 1);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(boards));
+    harness.screenshot(QStringLiteral("content-library-switch-keys"));
 }
 
 // Keys that pressed "Add to Library" stay on the card: on its "Preview" once the deck is added (the button can't be

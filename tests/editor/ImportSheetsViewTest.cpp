@@ -1,4 +1,5 @@
 #include "FakeLanguageModel.h"
+#include "KeyboardSteps.h"
 #include "QmlHarness.h"
 #include "ReviewSheetHost.h"
 #include "TestSupport.h"
@@ -153,6 +154,27 @@ TEST_F(PasteImportSheetViewTest, APastedTabReachesTheParser)
     harness.click(host.item("paste.continue"));
     ASSERT_EQ(drafts.size(), 1);
     EXPECT_EQ(drafts[0].deck.questions.size(), 4);
+}
+
+// A tab separates a question from its answer here, so Tab types one; Ctrl+Tab and Ctrl+Shift+Tab move on and back,
+// as Shift+Tab does (the keys had no way out of the box but the mouse). The box shows its ring while it has them.
+TEST_F(PasteImportSheetViewTest, TabIsTypedAndCtrlTabMovesOn)
+{
+    ASSERT_TRUE(host.load("PasteImportSheet", "paste", &paste));
+    KeyboardSteps teacher(harness);
+    ASSERT_EQ(teacher.focusedName(), QStringLiteral("paste.textEditor")) << "the sheet opens in the box";
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    teacher.type(QStringLiteral("Nucleus"));
+    teacher.press(Qt::Key_Tab);
+    teacher.type(QStringLiteral("Holds the DNA"));
+    EXPECT_EQ(paste.pastedText(), QStringLiteral("Nucleus\tHolds the DNA"));
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("paste.textEditor"));
+    harness.screenshot(QStringLiteral("paste-sheet-keys-in-the-box"));
+
+    EXPECT_EQ(teacher.exitsFrom(host.item("paste.textEditor")),
+              QStringList({"paste.textEditor", "paste.cancel", "paste.deckName", "paste.deckName"}));
+    EXPECT_FALSE(KeyboardSteps::showsFocusRing(host.item("paste.textEditor")));
+    EXPECT_EQ(paste.pastedText(), QStringLiteral("Nucleus\tHolds the DNA\t")) << "the one plain Tab typed a tab";
 }
 
 TEST_F(PasteImportSheetViewTest, AFailureShowsUnderTheEditor)

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace tallyhoop::test {
@@ -345,6 +346,69 @@ TEST_F(JeopardyBoardLibraryViewTest, TheKeysComeBackToTheCardWhoseMenuOpenedAShe
         EXPECT_EQ(focused->objectName(), QStringLiteral("boardCardActions"));
         EXPECT_EQ(focused->parentItem()->objectName(), QStringLiteral("boards.boardCard.Fractions"));
         EXPECT_TRUE(KeyboardSteps::showsFocusRing(focused));
+    }
+}
+
+// A board card's ⋯ ▸ Preview by keys, and the board deleted while its preview shows (from another window of the
+// library): when the preview goes, the keys go to the card now in its place, with its ring, or to the search when it
+// shows no card any more (they went nowhere).
+TEST_F(JeopardyBoardLibraryViewTest, TheKeysGoToTheGridOrTheSearchWhenThePreviewedBoardIsDeleted)
+{
+    addLibraryBoards();
+    for (const char* search : {"", "Fra"}) {
+        SCOPED_TRACE(search);
+        if (search[0] != '\0') {
+            saveBoard(boardOf(QStringLiteral("Fractions"), 3, 3));
+        }
+        ASSERT_NE(loadView(), nullptr);
+        model->setSearchText(QString::fromLatin1(search));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("boards.boardCard.Fractions")); }));
+        const QStringList before = cardNames(*model);
+        const int row = int(before.indexOf(QStringLiteral("Fractions")));
+        KeyboardSteps teacher(harness);
+        QQuickItem* actions = inCard(QStringLiteral("Fractions"), QStringLiteral("boardCardActions"));
+        ASSERT_NE(actions, nullptr);
+        QQuickItem* focused = nullptr;
+        for (int stop = 0; stop < 40 && focused != actions; ++stop) {
+            teacher.press(Qt::Key_Tab);
+            focused = teacher.focused();
+        }
+        ASSERT_EQ(focused, actions);
+        teacher.press(Qt::Key_Return);
+        QObject* menu = actions->findChild<QObject*>(QStringLiteral("boardCardMenu"));
+        ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
+        teacher.press(Qt::Key_Down);
+        teacher.press(Qt::Key_Down);
+        ASSERT_EQ(teacher.focusedName(), QStringLiteral("boardCard.preview"));
+        teacher.press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boards.previewSheet")); }));
+
+        const QList<JeopardyBoard> boards = library->jeopardyBoards();
+        for (const JeopardyBoard& board : boards) {
+            if (board.name == QStringLiteral("Fractions")) {
+                library->deleteBoard(board);
+            }
+        }
+        ASSERT_TRUE(waitFor([&] { return !cardNames(*model).contains(QStringLiteral("Fractions")); }));
+        teacher.press(Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return model->sheetKind().isEmpty(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("boards.previewSheet")); }));
+
+        focused = teacher.focused();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(focused->isVisible());
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(focused));
+        const QStringList after = cardNames(*model);
+        if (after.isEmpty()) {
+            EXPECT_EQ(focused->objectName(), QStringLiteral("boards.search"));
+        } else {
+            EXPECT_EQ(focused->objectName(), QStringLiteral("boardCardActions"));
+            ASSERT_NE(focused->parentItem(), nullptr);
+            EXPECT_EQ(focused->parentItem()->objectName(),
+                      QStringLiteral("boards.boardCard.") + after[std::min<qsizetype>(row, after.size() - 1)]);
+        }
+        harness.screenshot(QStringLiteral("boards-keys-after-the-card-went") + (after.isEmpty() ? "-to-search" : ""));
     }
 }
 

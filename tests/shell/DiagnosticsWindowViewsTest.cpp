@@ -1,4 +1,5 @@
 #include "DiagnosticsWindowsFixture.h"
+#include "KeyboardSteps.h"
 #include "QmlHarness.h"
 #include "shell/RatingPromptModel.h"
 #include "shell/ReportProblemModel.h"
@@ -46,6 +47,36 @@ protected:
             harness.settle();
             return done();
         });
+    }
+    QQuickItem* loadReport()
+    {
+        auto* services = fixture.makeReportServices(nullptr);
+        QQuickItem* root = harness.load(QStringLiteral("Tallyhoop.Shell"), QStringLiteral("ReportProblemView"),
+                                        {{QStringLiteral("services"), QVariant::fromValue(services)}}, QSize(640, 640));
+        if (root) {
+            services->setParent(root);
+        }
+        return root;
+    }
+    QQuickItem* loadRating()
+    {
+        return harness.load(QStringLiteral("Tallyhoop.Shell"), QStringLiteral("RatingPromptView"),
+                            {{QStringLiteral("ratings"), QVariant::fromValue(&fixture.ratings)}}, QSize(460, 460));
+    }
+    // The controls `key` stops on, from the one with the keys until it comes back there.
+    static QStringList round(KeyboardSteps& teacher, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QString start = teacher.focusedName();
+        QStringList stops{start};
+        for (int stop = 0; stop < 30; ++stop) {
+            teacher.press(key, modifiers);
+            if (teacher.focusedName() == start) {
+                return stops;
+            }
+            stops.append(teacher.focusedName());
+        }
+        stops.append(QStringLiteral("<never came round>"));
+        return stops;
     }
 
     DiagnosticsWindowsFixture fixture;
@@ -122,11 +153,75 @@ TEST_F(DiagnosticsWindowViewsTest, ReportWindowFailureLine)
     ASSERT_NE(root, nullptr);
     services->setParent(root);
     ASSERT_TRUE(waitFor([this] { return enabled("report.send"); }));
-    // Return with the focus outside the description sends.
+    // Return with the focus outside the description sends: the report's text is outside it.
+    KeyboardSteps teacher(harness);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("report.text")), nullptr);
     key(Qt::Key_Return);
     ASSERT_TRUE(waitFor([this] { return text("report.statusText").startsWith(QStringLiteral("Could not send: ")); }));
     EXPECT_TRUE(text("report.statusText").endsWith(supportEmail() + QLatin1Char('.')));
     harness.screenshot(QStringLiteral("report-failed"));
+}
+
+// The window opens with the keys in "What happened?", so the first letters typed are the description's (they went
+// nowhere). From there Tab goes round every control and back (it typed a tab and never left), Shift+Tab the other way,
+// and Ctrl+Tab, Ctrl+Shift+Tab leave the box as well.
+TEST_F(DiagnosticsWindowViewsTest, ReportWindowOpensInTheDescriptionAndTabGoesRound)
+{
+    ASSERT_NE(loadReport(), nullptr);
+    KeyboardSteps teacher(harness);
+    teacher.type(QStringLiteral("Lag"));
+    EXPECT_EQ(text("report.description"), QStringLiteral("Lag"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("report.description")));
+    ASSERT_TRUE(waitFor([this] { return enabled("report.send"); }));
+    harness.screenshot(QStringLiteral("report-keys-in-the-description"));
+
+    const QStringList forwards{"report.description", "report.details", "report.text", "report.copy",
+                               "report.save",        "report.cancel",  "report.send"};
+    EXPECT_EQ(round(teacher, Qt::Key_Tab), forwards);
+    QStringList backwards{forwards.first()};
+    for (qsizetype at = forwards.size() - 1; at > 0; --at) {
+        backwards.append(forwards[at]);
+    }
+    EXPECT_EQ(round(teacher, Qt::Key_Backtab, Qt::ShiftModifier), backwards);
+    EXPECT_EQ(teacher.exitsFrom(item("report.description")),
+              QStringList({"report.details", "report.details", "report.send", "report.send"}));
+    EXPECT_EQ(text("report.description"), QStringLiteral("Lag")) << "no tab typed into it";
+
+    ASSERT_NE(teacher.tabTo(QStringLiteral("report.text")), nullptr);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("report.text")));
+    harness.screenshot(QStringLiteral("report-keys-in-the-report"));
+    teacher.press(Qt::Key_Escape);
+    EXPECT_FALSE(harness.window()->isVisible());
+    EXPECT_TRUE(fixture.server.requests().empty());
+}
+
+// Tab goes round the stars, the comment and both buttons (in the comment it typed a tab and never left), and Escape
+// is "Not Now": the window closes and the decline is recorded (Escape did nothing).
+TEST_F(DiagnosticsWindowViewsTest, RatingWindowTabGoesRoundAndEscapeIsNotNow)
+{
+    ASSERT_NE(loadRating(), nullptr);
+    KeyboardSteps teacher(harness);
+    harness.click(item("rating.star.4"));
+    harness.click(item("rating.comment"));
+    teacher.type(QStringLiteral("Fine"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("rating.comment")));
+    harness.screenshot(QStringLiteral("rating-keys-in-the-comment"));
+
+    EXPECT_EQ(round(teacher, Qt::Key_Tab),
+              QStringList({"rating.comment", "rating.notNow", "rating.send", "rating.star.1", "rating.star.2",
+                           "rating.star.3", "rating.star.4", "rating.star.5"}));
+    EXPECT_EQ(round(teacher, Qt::Key_Backtab, Qt::ShiftModifier),
+              QStringList({"rating.comment", "rating.star.5", "rating.star.4", "rating.star.3", "rating.star.2",
+                           "rating.star.1", "rating.send", "rating.notNow"}));
+    EXPECT_EQ(teacher.exitsFrom(item("rating.comment")),
+              QStringList({"rating.notNow", "rating.notNow", "rating.star.5", "rating.star.5"}));
+    EXPECT_EQ(text("rating.comment"), QStringLiteral("Fine")) << "no tab typed into it";
+    EXPECT_FALSE(KeyboardSteps::showsFocusRing(item("rating.comment")));
+
+    teacher.press(Qt::Key_Escape);
+    EXPECT_FALSE(harness.window()->isVisible());
+    EXPECT_EQ(fixture.settings.read(setting::ratingDeclineCount), 1);
+    EXPECT_TRUE(fixture.server.requests().empty());
 }
 
 // Reached by Tab, a star takes Return and Enter as it takes Space; after a click Return stays the send button's.

@@ -47,6 +47,24 @@ QQuickItem* KeyboardSteps::tabTo(const QString& name, bool backwards)
     return nullptr;
 }
 
+QStringList KeyboardSteps::exitsFrom(QQuickItem* item)
+{
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> ways[] = {
+        {Qt::Key_Tab, Qt::NoModifier},
+        {Qt::Key_Tab, Qt::ControlModifier},
+        {Qt::Key_Backtab, Qt::ShiftModifier},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+    };
+    QStringList landed;
+    for (const auto& [key, modifiers] : ways) {
+        item->forceActiveFocus(Qt::TabFocusReason);
+        m_harness.settle();
+        press(key, modifiers);
+        landed.append(focusedName());
+    }
+    return landed;
+}
+
 bool KeyboardSteps::showsFocusRing(const QQuickItem* item)
 {
     const auto* ring = item ? item->findChild<QQuickItem*>(QStringLiteral("focusRing")) : nullptr;

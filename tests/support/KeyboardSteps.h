@@ -3,6 +3,7 @@
 #include "QmlHarness.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tallyhoop::test {
 
@@ -20,6 +21,9 @@ public:
     // Tab (Shift+Tab when `backwards`) until the focus is on an item named `name`; that item, or null when the focus
     // went round the window without reaching one.
     QQuickItem* tabTo(const QString& name, bool backwards = false);
+    // Where the keys land leaving `item` (given them as by Tab each time) by Tab, Ctrl+Tab, Shift+Tab and
+    // Ctrl+Shift+Tab, in that order.
+    QStringList exitsFrom(QQuickItem* item);
     // Whether `item` shows the ring that marks the keyboard's place.
     static bool showsFocusRing(const QQuickItem* item);
 

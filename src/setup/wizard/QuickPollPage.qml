@@ -109,7 +109,7 @@ Item {
                             const keyed = activeFocus;
                             poll.editPoll();
                             if (keyed)
-                                questionArea.forceActiveFocus(Qt.TabFocusReason);
+                                questionArea.area.forceActiveFocus(Qt.TabFocusReason);
                         }
                     }
                 }
@@ -126,28 +126,13 @@ Item {
                     font.weight: Font.DemiBold
                     color: Theme.alpha(palette.windowText, 0.6)
                 }
-                ScrollView {
+                FormTextArea {
+                    id: questionArea
                     Layout.fillWidth: true
-                    Layout.preferredHeight: Math.max(72, Math.min(120, questionArea.implicitHeight))
-                    background: Rectangle {
-                        radius: 8
-                        color: palette.base
-                        border.width: 1
-                        border.color: palette.mid
-                    }
-                    TextArea {
-                        id: questionArea
-                        objectName: "pollQuestion"
-                        text: poll.pollQuestion
-                        textFormat: TextEdit.PlainText
-                        wrapMode: TextEdit.Wrap
-                        font.pixelSize: Theme.callout
-                        background: null
-                        onTextChanged: poll.pollQuestion = text
-                        // Tab moves on to the options rather than typing a tab.
-                        Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
-                        Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-                    }
+                    Layout.preferredHeight: Math.max(72, Math.min(120, area.implicitHeight))
+                    area.objectName: "pollQuestion"
+                    text: poll.pollQuestion
+                    onTextChanged: poll.pollQuestion = text
                 }
             }
             ColumnLayout {

@@ -135,28 +135,13 @@ Item {
                     font.pixelSize: Theme.caption
                     color: Theme.alpha(palette.windowText, 0.45)
                 }
-                ScrollView {
+                FormTextArea {
+                    id: pasteArea
                     Layout.fillWidth: true
-                    Layout.preferredHeight: Math.max(80, Math.min(140, pasteArea.implicitHeight))
-                    background: Rectangle {
-                        radius: 8
-                        color: palette.base
-                        border.width: 1
-                        border.color: palette.mid
-                    }
-                    TextArea {
-                        id: pasteArea
-                        objectName: "spinPasteText"
-                        text: wheel.spinPasteText
-                        textFormat: TextEdit.PlainText
-                        wrapMode: TextEdit.Wrap
-                        font.pixelSize: Theme.callout
-                        background: null
-                        onTextChanged: wheel.spinPasteText = text
-                        // Tab moves on rather than typing a tab, so the keyboard can leave the list.
-                        Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
-                        Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-                    }
+                    Layout.preferredHeight: Math.max(80, Math.min(140, area.implicitHeight))
+                    area.objectName: "spinPasteText"
+                    text: wheel.spinPasteText
+                    onTextChanged: wheel.spinPasteText = text
                 }
                 PlainButton {
                     objectName: "addList"

@@ -491,6 +491,14 @@ TEST_F(WizardViewTest, APollTypedConfirmedAndEditedByKeys)
     EXPECT_FALSE(game.stepDeckConfirmed());
     EXPECT_EQ(teacher.focusedName(), "pollQuestion") << "Edit opens the editor at its question";
     EXPECT_EQ(text("pollQuestion"), "Lunch?");
+
+    // The box shows its ring while it has the keys, and Ctrl+Tab and Ctrl+Shift+Tab leave it as Tab and Shift+Tab do.
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("keys-in-the-poll-question"));
+    EXPECT_EQ(teacher.exitsFrom(item("pollQuestion")),
+              QStringList({"pollOption0", "pollOption0", "stepRow6", "stepRow6"}));
+    EXPECT_EQ(text("pollQuestion"), "Lunch?");
+    EXPECT_FALSE(KeyboardSteps::showsFocusRing(item("pollQuestion")));
 }
 
 // Confirming hides the poll's fields, by a click or by Return in one of them: the keys leave the field with it, so
@@ -540,6 +548,10 @@ TEST_F(WizardViewTest, WheelEntriesAddedAndRemovedByKeys)
     teacher.press(Qt::Key_Space);
     ASSERT_TRUE(tabTo("spinPasteText"));
     teacher.type(QStringLiteral("Dee"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    EXPECT_EQ(teacher.exitsFrom(item("spinPasteText")), QStringList({"addList", "addList", "clearAll", "clearAll"}));
+    EXPECT_EQ(text("spinPasteText"), "Dee");
+    ASSERT_TRUE(tabTo("spinPasteText"));
     teacher.press(Qt::Key_Tab);
     EXPECT_EQ(teacher.focusedName(), "addList") << "Tab leaves the pasted list";
     teacher.press(Qt::Key_Return);
