@@ -18,7 +18,7 @@ public:
     QQuickItem* focused() const;
     QString focusedName() const;
     // Tab (Shift+Tab when `backwards`) until the focus is on an item named `name`; that item, or null when the focus
-    // went round the window without reaching one.
+    // went round the window without reaching one or stayed where it was.
     QQuickItem* tabTo(const QString& name, bool backwards = false);
     // Whether `item` shows the ring that marks the keyboard's place.
     static bool showsFocusRing(const QQuickItem* item);
