@@ -268,8 +268,9 @@ Flickable {
             spacing: 4
             TextField {
                 id: nameField
-                // While the form is open it stands in the grid where "+ Add Category" stood.
+                // While the form is open it stands in the grid where "+ Add Category" stood, and is its Tab stop.
                 readonly property string gridKey: grid.editor.addCategoryKey
+                readonly property Item arrowKeysGroup: grid
                 objectName: "boardEditor.newCategoryName"
                 Layout.fillWidth: true
                 placeholderText: "Category name"

@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QtCore/private/qobject_p.h>
 
+#include <algorithm>
+
 namespace tallyhoop::test {
 namespace {
 
@@ -53,6 +55,16 @@ QList<QQuickItem*> itemsUnder(QQuickItem* root)
         queue.append(item->childItems());
     }
     return items;
+}
+
+// Whether Tab gives the item the keys: a control by its focus policy, any other item by its own flag.
+bool takesKeys(const QQuickItem* item)
+{
+    if (item->activeFocusOnTab()) {
+        return true;
+    }
+    const QVariant policy = item->property("focusPolicy");
+    return policy.isValid() && (policy.toInt() & Qt::TabFocus) != 0;
 }
 
 bool isPopupItem(const QQuickItem* item)
@@ -168,10 +180,8 @@ public:
         QQuickItem* scope = clickScope(m_window, start);
 
         walkTab();
-        for (const QPointer<QQuickItem>& stop : m_stops) {
-            if (stop) {
-                m_result.stops.append(nameOf(stop));
-            }
+        for (const Met& stop : m_stops) {
+            m_result.stops.append(stop.name);
         }
         noteWhatTabMissed(scope);
         pressReturnOnButtons();
@@ -233,14 +243,14 @@ private:
                 if (!typed && !elsewhere) {
                     // The only stop there is: Tab came round to it at once.
                     if (m_stops.isEmpty()) {
-                        m_stops.append(at);
+                        stopAt(at);
                     }
                     return;
                 }
                 trap(typed ? QStringLiteral("%1 eats Tab").arg(nameOf(at))
                            : QStringLiteral("%1 keeps the keys").arg(nameOf(at)));
-                if (!m_stops.contains(at)) {
-                    m_stops.append(at);
+                if (indexOfStop(at) < 0) {
+                    stopAt(at);
                 }
                 if (!elsewhere) {
                     return;
@@ -252,28 +262,80 @@ private:
                     return;
                 }
             }
-            const qsizetype seen = m_stops.indexOf(reached);
+            const qsizetype seen = indexOfStop(reached);
             if (seen == 0) {
                 return;
             }
             if (seen > 0) {
                 // The keys go round a loop that leaves out where they started.
-                trap(QStringLiteral("Tab never comes back to %1").arg(nameOf(m_stops.first())));
+                trap(QStringLiteral("Tab never comes back to %1").arg(m_stops.first().name));
                 return;
             }
-            m_stops.append(reached);
+            stopAt(reached);
             at = reached;
         }
         trap(QStringLiteral("Tab never comes back to %1 within %2 stops")
-                 .arg(m_stops.isEmpty() ? QStringLiteral("its start") : nameOf(m_stops.first()))
+                 .arg(m_stops.isEmpty() ? QStringLiteral("its start") : m_stops.first().name)
                  .arg(kMostTabStops));
     }
 
-    bool reachedByTab(const QQuickItem* item, const QSet<QObject*>& groupsReached) const
+    // An item the walk met, kept by what names it too: a long list or grid destroys the rows scrolled out of sight
+    // and makes them anew as they come back, so a row met again may be another item in the same place.
+    struct Met
+    {
+        QPointer<QQuickItem> item;
+        QString place;
+        QString name;
+    };
+
+    // The item's place in the window: the names (or classes) of it and of every item around it.
+    static QString placeOf(const QQuickItem* item)
+    {
+        QStringList path;
+        for (const QQuickItem* around = item; around; around = around->parentItem()) {
+            path.append(around->objectName().isEmpty() ? QString::fromUtf8(around->metaObject()->className())
+                                                       : around->objectName());
+        }
+        return path.join(u'/');
+    }
+
+    static bool sameItem(const Met& met, const QQuickItem* item)
+    {
+        return met.item ? met.item == item : met.place == placeOf(item);
+    }
+
+    qsizetype indexOfStop(const QQuickItem* item) const
+    {
+        for (qsizetype index = 0; index < m_stops.size(); ++index) {
+            if (sameItem(m_stops[index], item)) {
+                return index;
+            }
+        }
+        return -1;
+    }
+
+    // Tab gives the keys to an item that takes them from Tab; a focus scope among them (a list) hands them on to the
+    // item inside it that holds its focus (its current row), which is where they land. Both are reached.
+    void stopAt(QQuickItem* item)
+    {
+        m_stops.append({item, placeOf(item), nameOf(item)});
+        for (QQuickItem* around = item; around; around = around->parentItem()) {
+            if (around == item || (around->hasActiveFocus() && takesKeys(around))) {
+                m_reached.append({around, placeOf(around), {}});
+                if (QObject* group = arrowKeysGroupOf(around)) {
+                    m_groupsReached.insert(group);
+                }
+            }
+        }
+    }
+
+    bool reachedByTab(const QQuickItem* item) const
     {
         for (const QQuickItem* around = item; around; around = around->parentItem()) {
             QObject* group = arrowKeysGroupOf(around);
-            if (m_stops.contains(around) || (group && groupsReached.contains(group))) {
+            if ((group && m_groupsReached.contains(group)) ||
+                std::any_of(m_reached.begin(), m_reached.end(),
+                            [&](const Met& met) { return sameItem(met, around); })) {
                 return true;
             }
         }
@@ -282,16 +344,8 @@ private:
 
     void noteWhatTabMissed(QQuickItem* scope)
     {
-        QSet<QObject*> groupsReached;
-        for (const QPointer<QQuickItem>& stop : m_stops) {
-            for (const QQuickItem* around = stop; around; around = around->parentItem()) {
-                if (QObject* group = arrowKeysGroupOf(around)) {
-                    groupsReached.insert(group);
-                }
-            }
-        }
         for (QQuickItem* item : itemsUnder(scope)) {
-            if (!shown(item) || reachedByTab(item, groupsReached)) {
+            if (!shown(item) || reachedByTab(item)) {
                 continue;
             }
             if (takesClicks(item)) {
@@ -309,8 +363,8 @@ private:
     // Return on every push button Tab stopped on, with the keys put there as Tab puts them.
     void pressReturnOnButtons()
     {
-        for (const QPointer<QQuickItem>& stop : m_stops) {
-            QQuickItem* button = stop.data();
+        for (const Met& stop : m_stops) {
+            QQuickItem* button = stop.item.data();
             if (!button || !m_window->isVisible() || !shown(button) || !isPushButton(button)) {
                 continue;
             }
@@ -349,7 +403,9 @@ private:
 
     QQuickWindow* m_window;
     const QSet<QString>& m_allowed;
-    QList<QPointer<QQuickItem>> m_stops;
+    QList<Met> m_stops;
+    QList<Met> m_reached;
+    QSet<QObject*> m_groupsReached;
     KeyWalk m_result;
 };
 

@@ -88,7 +88,8 @@ TEST_F(KeyReachTest, NamesEachWayTheKeysFail)
         ASSERT_NE(show(scene(R"(KeyButton { objectName: "first"; text: "First" })" + QByteArray("\n") + test.body)),
                   nullptr);
         const KeyWalk walk = walkKeys(window.get());
-        EXPECT_EQ(walk.*test.list, QStringList{test.named}) << walk.describe().toStdString();
+        EXPECT_EQ((walk.*test.list).join(u' ').toStdString(), test.named.toStdString())
+            << walk.describe().toStdString();
         EXPECT_EQ(walk.withoutKeys.size() + walk.deafToReturn.size() + walk.traps.size(), 1)
             << "the fault alone is found:\n"
             << walk.describe().toStdString();
@@ -108,6 +109,12 @@ TEST_F(KeyReachTest, AScreenTheKeysWorkWholePassesAndIsLeftAsItWas)
             objectName: "row"; width: 200; height: 30; activeFocusOnTab: true
             Keys.onReturnPressed: root.clicks++
             MouseArea { anchors.fill: parent; onClicked: root.clicks++ }
+        }
+        // Tab gives the keys to the list, which hands them to its current row: every row is reached.
+        ListView {
+            objectName: "list"; width: 200; height: 60; activeFocusOnTab: true
+            model: 3
+            delegate: Rectangle { objectName: "listRow" + index; width: 200; height: 20; TapHandler {} }
         }
         // A group whose items the arrows walk: only the one holding the keys is a Tab stop.
         Row {
@@ -135,13 +142,29 @@ TEST_F(KeyReachTest, AScreenTheKeysWorkWholePassesAndIsLeftAsItWas)
     const int reason = focused()->property("focusReason").toInt();
     const KeyWalk walk = walkKeys(window.get());
     EXPECT_TRUE(walk.clean()) << walk.describe().toStdString();
-    EXPECT_EQ(walk.stops, (QStringList{QStringLiteral("save"), QStringLiteral("row"), QStringLiteral("tile1"),
-                                       QStringLiteral("toggle"), QStringLiteral("name")}))
+    EXPECT_EQ(walk.stops.join(u' ').toStdString(), "save row listRow0 tile1 toggle name")
         << "Tab came round from the field that had the keys";
     EXPECT_EQ(root->property("clicks").toInt(), 0) << "what a press would do to the screen is muted";
     ASSERT_NE(focused(), nullptr);
-    EXPECT_EQ(focused()->objectName(), QStringLiteral("name")) << "the keys went back where they were";
+    EXPECT_EQ(focused()->objectName().toStdString(), "name") << "the keys went back where they were";
     EXPECT_EQ(focused()->property("focusReason").toInt(), reason) << "and for the reason they were there";
+}
+
+// Scrolled out of sight, a long list's rows are destroyed, and made anew as Tab brings them back: the walk knows the
+// first stop by its place when the keys come round to another item standing there, and counts that item reached.
+TEST_F(KeyReachTest, AStopMadeAnewInItsPlaceStillComesRound)
+{
+    ASSERT_NE(show(scene(R"(
+    Loader { id: again; sourceComponent: KeyButton { objectName: "remade"; text: "Remade" } }
+    KeyButton {
+        objectName: "later"; y: 50; text: "Later"
+        onActiveFocusChanged: if (activeFocus) { again.active = false; again.active = true }
+    }
+)")),
+              nullptr);
+    const KeyWalk walk = walkKeys(window.get());
+    EXPECT_TRUE(walk.clean()) << walk.describe().toStdString();
+    EXPECT_EQ(walk.stops.join(u' ').toStdString(), "remade later");
 }
 
 TEST_F(KeyReachTest, TheArrowsReachOnlyTheItemsThatSaySo)
@@ -184,8 +207,7 @@ TEST_F(KeyReachTest, TheArrowsReachOnlyTheItemsThatSaySo)
 )")),
               nullptr);
     const KeyWalk walk = walkKeys(window.get());
-    EXPECT_EQ(walk.withoutKeys,
-              (QStringList{QStringLiteral("stray"), QStringLiteral("shut0"), QStringLiteral("shut1")}));
+    EXPECT_EQ(walk.withoutKeys.join(u' ').toStdString(), "stray shut0 shut1");
     EXPECT_TRUE(walk.traps.isEmpty() && walk.deafToReturn.isEmpty()) << walk.describe().toStdString();
 }
 
@@ -214,8 +236,8 @@ TEST_F(KeyReachTest, AnOpenModalPopupIsAllThatTakesClicks)
     QMetaObject::invokeMethod(sheet, "open");
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }));
     const KeyWalk walk = walkKeys(window.get());
-    EXPECT_EQ(walk.withoutKeys, QStringList{QStringLiteral("inside")});
-    EXPECT_EQ(walk.stops, (QStringList{QStringLiteral("cancel"), QStringLiteral("confirm")}));
+    EXPECT_EQ(walk.withoutKeys.join(u' ').toStdString(), "inside");
+    EXPECT_EQ(walk.stops.join(u' ').toStdString(), "cancel confirm");
     EXPECT_TRUE(walk.traps.isEmpty() && walk.deafToReturn.isEmpty()) << walk.describe().toStdString();
 }
 

@@ -168,7 +168,9 @@ void QmlHarness::expectKeysReachWhatTakesClicks()
     // A click on a stepper's number only moves the keys to its "−" or "+", which Tab reaches.
     static const QSet<QString> allowed{QStringLiteral("QQuickTapHandler in stepperLabel")};
     const KeyWalk walk = walkKeys(m_window, allowed);
-    EXPECT_TRUE(walk.clean()) << "walked with the keys as the screen closes:\n" << walk.describe().toStdString();
+    EXPECT_TRUE(walk.clean()) << "walked with the keys as the screen closes:\n"
+                              << walk.describe().toStdString()
+                              << "\nTab stopped on: " << walk.stops.join(QStringLiteral(" → ")).toStdString();
 }
 
 QObject* QmlHarness::findObject(const QString& objectName) const
