@@ -125,6 +125,10 @@ ModalDialog {
                     bottomPadding: 8
                     wrapMode: TextEdit.Wrap
                     background: null
+                    // Tab moves on to the buttons, as it leaves every other field, instead of typing a tab; a pasted
+                    // tab still lands in the text.
+                    Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                 }
             }
 
