@@ -17,8 +17,6 @@ Flickable {
     required property BoardEditorModel editor
 
     objectName: "boardEditor.grid"
-    // One Tab stop: the arrows walk its headers, tiles and buttons, and only the one holding the keys is a stop.
-    readonly property bool arrowKeysWalkItems: true
     clip: true
     contentWidth: Math.max(width, content.implicitWidth + 32)
     contentHeight: content.implicitHeight + 32
@@ -169,6 +167,9 @@ Flickable {
         readonly property bool dragging: area.drag.active
         property int pointerShape: Qt.ArrowCursor
 
+        // The grid is one Tab stop: the arrows walk its headers, tiles and buttons, and only the one holding the keys
+        // is a stop.
+        readonly property Item arrowKeysGroup: grid
         // The item that holds the keys stays a stop until they have left it: Qt keeps it one until then anyway.
         focusPolicy: activeFocus || (gridKey.length > 0 && gridKey === grid.editor.gridFocusKey) ? Qt.TabFocus
                                                                                                    : Qt.NoFocus
@@ -273,8 +274,9 @@ Flickable {
             spacing: 4
             TextField {
                 id: nameField
-                // While the form is open it stands in the grid where "+ Add Category" stood.
+                // While the form is open it stands in the grid where "+ Add Category" stood, and is its Tab stop.
                 readonly property string gridKey: grid.editor.addCategoryKey
+                readonly property Item arrowKeysGroup: grid
                 objectName: "boardEditor.newCategoryName"
                 Layout.fillWidth: true
                 placeholderText: "Category name"

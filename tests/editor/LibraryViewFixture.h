@@ -57,14 +57,15 @@ protected:
     }
 
     // What the window shows now, popups included, as a teacher at the keyboard alone finds it: nothing that takes a
-    // click that Tab can't reach, and no button that Return does not press. `allowed` names the items left out.
+    // click that Tab can't reach, no Tab trap, and no button that Return does not press. `allowed` names the items
+    // left out.
     void expectKeysReachEverything(const QString& screen, QSet<QString> allowed = {})
     {
         // A click on a stepper's number only hands the keys to its "−" and "+", which Tab reaches.
         allowed.insert(QStringLiteral("QQuickTapHandler in stepperLabel"));
         harness.settle();
-        EXPECT_EQ(clickTargetsWithoutKeys(harness.window(), allowed), QStringList()) << screen.toStdString();
-        EXPECT_EQ(buttonsDeafToReturn(harness.window(), allowed), QStringList()) << screen.toStdString();
+        const KeyWalk walk = walkKeys(harness.window(), allowed);
+        EXPECT_TRUE(walk.clean()) << screen.toStdString() << ":\n" << walk.describe().toStdString();
     }
 
     // A model a view binds to outlives the view.

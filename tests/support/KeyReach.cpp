@@ -1,37 +1,24 @@
 #include "KeyReach.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
+#include <QPointer>
 #include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QtCore/private/qobject_p.h>
+
+#include <algorithm>
 
 namespace tallyhoop::test {
 namespace {
 
+// More stops than any screen has: a walk this long has gone past its start without coming back to it.
+constexpr int kMostTabStops = 300;
+
 bool shown(const QQuickItem* item)
 {
     return item->isVisible() && item->isEnabled() && item->width() > 0 && item->height() > 0;
-}
-
-// Whether Tab gives the item the keys: a control by its focus policy, any other item by its own flag.
-bool takesKeys(const QQuickItem* item)
-{
-    if (item->activeFocusOnTab()) {
-        return true;
-    }
-    const QVariant policy = item->property("focusPolicy");
-    return policy.isValid() && (policy.toInt() & Qt::TabFocus) != 0;
-}
-
-// Items in a group that is one Tab stop and whose items the arrows walk (a grid of tiles) declare it with the property
-// `arrowKeysWalkItems`; that the arrows reach each of them is the group's own tests' to show.
-bool reachable(const QQuickItem* item)
-{
-    for (const QQuickItem* around = item; around; around = around->parentItem()) {
-        if (takesKeys(around) || around->property("arrowKeysWalkItems").toBool()) {
-            return true;
-        }
-    }
-    return false;
 }
 
 QString nameOf(const QObject* object, const QQuickItem* placed)
@@ -48,11 +35,17 @@ QString nameOf(const QObject* object, const QQuickItem* placed)
     return name;
 }
 
-// Every item of the window's scene, popups included (they hang under the overlay, a child of the content item).
-QList<QQuickItem*> sceneItems(QQuickWindow* window)
+QString nameOf(const QQuickItem* item)
+{
+    return nameOf(item, item);
+}
+
+// Every visible item under `root`, itself included. From the content item that takes in the popups too: they hang
+// under the overlay, one of its children.
+QList<QQuickItem*> itemsUnder(QQuickItem* root)
 {
     QList<QQuickItem*> items;
-    QList<QQuickItem*> queue{window->contentItem()};
+    QList<QQuickItem*> queue{root};
     while (!queue.isEmpty()) {
         QQuickItem* item = queue.takeFirst();
         if (!item->isVisible()) {
@@ -62,6 +55,49 @@ QList<QQuickItem*> sceneItems(QQuickWindow* window)
         queue.append(item->childItems());
     }
     return items;
+}
+
+// Whether Tab gives the item the keys: a control by its focus policy, any other item by its own flag.
+bool takesKeys(const QQuickItem* item)
+{
+    if (item->activeFocusOnTab()) {
+        return true;
+    }
+    const QVariant policy = item->property("focusPolicy");
+    return policy.isValid() && (policy.toInt() & Qt::TabFocus) != 0;
+}
+
+bool isPopupItem(const QQuickItem* item)
+{
+    return item->inherits("QQuickPopupItem");
+}
+
+QQuickItem* popupItemAround(QQuickItem* item)
+{
+    for (QQuickItem* around = item; around; around = around->parentItem()) {
+        if (isPopupItem(around)) {
+            return around;
+        }
+    }
+    return nullptr;
+}
+
+// Where clicks land now: in the popup that has the keys (the keys leave a popup only as it closes), else in the
+// topmost open modal popup (it stops clicks on everything under it), else anywhere in the window.
+QQuickItem* clickScope(QQuickWindow* window, QQuickItem* focused)
+{
+    if (QQuickItem* popup = focused ? popupItemAround(focused) : nullptr) {
+        return popup;
+    }
+    QQuickItem* topModal = nullptr;
+    for (QQuickItem* item : itemsUnder(window->contentItem())) {
+        const QObject* popup = item->parent();
+        if (isPopupItem(item) && popup && popup->property("modal").toBool() &&
+            (!topModal || item->z() >= topModal->z())) {
+            topModal = item;
+        }
+    }
+    return topModal ? topModal : window->contentItem();
 }
 
 bool takesClicks(const QQuickItem* item)
@@ -84,58 +120,333 @@ bool isPushButton(const QQuickItem* item)
            !item->inherits("QQuickItemDelegate");
 }
 
-// Whether the item claims Return ahead of the window's shortcuts, as a button that takes Return does.
-bool takesReturn(QQuickItem* item)
+// Items that are one Tab stop together while the arrows walk between them (a grid of tiles) each name their group in
+// the property `arrowKeysGroup`: Tab reaches one of them, whichever holds the group's keys, and the group's own tests
+// show that the arrows reach the rest.
+QObject* arrowKeysGroupOf(const QQuickItem* item)
 {
-    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Return, Qt::NoModifier);
-    override.ignore();
-    QCoreApplication::sendEvent(item, &override);
-    return override.isAccepted();
+    return item->property("arrowKeysGroup").value<QObject*>();
 }
+
+void letEventsRun()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// While one lives, QML reacts to no signal but a key handler's (`Keys.on…`): no signal handler, no `Connections`, no
+// binding. Return is pressed for real, so a button's own key handler runs and calls `clicked()`, which the walk counts
+// through a plain connection; what the screen would do about that click (a handler deleting a deck, closing a dialog,
+// opening a popup) never runs, so every button can be pressed in turn and the screen is the same after the walk.
+// Reactions in C++ (a dialog button box closing its dialog) still happen.
+class MutedQmlReactions
+{
+public:
+    MutedQmlReactions()
+    {
+        s_forward = QAbstractDeclarativeData::signalEmitted;
+        QAbstractDeclarativeData::signalEmitted = &MutedQmlReactions::emitted;
+    }
+    ~MutedQmlReactions() { QAbstractDeclarativeData::signalEmitted = s_forward; }
+    MutedQmlReactions(const MutedQmlReactions&) = delete;
+    MutedQmlReactions& operator=(const MutedQmlReactions&) = delete;
+
+private:
+    static void emitted(QAbstractDeclarativeData* data, QObject* sender, int signal, void** arguments)
+    {
+        if (sender->inherits("QQuickKeysAttached") || QThread::currentThread() != qApp->thread()) {
+            s_forward(data, sender, signal, arguments);
+        }
+    }
+
+    static inline void (*s_forward)(QAbstractDeclarativeData*, QObject*, int, void**) = nullptr;
+};
+
+class Walker
+{
+public:
+    Walker(QQuickWindow* window, const QSet<QString>& allowed) : m_window(window), m_allowed(allowed) {}
+
+    KeyWalk walk()
+    {
+        m_window->requestActivate();
+        if (!QTest::qWaitForWindowActive(m_window)) {
+            m_result.traps.append(QStringLiteral("the window never takes the keys"));
+            return m_result;
+        }
+        QPointer<QQuickItem> start = focused();
+        const QVariant startReason = start ? start->property("focusReason") : QVariant();
+        // Found before the walk moves the keys: a popup that has them keeps them until it closes.
+        QQuickItem* scope = clickScope(m_window, start);
+
+        walkTab();
+        for (const Met& stop : m_stops) {
+            m_result.stops.append(stop.name);
+        }
+        noteWhatTabMissed(scope);
+        pressReturnOnButtons();
+
+        if (start) {
+            start->forceActiveFocus(startReason.isValid() ? Qt::FocusReason(startReason.toInt())
+                                                          : Qt::OtherFocusReason);
+        } else {
+            dropKeys();
+        }
+        letEventsRun();
+        return m_result;
+    }
+
+private:
+    // The item with the keys; null for none (the window's content item holds them when no item does).
+    QQuickItem* focused() const
+    {
+        QQuickItem* item = m_window->activeFocusItem();
+        return item == m_window->contentItem() ? nullptr : item;
+    }
+
+    void note(QStringList& list, const QString& name)
+    {
+        if (!m_allowed.contains(name) && !list.contains(name)) {
+            list.append(name);
+        }
+    }
+
+    void trap(const QString& what) { note(m_result.traps, what); }
+
+    // Whether the item is inside a form box that types Tab as a character (its `typesTabs`).
+    static bool typesTabs(const QQuickItem* item)
+    {
+        for (; item; item = item->parentItem()) {
+            if (item->property("typesTabs").toBool()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void press(Qt::Key key)
+    {
+        QTest::keyClick(m_window, key);
+        letEventsRun();
+    }
+
+    // Tab until the keys come round to the first item Tab reached. An item that keeps the keys is a trap: the walk
+    // notes it and goes on from the item after it in the window's focus chain, so one trap does not hide the next.
+    void walkTab()
+    {
+        QQuickItem* at = focused();
+        for (int pressed = 0; pressed < kMostTabStops; ++pressed) {
+            const QVariant textBefore = at ? at->property("text") : QVariant();
+            if (typesTabs(at)) {
+                // A box whose text holds tabs is left by Ctrl+Tab; it is a trap only if that fails too.
+                QTest::keyClick(m_window, Qt::Key_Tab, Qt::ControlModifier);
+                letEventsRun();
+            } else {
+                press(Qt::Key_Tab);
+            }
+            QQuickItem* reached = focused();
+            if (!reached) {
+                // With no item holding the keys before, nothing here takes them, and whatever takes a click is
+                // found unreached below.
+                if (at) {
+                    trap(QStringLiteral("Tab from %1 leads nowhere").arg(nameOf(at)));
+                }
+                return;
+            }
+            if (reached == at) {
+                const bool typed = at->property("text") != textBefore;
+                QQuickItem* next = at->nextItemInFocusChain(true);
+                const bool elsewhere = next && next != at && next != m_window->contentItem();
+                if (!typed && !elsewhere) {
+                    // The only stop there is: Tab came round to it at once.
+                    if (m_stops.isEmpty()) {
+                        stopAt(at);
+                    }
+                    return;
+                }
+                trap(typed ? QStringLiteral("%1 eats Tab").arg(nameOf(at))
+                           : QStringLiteral("%1 keeps the keys").arg(nameOf(at)));
+                if (indexOfStop(at) < 0) {
+                    stopAt(at);
+                }
+                if (!elsewhere) {
+                    return;
+                }
+                next->forceActiveFocus(Qt::TabFocusReason);
+                letEventsRun();
+                reached = focused();
+                if (!reached || reached == at) {
+                    return;
+                }
+            }
+            const qsizetype seen = indexOfStop(reached);
+            if (seen == 0) {
+                return;
+            }
+            if (seen > 0) {
+                // The keys go round a loop that leaves out where they started.
+                trap(QStringLiteral("Tab never comes back to %1").arg(m_stops.first().name));
+                return;
+            }
+            stopAt(reached);
+            at = reached;
+        }
+        trap(QStringLiteral("Tab never comes back to %1 within %2 stops")
+                 .arg(m_stops.isEmpty() ? QStringLiteral("its start") : m_stops.first().name)
+                 .arg(kMostTabStops));
+    }
+
+    // An item the walk met, kept by what names it too: a long list or grid destroys the rows scrolled out of sight
+    // and makes them anew as they come back, so a row met again may be another item in the same place.
+    struct Met
+    {
+        QPointer<QQuickItem> item;
+        QString place;
+        QString name;
+    };
+
+    // The item's place in the window: the names (or classes) of it and of every item around it.
+    static QString placeOf(const QQuickItem* item)
+    {
+        QStringList path;
+        for (const QQuickItem* around = item; around; around = around->parentItem()) {
+            path.append(around->objectName().isEmpty() ? QString::fromUtf8(around->metaObject()->className())
+                                                       : around->objectName());
+        }
+        return path.join(u'/');
+    }
+
+    static bool sameItem(const Met& met, const QQuickItem* item)
+    {
+        return met.item ? met.item == item : met.place == placeOf(item);
+    }
+
+    qsizetype indexOfStop(const QQuickItem* item) const
+    {
+        for (qsizetype index = 0; index < m_stops.size(); ++index) {
+            if (sameItem(m_stops[index], item)) {
+                return index;
+            }
+        }
+        return -1;
+    }
+
+    // Tab gives the keys to an item that takes them from Tab; a focus scope among them (a list) hands them on to the
+    // item inside it that holds its focus (its current row), which is where they land. Both are reached.
+    void stopAt(QQuickItem* item)
+    {
+        m_stops.append({item, placeOf(item), nameOf(item)});
+        for (QQuickItem* around = item; around; around = around->parentItem()) {
+            if (around == item || (around->hasActiveFocus() && takesKeys(around))) {
+                m_reached.append({around, placeOf(around), {}});
+                if (QObject* group = arrowKeysGroupOf(around)) {
+                    m_groupsReached.insert(group);
+                }
+            }
+        }
+    }
+
+    bool reachedByTab(const QQuickItem* item) const
+    {
+        for (const QQuickItem* around = item; around; around = around->parentItem()) {
+            QObject* group = arrowKeysGroupOf(around);
+            if ((group && m_groupsReached.contains(group)) ||
+                std::any_of(m_reached.begin(), m_reached.end(),
+                            [&](const Met& met) { return sameItem(met, around); })) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void noteWhatTabMissed(QQuickItem* scope)
+    {
+        for (QQuickItem* item : itemsUnder(scope)) {
+            if (!shown(item) || reachedByTab(item)) {
+                continue;
+            }
+            if (takesClicks(item)) {
+                note(m_result.withoutKeys, nameOf(item));
+            }
+            // A tap handler belongs to the item it sits in.
+            for (QObject* child : item->children()) {
+                if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool()) {
+                    note(m_result.withoutKeys, nameOf(child, item));
+                }
+            }
+        }
+    }
+
+    // Return on every push button Tab stopped on, with the keys put there as Tab puts them.
+    void pressReturnOnButtons()
+    {
+        for (const Met& stop : m_stops) {
+            QQuickItem* button = stop.item.data();
+            if (!button || !m_window->isVisible() || !shown(button) || !isPushButton(button)) {
+                continue;
+            }
+            button->forceActiveFocus(Qt::TabFocusReason);
+            letEventsRun();
+            if (focused() != button) {
+                continue;
+            }
+            const QString name = nameOf(button);
+            QSignalSpy clicked(button, SIGNAL(clicked()));
+            {
+                const MutedQmlReactions muted;
+                QTest::keyClick(m_window, Qt::Key_Return);
+            }
+            letEventsRun();
+            if (clicked.isEmpty()) {
+                note(m_result.deafToReturn, name);
+            }
+        }
+    }
+
+    // Leaves no item with the keys, as the walk found the window.
+    void dropKeys()
+    {
+        for (int scope = 0; scope < kMostTabStops; ++scope) {
+            QQuickItem* item = focused();
+            if (!item) {
+                return;
+            }
+            item->setFocus(false);
+            if (focused() == item) {
+                return;
+            }
+        }
+    }
+
+    QQuickWindow* m_window;
+    const QSet<QString>& m_allowed;
+    QList<Met> m_stops;
+    QList<Met> m_reached;
+    QSet<QObject*> m_groupsReached;
+    KeyWalk m_result;
+};
 
 } // namespace
 
-QStringList clickTargetsWithoutKeys(QQuickWindow* window, const QSet<QString>& allowed)
+QString KeyWalk::describe() const
 {
-    QStringList found;
-    const auto note = [&](const QObject* object, const QQuickItem* placed) {
-        const QString name = nameOf(object, placed);
-        if (!allowed.contains(name) && !found.contains(name)) {
-            found.append(name);
-        }
-    };
-    for (QQuickItem* item : sceneItems(window)) {
-        if (!shown(item)) {
-            continue;
-        }
-        if (takesClicks(item) && !reachable(item)) {
-            note(item, item);
-        }
-        // A tap handler belongs to the item it sits in.
-        for (QObject* child : item->children()) {
-            if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool() && !reachable(item)) {
-                note(child, item);
-            }
-        }
+    QStringList lines;
+    if (!withoutKeys.isEmpty()) {
+        lines.append(QStringLiteral("take a click, Tab never reaches them: ") + withoutKeys.join(QStringLiteral(", ")));
     }
-    return found;
+    if (!deafToReturn.isEmpty()) {
+        lines.append(QStringLiteral("Tab reaches them, Return does not press them: ") +
+                     deafToReturn.join(QStringLiteral(", ")));
+    }
+    if (!traps.isEmpty()) {
+        lines.append(QStringLiteral("Tab traps: ") + traps.join(QStringLiteral(", ")));
+    }
+    return lines.join(u'\n');
 }
 
-QStringList buttonsDeafToReturn(QQuickWindow* window, const QSet<QString>& allowed)
+KeyWalk walkKeys(QQuickWindow* window, const QSet<QString>& allowed)
 {
-    QStringList found;
-    for (QQuickItem* item : sceneItems(window)) {
-        // A button a click gave the keys to may leave Return to the screen's default button; from Tab it takes it.
-        const bool clickedInto =
-            item->hasActiveFocus() && item->property("focusReason").toInt() == Qt::MouseFocusReason;
-        if (shown(item) && isPushButton(item) && takesKeys(item) && !clickedInto && !takesReturn(item)) {
-            const QString name = nameOf(item, item);
-            if (!allowed.contains(name) && !found.contains(name)) {
-                found.append(name);
-            }
-        }
-    }
-    return found;
+    return Walker(window, allowed).walk();
 }
 
 } // namespace tallyhoop::test

@@ -38,11 +38,17 @@ QString KeyboardSteps::focusedName() const
 
 QQuickItem* KeyboardSteps::tabTo(const QString& name, bool backwards)
 {
+    const QQuickItem* start = focused();
     for (int stop = 0; stop < kMostTabStops; ++stop) {
-        if (QQuickItem* item = focused(); item && item->objectName() == name) {
+        QQuickItem* item = focused();
+        if (item && item->objectName() == name) {
             return item;
         }
         press(backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        // Round the window, or held where it was by a box that keeps the keys: Tab will not reach it.
+        if (focused() == start || focused() == item) {
+            return nullptr;
+        }
     }
     return nullptr;
 }

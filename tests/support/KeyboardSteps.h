@@ -19,7 +19,7 @@ public:
     QQuickItem* focused() const;
     QString focusedName() const;
     // Tab (Shift+Tab when `backwards`) until the focus is on an item named `name`; that item, or null when the focus
-    // went round the window without reaching one.
+    // went round the window without reaching one or stayed where it was.
     QQuickItem* tabTo(const QString& name, bool backwards = false);
     // Where the keys land leaving `item` (given them as by Tab each time) by Tab, Ctrl+Tab, Shift+Tab and
     // Ctrl+Shift+Tab, in that order.

@@ -161,17 +161,16 @@ void QmlHarness::closeCurrent()
 
 void QmlHarness::expectKeysReachWhatTakesClicks()
 {
-    if (!m_window) {
+    // A window the test hid takes no click and no key.
+    if (!m_window || !m_window->isVisible() || !m_window->isExposed()) {
         return;
     }
     // A click on a stepper's number only moves the keys to its "−" or "+", which Tab reaches.
     static const QSet<QString> allowed{QStringLiteral("QQuickTapHandler in stepperLabel")};
-    const QStringList withoutKeys = clickTargetsWithoutKeys(m_window, allowed);
-    EXPECT_TRUE(withoutKeys.isEmpty()) << "the keys can't reach what takes a click, as the screen closes: "
-                                       << withoutKeys.join(QStringLiteral(", ")).toStdString();
-    const QStringList deaf = buttonsDeafToReturn(m_window);
-    EXPECT_TRUE(deaf.isEmpty()) << "buttons that Return does not press, as the screen closes: "
-                                << deaf.join(QStringLiteral(", ")).toStdString();
+    const KeyWalk walk = walkKeys(m_window, allowed);
+    EXPECT_TRUE(walk.clean()) << "walked with the keys as the screen closes:\n"
+                              << walk.describe().toStdString()
+                              << "\nTab stopped on: " << walk.stops.join(QStringLiteral(" → ")).toStdString();
 }
 
 QObject* QmlHarness::findObject(const QString& objectName) const

@@ -74,8 +74,8 @@ private:
     void failOnWarnings(const QString& when);
     void noteMirroredItems();
     void closeCurrent();
-    // Every screen a view test opens is walked as it closes: whatever takes a click, the keys reach, and every button
-    // they reach takes Return.
+    // Every screen a view test opens is walked with real keys as it closes: Tab reaches whatever takes a click and
+    // comes round without a trap, and Return presses every button Tab reaches.
     void expectKeysReachWhatTakesClicks();
 
     std::unique_ptr<QQmlEngine> m_engine;

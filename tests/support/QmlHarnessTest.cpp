@@ -24,7 +24,7 @@ Item {
         Text { objectName: "row" + index; y: 60 + index * 30; text: "row"; textFormat: Text.PlainText }
     }
     Button { objectName: "press"; x: 100; y: 200; width: 200; height: 60; text: "Press"; onClicked: parent.clicks++
-             Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return }
+             Keys.onReturnPressed: clicked() }
 }
 )";
 

@@ -267,7 +267,9 @@ TEST_F(OpenPanelViewTest, AReopenedPanelsFolderIsSelectedTheMomentItHasTheKeys)
     ASSERT_TRUE(waitUntil([&] { return !panelOpen(); }));
 
     QString selectedWhenFocused;
-    QObject::connect(field, &QQuickItem::activeFocusChanged, field, [&](bool focused) {
+    // Gone with this test's body: the keys still pass the field when the harness walks the screen as it closes.
+    const QObject watching;
+    QObject::connect(field, &QQuickItem::activeFocusChanged, &watching, [&](bool focused) {
         if (focused) {
             selectedWhenFocused = field->property("selectedText").toString();
         }

@@ -167,8 +167,7 @@ TEST_F(OptionStepsViewTest, TeamsPageByKeys)
         EXPECT_FALSE(game.stepTeamsConfirmed()) << "Return on a way of grouping chooses it, not Confirm";
     }
     harness.screenshot(QStringLiteral("teams-mode-by-keys"));
-    EXPECT_EQ(clickTargetsWithoutKeys(harness.window()), QStringList());
-    EXPECT_EQ(buttonsDeafToReturn(harness.window()), QStringList());
+    EXPECT_EQ(walkKeys(harness.window()).describe(), QString());
 
     ASSERT_NE(teacher.tabTo(QStringLiteral("addTeam")), nullptr);
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
@@ -404,8 +403,7 @@ TEST_F(OptionStepsViewTest, DisplayPickersByKeys)
         EXPECT_TRUE(checked(name));
     }
     EXPECT_EQ(storedValue(QStringLiteral("display.theme")), QVariant(QStringLiteral("High Contrast")));
-    EXPECT_EQ(clickTargetsWithoutKeys(harness.window()), QStringList());
-    EXPECT_EQ(buttonsDeafToReturn(harness.window()), QStringList());
+    EXPECT_EQ(walkKeys(harness.window()).describe(), QString());
     harness.screenshot(QStringLiteral("display-pickers-by-keys"));
 }
 
