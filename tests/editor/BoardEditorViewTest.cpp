@@ -860,6 +860,57 @@ TEST_F(BoardEditorKeysTest, AColumnDeletedByKeysLeavesTheKeysOnItsNeighbour)
     EXPECT_EQ(text("boardEditor.undoMessage"), "“Cities” column deleted.");
 }
 
+// Every alert of the board editor opens with the keys on one of its buttons, ring showing: "Delete Column?" on
+// "Cancel", so a Return as it opens deletes nothing, and "Delete" is a Tab away; "Couldn't Attach Image" and "Export
+// Failed" on "OK". They opened with nothing focused.
+TEST_F(BoardEditorKeysTest, EveryAlertOpensWithTheKeysOnAButton)
+{
+    BoardEditorModel& model = show(writtenBoard({"History", "Rivers"}));
+    const QString notAPicture = libraryPath("notes.png");
+    writeBytes(notAPicture, "not a picture");
+    ScriptedSavePanel panel;
+    panel.refusal = FileError::writeFailed(QStringLiteral("remote:/Rivers.csv"), QStringLiteral("not a local file"));
+    model.setSavePanel(&panel);
+    struct Case
+    {
+        const char* alert;
+        std::function<void()> open;
+        const char* keysOn;
+        const char* destructive;
+    };
+    const Case cases[] = {
+        {"boardEditor.deleteColumnAlert",
+         [&] { model.requestDeleteCategory(uuidText(model.board().categories[0].id)); },
+         "boardEditor.deleteColumnAlert.cancel", "boardEditor.deleteColumnAlert.delete"},
+        {"boardEditor.imageAlert",
+         [&] { model.attachImage("clue:" + uuidText(model.board().clue(0, 0)->id), QUrl::fromLocalFile(notAPicture)); },
+         "boardEditor.imageAlert.ok", nullptr},
+        {"boardEditor.exportAlert", [&] { model.exportBoard(0); }, "boardEditor.exportAlert.ok", nullptr},
+    };
+    const JeopardyBoard before = model.board();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alert);
+        const QString message = QString::fromLatin1(c.alert) + ".message";
+        c.open();
+        ASSERT_TRUE(settleUntil([&] { return shows(message); }));
+        harness.settle();
+        expectKeysOn(QString::fromLatin1(c.keysOn));
+        shot(QStringLiteral("keys-on-") + QString::fromLatin1(c.alert));
+        if (c.destructive) {
+            press(Qt::Key_Tab);
+            expectKeysOn(QString::fromLatin1(c.destructive));
+            press(Qt::Key_Tab);
+            expectKeysOn(QString::fromLatin1(c.keysOn));
+        }
+        press(Qt::Key_Return);
+        ASSERT_TRUE(settleUntil([&] { return !shows(message); }));
+        EXPECT_EQ(model.board(), before) << "nothing deleted";
+    }
+    EXPECT_FALSE(model.hasConfirmDelete());
+    EXPECT_TRUE(model.imageError().isEmpty());
+    EXPECT_TRUE(model.exportError().isEmpty());
+}
+
 // Escape in the add-category form puts it away as "Cancel" does, with what was typed, and the keys go back to
 // "+ Add Category" with the ring; it used to leave the form open with its text. The next one opens empty.
 TEST_F(BoardEditorKeysTest, EscapeCancelsTheNewColumn)

@@ -604,7 +604,6 @@ Item {
         title: "Kick Student?"
         width: 380
         shown: lobby.kickAlertShown
-        defaultButton: kickConfirm
         onDismissed: lobby.cancelKick()
         contentItem: UiText {
             objectName: "kickAlertText"
@@ -619,7 +618,6 @@ Item {
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             PlainButton {
-                id: kickConfirm
                 objectName: "kickConfirmButton"
                 text: "Kick"
                 palette.buttonText: Theme.red
@@ -634,7 +632,6 @@ Item {
         title: "Return to Setup?"
         width: 420
         shown: lobby.returnAlertShown
-        defaultButton: returnConfirm
         onDismissed: lobby.cancelReturn()
         contentItem: UiText {
             objectName: "returnAlertText"
@@ -649,7 +646,6 @@ Item {
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             PlainButton {
-                id: returnConfirm
                 objectName: "returnConfirmButton"
                 text: "Return to Setup"
                 palette.buttonText: Theme.red
