@@ -49,15 +49,23 @@ ScrollView {
     function focusFirstField() {
         questionText.forceActiveFocus(Qt.TabFocusReason);
     }
-    // A picture's buttons go with the picture: keys that were on one (a removal by a key) go to the question's text
-    // rather than stay on a hidden button.
+    // A picture's buttons go with the picture: keys that were on one (a removal by a key) go to what stands in its
+    // place, rather than stay on a hidden button.
     function keepKeysFrom(part) {
         for (let item = panel.Window.activeFocusItem; item; item = item.parent) {
             if (item === part) {
-                panel.focusFirstField();
+                Qt.callLater(panel.keysToImagePlace);
                 return;
             }
         }
+    }
+    // The drop zone once the picture went: a second Return opens the chooser there, where in the question's text it
+    // would have typed a line break into the question. Another picture in its place: the question's text.
+    function keysToImagePlace() {
+        if (dropZone.visible)
+            imageBrowse.forceActiveFocus(Qt.TabFocusReason);
+        else
+            panel.focusFirstField();
     }
     readonly property Item lastLetter: choiceRows.count === 4 ? choiceRows.itemAt(3).letter : null
 
@@ -362,6 +370,7 @@ ScrollView {
                 }
             }
             KeyButton {
+                id: imageBrowse
                 objectName: "question.imageBrowse"
                 anchors.fill: parent
                 Accessible.name: "Drop an image here or click to browse"
