@@ -218,13 +218,16 @@ Item {
                         Accessible.role: Accessible.ListItem
                         Accessible.name: entryText
                         // Tab goes on to the row's own remove button; Shift+Tab to the stop before that button.
+                        function tabBack() {
+                            removeButton.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
+                        }
                         Keys.onTabPressed: event => {
                             if (event.modifiers & Qt.ShiftModifier)
-                                removeButton.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
+                                entryRow.tabBack();
                             else
                                 removeButton.forceActiveFocus(Qt.TabFocusReason);
                         }
-                        Keys.onBacktabPressed: removeButton.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                        Keys.onBacktabPressed: entryRow.tabBack()
                         Keys.onReturnPressed: event => event.accepted = true
                         Keys.onEnterPressed: event => event.accepted = true
                         Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
