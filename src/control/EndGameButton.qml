@@ -32,7 +32,6 @@ LiveButton {
         title: "End the game?"
         width: 420
         shown: button.confirmShown
-        defaultButton: confirmButton
         focus: true
         onDismissed: {
             button.confirmClosed();
@@ -47,7 +46,6 @@ LiveButton {
         }
         footer: DialogButtonBox {
             PlainButton {
-                id: confirmButton
                 objectName: "endGameConfirmButton"
                 text: "End Game"
                 palette.buttonText: Theme.red

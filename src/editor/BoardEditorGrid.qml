@@ -269,9 +269,18 @@ Flickable {
             onClicked: grid.editor.addingCategory = true
         }
         ColumnLayout {
+            id: form
             visible: grid.editor.addingCategory
             anchors.fill: parent
             spacing: 4
+            // Escape anywhere in the form puts it away as "Cancel" does, the typed name with it.
+            Keys.onEscapePressed: form.cancel(true)
+            // The keys go back to "+ Add Category", with the ring when they put the form away.
+            function cancel(byKey) {
+                const view = grid;
+                view.editor.cancelNewCategory();
+                view.takeKeys(byKey ? Qt.TabFocusReason : Qt.MouseFocusReason);
+            }
             TextField {
                 id: nameField
                 // While the form is open it stands in the grid where "+ Add Category" stood, and is its Tab stop.
@@ -296,6 +305,8 @@ Flickable {
                 // Up and Down leave the form for the grid; Left and Right stay the text's.
                 Keys.onUpPressed: event => grid.itemKeyPressed(nameField, event)
                 Keys.onDownPressed: event => grid.itemKeyPressed(nameField, event)
+                // Escape is the form's, ahead of any shortcut of the window.
+                Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
             }
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
@@ -320,11 +331,7 @@ Flickable {
                     text: "Cancel"
                     flat: true
                     font.pixelSize: Theme.caption
-                    onClicked: {
-                        const byKey = activeFocus;
-                        grid.editor.cancelNewCategory();
-                        grid.takeKeys(byKey ? Qt.TabFocusReason : Qt.MouseFocusReason);
-                    }
+                    onClicked: form.cancel(activeFocus)
                 }
             }
         }
@@ -444,16 +451,18 @@ Flickable {
                                     size: Theme.caption2 + 2
                                     color: Theme.alpha(palette.windowText, 0.55)
                                 }
-                                // Deleted by a key, the row hands the keys to the delete button that now stands in
-                                // its place, or to the last row's.
+                                // Deleted by a key, the row hands the keys to the row now in its place (its first
+                                // tile), never to that row's delete button: a second Return would delete it too.
                                 onClicked: {
                                     // Read before the delete: the rows are made anew, this one with them.
                                     const byKey = activeFocus;
                                     const row = rowHeader.index;
                                     const view = grid;
                                     view.editor.deleteRow(row);
-                                    if (byKey)
-                                        view.focusRowDelete(row);
+                                    if (byKey) {
+                                        view.editor.focusRow(row);
+                                        view.takeKeys(Qt.TabFocusReason);
+                                    }
                                 }
 
                                 FocusRing {}
@@ -775,16 +784,5 @@ Flickable {
                 }
             }
         }
-    }
-
-    // After a row deleted by a key: the delete button now at its place, or the last row's.
-    function focusRowDelete(row) {
-        const count = rowHeaderRepeater.count;
-        const header = count > 0 ? rowHeaderRepeater.itemAt(Math.min(row, count - 1)) : null;
-        const button = header ? grid.findItem(header, "objectName", "boardEditor.deleteRow." + header.index) : null;
-        if (button)
-            button.forceActiveFocus(Qt.TabFocusReason);
-        else
-            grid.takeKeys(Qt.TabFocusReason);
     }
 }

@@ -16,6 +16,8 @@
 #include <QPoint>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace tallyhoop {
 
 using json::parseUuid;
@@ -607,6 +609,17 @@ void BoardEditorModel::moveGridFocus(GridMove move)
 void BoardEditorModel::focusGridItem(const QString& key)
 {
     setGridFocus(key);
+}
+
+void BoardEditorModel::focusRow(int row)
+{
+    const int rows = categoryCount() > 0 ? rowCount() : 0;
+    if (row < 0 || rows == 0)
+        return;
+    const QStringList line = gridLines().at(std::min(row, rows - 1) + 1);
+    const auto tile = std::find_if(line.cbegin(), line.cend(),
+                                   [](const QString& key) { return key.startsWith(QLatin1String("clue:")); });
+    setGridFocus(tile != line.cend() ? *tile : line.constFirst());
 }
 
 void BoardEditorModel::setGridFocus(const QString& key, bool keepColumn)

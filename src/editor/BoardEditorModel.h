@@ -257,6 +257,9 @@ public:
     Q_INVOKABLE static bool isMenuKey(int key, int modifiers);
     // A click on a grid item put the keys on it.
     Q_INVOKABLE void focusGridItem(const QString& key);
+    // A row deleted by a key: the keys go to the row now in its place (the new last row when it was the last), on its
+    // first tile, and never to that row's delete button, so a second Return selects instead of deleting again.
+    Q_INVOKABLE void focusRow(int row);
 
     // The grid's edits.
     Q_INVOKABLE void moveCategory(int from, int to);

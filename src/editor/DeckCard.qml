@@ -18,6 +18,8 @@ Item {
     // The actions button, which the keys come back to when a sheet its menu opened goes, and whether the keys opened
     // that menu.
     readonly property Item actionsButton: actions
+    // The card's face, which the keys go to when the card before it in the grid was deleted by keys.
+    readonly property Item mainButton: faceButton
     property bool menuByKeys: false
 
     signal tapped()

@@ -300,7 +300,10 @@ Item {
                             library.editCard(cell.index);
                         }
                         onDuplicate: library.duplicateCard(cell.index)
-                        onRemove: library.deleteCard(cell.index)
+                        onRemove: {
+                            keysReturn.deleting(cell.deckId);
+                            library.deleteCard(cell.index);
+                        }
                         onExportAs: format => library.exportCard(cell.index, format)
                         onPrintAs: style => library.printCard(cell.index, style)
                     }
@@ -416,6 +419,7 @@ Item {
         namePrefix: "library.delete"
         title: "Delete Deck?"
         libraryModel: library
+        onConfirmedByKeys: keysReturn.deletionConfirmedByKeys()
     }
     LibraryMessageAlert {
         objectName: "library.warningAlert"

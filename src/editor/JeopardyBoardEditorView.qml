@@ -355,8 +355,9 @@ FocusScope {
                 BoardEditorInspector {
                     anchors.fill: parent
                     editor: view.editor
-                    // A pane went (its item deleted or removed by a key): the keys go to the grid.
-                    onKeysLost: grid.takeKeys(Qt.TabFocusReason)
+                    // A pane went (its item deleted or removed by a key): the keys go to the grid, once it has
+                    // made its items for the changed board (it learns of the change after the inspector does).
+                    onKeysLost: Qt.callLater(grid.takeKeys, Qt.TabFocusReason)
                 }
             }
         }

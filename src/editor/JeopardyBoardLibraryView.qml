@@ -250,7 +250,10 @@ Item {
                             boards.previewCard(cell.index);
                         }
                         onDuplicate: boards.duplicateCard(cell.index)
-                        onRemove: boards.deleteCard(cell.index)
+                        onRemove: {
+                            keysReturn.deleting(cell.boardId);
+                            boards.deleteCard(cell.index);
+                        }
                         onExportAs: format => boards.exportCard(cell.index, format)
                         onPrintAs: style => boards.printCard(cell.index, style)
                     }
@@ -370,6 +373,7 @@ Item {
         namePrefix: "boards.delete"
         title: "Delete Board?"
         libraryModel: boards
+        onConfirmedByKeys: keysReturn.deletionConfirmedByKeys()
     }
     LibraryMessageAlert {
         objectName: "boards.importErrorAlert"

@@ -9,6 +9,8 @@ BoundDialog {
 
     required property LibraryScreenModel libraryModel
     property string namePrefix
+    // "Delete" was pressed by a key: the screen hands the keys on once the item has gone.
+    signal confirmedByKeys()
 
     SystemPalette {
         id: system
@@ -35,7 +37,12 @@ BoundDialog {
             text: "Delete"
             palette.buttonText: Theme.red
             DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-            onClicked: alert.libraryModel.confirmDeletion()
+            onClicked: {
+                // A button never takes the keys on a click: holding them, it was pressed by a key.
+                if (activeFocus)
+                    alert.confirmedByKeys();
+                alert.libraryModel.confirmDeletion();
+            }
         }
     }
 }

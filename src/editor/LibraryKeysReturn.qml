@@ -5,6 +5,8 @@ import QtQuick
 // is gone by then (deleted, or hidden by the search) leaves them to the card now in its place, or to the search field
 // when the grid shows none. The ring shows there when the keys opened the sheet, as it did before.
 QtObject {
+    id: keysReturn
+
     // The screen's model (a LibraryScreenModel), its grid of cards, whose cells name their card as `card`, and its
     // search field.
     required property QtObject screen
@@ -15,6 +17,9 @@ QtObject {
     property string cardId: ""
     property int cardRow: -1
     property bool byKeys: false
+    // The card whose deletion is being asked, and, once "Delete" was pressed by a key, its place in the grid.
+    property string deletingId: ""
+    property int deletedRow: -1
 
     function openedFrom(item, keys) {
         opener = item;
@@ -49,6 +54,39 @@ QtObject {
         }
         return search;
     }
+    function deleting(itemId) {
+        deletingId = itemId;
+        deletedRow = -1;
+    }
+    function deletionConfirmedByKeys() {
+        deletedRow = deletingId !== "" ? screen.cardRowOf(deletingId) : -1;
+    }
+    // The grid made its cards afresh: when that was the deletion, the keys go to the card now in the deleted one's
+    // place (the last card, when it was the last), to its face and never to its ⋯, whose menu a second Return would
+    // open on "Delete" again. With no card left they stay where the screen put them.
+    function cardsChanged() {
+        if (deletedRow < 0)
+            return;
+        const row = Math.min(deletedRow, grid.count - 1);
+        const gone = screen.cardRowOf(deletingId) < 0;
+        deletedRow = -1;
+        deletingId = "";
+        if (!gone || row < 0)
+            return;
+        grid.positionViewAtIndex(row, GridView.Contain);
+        const cell = grid.itemAtIndex(row);
+        if (cell) {
+            cell.card.mainButton.forceActiveFocus(Qt.TabFocusReason);
+            cell.card.mainButton.focusReason = Qt.TabFocusReason;
+        }
+    }
+    property Connections cardsWatch: Connections {
+        target: grid.model
+        function onModelReset() {
+            Qt.callLater(keysReturn.cardsChanged);
+        }
+    }
+
     // Called once the sheet has gone, when nothing else holds the keys.
     function giveBack() {
         const recorded = cardId !== "" || opener !== null;

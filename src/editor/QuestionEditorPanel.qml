@@ -50,18 +50,26 @@ ScrollView {
         questionText.area.forceActiveFocus(Qt.TabFocusReason);
     }
     // The drop zone goes when a picture comes, and a picture's buttons go with the picture: keys that were on one
-    // go on to the "Remove Image" of a picture just chosen (the chooser gave them back to the drop zone), or to the
-    // question's text once the picture is removed, rather than stay on a hidden control.
+    // go on to the "Remove Image" of a picture just chosen (the chooser gave them back to the drop zone), or, once the
+    // picture is removed, to what stands in its place, rather than stay on a hidden control.
     function keepKeysFrom(part) {
         for (let item = panel.Window.activeFocusItem; item; item = item.parent) {
             if (item === part) {
                 if (panel.form.imageForm === "loaded")
                     removeImageButton.forceActiveFocus(Qt.TabFocusReason);
                 else
-                    panel.focusFirstField();
+                    Qt.callLater(panel.keysToImagePlace);
                 return;
             }
         }
+    }
+    // The drop zone once the picture went: a second Return opens the chooser there, where in the question's text it
+    // would have typed a line break into the question. Another picture in its place: the question's text.
+    function keysToImagePlace() {
+        if (dropZone.visible)
+            imageBrowse.forceActiveFocus(Qt.TabFocusReason);
+        else
+            panel.focusFirstField();
     }
     readonly property Item lastLetter: choiceRows.count === 4 ? choiceRows.itemAt(3).letter : null
 
@@ -342,6 +350,7 @@ ScrollView {
                 }
             }
             KeyButton {
+                id: imageBrowse
                 objectName: "question.imageBrowse"
                 anchors.fill: parent
                 Accessible.name: "Drop an image here or click to browse"

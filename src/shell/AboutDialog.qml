@@ -1,23 +1,15 @@
 import QtQuick
 import QtQuick.Controls
+import Tallyhoop.Ui
 import Tallyhoop.App
 
-// "About Tallyhoop": the name and the version.
-Dialog {
+// "About Tallyhoop": the name and the version. It opens with the keys on its one button, which Return presses.
+ModalDialog {
     id: dialog
     objectName: "aboutDialog"
     anchors.centerIn: Overlay.overlay
-    modal: true
-    // With the focus the dialog takes the keys: Escape closes it, and Return too (its one button).
-    focus: true
     title: "About Tallyhoop"
-    standardButtons: Dialog.Ok
-
-    property Shortcut defaultKey: Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: dialog.opened
-        onActivated: dialog.accept()
-    }
+    defaultButton: okButton
 
     Column {
         spacing: 8
@@ -31,6 +23,15 @@ Dialog {
             objectName: "aboutVersion"
             text: "Version " + Commands.version
             textFormat: Text.PlainText
+        }
+    }
+
+    footer: DialogButtonBox {
+        PlainButton {
+            id: okButton
+            objectName: "aboutOkButton"
+            text: "OK"
+            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
         }
     }
 }

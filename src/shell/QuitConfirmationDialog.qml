@@ -4,8 +4,8 @@ import Tallyhoop.Ui
 import Tallyhoop.App
 
 // "End the game and quit?": asked when Quit comes while a game is in progress. Every way it closes but its Quit
-// button keeps the application running.
-Dialog {
+// button keeps the application running; it opens with the keys on "Cancel".
+ModalDialog {
     id: dialog
     objectName: "quitConfirmation"
     // The window this dialog belongs to; only the dialog host's copy shows.
@@ -15,8 +15,6 @@ Dialog {
 
     anchors.centerIn: Overlay.overlay
     width: 440
-    modal: true
-    closePolicy: Popup.CloseOnEscape
     title: QuitConfirmation.title
 
     onWantedChanged: wanted ? open() : close()
@@ -26,7 +24,6 @@ Dialog {
         if (wanted)
             open();
     }
-    onOpened: cancelButton.forceActiveFocus()
     onClosed: {
         if (!confirming && QuitConfirmation.shown)
             QuitConfirmation.cancel();
@@ -49,7 +46,6 @@ Dialog {
             }
         }
         PlainButton {
-            id: cancelButton
             objectName: "quitCancelButton"
             text: "Cancel"
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole

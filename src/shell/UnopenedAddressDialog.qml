@@ -6,7 +6,7 @@ import Tallyhoop.App
 
 // A help page no browser could be opened for: its address, selectable and with a button that copies it, so the
 // teacher can open it elsewhere.
-Dialog {
+ModalDialog {
     id: dialog
     objectName: "unopenedAddressDialog"
     // The window this dialog belongs to; only the dialog host's copy shows.
@@ -15,8 +15,6 @@ Dialog {
 
     anchors.centerIn: Overlay.overlay
     width: 520
-    modal: true
-    closePolicy: Popup.CloseOnEscape
     title: "Couldn't open a web browser"
 
     onWantedChanged: wanted ? open() : close()

@@ -6,7 +6,7 @@ import Tallyhoop.App
 
 // The outcome of a check the teacher asked for. It never offers to install anything: a newer version only leads to
 // its download page. The version and the reason come from the network and stay plain text.
-Dialog {
+ModalDialog {
     id: dialog
     objectName: "updateDialog"
     // The window this dialog belongs to; only the dialog host's copy shows.
@@ -15,10 +15,8 @@ Dialog {
 
     anchors.centerIn: Overlay.overlay
     width: Math.min(480, parent ? parent.width - 40 : 480)
-    modal: true
-    // With the focus the dialog takes the keys: Escape closes it, Return presses the first button shown.
-    focus: true
-    closePolicy: Popup.CloseOnEscape
+    // Return presses the first button shown, and the keys open on it.
+    defaultButton: downloadButton.visible ? downloadButton : laterButton
     title: UpdateDialog.title
 
     onWantedChanged: wanted ? open() : close()
@@ -28,12 +26,6 @@ Dialog {
         }
     }
     onClosed: UpdateDialog.dismiss()
-
-    property Shortcut defaultKey: Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: dialog.opened
-        onActivated: (downloadButton.visible ? downloadButton : laterButton).clicked()
-    }
 
     Label {
         objectName: "updateMessage"

@@ -3,9 +3,15 @@ import QtQuick.Controls
 
 // A modal dialog that answers the keyboard. It takes the focus when it opens, so the keys pressed while it is up are
 // its own (the game keys hold back while any modal dialog is open): Escape closes it, Return and Enter press
-// `defaultButton` while it is enabled, Tab moves between its controls and Space presses the one with the focus. No
-// button has the focus when it opens, so a Space meant for the game presses nothing; a button that has it takes
-// Return itself.
+// `defaultButton` while it is enabled, Tab moves between its controls and Space presses the one with the focus; a
+// button that has the focus takes Return itself.
+//
+// An alert (a message over a row of buttons in a DialogButtonBox, with nothing in it to type into or pick) opens with
+// the keys on one of its buttons, its ring showing. When one of them destroys something for good (it has the
+// destructive role) they open on `defaultButton` when that is another button, else on the one with the reject role
+// ("Cancel"): a stray Return or Space then removes nothing, and the destructive button is a Tab away and never the
+// default. Otherwise they open on `defaultButton`, else on the button that accepts, else on the first. A dialog with a
+// field or a list gives the keys to those itself.
 //
 // It dims and holds back clicks only over `sheetArea`: the part of the window that the window's root view keeps for
 // sheets (a root item that names one as its own `sheetArea` property: the Control Panel's, below its toolbar), or the
@@ -14,7 +20,8 @@ import QtQuick.Controls
 Dialog {
     id: dialog
 
-    // The button Return and Enter press; none leaves them to the control with the focus.
+    // The button Return and Enter press; none leaves them to the control with the focus. A destructive button is
+    // never pressed this way: it takes a Return only when the keys are on it.
     property Item defaultButton: null
 
     modal: true
@@ -25,12 +32,17 @@ Dialog {
     property Item focusBefore: null
     property bool focusBeforeByKeys: false
 
-    // The dialog would give the focus back to the button that last had it; every opening starts with none.
+    // The dialog would give the focus back to the button that last had it; every opening starts afresh.
     onAboutToShow: {
         focusBefore = parent && parent.Window ? parent.Window.activeFocusItem : null;
         focusBeforeByKeys = focusBefore !== null && focusBefore.visualFocus === true;
         if (contentItem)
             contentItem.focus = true;
+    }
+    onOpened: {
+        const button = openingButton();
+        if (button)
+            button.forceActiveFocus(Qt.TabFocusReason);
     }
     onClosed: {
         if (focusBefore && focusBefore.visible) {
@@ -59,6 +71,39 @@ Dialog {
             }
         }
         return overlay;
+    }
+
+    function isDestructive(button) {
+        return button !== null && button.DialogButtonBox.buttonRole === DialogButtonBox.DestructiveRole;
+    }
+    function takesKeys(item) {
+        if (!item || !item.visible || !item.enabled)
+            return false;
+        // A read-only text (an address to copy) is there to be read, not typed into.
+        if (item.activeFocusOnTab && item.readOnly !== true)
+            return true;
+        for (let i = 0; i < item.children.length; ++i) {
+            if (takesKeys(item.children[i]))
+                return true;
+        }
+        return false;
+    }
+    // The alert's button the keys open on (see above); none for a dialog that is not an alert.
+    function openingButton() {
+        if (!footer || footer.standardButton === undefined || takesKeys(contentItem))
+            return null;
+        const buttons = [];
+        for (let i = 0; i < footer.contentChildren.length; ++i) {
+            const button = footer.contentChildren[i];
+            if (button.visible && button.enabled)
+                buttons.push(button);
+        }
+        const withRole = role => buttons.find(button => button.DialogButtonBox.buttonRole === role) || null;
+        if (defaultButton && buttons.includes(defaultButton) && !isDestructive(defaultButton))
+            return defaultButton;
+        if (buttons.some(isDestructive))
+            return withRole(DialogButtonBox.RejectRole) || buttons.find(button => !isDestructive(button)) || null;
+        return withRole(DialogButtonBox.AcceptRole) || buttons[0] || null;
     }
 
     // Whether the item lies in a popup (this dialog, or a menu opened over it from the window's bars).
@@ -116,7 +161,7 @@ Dialog {
     property Shortcut defaultKey: Shortcut {
         sequences: ["Return", "Enter"]
         enabled: dialog.opened && dialog.defaultButton !== null && dialog.defaultButton.enabled
-                 && dialog.defaultButton.visible
+                 && dialog.defaultButton.visible && !dialog.isDestructive(dialog.defaultButton)
         onActivated: dialog.defaultButton.clicked()
     }
 }

@@ -203,6 +203,18 @@ TEST_F(BoardEditorGridKeysTest, AfterEachEditTheKeysAreOnAnItemThatShows)
              m.deleteRow(4);
          },
          "C3"},
+        {"a row deleted by its button, by a key",
+         [&](BoardEditorModel& m) {
+             m.deleteRow(1);
+             m.focusRow(1);
+         },
+         "A1"},
+        {"the last row deleted by its button, by a key",
+         [&](BoardEditorModel& m) {
+             m.deleteRow(4);
+             m.focusRow(4);
+         },
+         "A3"},
         {"the gap the keys were on squared up",
          [&](BoardEditorModel& m) {
              atKey(m, BoardEditorModel::missingTileKey(m.board().categories[1].id, 4));

@@ -840,9 +840,10 @@ TEST_F(BoardEditorKeysTest, TheImageChooserGivesTheKeysBackWithTheRing)
     shot("image-chosen-by-keys");
 }
 
-// The rows' delete buttons and the picture's "Remove" are buttons reached by Tab: a row deleted by Return leaves the
-// keys on the delete button now in its place, a picture removed by Return leaves them on "Add image". Neither could be
-// reached by keys at all.
+// The rows' delete buttons and the picture's "Remove" are buttons reached by Tab. A row deleted by Return leaves the
+// keys on the row now in its place (its first tile, ring showing), so a second Return selects that tile and deletes
+// nothing more: the keys used to jump to the next row's delete button, the second Return deleted that row too, and the
+// one-step undo brought back only the second. A picture removed by Return leaves them on "Add image".
 TEST_F(BoardEditorKeysTest, TheRowsDeleteButtonsAndThePicturesRemoveWorkByKeys)
 {
     const QString source = libraryPath("map.png");
@@ -850,6 +851,7 @@ TEST_F(BoardEditorKeysTest, TheRowsDeleteButtonsAndThePicturesRemoveWorkByKeys)
     JeopardyBoard board = writtenBoard({"History", "Rivers"});
     board.categories[0].clues[0].imagePath = DeckImageStore::importImage(source);
     BoardEditorModel& model = show(board);
+    const JeopardyBoard before = model.board();
 
     tabTo("boardEditor.deleteRow.2");
     expectKeysOn("boardEditor.deleteRow.2");
@@ -858,20 +860,154 @@ TEST_F(BoardEditorKeysTest, TheRowsDeleteButtonsAndThePicturesRemoveWorkByKeys)
     press(Qt::Key_Return);
     ASSERT_EQ(model.rowCount(), 4);
     EXPECT_EQ(model.board().clue(0, 2)->text, "History clue 4");
-    expectKeysOn("boardEditor.deleteRow.2");
+    expectKeysOn("boardEditor.cell.0.2");
+    shot("row-deleted-by-keys");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        press(key);
+        EXPECT_EQ(model.rowCount(), 4) << "nothing more deleted";
+        expectKeysOn("boardEditor.cell.0.2");
+        EXPECT_EQ(model.selectionKey(), clueKey(model, 0, 2)) << "the tile the keys are on is selected";
+    }
+    tabTo("editor.undo", true);
+    press(Qt::Key_Return);
+    EXPECT_EQ(model.board(), before) << "the undo brings back the one row deleted";
+
+    // The last row: the keys go to the row that is last now.
+    tabTo("boardEditor.deleteRow.4");
     press(Qt::Key_Space);
-    press(Qt::Key_Space);
-    ASSERT_EQ(model.rowCount(), 2);
-    expectKeysOn("boardEditor.deleteRow.1"); // the last row's, once none stands in its place
+    ASSERT_EQ(model.rowCount(), 4);
+    expectKeysOn("boardEditor.cell.0.3");
+    press(Qt::Key_Return);
+    EXPECT_EQ(model.rowCount(), 4);
 
     // A deleted row leaves nothing selected: the picture's clue is selected again from the grid.
-    tabTo("boardEditor.cell.0.0");
-    press(Qt::Key_Return);
+    tabTo("boardEditor.cell.0.3");
+    press(Qt::Key_Home, Qt::ControlModifier);
+    press(Qt::Key_Down);
     tabTo("boardEditor.removeImage");
     expectKeysOn("boardEditor.removeImage");
     press(Qt::Key_Return);
     EXPECT_FALSE(model.board().clue(0, 0)->imagePath.has_value());
     expectKeysOn("boardEditor.addImage");
+}
+
+// A column deleted by keys, from the inspector's "Delete This Column" (nothing written in it: no alert) or confirmed in
+// "Delete Column?", hands the keys to the column now in its place, never to a delete button: a second Return selects
+// that column and deletes nothing.
+TEST_F(BoardEditorKeysTest, AColumnDeletedByKeysLeavesTheKeysOnItsNeighbour)
+{
+    JeopardyBoard board = writtenBoard({"History", "Rivers", "Cities", "Oceans"});
+    board.categories[1] = JeopardyBoard::make("x", {"Rivers"}).categories[0];
+    BoardEditorModel& model = show(board);
+
+    tabTo("boardEditor.cell.0.0");
+    press(Qt::Key_Up);
+    press(Qt::Key_Right);
+    expectKeysOn("boardEditor.header.1");
+    tabTo("boardEditor.deleteColumn");
+    press(Qt::Key_Return);
+    ASSERT_EQ(model.categoryCount(), 3);
+    expectKeysOn("boardEditor.header.1");
+    press(Qt::Key_Return);
+    EXPECT_EQ(model.categoryCount(), 3) << "nothing more deleted";
+    EXPECT_EQ(model.selectionKey(), "category:" + uuidText(model.board().categories[1].id));
+
+    // "Cities" has clues written in it: the alert asks, opening on "Cancel", and "Delete" is a Tab away.
+    tabTo("boardEditor.deleteColumn");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(settleUntil([&] { return shows("boardEditor.deleteColumnAlert.message"); }));
+    expectKeysOn("boardEditor.deleteColumnAlert.cancel");
+    press(Qt::Key_Tab);
+    expectKeysOn("boardEditor.deleteColumnAlert.delete");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(settleUntil([&] { return !shows("boardEditor.deleteColumnAlert.message"); }));
+    harness.settle();
+    ASSERT_EQ(model.categoryCount(), 2);
+    expectKeysOn("boardEditor.header.1");
+    press(Qt::Key_Return);
+    EXPECT_EQ(model.categoryCount(), 2) << "nothing more deleted";
+    EXPECT_FALSE(shows("boardEditor.deleteColumnAlert.message"));
+    EXPECT_EQ(text("boardEditor.undoMessage"), "“Cities” column deleted.");
+}
+
+// Every alert of the board editor opens with the keys on one of its buttons, ring showing: "Delete Column?" on
+// "Cancel", so a Return as it opens deletes nothing, and "Delete" is a Tab away; "Couldn't Attach Image" and "Export
+// Failed" on "OK". They opened with nothing focused.
+TEST_F(BoardEditorKeysTest, EveryAlertOpensWithTheKeysOnAButton)
+{
+    BoardEditorModel& model = show(writtenBoard({"History", "Rivers"}));
+    const QString notAPicture = libraryPath("notes.png");
+    writeBytes(notAPicture, "not a picture");
+    ScriptedSavePanel panel;
+    panel.refusal = FileError::writeFailed(QStringLiteral("remote:/Rivers.csv"), QStringLiteral("not a local file"));
+    model.setSavePanel(&panel);
+    struct Case
+    {
+        const char* alert;
+        std::function<void()> open;
+        const char* keysOn;
+        const char* destructive;
+    };
+    const Case cases[] = {
+        {"boardEditor.deleteColumnAlert",
+         [&] { model.requestDeleteCategory(uuidText(model.board().categories[0].id)); },
+         "boardEditor.deleteColumnAlert.cancel", "boardEditor.deleteColumnAlert.delete"},
+        {"boardEditor.imageAlert",
+         [&] { model.attachImage("clue:" + uuidText(model.board().clue(0, 0)->id), QUrl::fromLocalFile(notAPicture)); },
+         "boardEditor.imageAlert.ok", nullptr},
+        {"boardEditor.exportAlert", [&] { model.exportBoard(0); }, "boardEditor.exportAlert.ok", nullptr},
+    };
+    const JeopardyBoard before = model.board();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alert);
+        const QString message = QString::fromLatin1(c.alert) + ".message";
+        c.open();
+        ASSERT_TRUE(settleUntil([&] { return shows(message); }));
+        harness.settle();
+        expectKeysOn(QString::fromLatin1(c.keysOn));
+        shot(QStringLiteral("keys-on-") + QString::fromLatin1(c.alert));
+        if (c.destructive) {
+            press(Qt::Key_Tab);
+            expectKeysOn(QString::fromLatin1(c.destructive));
+            press(Qt::Key_Tab);
+            expectKeysOn(QString::fromLatin1(c.keysOn));
+        }
+        press(Qt::Key_Return);
+        ASSERT_TRUE(settleUntil([&] { return !shows(message); }));
+        EXPECT_EQ(model.board(), before) << "nothing deleted";
+    }
+    EXPECT_FALSE(model.hasConfirmDelete());
+    EXPECT_TRUE(model.imageError().isEmpty());
+    EXPECT_TRUE(model.exportError().isEmpty());
+}
+
+// Escape in the add-category form puts it away as "Cancel" does, with what was typed, and the keys go back to
+// "+ Add Category" with the ring; it used to leave the form open with its text. The next one opens empty.
+TEST_F(BoardEditorKeysTest, EscapeCancelsTheNewColumn)
+{
+    for (const char* from : {"boardEditor.newCategoryName", "boardEditor.cancelCategory"}) {
+        SCOPED_TRACE(from);
+        BoardEditorModel& model = show(writtenBoard({"History", "Rivers"}));
+        tabTo("boardEditor.cell.0.0");
+        press(Qt::Key_Up);
+        press(Qt::Key_End);
+        press(Qt::Key_Return);
+        ASSERT_EQ(focusedName(), "boardEditor.newCategoryName");
+        type("Moons");
+        if (QString(from) != "boardEditor.newCategoryName")
+            tabTo(from);
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(model.addingCategory());
+        EXPECT_EQ(model.newCategoryName(), "");
+        EXPECT_EQ(model.categoryCount(), 2);
+        expectKeysOn("boardEditor.addCategory");
+
+        press(Qt::Key_Return);
+        EXPECT_EQ(focusedName(), "boardEditor.newCategoryName");
+        EXPECT_EQ(text("boardEditor.newCategoryName"), "") << "the next form opens empty";
+    }
+    shot("new-column-escaped-and-reopened");
 }
 } // namespace
 } // namespace tallyhoop::test

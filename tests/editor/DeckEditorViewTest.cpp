@@ -977,7 +977,7 @@ TEST_F(DeckEditorKeysTest, TheMenuKeyHighlightsDeleteEveryTime)
 // A button that goes away with its press leaves the keys where typing goes on, never on a hidden button: clearing the
 // search leaves them in the search field; Dismiss clicked while a question is being written leaves them in it; Dismiss,
 // a bulk deletion or a successful "Try Again" by a key gives them to the list, and a picture removed by a key gives
-// them to the question's text. Return on those buttons presses them and never closes the editor.
+// them to the drop zone now in its place. Return on those buttons presses them and never closes the editor.
 TEST_F(DeckEditorKeysTest, AButtonThatGoesAwayLeavesTheKeysWhereTypingGoesOn)
 {
     struct Case
@@ -1051,7 +1051,7 @@ TEST_F(DeckEditorKeysTest, AButtonThatGoesAwayLeavesTheKeysWhereTypingGoesOn)
              press(Qt::Key_Return);
              ASSERT_TRUE(shows("question.imageDropZone"));
          },
-         QStringLiteral("question.text")},
+         QStringLiteral("question.imageBrowse")},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -1066,6 +1066,37 @@ TEST_F(DeckEditorKeysTest, AButtonThatGoesAwayLeavesTheKeysWhereTypingGoesOn)
             KeyboardSteps(*harness).type(QStringLiteral("moon"));
             EXPECT_EQ(editor.searchText(), QStringLiteral("moon"));
         }
+    }
+}
+
+// A picture removed by Return ("Remove Image", or "Remove" of a missing one) leaves the keys on the drop zone now in
+// its place, ring showing: a second Return opens the chooser and changes nothing. They went to the question's text,
+// where the second Return typed a line break into the question.
+TEST_F(DeckEditorKeysTest, APictureRemovedByReturnLeavesTheKeysOnTheDropZone)
+{
+    QTemporaryDir folder;
+    HomeFolder home(folder.path());
+    for (const char* remove : {"question.removeImage", "question.removeMissing"}) {
+        SCOPED_TRACE(remove);
+        Deck deck = sampleDeck();
+        deck.questions[0].imagePath = QStringLiteral("images/gone.png");
+        DeckEditorModel& editor = show(deck);
+        if (QString(remove) == QStringLiteral("question.removeImage")) {
+            editor.questionEditor()->attachImage(pictureFile("small.png", 480, 320));
+            harness->settle();
+        }
+        const Question before = editor.deck().questions[0];
+        ASSERT_TRUE(tabFromTheListTo(QString::fromLatin1(remove)));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(shows("question.imageDropZone"));
+        EXPECT_EQ(focusedName(), QStringLiteral("question.imageBrowse"));
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("question.imageBrowse")));
+        shot(QStringLiteral("picture-removed-by-keys"));
+        press(Qt::Key_Return);
+        OpenPanelSteps panel(harness->window(), harness->findObject(QStringLiteral("question.imageDialog")));
+        EXPECT_TRUE(panel.waitUntilShown()) << "the second Return opens the chooser";
+        EXPECT_EQ(editor.deck().questions[0].text, before.text) << "and types nothing into the question";
+        EXPECT_FALSE(editor.deck().questions[0].imagePath.has_value());
     }
 }
 

@@ -623,6 +623,140 @@ QQuickItem* tabToCardActions(QmlHarness& harness, KeyboardSteps& teacher, const 
     return nullptr;
 }
 
+// A deck deleted by keys from its card's ⋯ menu: "Delete Deck?" opens with the keys on "Cancel", ring showing, so a
+// Return as it opens deletes nothing; "Delete" is a Tab away. Once the deck has gone the keys are on the card now in
+// its place (its face, not its ⋯), and a second Return deletes nothing more.
+TEST_F(DeckLibraryViewTest, ADeckDeletedByKeysLeavesTheKeysOnTheNextCard)
+{
+    saveDeck(deckOf(QStringLiteral("Lakes"), 2));
+    saveDeck(deckOf(QStringLiteral("Rivers"), 3));
+    saveDeck(deckOf(QStringLiteral("Seas"), 2));
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return model->shownDecks().size() == 3; }));
+    KeyboardSteps teacher(harness);
+    const auto deleteFromTheMenu = [&](const QString& card) {
+        QQuickItem* actions = teacher.focused() && teacher.focused()->objectName() == QStringLiteral("deckCardActions")
+                                  ? teacher.focused()
+                                  : tabToCardActions(harness, teacher, card, QStringLiteral("deckCardActions"));
+        ASSERT_NE(actions, nullptr);
+        teacher.press(Qt::Key_Return);
+        QObject* menu = actions->findChild<QObject*>(QStringLiteral("deckCardMenu"));
+        ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
+        for (int step = 0; step < 10 && teacher.focusedName() != QStringLiteral("deckCard.delete"); ++step)
+            teacher.press(Qt::Key_Down);
+        ASSERT_EQ(teacher.focusedName(), QStringLiteral("deckCard.delete"));
+        teacher.press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("library.deleteAlert")); }));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(deleteFromTheMenu(QStringLiteral("library.deckCard.Rivers")));
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("library.deleteCancel"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("library-delete-alert-by-keys"));
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("library.deleteAlert")); }));
+    settle();
+    harness.settle();
+    EXPECT_EQ(model->shownDecks().size(), 3) << "Return as the alert opens deletes nothing";
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("deckCardActions")) << "the keys are back on the card's ⋯";
+
+    const int row = rowOf(QStringLiteral("Rivers"));
+    ASSERT_NO_FATAL_FAILURE(deleteFromTheMenu(QStringLiteral("library.deckCard.Rivers")));
+    teacher.press(Qt::Key_Tab);
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("library.deleteConfirm"));
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return model->shownDecks().size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return teacher.focusedName() == QStringLiteral("deckCardFace"); }));
+    EXPECT_EQ(teacher.focused()->parentItem()->objectName(),
+              QStringLiteral("library.deckCard.") + model->shownDecks().at(row).name)
+        << "the card now in the deleted one's place";
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("library-deck-deleted-by-keys"));
+    teacher.press(Qt::Key_Return);
+    settle();
+    harness.settle();
+    EXPECT_EQ(model->shownDecks().size(), 2) << "a second Return deletes nothing more";
+    EXPECT_FALSE(popupOpen(QStringLiteral("library.deleteAlert")));
+}
+
+// Every alert of the deck library opens with the keys on one of its buttons, ring showing: "Delete Deck?" on "Cancel"
+// (a Return as it opens deletes nothing), the others on "OK". "PDF saved!", after a print asked for by keys from a
+// card's ⋯, opened with nothing focused; closed, it gives the keys back to that ⋯ with its ring.
+TEST_F(DeckLibraryViewTest, EveryAlertOpensWithTheKeysOnAButton)
+{
+    addLibraryDecks();
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("library.deckCard.Quiz 1")); }));
+    ScriptedSavePanel refusing;
+    refusing.path = QStringLiteral("/proc/no-such-place/Tallyhoop_quiz_template.csv");
+    QTemporaryDir folder;
+    KeyboardSteps teacher(harness);
+    QQuickItem* actions = nullptr;
+    struct Case
+    {
+        const char* alert;
+        std::function<void()> open;
+        const char* keysOn;
+        const char* keysBackOn;
+    };
+    const Case cases[] = {
+        {"library.importErrorAlert",
+         [&] { model->dropFiles({QUrl::fromLocalFile(QStringLiteral("/tmp/notes.docx"))}); }, "library.importErrorOk",
+         nullptr},
+        {"library.warningAlert",
+         [&] {
+             model->setSavePanel(&refusing);
+             model->downloadTemplate();
+             model->setSavePanel(nullptr);
+         },
+         "library.warningOk", nullptr},
+        {"library.deleteAlert", [&] { model->deleteCard(rowOf(QStringLiteral("Fractions"))); }, "library.deleteCancel",
+         nullptr},
+        {"pdfSavedAlert",
+         [&] {
+             actions = tabToCardActions(harness, teacher, QStringLiteral("library.deckCard.Fractions"),
+                                        QStringLiteral("deckCardActions"));
+             ASSERT_NE(actions, nullptr);
+             teacher.press(Qt::Key_Return);
+             QObject* menu = actions->findChild<QObject*>(QStringLiteral("deckCardMenu"));
+             ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
+             const auto onPrint = [&] {
+                 return teacher.focused() && teacher.focused()->property("text") == QStringLiteral("Print");
+             };
+             for (int step = 0; step < 10 && !onPrint(); ++step)
+                 teacher.press(Qt::Key_Down);
+             teacher.press(Qt::Key_Right);
+             for (int step = 0; step < 4 && teacher.focusedName() != QStringLiteral("deckCard.print.quiz"); ++step)
+                 teacher.press(Qt::Key_Down);
+             ASSERT_EQ(teacher.focusedName(), QStringLiteral("deckCard.print.quiz"));
+             teacher.press(Qt::Key_Return);
+             ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("saveDialog")); }));
+             QTest::keyClick(harness.window(), Qt::Key_A, Qt::ControlModifier);
+             for (const QChar c : folder.filePath(QStringLiteral("fractions.pdf")))
+                 QTest::sendKeyEvent(QTest::Click, harness.window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+             teacher.press(Qt::Key_Return);
+         },
+         "pdfSavedOkButton", "deckCardActions"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.alert);
+        ASSERT_NO_FATAL_FAILURE(test.open());
+        ASSERT_TRUE(waitFor([&] { return popupOpen(QString::fromLatin1(test.alert)); }));
+        EXPECT_EQ(teacher.focusedName(), QString::fromLatin1(test.keysOn));
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+        harness.screenshot(QStringLiteral("library-keys-on-") + QString::fromLatin1(test.alert));
+        teacher.press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !popupOpen(QString::fromLatin1(test.alert)); }));
+        settle();
+        harness.settle();
+        EXPECT_EQ(model->shownDecks().size(), 5) << "nothing deleted";
+        if (test.keysBackOn) {
+            EXPECT_EQ(teacher.focused(), actions) << "the keys are back where they were";
+            EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+        }
+    }
+}
+
 // Return, Enter and Space press the header's buttons and a card's ⋯ alike; "Content Library", "New Deck", "Import"
 // and ⋯ took Space only. The keys come back to the button when what it opened closes by Escape.
 TEST_F(DeckLibraryViewTest, TheHeadersButtonsAndACardsActionsTakeReturnEnterAndSpace)

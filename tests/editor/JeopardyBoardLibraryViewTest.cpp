@@ -196,6 +196,97 @@ TEST_F(JeopardyBoardLibraryViewTest, AlertsShowTheirTextsPlain)
     ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("boards.boardCard.World Rivers")); }));
 }
 
+// Every alert of the board library opens with the keys on one of its buttons, ring showing: "Delete Board?" on
+// "Cancel", so a Return as it opens deletes nothing; the others on "OK". "Board Imported" opened with nothing focused.
+TEST_F(JeopardyBoardLibraryViewTest, EveryAlertOpensWithTheKeysOnAButton)
+{
+    addLibraryBoards();
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("boards.boardCard.Fractions")); }));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("quiz.tallyhoopboard"));
+    ASSERT_TRUE(test::writeFile(file, JeopardyBoard::make(QStringLiteral("Quiz"), {QStringLiteral("Rivers")})
+                                          .toJson()
+                                          .serialized(JsonFormat::indented)));
+    ScriptedSavePanel refusing;
+    refusing.path = QStringLiteral("/proc/no-such-place/Tallyhoop_jeopardy_template.csv");
+    struct Case
+    {
+        const char* alert;
+        std::function<void()> open;
+        const char* keysOn;
+    };
+    const Case cases[] = {
+        {"boards.importSuccessAlert", [&] { model->importBoardFile(QUrl::fromLocalFile(file)); },
+         "boards.importSuccessOk"},
+        {"boards.importErrorAlert", [&] { model->dropFiles({QUrl::fromLocalFile(QStringLiteral("/tmp/notes.docx"))}); },
+         "boards.importErrorOk"},
+        {"boards.warningAlert",
+         [&] {
+             model->setSavePanel(&refusing);
+             model->downloadTemplate();
+         },
+         "boards.warningOk"},
+        {"boards.deleteAlert",
+         [&] { model->deleteCard(model->shownBoards().indexOf(library->jeopardyBoards().constFirst())); },
+         "boards.deleteCancel"},
+    };
+    KeyboardSteps teacher(harness);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.alert);
+        const qsizetype boards = library->jeopardyBoards().size();
+        test.open();
+        ASSERT_TRUE(waitFor([&] { return popupOpen(QString::fromLatin1(test.alert)); }));
+        EXPECT_EQ(teacher.focusedName(), QString::fromLatin1(test.keysOn));
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+        harness.screenshot(QStringLiteral("boards-keys-on-") + QString::fromLatin1(test.alert));
+        teacher.press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !popupOpen(QString::fromLatin1(test.alert)); }));
+        settle();
+        harness.settle();
+        EXPECT_GE(library->jeopardyBoards().size(), boards) << "nothing deleted";
+    }
+    model->setSavePanel(nullptr);
+}
+
+// A board deleted by keys from its card's ⋯ menu and the alert leaves the keys on the card now last (it was the last),
+// on its face with the ring; a second Return deletes nothing more.
+TEST_F(JeopardyBoardLibraryViewTest, ABoardDeletedByKeysLeavesTheKeysOnTheCardInItsPlace)
+{
+    saveBoard(boardOf(QStringLiteral("Lakes"), 3, 2));
+    saveBoard(boardOf(QStringLiteral("Rivers"), 3, 2));
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return model->shownBoards().size() == 2; }));
+    const QString last = model->shownBoards().constLast().name;
+    const QString other = model->shownBoards().constFirst().name;
+    KeyboardSteps teacher(harness);
+    QQuickItem* actions = inCard(last, QStringLiteral("boardCardActions"));
+    ASSERT_NE(actions, nullptr);
+    for (int stop = 0; stop < 40 && teacher.focused() != actions; ++stop)
+        teacher.press(Qt::Key_Tab);
+    ASSERT_EQ(teacher.focused(), actions);
+    teacher.press(Qt::Key_Return);
+    QObject* menu = actions->findChild<QObject*>(QStringLiteral("boardCardMenu"));
+    ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
+    for (int step = 0; step < 12 && teacher.focusedName() != QStringLiteral("boardCard.delete"); ++step)
+        teacher.press(Qt::Key_Down);
+    ASSERT_EQ(teacher.focusedName(), QStringLiteral("boardCard.delete"));
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boards.deleteAlert")); }));
+    teacher.press(Qt::Key_Tab);
+    ASSERT_EQ(teacher.focusedName(), QStringLiteral("boards.deleteConfirm"));
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return model->shownBoards().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return teacher.focusedName() == QStringLiteral("boardCardFace"); }));
+    EXPECT_EQ(teacher.focused()->parentItem()->objectName(), QStringLiteral("boards.boardCard.") + other);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    teacher.press(Qt::Key_Return);
+    settle();
+    harness.settle();
+    EXPECT_EQ(library->jeopardyBoards().size(), 1) << "a second Return deletes nothing more";
+    EXPECT_FALSE(popupOpen(QStringLiteral("boards.deleteAlert")));
+}
+
 TEST_F(JeopardyBoardLibraryViewTest, PreviewUsesTheBoardAfterClosing)
 {
     saveBoard(boardOf(QStringLiteral("Rivers"), 3, 2));

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 namespace tallyhoop::test {
 namespace {
 
@@ -414,6 +416,58 @@ TEST_F(MenuViewsTest, QuitDuringAGameAsksFirst)
     EXPECT_FALSE(opened("quitConfirmation"));
     scheduler.advance(QuitConfirmation::endMessageGrace());
     EXPECT_EQ(quitRequests, 1);
+}
+
+// The application's own alerts open with the keys on one of their buttons, ring showing: "End the game and quit?" on
+// "Cancel" (so a stray Return quits nothing, and its Quit is a Tab away), About on "OK", the address no browser
+// opened on "OK". About and the address opened with nothing focused, the quit confirmation without the ring.
+TEST_F(MenuViewsTest, EachAlertOpensWithTheKeysOnAButton)
+{
+    GameManager& game = app().game();
+    TimingRules timing;
+    timing.secondsPerQuestion = 30;
+    walkSetupAndStart(game, GameType::regularQuiz, smallDeck(2), timing);
+    game.openNextQuestion();
+    settle();
+    browserOpens = false;
+    struct Case
+    {
+        const char* dialog;
+        std::function<void()> open;
+        const char* keysOn;
+        const char* destructive;
+    };
+    const Case cases[] = {
+        {"quitConfirmation", [&] { app().commands().command(QStringLiteral("quit"))->trigger(); }, "quitCancelButton",
+         "quitConfirmButton"},
+        {"aboutDialog", [&] { app().commands().command(QStringLiteral("about"))->trigger(); }, "aboutOkButton",
+         nullptr},
+        {"unopenedAddressDialog", [&] { app().commands().command(QStringLiteral("help"))->trigger(); },
+         "unopenedAddressOkButton", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        c.open();
+        settleDialogs();
+        ASSERT_TRUE(opened(c.dialog));
+        const QQuickItem* focused = controlPanel()->activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName(), QLatin1String(c.keysOn));
+        EXPECT_TRUE(focused->property("visualFocus").toBool()) << "with the ring";
+        screenshot(controlPanel(), QStringLiteral("keys-on-") + QLatin1String(c.dialog));
+        if (c.destructive) {
+            QTest::keyClick(controlPanel(), Qt::Key_Tab);
+            settle();
+            EXPECT_EQ(controlPanel()->activeFocusItem()->objectName(), QLatin1String(c.destructive));
+            QTest::keyClick(controlPanel(), Qt::Key_Tab);
+            settle();
+        }
+        QTest::keyClick(controlPanel(), Qt::Key_Return);
+        settleDialogs();
+        EXPECT_FALSE(opened(c.dialog)) << "Return pressed the button the keys were on";
+    }
+    EXPECT_EQ(quitRequests, 0);
+    EXPECT_EQ(game.state(), GameState::inQuestion);
 }
 
 // No browser opens: the help page's address is shown, selectable and copyable, until the message is closed.

@@ -128,10 +128,13 @@ TEST_F(UpdateDialogViewTest, EachOutcomeIsShownInTheControlPanelAndClosedByItsBu
         UpdateCheckOutcome outcome;
         const char* screenshot;
         const char* closer;
+        // The button the keys open on, ring showing: the one Return presses.
+        const char* keysOn;
     } cases[] = {
-        {newer(), "update-newer", "laterButton"},
-        {upToDate(), "update-up-to-date", "laterButton"},
-        {failed("The feed could not be reached — <b>host</b> not found"), "update-failed", "laterButton"},
+        {newer(), "update-newer", "laterButton", "downloadPageButton"},
+        {upToDate(), "update-up-to-date", "laterButton", "laterButton"},
+        {failed("The feed could not be reached — <b>host</b> not found"), "update-failed", "laterButton",
+         "laterButton"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screenshot);
@@ -140,6 +143,10 @@ TEST_F(UpdateDialogViewTest, EachOutcomeIsShownInTheControlPanelAndClosedByItsBu
         ASSERT_TRUE(dialogOpen());
         EXPECT_EQ(item("downloadPageButton")->isVisible(), c.outcome.result == UpdateCheckOutcome::Result::newer);
         EXPECT_EQ(item("updateMessage")->property("textFormat").toInt(), Qt::PlainText);
+        const QQuickItem* focused = controlPanel()->activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName(), QLatin1String(c.keysOn));
+        EXPECT_TRUE(focused->property("visualFocus").toBool()) << "with the ring";
         screenshot(controlPanel(), QLatin1String(c.screenshot));
         click(item(c.closer));
         EXPECT_FALSE(app().updateDialog().shown());

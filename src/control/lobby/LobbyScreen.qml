@@ -597,7 +597,6 @@ Item {
         title: "Kick Student?"
         width: 380
         shown: lobby.kickAlertShown
-        defaultButton: kickConfirm
         onDismissed: lobby.cancelKick()
         contentItem: UiText {
             objectName: "kickAlertText"
@@ -612,7 +611,6 @@ Item {
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             PlainButton {
-                id: kickConfirm
                 objectName: "kickConfirmButton"
                 text: "Kick"
                 palette.buttonText: Theme.red
@@ -627,7 +625,6 @@ Item {
         title: "Return to Setup?"
         width: 420
         shown: lobby.returnAlertShown
-        defaultButton: returnConfirm
         onDismissed: lobby.cancelReturn()
         contentItem: UiText {
             objectName: "returnAlertText"
@@ -642,7 +639,6 @@ Item {
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             PlainButton {
-                id: returnConfirm
                 objectName: "returnConfirmButton"
                 text: "Return to Setup"
                 palette.buttonText: Theme.red

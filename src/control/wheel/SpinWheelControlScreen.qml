@@ -26,15 +26,18 @@ Item {
         services: screen.services
     }
 
-    // The remove button of the row now at `index`, or of the last row.
-    function focusRemoveButton(list, index) {
-        if (list.count === 0)
+    // After a removal from the keyboard: the row now at `index`, else the last row, else (no entries left) the entry
+    // field. Never a row's remove button, which a second Return would press.
+    function focusEntry(list, index) {
+        if (list.count === 0) {
+            entryField.forceActiveFocus(Qt.TabFocusReason);
             return;
+        }
         const at = Math.min(index, list.count - 1);
         list.positionViewAtIndex(at, ListView.Contain);
         const row = list.itemAtIndex(at);
-        if (row && row.remover.enabled)
-            row.remover.forceActiveFocus(Qt.TabFocusReason);
+        if (row)
+            row.forceActiveFocus(Qt.TabFocusReason);
     }
 
     component Divider: Rectangle {
@@ -207,10 +210,34 @@ Item {
                         required property string entryText
                         required property color entryColor
                         required property string removeLabel
-                        readonly property Item remover: removeButton
                         objectName: "entryRow"
                         width: ListView.view.width
                         implicitHeight: 34
+                        // A row holds the keys only after the one before it was removed by a key: it is not a Tab
+                        // stop, Tab goes on from it to its remove button, and Return there does nothing.
+                        Accessible.role: Accessible.ListItem
+                        Accessible.name: entryText
+                        // Tab goes on to the row's own remove button; Shift+Tab to the stop before that button.
+                        function tabBack() {
+                            removeButton.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
+                        }
+                        Keys.onTabPressed: event => {
+                            if (event.modifiers & Qt.ShiftModifier)
+                                entryRow.tabBack();
+                            else
+                                removeButton.forceActiveFocus(Qt.TabFocusReason);
+                        }
+                        Keys.onBacktabPressed: entryRow.tabBack()
+                        Keys.onReturnPressed: event => event.accepted = true
+                        Keys.onEnterPressed: event => event.accepted = true
+                        Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
+                                                                          || event.key === Qt.Key_Enter
+
+                        FocusRing {
+                            // Inside the row: the list clips whatever reaches past its edges.
+                            anchors.margins: 2
+                            shown: entryRow.activeFocus
+                        }
 
                         RowLayout {
                             anchors.fill: parent
@@ -238,7 +265,7 @@ Item {
                                 flat: true
                                 enabled: !wheel.isSpinning
                                 Accessible.name: entryRow.removeLabel
-                                // From the keyboard, the focus goes on to the row that takes this one's place.
+                                // From the keyboard, the keys go on to the row that takes this one's place.
                                 onClicked: {
                                     const keyed = activeFocus;
                                     const list = entryRow.ListView.view;
@@ -247,7 +274,7 @@ Item {
                                     const host = screen;
                                     wheel.removeEntry(at);
                                     if (keyed)
-                                        Qt.callLater(() => host.focusRemoveButton(list, at));
+                                        Qt.callLater(() => host.focusEntry(list, at));
                                 }
                                 Keys.onReturnPressed: removeButton.clicked()
                                 Keys.onEnterPressed: removeButton.clicked()

@@ -35,6 +35,12 @@ FocusScope {
     function defaultAction(event) {
         event.accepted = runDefaultAction();
     }
+    // After a team was removed by a key: the team now at `index`, else the new last one.
+    function focusTeam(index) {
+        const row = teamRepeater.count > 0 ? teamRepeater.itemAt(Math.min(index, teamRepeater.count - 1)) : null;
+        if (row)
+            row.forceActiveFocus(Qt.TabFocusReason);
+    }
     // The wizard's Return: "Confirm" while the draft is unconfirmed; once confirmed, Return belongs to the wizard.
     function runDefaultAction() {
         if (teams.confirmed)
@@ -100,7 +106,9 @@ FocusScope {
         }
     }
 
-    component TeamRow: RowLayout {
+    // A team's row. It holds the keys itself only after the team before it was removed by a key: it is not a Tab stop,
+    // Return there does nothing (rather than confirm the teams), and Tab goes on into its name.
+    component TeamRow: Item {
         id: teamRow
 
         required property int index
@@ -111,99 +119,132 @@ FocusScope {
         required property string colorLabel
         required property string removeLabel
 
+        objectName: "teamRow." + teamRow.index
         Layout.fillWidth: true
-        spacing: 10
-
-        Rectangle {
-            objectName: "teamSwatch." + teamRow.index
-            implicitWidth: 18
-            implicitHeight: 18
-            radius: 9
-            color: teamRow.teamColor
+        implicitHeight: teamLine.implicitHeight
+        Accessible.role: Accessible.ListItem
+        Accessible.name: teamRow.name
+        Keys.onTabPressed: event => {
+            if (event.modifiers & Qt.ShiftModifier)
+                nameField.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
+            else
+                nameField.forceActiveFocus(Qt.TabFocusReason);
         }
-        TextField {
-            objectName: "teamName." + teamRow.index
-            Layout.fillWidth: true
-            text: teamRow.name
-            placeholderText: "Team name"
-            Accessible.name: teamRow.nameLabel
-            onTextEdited: teams.renameTeam(teamRow.index, text)
-        }
-        PlainButton {
-            id: colorButton
-            flat: true
-            objectName: "teamColor." + teamRow.index
-            implicitWidth: 28
-            focusPolicy: Qt.TabFocus
-            Accessible.name: teamRow.colorLabel
-            Accessible.description: teamRow.colorName
-            onClicked: colorMenu.open()
+        Keys.onBacktabPressed: nameField.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+        Keys.onReturnPressed: event => event.accepted = true
+        Keys.onEnterPressed: event => event.accepted = true
+        Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
 
-            contentItem: Item {
-                Icon {
-                    anchors.centerIn: parent
-                    name: "paintpalette"
-                    color: page.secondary
-                    size: 16
-                }
+        FocusRing {
+            shown: teamRow.activeFocus
+        }
+
+        RowLayout {
+            id: teamLine
+            anchors.fill: parent
+            spacing: 10
+
+            Rectangle {
+                objectName: "teamSwatch." + teamRow.index
+                implicitWidth: 18
+                implicitHeight: 18
+                radius: 9
+                color: teamRow.teamColor
             }
+            TextField {
+                id: nameField
+                objectName: "teamName." + teamRow.index
+                Layout.fillWidth: true
+                text: teamRow.name
+                placeholderText: "Team name"
+                Accessible.name: teamRow.nameLabel
+                onTextEdited: teams.renameTeam(teamRow.index, text)
+            }
+            PlainButton {
+                id: colorButton
+                flat: true
+                objectName: "teamColor." + teamRow.index
+                implicitWidth: 28
+                focusPolicy: Qt.TabFocus
+                Accessible.name: teamRow.colorLabel
+                Accessible.description: teamRow.colorName
+                onClicked: colorMenu.open()
 
-            Menu {
-                id: colorMenu
-                objectName: "colorMenu." + teamRow.index
-                y: colorButton.height
+                contentItem: Item {
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "paintpalette"
+                        color: page.secondary
+                        size: 16
+                    }
+                }
 
-                Instantiator {
-                    model: teams.palette
-                    onObjectAdded: (index, object) => colorMenu.insertItem(index, object)
-                    onObjectRemoved: (index, object) => colorMenu.removeItem(object)
+                Menu {
+                    id: colorMenu
+                    objectName: "colorMenu." + teamRow.index
+                    y: colorButton.height
 
-                    delegate: MenuItem {
-                        id: entry
+                    Instantiator {
+                        model: teams.palette
+                        onObjectAdded: (index, object) => colorMenu.insertItem(index, object)
+                        onObjectRemoved: (index, object) => colorMenu.removeItem(object)
 
-                        required property int index
-                        required property var modelData
+                        delegate: MenuItem {
+                            id: entry
 
-                        objectName: "colorMenu." + teamRow.index + "." + index
-                        text: modelData.name
-                        onTriggered: teams.recolorTeam(teamRow.index, index)
-                        contentItem: RowLayout {
-                            spacing: 8
+                            required property int index
+                            required property var modelData
 
-                            Rectangle {
-                                implicitWidth: 12
-                                implicitHeight: 12
-                                radius: 6
-                                color: entry.modelData.color
-                            }
-                            UiText {
-                                Layout.fillWidth: true
-                                text: entry.text
-                                font.pixelSize: Theme.callout
-                                color: palette.windowText
+                            objectName: "colorMenu." + teamRow.index + "." + index
+                            text: modelData.name
+                            onTriggered: teams.recolorTeam(teamRow.index, index)
+                            contentItem: RowLayout {
+                                spacing: 8
+
+                                Rectangle {
+                                    implicitWidth: 12
+                                    implicitHeight: 12
+                                    radius: 6
+                                    color: entry.modelData.color
+                                }
+                                UiText {
+                                    Layout.fillWidth: true
+                                    text: entry.text
+                                    font.pixelSize: Theme.callout
+                                    color: palette.windowText
+                                }
                             }
                         }
                     }
                 }
             }
-        }
-        PlainButton {
-            id: removeButton
-            flat: true
-            objectName: "removeTeam." + teamRow.index
-            implicitWidth: 28
-            enabled: teams.canRemove
-            focusPolicy: Qt.TabFocus
-            Accessible.name: teamRow.removeLabel
-            onClicked: teams.removeTeam(teamRow.index)
+            PlainButton {
+                id: removeButton
+                flat: true
+                objectName: "removeTeam." + teamRow.index
+                implicitWidth: 28
+                enabled: teams.canRemove
+                focusPolicy: Qt.TabFocus
+                Accessible.name: teamRow.removeLabel
+                // From the keyboard, the keys go on to the team that takes this one's place, not to its remove button.
+                onClicked: {
+                    const keyed = activeFocus;
+                    const at = teamRow.index;
+                    // This row is gone by the time the list has laid out its rows again.
+                    const host = page;
+                    teams.removeTeam(at);
+                    if (keyed)
+                        Qt.callLater(() => host.focusTeam(at));
+                }
 
-            contentItem: Item {
-                Icon {
-                    anchors.centerIn: parent
-                    name: "minus.circle"
-                    color: Theme.alpha(Theme.red, 0.7)
-                    opacity: removeButton.enabled ? 1 : 0.4
-                    size: 16
+                contentItem: Item {
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "minus.circle"
+                        color: Theme.alpha(Theme.red, 0.7)
+                        opacity: removeButton.enabled ? 1 : 0.4
+                        size: 16
+                    }
                 }
             }
         }
@@ -299,6 +340,7 @@ FocusScope {
                         }
 
                         Repeater {
+                            id: teamRepeater
                             model: teams.draft
 
                             TeamRow {}

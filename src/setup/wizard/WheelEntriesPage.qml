@@ -16,9 +16,9 @@ Item {
     function runDefaultAction() {
         return false;
     }
-    // After a removal from the keyboard: the remove button of the entry now at `index`, else of the new last one,
-    // else (no entries left) the entry field.
-    function focusRemoveButton(index) {
+    // After a removal from the keyboard: the entry now at `index`, else the new last one, else (no entries left) the
+    // entry field. Never an entry's remove button, which a second Return would press.
+    function focusEntry(index) {
         if (list.count === 0) {
             list.headerItem.entryField.forceActiveFocus(Qt.TabFocusReason);
             return;
@@ -27,7 +27,7 @@ Item {
         list.positionViewAtIndex(at, ListView.Contain);
         const row = list.itemAtIndex(at);
         if (row)
-            row.remover.forceActiveFocus(Qt.TabFocusReason);
+            row.forceActiveFocus(Qt.TabFocusReason);
     }
 
     WheelEntriesModel {
@@ -183,65 +183,88 @@ Item {
             }
         }
 
-        delegate: RowLayout {
+        // An entry holds the keys only after the one before it was removed by a key: it is not a Tab stop, Tab goes
+        // on from it to its remove button, and Return there does nothing.
+        delegate: Item {
             id: entryRow
 
             required property int index
             required property string entry
             required property color dotColor
             required property string removeLabel
-            property alias remover: removeButton
 
             objectName: "wheelEntry" + index
             width: list.width - 40
             x: 20
-            spacing: 10
-
-            Rectangle {
-                implicitWidth: 10
-                implicitHeight: 10
-                radius: 5
-                color: entryRow.dotColor
+            implicitHeight: entryLine.implicitHeight
+            Accessible.role: Accessible.ListItem
+            Accessible.name: entry
+            // Tab goes on to the row's own remove button; Shift+Tab to the stop before that button.
+            Keys.onTabPressed: event => {
+                if (event.modifiers & Qt.ShiftModifier)
+                    removeButton.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
+                else
+                    removeButton.forceActiveFocus(Qt.TabFocusReason);
             }
-            UiText {
-                Layout.fillWidth: true
-                text: entryRow.entry
-                elide: Text.ElideRight
-                font.pixelSize: Theme.callout
-                color: palette.windowText
-            }
-            ToolButton {
-                id: removeButton
-                objectName: "removeEntry" + entryRow.index
-                focusPolicy: Qt.TabFocus
-                Accessible.name: entryRow.removeLabel
-                contentItem: Icon {
-                    name: "xmark.circle.fill"
-                    size: 14
-                    color: Theme.alpha(palette.windowText, 0.5)
-                }
-                // From the keyboard, the focus goes on to the entry that takes this one's place.
-                onClicked: {
-                    const keyed = activeFocus;
-                    const at = entryRow.index;
-                    // This row is gone by the time the list has laid out its rows again.
-                    const host = page;
-                    wheel.removeEntry(at);
-                    if (keyed)
-                        Qt.callLater(() => host.focusRemoveButton(at));
-                }
-                Keys.onReturnPressed: removeButton.clicked()
-                Keys.onEnterPressed: removeButton.clicked()
-                Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
-                                                                  || event.key === Qt.Key_Enter
-                // Tabbing through a long list keeps the focused entry in sight.
-                onActiveFocusChanged: {
-                    if (activeFocus)
-                        list.positionViewAtIndex(entryRow.index, ListView.Contain);
-                }
+            Keys.onBacktabPressed: removeButton.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+            Keys.onReturnPressed: event => event.accepted = true
+            Keys.onEnterPressed: event => event.accepted = true
+            Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
 
-                FocusRing {
-                    anchors.margins: -1
+            FocusRing {
+                shown: entryRow.activeFocus
+            }
+            RowLayout {
+                id: entryLine
+                anchors.fill: parent
+                spacing: 10
+
+                Rectangle {
+                    implicitWidth: 10
+                    implicitHeight: 10
+                    radius: 5
+                    color: entryRow.dotColor
+                }
+                UiText {
+                    Layout.fillWidth: true
+                    text: entryRow.entry
+                    elide: Text.ElideRight
+                    font.pixelSize: Theme.callout
+                    color: palette.windowText
+                }
+                ToolButton {
+                    id: removeButton
+                    objectName: "removeEntry" + entryRow.index
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: entryRow.removeLabel
+                    contentItem: Icon {
+                        name: "xmark.circle.fill"
+                        size: 14
+                        color: Theme.alpha(palette.windowText, 0.5)
+                    }
+                    // From the keyboard, the keys go on to the entry that takes this one's place.
+                    onClicked: {
+                        const keyed = activeFocus;
+                        const at = entryRow.index;
+                        // This row is gone by the time the list has laid out its rows again.
+                        const host = page;
+                        wheel.removeEntry(at);
+                        if (keyed)
+                            Qt.callLater(() => host.focusEntry(at));
+                    }
+                    Keys.onReturnPressed: removeButton.clicked()
+                    Keys.onEnterPressed: removeButton.clicked()
+                    Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
+                                                                      || event.key === Qt.Key_Enter
+                    // Tabbing through a long list keeps the focused entry in sight.
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            list.positionViewAtIndex(entryRow.index, ListView.Contain);
+                    }
+
+                    FocusRing {
+                        anchors.margins: -1
+                    }
                 }
             }
         }

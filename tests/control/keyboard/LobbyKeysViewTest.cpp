@@ -128,7 +128,8 @@ TEST_F(LobbyKeysViewTest, AdmitRejectRemoveLockAndStartWithTheKeyboardAlone)
     ASSERT_NE(annPage, nullptr);
     ASSERT_NE(cyPage, nullptr);
 
-    // Remove Cy: the confirmation takes Escape, then Return presses its "Kick".
+    // Remove Cy: the confirmation takes Escape; it opens with the keys on "Cancel", so a stray Return kicks nobody,
+    // and "Kick" is a Tab away.
     QQuickItem* removeCy = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         removeCy = rowControl(QStringLiteral("admittedRow"), QStringLiteral("admittedName"), QStringLiteral("Cy"),
@@ -147,7 +148,14 @@ TEST_F(LobbyKeysViewTest, AdmitRejectRemoveLockAndStartWithTheKeyboardAlone)
     harness.screenshot(QStringLiteral("lobby-keys-kick-alert"));
     press(Qt::Key_Return);
     waitForDialog(QStringLiteral("kickAlert"), false);
-    EXPECT_EQ(names(network->approvedStudentRecords()), QStringList({"Ann"})) << "Return kicked Cy";
+    EXPECT_EQ(network->approvedStudentRecords().size(), 2) << "Return on the alert as it opens kicks nobody";
+    ASSERT_TRUE(tabTo(removeCy));
+    press(Qt::Key_Return);
+    waitForDialog(QStringLiteral("kickAlert"), true);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Return);
+    waitForDialog(QStringLiteral("kickAlert"), false);
+    EXPECT_EQ(names(network->approvedStudentRecords()), QStringList({"Ann"})) << "Tab, Return kicked Cy";
     EXPECT_TRUE(typesWithoutTicks(cyPage->settle()).contains(QStringLiteral("kicked")));
 
     // "‹ Setup" asks first; Tab and Space choose "Stay in Lobby".

@@ -18,8 +18,9 @@ namespace tallyhoop::test {
 namespace {
 
 // Every modal the live screens open, over a game in which the bare game keys would act: while it is up those keys
-// do nothing, Tab and Space press its buttons, Escape cancels it, Return presses its default button, and once it
-// is gone the keys act again. Keys are pressed on the real window with the application's key registry.
+// do nothing, Tab and Space press its buttons, Escape cancels it, Return presses its default button (the "End the
+// game?" confirmation opens with the keys on "Cancel", so Return ends nothing), and once it is gone the keys act
+// again. Keys are pressed on the real window with the application's key registry.
 class ModalKeysViewTest : public LiveJeopardyFixture
 {
 public:
@@ -120,9 +121,11 @@ struct ModalCase
     const char* dialog;
     // The button Tab reaches and Space presses; it closes the dialog without acting.
     const char* cancel;
+    // The button the keys are on as the dialog opens, ring showing; none when they open in a field of the dialog.
+    const char* opensOn;
     // Typing the dialog needs before Return acts, if any.
     QString typedBeforeReturn;
-    // What Return did, through the dialog's default button.
+    // What Return did, through the button the keys opened on.
     std::function<bool(const ModalKeysViewTest&)> defaultRan;
 };
 
@@ -154,8 +157,17 @@ TEST_P(ModalKeysTable, TheGameKeysWaitWhileTheDialogTakesItsOwnKeys)
     const QString before = gameSnapshot();
 
     openDialog();
+    if (modal.opensOn) {
+        const QQuickItem* focused = harness.window()->activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName(), QLatin1String(modal.opensOn)) << "the keys open on it";
+        EXPECT_TRUE(focused->property("visualFocus").toBool()) << "with a focus ring";
+    }
+    // Space is the game's only while the keys are in a field: on a button it presses that button (below).
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Right, Qt::Key_P, Qt::Key_W}) {
-        press(key);
+        if (key != Qt::Key_Space || !modal.opensOn) {
+            press(key);
+        }
     }
     press(Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(gameSnapshot(), before) << "no game key acts behind the dialog";
@@ -188,11 +200,11 @@ TEST_P(ModalKeysTable, TheGameKeysWaitWhileTheDialogTakesItsOwnKeys)
     }
     press(Qt::Key_Return);
     waitForDialog(QLatin1String(modal.dialog), false);
-    EXPECT_TRUE(modal.defaultRan(*this)) << "Return pressed the default button; before: " << beforeReturn.toStdString()
-                                         << ", after: " << gameSnapshot().toStdString();
+    EXPECT_TRUE(modal.defaultRan(*this)) << "Return pressed the button the keys opened on; before: "
+                                         << beforeReturn.toStdString() << ", after: " << gameSnapshot().toStdString();
 }
 
-const auto endedTheGame = [](const ModalKeysViewTest& test) { return test.gameState() == GameState::gameOver; };
+const auto keptTheGame = [](const ModalKeysViewTest& test) { return test.gameState() != GameState::gameOver; };
 
 INSTANTIATE_TEST_SUITE_P(EveryLiveModal, ModalKeysTable,
                          ::testing::Values(ModalCase{"quizEndGame",
@@ -200,10 +212,12 @@ INSTANTIATE_TEST_SUITE_P(EveryLiveModal, ModalKeysTable,
                                                      "endGameButton",
                                                      "endGameConfirmation",
                                                      "endGameCancelButton",
+                                                     "endGameCancelButton",
                                                      {},
-                                                     endedTheGame},
+                                                     keptTheGame},
                                            ModalCase{"quizScoreSheet", &ModalKeysViewTest::quizWithAnOpenQuestion,
-                                                     nullptr, "scoreSheet", "scoreSheetCancel", QStringLiteral("-25"),
+                                                     nullptr, "scoreSheet", "scoreSheetCancel", nullptr,
+                                                     QStringLiteral("-25"),
                                                      [](const ModalKeysViewTest& test) {
                                                          return test.scoreTotal() == test.scoreTotalBeforeReturn - 25;
                                                      }},
@@ -212,15 +226,17 @@ INSTANTIATE_TEST_SUITE_P(EveryLiveModal, ModalKeysTable,
                                                      "endGameButton",
                                                      "endGameConfirmation",
                                                      "endGameCancelButton",
+                                                     "endGameCancelButton",
                                                      {},
-                                                     endedTheGame},
+                                                     keptTheGame},
                                            ModalCase{"wheelEndGame",
                                                      &ModalKeysViewTest::wheelReadyToSpin,
                                                      "endGameButton",
                                                      "endGameConfirmation",
                                                      "endGameCancelButton",
+                                                     "endGameCancelButton",
                                                      {},
-                                                     endedTheGame}),
+                                                     keptTheGame}),
                          [](const ::testing::TestParamInfo<ModalCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -320,7 +320,8 @@ TEST_F(SpinWheelControlTest, ARoundByKeysAlone)
     EXPECT_TRUE(game.isSpinning());
     settleSpin();
 
-    // Removing entries from the list: the focus stays in the list, on the row that moved up.
+    // Removing entries from the list: the keys stay in the list, on the row that moved up, never on its remove
+    // button: a second Return removes nothing more, and Tab goes on to that row's button.
     const QStringList before = game.spinEntries();
     ASSERT_EQ(before.size(), 3);
     QQuickItem* remove = teacher.tabTo(QStringLiteral("removeEntryButton"));
@@ -329,6 +330,14 @@ TEST_F(SpinWheelControlTest, ARoundByKeysAlone)
     harness.screenshot(QStringLiteral("wheel-keys-remove-entry-focused"));
     teacher.press(Qt::Key_Return);
     EXPECT_EQ(game.spinEntries(), before.mid(1));
+    ASSERT_EQ(teacher.focusedName(), "entryRow");
+    EXPECT_EQ(teacher.focused()->findChild<QQuickItem*>(QStringLiteral("entryText"))->property("text"), before.at(1));
+    EXPECT_TRUE(teacher.focused()->findChild<QQuickItem*>(QStringLiteral("focusRing"))->isVisible());
+    harness.screenshot(QStringLiteral("wheel-keys-entry-removed"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(game.spinEntries(), before.mid(1)) << "a second Return removes nothing";
+    EXPECT_FALSE(game.isSpinning());
+    teacher.press(Qt::Key_Tab);
     ASSERT_EQ(teacher.focusedName(), "removeEntryButton");
     teacher.press(Qt::Key_Return);
     EXPECT_EQ(game.spinEntries(), before.mid(2));

@@ -173,10 +173,24 @@ TEST_F(OptionStepsViewTest, TeamsPageByKeys)
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     teacher.press(Qt::Key_Return);
     EXPECT_EQ(text(QStringLiteral("teamName.4")), QStringLiteral("Team 5"));
+    // A team removed by Return leaves the keys on the team now in its place (the new last one here), ring showing: a
+    // second Return removes nothing and confirms nothing. The keys used to drop to the page, whose Return confirmed.
     ASSERT_NE(teacher.tabTo(QStringLiteral("removeTeam.4"), true), nullptr);
     teacher.press(Qt::Key_Return);
     EXPECT_FALSE(shown(QStringLiteral("teamName.4")));
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("teamRow.3"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     harness.screenshot(QStringLiteral("teams-editor-by-keys"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_TRUE(shown(QStringLiteral("teamName.3"))) << "nothing more removed";
+    EXPECT_FALSE(game.stepTeamsConfirmed()) << "nor confirmed";
+    teacher.press(Qt::Key_Tab);
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("teamName.3"));
+
+    ASSERT_NE(teacher.tabTo(QStringLiteral("removeTeam.1")), nullptr);
+    teacher.press(Qt::Key_Space);
+    EXPECT_FALSE(shown(QStringLiteral("teamName.3")));
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("teamRow.1")) << "the team that moved up";
 }
 
 TEST_F(OptionStepsViewTest, TeamsPageRefusesRepeatedNamesAndReturnConfirmsTheTypedName)

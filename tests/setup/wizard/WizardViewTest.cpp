@@ -558,20 +558,35 @@ TEST_F(WizardViewTest, WheelEntriesAddedAndRemovedByKeys)
     EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Bo", "Cy", "Dee"}));
     EXPECT_EQ(teacher.focusedName(), "pasteList") << "the closed panel hands the focus back";
 
+    // An entry removed by keys leaves them on the entry now in its place, never on its remove button: a second Return
+    // removes nothing, and Tab goes on to that entry's button.
     ASSERT_TRUE(tabTo("removeEntry1"));
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     harness.screenshot(QStringLiteral("keys-remove-entry-focus"));
     teacher.press(Qt::Key_Return);
     EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Cy", "Dee"}));
-    EXPECT_EQ(teacher.focusedName(), "removeEntry1") << "the focus moves on to Cy's button";
+    EXPECT_EQ(teacher.focusedName(), "wheelEntry1") << "the keys move on to Cy";
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("keys-entry-removed"));
+    teacher.press(Qt::Key_Return);
+    teacher.press(Qt::Key_Enter);
+    EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Cy", "Dee"})) << "a second Return removes nothing";
+    EXPECT_EQ(teacher.focusedName(), "wheelEntry1");
+    EXPECT_TRUE(visible("wheelEntriesPage")) << "nor does it leave the page";
+    teacher.press(Qt::Key_Tab);
+    EXPECT_EQ(teacher.focusedName(), "removeEntry1");
     teacher.press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(teacher.focusedName(), "removeEntry0");
     teacher.press(Qt::Key_Tab);
     teacher.press(Qt::Key_Tab);
     teacher.press(Qt::Key_Space);
     EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Cy"}));
-    EXPECT_EQ(teacher.focusedName(), "removeEntry1") << "removing the last entry moves back to the new last one";
+    EXPECT_EQ(teacher.focusedName(), "wheelEntry1") << "removing the last entry moves back to the new last one";
     teacher.press(Qt::Key_Space);
+    EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Cy"}));
+    teacher.press(Qt::Key_Tab);
+    teacher.press(Qt::Key_Space);
+    ASSERT_TRUE(tabTo("removeEntry0"));
     teacher.press(Qt::Key_Space);
     EXPECT_TRUE(game.spinEntries().isEmpty());
     EXPECT_EQ(teacher.focusedName(), "newSpinEntry") << "with no entries left the entry field takes the focus";
