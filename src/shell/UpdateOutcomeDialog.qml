@@ -16,7 +16,7 @@ ModalDialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(480, parent ? parent.width - 40 : 480)
     // Return presses the first button shown, and the keys open on it.
-    defaultButton: downloadButton.visible ? downloadButton : laterButton
+    defaultButton: UpdateDialog.offersDownload ? downloadButton : laterButton
     title: UpdateDialog.title
 
     onWantedChanged: wanted ? open() : close()

@@ -39,8 +39,10 @@ Dialog {
         if (contentItem)
             contentItem.focus = true;
     }
-    onOpened: {
-        const button = openingButton();
+    // A turn later: the dialog may open from the same change that decides which of its buttons show.
+    onOpened: Qt.callLater(dialog.giveOpeningKeys)
+    function giveOpeningKeys() {
+        const button = opened ? openingButton() : null;
         if (button)
             button.forceActiveFocus(Qt.TabFocusReason);
     }

@@ -387,6 +387,8 @@ private:
             }
             button->forceActiveFocus(Qt::TabFocusReason);
             letEventsRun();
+            // A stop that can no longer take the keys (a row a long list has scrolled away and is letting go of) is
+            // one of many alike, and the ones still shown are pressed.
             if (focused() != button) {
                 continue;
             }

@@ -228,10 +228,12 @@ Item {
                                 removeButton.forceActiveFocus(Qt.TabFocusReason);
                         }
                         Keys.onBacktabPressed: entryRow.tabBack()
-                        Keys.onReturnPressed: event => event.accepted = true
-                        Keys.onEnterPressed: event => event.accepted = true
-                        Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
-                                                                          || event.key === Qt.Key_Enter
+                        function isReturn(event) {
+                            return event.key === Qt.Key_Return || event.key === Qt.Key_Enter;
+                        }
+                        Keys.onReturnPressed: event => event.accepted = entryRow.activeFocus
+                        Keys.onEnterPressed: event => event.accepted = entryRow.activeFocus
+                        Keys.onShortcutOverride: event => event.accepted = entryRow.activeFocus && entryRow.isReturn(event)
 
                         FocusRing {
                             // Inside the row: the list clips whatever reaches past its edges.

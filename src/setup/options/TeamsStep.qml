@@ -131,9 +131,13 @@ FocusScope {
                 nameField.forceActiveFocus(Qt.TabFocusReason);
         }
         Keys.onBacktabPressed: nameField.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-        Keys.onReturnPressed: event => event.accepted = true
-        Keys.onEnterPressed: event => event.accepted = true
-        Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+        // Only while the row itself holds the keys: Return in its name confirms the teams, as everywhere on the page.
+        function isReturn(event) {
+            return event.key === Qt.Key_Return || event.key === Qt.Key_Enter;
+        }
+        Keys.onReturnPressed: event => event.accepted = teamRow.activeFocus
+        Keys.onEnterPressed: event => event.accepted = teamRow.activeFocus
+        Keys.onShortcutOverride: event => event.accepted = teamRow.activeFocus && teamRow.isReturn(event)
 
         FocusRing {
             shown: teamRow.activeFocus

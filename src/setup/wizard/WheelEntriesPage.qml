@@ -207,9 +207,12 @@ Item {
                     removeButton.forceActiveFocus(Qt.TabFocusReason);
             }
             Keys.onBacktabPressed: removeButton.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-            Keys.onReturnPressed: event => event.accepted = true
-            Keys.onEnterPressed: event => event.accepted = true
-            Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+            function isReturn(event) {
+                return event.key === Qt.Key_Return || event.key === Qt.Key_Enter;
+            }
+            Keys.onReturnPressed: event => event.accepted = entryRow.activeFocus
+            Keys.onEnterPressed: event => event.accepted = entryRow.activeFocus
+            Keys.onShortcutOverride: event => event.accepted = entryRow.activeFocus && entryRow.isReturn(event)
 
             FocusRing {
                 shown: entryRow.activeFocus
