@@ -7,7 +7,7 @@
 // which gives the keys back to the grid; then "Done" by Return. The library holds all of it, and the board reopened in
 // the editor shows it.
 const { scenario, GuiHost, assert } = require("./lib/harness");
-const { openGameDisplay, openContentStep } = require("./lib/teacher");
+const { openGameDisplay, openContentStep, pressUntilFocused, keysOn } = require("./lib/teacher");
 
 const NAME = "Rivers and Mountains";
 const CLUES = [
@@ -39,20 +39,6 @@ const E = {
   deleteConfirm: "control:boardEditor.deleteColumnAlert.delete",
   done: "control:editor.done",
 };
-
-// Presses `sequence` until `item` has the keys, at most `most` times.
-async function pressUntilFocused(app, sequence, item, most = 40) {
-  for (let press = 0; press < most; press++) {
-    if (await app.read(item, "activeFocus")) return;
-    await app.key(sequence);
-  }
-  assert.equal(await app.read(item, "activeFocus"), true, `${sequence} never reached ${item}`);
-}
-
-async function keysOn(app, item, why) {
-  await app.until(item, "activeFocus", true);
-  assert.equal(await app.read(`${item}/focusRing`, "visible"), true, `${why}: the ring shows where the keys are`);
-}
 
 // From the grid, into the selected clue's text and answer, typing each over what is there, and back to the grid.
 async function writeClue(app, clue) {

@@ -4,7 +4,7 @@
 // nothing more; and the add-category field put away by Escape adds nothing. The library's copy of the board, read after
 // "Done", shows both.
 const { scenario, GuiHost, assert } = require("./lib/harness");
-const { openGameDisplay, openContentStep } = require("./lib/teacher");
+const { openGameDisplay, openContentStep, pressUntilFocused, keysOn } = require("./lib/teacher");
 
 const NAME = "Removed by Keys";
 const E = {
@@ -17,20 +17,6 @@ const E = {
   undoMessage: "control:boardEditor.undoMessage",
   done: "control:editor.done",
 };
-
-// Presses `sequence` until `item` has the keys, at most `most` times.
-async function pressUntilFocused(app, sequence, item, most = 40) {
-  for (let press = 0; press < most; press++) {
-    if (await app.read(item, "activeFocus")) return;
-    await app.key(sequence);
-  }
-  assert.equal(await app.read(item, "activeFocus"), true, `${sequence} never reached ${item}`);
-}
-
-async function keysOn(app, item, why) {
-  await app.until(item, "activeFocus", true);
-  assert.equal(await app.read(`${item}/focusRing`, "visible"), true, `${why}: the ring shows where the keys are`);
-}
 
 scenario("a row deleted by Return once, and a new column put away by Escape", async () => {
   const app = await GuiHost.start([], "gui-board-editor-remove");

@@ -8,7 +8,7 @@
 // opens File from inside the editor and Escape comes back with the question unchanged. The library's copy of the deck
 // holds the three questions at the end.
 const { scenario, GuiHost, assert } = require("./lib/harness");
-const { openGameDisplay, openContentStep } = require("./lib/teacher");
+const { openGameDisplay, openContentStep, pressUntilFocused } = require("./lib/teacher");
 
 const DECK_NAME = "Rivers";
 const QUESTIONS = [
@@ -19,15 +19,6 @@ const QUESTIONS = [
 
 const row = (index) => `control:editor.row.${index}`;
 const rowText = (index) => `${row(index)}/questionRow.text`;
-
-// Presses `sequence` until `item` has the keys, at most `most` times.
-async function pressUntilFocused(app, sequence, item, most = 30) {
-  for (let press = 0; press < most; press++) {
-    if (await app.read(item, "activeFocus")) return;
-    await app.key(sequence);
-  }
-  assert.equal(await app.read(item, "activeFocus"), true, `${sequence} never reached ${item}`);
-}
 
 async function shownRows(app, count) {
   const texts = [];

@@ -11,16 +11,7 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { scenario, GuiHost, assert } = require("./lib/harness");
-const { openContentStep } = require("./lib/teacher");
-
-// Presses `sequence` until `item` has the keys, at most `most` times.
-async function pressUntilFocused(app, sequence, item, most = 40) {
-  for (let press = 0; press < most; press++) {
-    if (await app.read(item, "activeFocus")) return;
-    await app.key(sequence);
-  }
-  assert.equal(await app.read(item, "activeFocus"), true, `${sequence} never reached ${item}`);
-}
+const { openContentStep, pressUntilFocused } = require("./lib/teacher");
 
 const quiz = (question) => `Question,A,B,C,D,Correct,Points\n${question},1,2,3,4,A,100\n`;
 

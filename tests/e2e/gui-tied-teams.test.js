@@ -6,23 +6,14 @@
 const fs = require("node:fs");
 const path = require("node:path");
 const { scenario, GuiHost, Classroom, shot, DATA, assert } = require("./lib/harness");
-const { LOBBY, RESULTS, TEAMS, setUpGame, joinDetails, displaySettled, openGameDisplay, addDeckFile } =
-  require("./lib/teacher");
+const { LOBBY, RESULTS, TEAMS, setUpGame, joinDetails, displaySettled, openGameDisplay, addDeckFile,
+  pressUntilFocused } = require("./lib/teacher");
 
 // Two questions of 100 points each.
 const DECK = path.join(DATA, "even-round.tallyhoopdeck");
 const RED = "Red";
 const BLUE = "Blue";
 const CLASS = [["Maya", RED], ["Leo", BLUE], ["Ava", RED], ["Noah", BLUE]];
-
-// Presses Tab until `item` has the keys, at most `most` times.
-async function tabUntilFocused(app, item, most = 40) {
-  for (let press = 0; press < most; press++) {
-    if (await app.read(item, "activeFocus")) return;
-    await app.key("Tab");
-  }
-  assert.equal(await app.read(item, "activeFocus"), true, `Tab never reached ${item}`);
-}
 
 // One question won by `student`'s buzz, judged right with Space.
 async function buzzAndJudgeRight(app, student) {
@@ -54,7 +45,7 @@ scenario("a Team Quiz admitted by keys ends in a tie that every screen names", a
   // Tab to the first ✓, then Space admits each in turn: the keys go on to the next waiting student's ✓, and after
   // the last one to "Start Game →", never to a remove button.
   await app.until(LOBBY.admit(CLASS.length - 1), "visible", true);
-  await tabUntilFocused(app, LOBBY.admit(0));
+  await pressUntilFocused(app, "Tab", LOBBY.admit(0));
   await app.shot("control", "61-lobby-admit-focused");
   for (let admitted = 1; admitted <= CLASS.length; admitted++) {
     await app.key("Space");

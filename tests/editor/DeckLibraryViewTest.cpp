@@ -32,11 +32,61 @@
 namespace tallyhoop::test {
 namespace {
 
+// Tab to the actions button of the card of the deck named `name`; that button, or null.
+QQuickItem* tabToCardActions(QmlHarness& harness, KeyboardSteps& teacher, const QString& card,
+                             const QString& actionsName)
+{
+    for (int stop = 0; stop < 40; ++stop) {
+        teacher.press(Qt::Key_Tab);
+        QQuickItem* focused = teacher.focused();
+        if (focused && focused->objectName() == actionsName && focused->parentItem() &&
+            focused->parentItem()->objectName() == card) {
+            return focused;
+        }
+    }
+    (void)harness;
+    return nullptr;
+}
+
 // The deck library screen on an offscreen window over a real library: its states, menus, sheets and alerts as a
 // teacher sees them, each written as a screenshot.
 class DeckLibraryViewTest : public LibraryViewFixture
 {
 protected:
+    // By keys: the card's ⋯ (reached by Tab unless the keys are on it already), its menu, and the entry named
+    // `entry` (reached by Down) pressed by Return.
+    void pickFromCardMenu(KeyboardSteps& teacher, const QString& card, const QString& entry)
+    {
+        QQuickItem* actions = teacher.focused() && teacher.focused()->objectName() == QStringLiteral("deckCardActions")
+                                  ? teacher.focused()
+                                  : tabToCardActions(harness, teacher, card, QStringLiteral("deckCardActions"));
+        ASSERT_NE(actions, nullptr);
+        teacher.press(Qt::Key_Return);
+        QObject* menu = actions->findChild<QObject*>(QStringLiteral("deckCardMenu"));
+        ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
+        for (int step = 0; step < 10 && teacher.focusedName() != entry; ++step)
+            teacher.press(Qt::Key_Down);
+        ASSERT_EQ(teacher.focusedName(), entry);
+        teacher.press(Qt::Key_Return);
+    }
+
+    // By keys: ⋯ ▸ Edit on the card, the deck renamed to `rename` unless that is empty, and "Done" by Return; returns
+    // once the editor's sheet has gone.
+    void editFromCardMenu(KeyboardSteps& teacher, const QString& card, const QString& rename)
+    {
+        ASSERT_NO_FATAL_FAILURE(pickFromCardMenu(teacher, card, QStringLiteral("deckCard.edit")));
+        ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("library.editorSheet")); }));
+        if (!rename.isEmpty()) {
+            ASSERT_NE(teacher.tabTo(QStringLiteral("editor.deckName")), nullptr);
+            QTest::keySequence(harness.window(), QKeySequence::SelectAll);
+            teacher.type(rename);
+        }
+        teacher.press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return model->sheetKind().isEmpty(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("library.editorSheet")); }));
+    }
+
     QQuickItem* loadView(LibraryServices* with = nullptr)
     {
         QQuickItem* root = harness.load(
@@ -607,22 +657,6 @@ TEST_F(DeckLibraryViewTest, BoardPreviewWithUse)
     EXPECT_EQ(used[0].id, board.id);
 }
 
-// Tab to the actions button of the card of the deck named `name`; that button, or null.
-QQuickItem* tabToCardActions(QmlHarness& harness, KeyboardSteps& teacher, const QString& card,
-                             const QString& actionsName)
-{
-    for (int stop = 0; stop < 40; ++stop) {
-        teacher.press(Qt::Key_Tab);
-        QQuickItem* focused = teacher.focused();
-        if (focused && focused->objectName() == actionsName && focused->parentItem() &&
-            focused->parentItem()->objectName() == card) {
-            return focused;
-        }
-    }
-    (void)harness;
-    return nullptr;
-}
-
 // A deck deleted by keys from its card's ⋯ menu: "Delete Deck?" opens with the keys on "Cancel", ring showing, so a
 // Return as it opens deletes nothing; "Delete" is a Tab away. Once the deck has gone the keys are on the card now in
 // its place (its face, not its ⋯), and a second Return deletes nothing more.
@@ -635,17 +669,7 @@ TEST_F(DeckLibraryViewTest, ADeckDeletedByKeysLeavesTheKeysOnTheNextCard)
     ASSERT_TRUE(waitFor([&] { return model->shownDecks().size() == 3; }));
     KeyboardSteps teacher(harness);
     const auto deleteFromTheMenu = [&](const QString& card) {
-        QQuickItem* actions = teacher.focused() && teacher.focused()->objectName() == QStringLiteral("deckCardActions")
-                                  ? teacher.focused()
-                                  : tabToCardActions(harness, teacher, card, QStringLiteral("deckCardActions"));
-        ASSERT_NE(actions, nullptr);
-        teacher.press(Qt::Key_Return);
-        QObject* menu = actions->findChild<QObject*>(QStringLiteral("deckCardMenu"));
-        ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
-        for (int step = 0; step < 10 && teacher.focusedName() != QStringLiteral("deckCard.delete"); ++step)
-            teacher.press(Qt::Key_Down);
-        ASSERT_EQ(teacher.focusedName(), QStringLiteral("deckCard.delete"));
-        teacher.press(Qt::Key_Return);
+        ASSERT_NO_FATAL_FAILURE(pickFromCardMenu(teacher, card, QStringLiteral("deckCard.delete")));
         ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("library.deleteAlert")); }));
     };
 
@@ -808,25 +832,8 @@ TEST_F(DeckLibraryViewTest, TheKeysComeBackToTheCardWhoseMenuOpenedTheEditor)
         ASSERT_TRUE(waitFor([&] { return model->shownDecks().size() == 3; }));
         KeyboardSteps teacher(harness);
 
-        QQuickItem* actions = tabToCardActions(harness, teacher, QStringLiteral("library.deckCard.Rivers"),
-                                               QStringLiteral("deckCardActions"));
-        ASSERT_NE(actions, nullptr);
-        teacher.press(Qt::Key_Return);
-        QObject* menu = actions->findChild<QObject*>(QStringLiteral("deckCardMenu"));
-        ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
-        teacher.press(Qt::Key_Down);
-        ASSERT_EQ(teacher.focusedName(), QStringLiteral("deckCard.edit"));
-        teacher.press(Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("library.editorSheet")); }));
-        if (rename) {
-            ASSERT_NE(teacher.tabTo(QStringLiteral("editor.deckName")), nullptr);
-            QTest::keySequence(harness.window(), QKeySequence::SelectAll);
-            teacher.type(QStringLiteral("Ahead"));
-        }
-        teacher.press(Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return model->sheetKind().isEmpty(); }));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("library.editorSheet")); }));
+        ASSERT_NO_FATAL_FAILURE(editFromCardMenu(teacher, QStringLiteral("library.deckCard.Rivers"),
+                                                 rename ? QStringLiteral("Ahead") : QString()));
         const QString card = QStringLiteral("library.deckCard.") + (rename ? "Ahead" : "Rivers");
         ASSERT_TRUE(waitFor([&] { return shows(card); }));
 
@@ -853,23 +860,8 @@ TEST_F(DeckLibraryViewTest, TheKeysGoToTheGridOrTheSearchWhenTheSearchHidesTheEd
         ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("library.deckCard.Lake Tahoe")); }));
         const int row = rowOf(QStringLiteral("Lake Tahoe"));
         KeyboardSteps teacher(harness);
-        QQuickItem* actions = tabToCardActions(harness, teacher, QStringLiteral("library.deckCard.Lake Tahoe"),
-                                               QStringLiteral("deckCardActions"));
-        ASSERT_NE(actions, nullptr);
-        teacher.press(Qt::Key_Return);
-        QObject* menu = actions->findChild<QObject*>(QStringLiteral("deckCardMenu"));
-        ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
-        teacher.press(Qt::Key_Down);
-        ASSERT_EQ(teacher.focusedName(), QStringLiteral("deckCard.edit"));
-        teacher.press(Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("library.editorSheet")); }));
-        ASSERT_NE(teacher.tabTo(QStringLiteral("editor.deckName")), nullptr);
-        QTest::keySequence(harness.window(), QKeySequence::SelectAll);
-        teacher.type(QStringLiteral("Ocean"));
-        teacher.press(Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return model->sheetKind().isEmpty(); }));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("library.editorSheet")); }));
+        ASSERT_NO_FATAL_FAILURE(
+            editFromCardMenu(teacher, QStringLiteral("library.deckCard.Lake Tahoe"), QStringLiteral("Ocean")));
         ASSERT_TRUE(
             waitFor([&] { return rowOf(QStringLiteral("Lake Tahoe")) < 0 && rowOf(QStringLiteral("Ocean")) < 0; }));
 

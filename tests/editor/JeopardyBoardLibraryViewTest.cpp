@@ -44,6 +44,27 @@ protected:
         QQuickItem* card = harness.find(QStringLiteral("boards.boardCard.") + board);
         return card ? card->findChild<QQuickItem*>(name) : nullptr;
     }
+    // By keys: Tab to the ⋯ of `board`'s card, Return for its menu, `downs` Downs to the entry named `entry` and
+    // Return on it.
+    void pickFromCardMenu(KeyboardSteps& teacher, const QString& board, int downs, const QString& entry)
+    {
+        QQuickItem* actions = inCard(board, QStringLiteral("boardCardActions"));
+        ASSERT_NE(actions, nullptr);
+        QQuickItem* focused = nullptr;
+        for (int stop = 0; stop < 40 && focused != actions; ++stop) {
+            teacher.press(Qt::Key_Tab);
+            focused = teacher.focused();
+        }
+        ASSERT_EQ(focused, actions);
+        teacher.press(Qt::Key_Return);
+        QObject* menu = actions->findChild<QObject*>(QStringLiteral("boardCardMenu"));
+        ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
+        for (int down = 0; down < downs; ++down) {
+            teacher.press(Qt::Key_Down);
+        }
+        ASSERT_EQ(teacher.focusedName(), entry);
+        teacher.press(Qt::Key_Return);
+    }
     // Boards with long names, markup in names, blank clues, a Daily Double and a final round.
     void addLibraryBoards()
     {
@@ -410,29 +431,15 @@ TEST_F(JeopardyBoardLibraryViewTest, TheKeysComeBackToTheCardWhoseMenuOpenedAShe
         ASSERT_NE(loadView(), nullptr);
         ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("boards.boardCard.Fractions")); }));
         KeyboardSteps teacher(harness);
-        QQuickItem* actions = inCard(QStringLiteral("Fractions"), QStringLiteral("boardCardActions"));
-        ASSERT_NE(actions, nullptr);
-        QQuickItem* focused = nullptr;
-        for (int stop = 0; stop < 40 && focused != actions; ++stop) {
-            teacher.press(Qt::Key_Tab);
-            focused = teacher.focused();
-        }
-        ASSERT_EQ(focused, actions);
-        teacher.press(Qt::Key_Return);
-        QObject* menu = actions->findChild<QObject*>(QStringLiteral("boardCardMenu"));
-        ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
-        for (int down = 0; down < test.downs; ++down) {
-            teacher.press(Qt::Key_Down);
-        }
-        ASSERT_EQ(teacher.focusedName(), QString::fromLatin1(test.entry));
-        teacher.press(Qt::Key_Return);
+        ASSERT_NO_FATAL_FAILURE(
+            pickFromCardMenu(teacher, QStringLiteral("Fractions"), test.downs, QString::fromLatin1(test.entry)));
         ASSERT_TRUE(waitFor([&] { return popupOpen(QString::fromLatin1(test.sheet)); }));
 
         test.leave();
         ASSERT_TRUE(waitFor([&] { return model->sheetKind().isEmpty(); }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(waitFor([&] { return !popupOpen(QString::fromLatin1(test.sheet)); }));
-        focused = teacher.focused();
+        QQuickItem* focused = teacher.focused();
         ASSERT_NE(focused, nullptr);
         EXPECT_EQ(focused->objectName(), QStringLiteral("boardCardActions"));
         EXPECT_EQ(focused->parentItem()->objectName(), QStringLiteral("boards.boardCard.Fractions"));
@@ -457,21 +464,8 @@ TEST_F(JeopardyBoardLibraryViewTest, TheKeysGoToTheGridOrTheSearchWhenThePreview
         const QStringList before = cardNames(*model);
         const int row = int(before.indexOf(QStringLiteral("Fractions")));
         KeyboardSteps teacher(harness);
-        QQuickItem* actions = inCard(QStringLiteral("Fractions"), QStringLiteral("boardCardActions"));
-        ASSERT_NE(actions, nullptr);
-        QQuickItem* focused = nullptr;
-        for (int stop = 0; stop < 40 && focused != actions; ++stop) {
-            teacher.press(Qt::Key_Tab);
-            focused = teacher.focused();
-        }
-        ASSERT_EQ(focused, actions);
-        teacher.press(Qt::Key_Return);
-        QObject* menu = actions->findChild<QObject*>(QStringLiteral("boardCardMenu"));
-        ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
-        teacher.press(Qt::Key_Down);
-        teacher.press(Qt::Key_Down);
-        ASSERT_EQ(teacher.focusedName(), QStringLiteral("boardCard.preview"));
-        teacher.press(Qt::Key_Return);
+        ASSERT_NO_FATAL_FAILURE(
+            pickFromCardMenu(teacher, QStringLiteral("Fractions"), 2, QStringLiteral("boardCard.preview")));
         ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boards.previewSheet")); }));
 
         const QList<JeopardyBoard> boards = library->jeopardyBoards();
@@ -486,7 +480,7 @@ TEST_F(JeopardyBoardLibraryViewTest, TheKeysGoToTheGridOrTheSearchWhenThePreview
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("boards.previewSheet")); }));
 
-        focused = teacher.focused();
+        QQuickItem* focused = teacher.focused();
         ASSERT_NE(focused, nullptr);
         EXPECT_TRUE(focused->isVisible());
         EXPECT_TRUE(KeyboardSteps::showsFocusRing(focused));

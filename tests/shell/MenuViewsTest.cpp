@@ -111,6 +111,18 @@ protected:
         }
     }
 
+    // A Regular Quiz under way with its first question open (30 seconds a question), so quitting asks first.
+    GameManager& startAQuestion()
+    {
+        GameManager& game = app().game();
+        TimingRules timing;
+        timing.secondsPerQuestion = 30;
+        walkSetupAndStart(game, GameType::regularQuiz, smallDeck(2), timing);
+        game.openNextQuestion();
+        settle();
+        return game;
+    }
+
     OffscreenScreens screens;
     // The open panel lists the teacher's folders; the home is the test's own.
     HomeFolder teachersHome{home.path()};
@@ -377,12 +389,7 @@ TEST_F(MenuViewsTest, QuitDuringAGameAsksFirst)
     EXPECT_FALSE(opened("quitConfirmation"));
     quitRequests = 0;
 
-    GameManager& game = app().game();
-    TimingRules timing;
-    timing.secondsPerQuestion = 30;
-    walkSetupAndStart(game, GameType::regularQuiz, smallDeck(2), timing);
-    game.openNextQuestion();
-    settle();
+    GameManager& game = startAQuestion();
 
     QTest::keyClick(controlPanel(), Qt::Key_Q, Qt::ControlModifier);
     settleDialogs();
@@ -423,12 +430,7 @@ TEST_F(MenuViewsTest, QuitDuringAGameAsksFirst)
 // opened on "OK". About and the address opened with nothing focused, the quit confirmation without the ring.
 TEST_F(MenuViewsTest, EachAlertOpensWithTheKeysOnAButton)
 {
-    GameManager& game = app().game();
-    TimingRules timing;
-    timing.secondsPerQuestion = 30;
-    walkSetupAndStart(game, GameType::regularQuiz, smallDeck(2), timing);
-    game.openNextQuestion();
-    settle();
+    GameManager& game = startAQuestion();
     browserOpens = false;
     struct Case
     {

@@ -270,6 +270,21 @@ async function displaySettled(app) {
   await app.until(`display:${slot}`, "opacity", 1);
 }
 
+// Presses `sequence` (a key such as "Tab") until `item` has the keys, at most `most` times.
+async function pressUntilFocused(app, sequence, item, most = 40) {
+  for (let press = 0; press < most; press++) {
+    if (await app.read(item, "activeFocus")) return;
+    await app.key(sequence);
+  }
+  assert.equal(await app.read(item, "activeFocus"), true, `${sequence} never reached ${item}`);
+}
+
+// Waits for `item` to have the keys, and checks that its ring shows them there.
+async function keysOn(app, item, why) {
+  await app.until(item, "activeFocus", true);
+  assert.equal(await app.read(`${item}/focusRing`, "visible"), true, `${why}: the ring shows where the keys are`);
+}
+
 // Whether anything accepts a TCP connection at the address and port.
 function listening(host, port) {
   return new Promise((resolve) => {
@@ -281,5 +296,5 @@ function listening(host, port) {
 
 module.exports = {
   SETUP, LOBBY, LIVE, WHEEL, RESULTS, setUpGame, setUpRegularQuiz, openContentStep, hostChosenGame, joinDetails, displaySettled, listening,
-  TEAMS, JEOPARDY, openClueAndBuzz, typeOver, openGameDisplay, addDeckFile,
+  TEAMS, JEOPARDY, openClueAndBuzz, typeOver, openGameDisplay, addDeckFile, pressUntilFocused, keysOn,
 };
