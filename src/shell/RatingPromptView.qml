@@ -58,6 +58,7 @@ Rectangle {
         spacing: 16
 
         ColumnLayout {
+            Layout.fillWidth: true
             spacing: 4
             UiText {
                 objectName: "rating.title"
@@ -123,6 +124,7 @@ Rectangle {
         }
 
         ColumnLayout {
+            Layout.fillWidth: true
             spacing: 6
             UiText {
                 text: "Anything you'd like to add?"

@@ -92,6 +92,7 @@ Rectangle {
         spacing: 14
 
         ColumnLayout {
+            Layout.fillWidth: true
             spacing: 4
             UiText {
                 objectName: "report.title"
@@ -110,6 +111,7 @@ Rectangle {
         }
 
         ColumnLayout {
+            Layout.fillWidth: true
             spacing: 6
             UiText {
                 text: "What happened?"
@@ -132,6 +134,7 @@ Rectangle {
         }
 
         ColumnLayout {
+            Layout.fillWidth: true
             spacing: 6
             RowLayout {
                 Layout.fillWidth: true

@@ -59,6 +59,13 @@ async function bringToFront(app, heading, title) {
   return app.waitFor(`"${title}" active`, (s) => s.windows.some((w) => w.title === title && w.active) && s);
 }
 
+// A form's text box spans its window but for the margins (it once kept a width of 27 px, a column wide).
+async function spansWindow(app, box, view) {
+  const boxWidth = await app.read(box, "width");
+  const viewWidth = await app.read(view, "width");
+  assert.ok(boxWidth >= viewWidth - 80, `${box} is ${boxWidth} px wide in a window of ${viewWidth} px`);
+}
+
 // One key in `window`, after which the keys are on `item`.
 async function keyTo(app, sequence, window, item) {
   await app.key(sequence, window);
@@ -106,6 +113,7 @@ scenario("a crash reported mid-question, then a rating after the game", async ()
     assert.equal(typed.state, "inQuestion");
     assert.equal(typed.questionSerial, opened.questionSerial);
     assert.equal(typed.answers.length, 2);
+    await spansWindow(app, REPORT.description, REPORT.view);
     await app.shot("report", "02-report-described");
 
     assert.match(await app.read(REPORT.details, "text"), /^Show all \d+ lines$/);
@@ -158,6 +166,7 @@ scenario("a crash reported mid-question, then a rating after the game", async ()
     await app.click(RATING.star(4));
     await app.until(RATING.verdict, "text", "Good");
     await app.type(RATING.comment, COMMENT);
+    await spansWindow(app, RATING.comment, RATING.view);
     await app.shot("rating", "07-rating-four-stars-comment");
     await app.click(RATING.send);
     const rating = (await relay.waitForPost("/api/ratings")).body;
@@ -199,6 +208,7 @@ scenario("both windows worked by the keys alone", async () => {
     await app.keys(DESCRIPTION);
     assert.equal(await app.read(REPORT.description, "text"), DESCRIPTION);
     await app.until(REPORT.send, "enabled", true);
+    await spansWindow(app, REPORT.description, REPORT.view);
     await app.shot("report", "keys-01-description-typed");
     for (const stop of [...REPORT_STOPS, REPORT.description]) {
       await keyTo(app, "Tab", "report", stop);
@@ -229,6 +239,7 @@ scenario("both windows worked by the keys alone", async () => {
     await keyTo(app, "Tab", "rating", RATING.comment);
     await app.keys(COMMENT);
     assert.equal(await app.read(RATING.comment, "text"), COMMENT);
+    await spansWindow(app, RATING.comment, RATING.view);
     await app.shot("rating", "keys-03-comment-typed");
     for (const stop of [RATING.notNow, RATING.send, RATING.star(1)]) {
       await keyTo(app, "Tab", "rating", stop);
