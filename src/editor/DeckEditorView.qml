@@ -35,6 +35,17 @@ FocusScope {
         else
             deckName.forceActiveFocus(Qt.OtherFocusReason);
     }
+    // Deleted by a key on the bulk pane's button, the questions leave the keys in the list at their place, where Down
+    // reaches the question that took it. The Return that may follow at once is taken there, not as "Done", so a second
+    // press never closes the editor by surprise; a deck left empty gives them to "Add Question".
+    function giveKeysAfterKeyedDelete() {
+        if (view.editor.isEmptyDeck) {
+            addQuestionButton.forceActiveFocus(Qt.TabFocusReason);
+            return;
+        }
+        view.giveKeysToList();
+        questionList.holdsReturn = questionList.activeFocus;
+    }
     // Whether the keys are on `container` or inside it. A control that is hidden keeps them, and the keys would go
     // nowhere a teacher can see.
     function holdsKeys(container) {
@@ -526,7 +537,17 @@ FocusScope {
                                 rowMenu.popup(questionList, 16, 8);
                         }
 
+                        // Set while the keys wait at the place of questions just deleted by a key, until they move.
+                        property bool holdsReturn: false
+                        onActiveFocusChanged: if (!activeFocus)
+                            holdsReturn = false
+
                         Keys.onPressed: event => {
+                            if (questionList.holdsReturn && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) {
+                                event.accepted = true;
+                                return;
+                            }
+                            questionList.holdsReturn = false;
                             if (event.key === Qt.Key_Menu) {
                                 questionList.openRowMenu(view.editor.currentRow);
                                 // Opened from the keyboard, the menu starts on its entry, so Return takes it; the
@@ -554,6 +575,7 @@ FocusScope {
                         Connections {
                             target: view.editor
                             function onCurrentRowChanged() {
+                                questionList.holdsReturn = false;
                                 if (view.editor.currentRow >= 0)
                                     questionList.positionViewAtIndex(view.editor.currentRow, ListView.Contain);
                             }
@@ -790,7 +812,12 @@ FocusScope {
                         leftPadding: 30
                         rightPadding: 12
                         palette.buttonText: Theme.red
-                        onClicked: view.editor.deleteSelected()
+                        onClicked: {
+                            const keyed = activeFocus;
+                            view.editor.deleteSelected();
+                            if (keyed)
+                                view.giveKeysAfterKeyedDelete();
+                        }
 
                         Icon {
                             anchors.left: parent.left
@@ -825,6 +852,7 @@ FocusScope {
 
                     // The new question opens with the keys in its text, by a click or by a key.
                     PlainButton {
+                        id: addQuestionButton
                         objectName: "editor.addQuestion"
                         flat: true
                         text: "Add Question"

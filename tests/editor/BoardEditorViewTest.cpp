@@ -686,6 +686,10 @@ TEST_F(BoardEditorKeysTest, ReturnEnterAndSpaceOnAGridItemDoWhatAClickDoes)
         press(c.key);
         EXPECT_TRUE(c.done(model));
         EXPECT_EQ(focusedName(), c.keysOn);
+        // The grid's items show the ring where the keys stay; the new column's name field shows its caret.
+        if (c.keysOn != "boardEditor.newCategoryName") {
+            EXPECT_TRUE(KeyboardSteps::showsFocusRing(item(c.keysOn))) << "no ring";
+        }
     }
 }
 

@@ -1100,6 +1100,52 @@ TEST_F(DeckEditorKeysTest, APictureRemovedByReturnLeavesTheKeysOnTheDropZone)
     }
 }
 
+// Questions deleted by Return on the bulk pane's button leave the keys in the list at their place: a second Return
+// there keeps the editor open, Down reaches the question that took the place, and Return is "Done" again from there.
+// With every question deleted, the keys go to "Add Question". The second Return closed the editor as "Done".
+TEST_F(DeckEditorKeysTest, ASecondReturnAfterABulkDeleteByKeysKeepsTheEditorOpen)
+{
+    struct Case
+    {
+        const char* name;
+        const char* shiftClickedRow;
+        qsizetype left;
+        QString keysIn;
+    };
+    const Case cases[] = {
+        {"two of four deleted", "editor.row.1", 2, QStringLiteral("editor.questionList")},
+        {"all four deleted", "editor.row.3", 0, QStringLiteral("editor.addQuestion")},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        DeckEditorModel& editor = show(sampleDeck());
+        const Deck before = editor.deck();
+        QSignalSpy dismissed(wrapper.get(), &DeckEditorSheetWrapper::dismissed);
+        QTest::mouseClick(harness->window(), Qt::LeftButton, Qt::ShiftModifier,
+                          item(test.shiftClickedRow)->mapToScene({20, 10}).toPoint());
+        harness->settle();
+        ASSERT_TRUE(tabFromTheListTo(QStringLiteral("editor.deleteSelected")));
+        press(Qt::Key_Return);
+        ASSERT_EQ(editor.deck().questions.size(), test.left);
+        EXPECT_EQ(stopName(), test.keysIn);
+        if (test.left == 0) {
+            EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("editor.addQuestion")));
+            shot(QStringLiteral("all-deleted-by-keys"));
+            continue;
+        }
+        shot(QStringLiteral("bulk-deleted-by-keys"));
+        press(Qt::Key_Return);
+        letSavesAnswer(editor);
+        EXPECT_EQ(dismissed.count(), 0) << "the second Return is not \"Done\"";
+        EXPECT_TRUE(listHasKeys());
+        EXPECT_EQ(editor.deck().questions.size(), test.left);
+        press(Qt::Key_Down);
+        EXPECT_EQ(editor.selection(), QSet<QUuid>{before.questions[2].id});
+        press(Qt::Key_Return);
+        EXPECT_TRUE(settleUntil([&] { return dismissed.count() == 1; })) << "Return after a move is \"Done\"";
+    }
+}
+
 // A letter that has the keys is marked by Return and Enter as by Space, and the editor stays open: Return on a letter
 // closed the editor as "Done" and left the key as it was.
 TEST_F(DeckEditorKeysTest, ReturnEnterAndSpaceOnALetterMarkIt)

@@ -40,6 +40,48 @@ Item {
         id: palette
     }
 
+    // Admit and Reject take their late joiner away, and the focus with it. Pressed from the keyboard, the focus goes to
+    // the Admit of the student who takes the place (else of the one before), never to a Reject the teacher did not
+    // pick. Once nobody waits, it goes to the roster strip's button just above, where the late join began, else to
+    // the screen, Tab starting from the top again.
+    property var keyedLateDecision: null
+    function decideLateByKey(button, index, decide) {
+        const keyed = button.activeFocus;
+        decide();
+        if (!keyed)
+            return;
+        screen.keyedLateDecision = {
+            index: index,
+            row: button.parent
+        };
+        Qt.callLater(screen.placeLateDecisionFocus);
+    }
+    function placeLateDecisionFocus() {
+        const wanted = screen.keyedLateDecision;
+        // The row may go on a later turn, when the student service has told the model.
+        if (!wanted || lateWaitingRepeater.itemAt(wanted.index) === wanted.row)
+            return;
+        screen.keyedLateDecision = null;
+        const count = lateWaitingRepeater.count;
+        const row = count > 0 ? lateWaitingRepeater.itemAt(Math.min(wanted.index, count - 1)) : null;
+        if (row)
+            row.keyTarget().forceActiveFocus(Qt.TabFocusReason);
+        else if (relockButton.visible)
+            relockButton.forceActiveFocus(Qt.TabFocusReason);
+        else if (unlockButton.visible)
+            unlockButton.forceActiveFocus(Qt.TabFocusReason);
+        else
+            screen.forceActiveFocus();
+    }
+
+    Connections {
+        target: live
+        function onStripsChanged() {
+            if (screen.keyedLateDecision)
+                Qt.callLater(screen.placeLateDecisionFocus);
+        }
+    }
+
     LiveQuizModel {
         id: live
         objectName: "liveQuizModel"
@@ -409,12 +451,20 @@ Item {
                 Layout.fillWidth: true
                 spacing: 12
                 Repeater {
+                    id: lateWaitingRepeater
                     model: live.waitingRows
                     delegate: RowLayout {
                         id: waitingRow
                         required property var modelData
+                        required property int index
                         objectName: "lateWaitingRow"
                         spacing: 4
+
+                        // Where the keys land when a neighbouring student was decided by keys.
+                        function keyTarget() {
+                            return lateAdmitButton;
+                        }
+
                         UiText {
                             objectName: "lateWaitingName"
                             text: waitingRow.modelData.name
@@ -426,18 +476,22 @@ Item {
                             Layout.maximumWidth: 220
                         }
                         PlainButton {
+                            id: lateAdmitButton
                             objectName: "lateAdmitButton"
                             text: "Admit"
                             palette.buttonText: Theme.green
                             Accessible.name: "Admit " + waitingRow.modelData.name
-                            onClicked: live.admitWaiting(waitingRow.modelData.id)
+                            onClicked: screen.decideLateByKey(lateAdmitButton, waitingRow.index,
+                                                              () => live.admitWaiting(waitingRow.modelData.id))
                         }
                         PlainButton {
+                            id: lateRejectButton
                             objectName: "lateRejectButton"
                             text: "Reject"
                             palette.buttonText: Theme.red
                             Accessible.name: "Reject " + waitingRow.modelData.name
-                            onClicked: live.rejectWaiting(waitingRow.modelData.id)
+                            onClicked: screen.decideLateByKey(lateRejectButton, waitingRow.index,
+                                                              () => live.rejectWaiting(waitingRow.modelData.id))
                         }
                     }
                 }

@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
+#include <utility>
+
 Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_EditorPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_SetupPlugin)
@@ -333,6 +336,74 @@ TEST_F(LiveQuizViewTest, ALateStudentIsAdmittedFromTheStripAndGetsTheQuestion)
     EXPECT_TRUE(network->pendingStudents().isEmpty());
     EXPECT_FALSE(shown("lateWaitingStrip"));
     EXPECT_EQ(network->approvedStudentRecords().size(), 7);
+}
+
+// Deciding late joiners by keys: the keys go on to the Admit of the student who takes the decided one's place (else
+// of the one before), never to a Reject or nowhere, and once nobody waits to the roster strip's button above.
+TEST_F(LiveQuizViewTest, DecidingLateJoinersByKeysKeepsTheKeysOnAnAdmit)
+{
+    playOnScreen(GameType::regularQuiz, deckOf(2));
+    host();
+    click("unlockButton");
+    for (const char* name : {"Max", "Noa", "Oli"}) {
+        ASSERT_EQ(joinOverHttp(QString::fromUtf8(name)).status, 200);
+    }
+    harness.settle();
+    ASSERT_EQ(text("lateWaitingText"), "3 students waiting to join");
+    // The lobby screen, released when the game started, goes with its Return shortcut.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    harness.window()->requestActivate();
+    harness.settle();
+
+    // The rows' buttons named so, in the order the strip shows them.
+    const auto rowsNamed = [&](const char* buttonName) {
+        QList<QQuickItem*> rows;
+        QList<QQuickItem*> pending{item("lateWaitingStrip")};
+        while (!pending.isEmpty()) {
+            QQuickItem* next = pending.takeFirst();
+            if (next->objectName() == QStringLiteral("lateWaitingRow"))
+                rows.append(next);
+            pending.append(next->childItems());
+        }
+        std::ranges::sort(rows, {}, [](QQuickItem* row) {
+            const QPointF place = row->mapToScene(QPointF());
+            return std::pair(place.y(), place.x());
+        });
+        QList<QQuickItem*> buttons;
+        for (QQuickItem* row : rows)
+            buttons.append(QmlHarness::findWithin(row, QString::fromUtf8(buttonName)));
+        return buttons;
+    };
+    // The student whose row holds the keys, or what holds them instead.
+    const auto keysOn = [&]() -> QString {
+        QQuickItem* focused = teacher.focused();
+        if (!focused)
+            return QStringLiteral("<nowhere>");
+        if (focused->objectName() != QStringLiteral("lateAdmitButton"))
+            return focused->objectName();
+        QQuickItem* name = QmlHarness::findWithin(focused->parentItem(), QStringLiteral("lateWaitingName"));
+        return QStringLiteral("Admit ") + name->property("text").toString();
+    };
+
+    QList<QQuickItem*> rejects = rowsNamed("lateRejectButton");
+    ASSERT_EQ(rejects.size(), 3);
+    rejects.at(1)->forceActiveFocus(Qt::TabFocusReason);
+    teacher.press(Qt::Key_Return);
+    ASSERT_EQ(network->pendingStudents().size(), 2);
+    EXPECT_EQ(keysOn(), QStringLiteral("Admit Oli")) << "Reject in the middle: the next student's Admit";
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("live-late-rejected-by-keys"));
+
+    teacher.press(Qt::Key_Return);
+    ASSERT_EQ(network->pendingStudents().size(), 1);
+    EXPECT_EQ(keysOn(), QStringLiteral("Admit Max")) << "Admit of the last: the one before";
+
+    teacher.press(Qt::Key_Enter);
+    EXPECT_TRUE(network->pendingStudents().isEmpty());
+    EXPECT_FALSE(shown("lateWaitingStrip"));
+    EXPECT_EQ(keysOn(), QStringLiteral("relockButton")) << "Nobody waits: the roster strip";
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    EXPECT_FALSE(game.rosterLocked());
 }
 
 TEST_F(LiveQuizViewTest, FlashcardRaceHasNoNextButton)
