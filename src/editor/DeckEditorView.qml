@@ -671,6 +671,15 @@ FocusScope {
                         }
                     }
 
+                    // The keys in the list with no row to outline (where questions were just deleted): the list
+                    // itself shows them.
+                    FocusRing {
+                        objectName: "editor.questionListRing"
+                        anchors.fill: questionList
+                        anchors.margins: 1
+                        shown: questionList.activeFocus && view.editor.currentRow < 0
+                    }
+
                     // What a right-click on a row, or the Menu key in the list, offers for the selected questions.
                     Menu {
                         id: rowMenu

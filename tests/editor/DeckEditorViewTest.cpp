@@ -1133,6 +1133,7 @@ TEST_F(DeckEditorKeysTest, ASecondReturnAfterABulkDeleteByKeysKeepsTheEditorOpen
             shot(QStringLiteral("all-deleted-by-keys"));
             continue;
         }
+        EXPECT_TRUE(item("editor.questionListRing")->isVisible()) << "the list shows it has the keys";
         shot(QStringLiteral("bulk-deleted-by-keys"));
         press(Qt::Key_Return);
         letSavesAnswer(editor);
@@ -1141,6 +1142,7 @@ TEST_F(DeckEditorKeysTest, ASecondReturnAfterABulkDeleteByKeysKeepsTheEditorOpen
         EXPECT_EQ(editor.deck().questions.size(), test.left);
         press(Qt::Key_Down);
         EXPECT_EQ(editor.selection(), QSet<QUuid>{before.questions[2].id});
+        EXPECT_FALSE(item("editor.questionListRing")->isVisible()) << "the row the keys are on is outlined instead";
         press(Qt::Key_Return);
         EXPECT_TRUE(settleUntil([&] { return dismissed.count() == 1; })) << "Return after a move is \"Done\"";
     }
