@@ -37,7 +37,10 @@ KeyButton {
         objectName: button.popupObjectName
         y: button.height + 6
         x: button.width - width
-        width: panel.implicitWidth
+        // A window narrower than the report keeps the popover inside it, narrower.
+        width: Math.min(panel.implicitWidth, button.Window.width - leftMargin - rightMargin)
+        leftMargin: 8
+        rightMargin: 8
         height: panel.implicitHeight
         padding: 0
         focus: true

@@ -11,7 +11,8 @@ Item {
 
     required property DeckHealthModel health
 
-    implicitWidth: 420
+    // As wide as its widest row, the header with its summary included, and never narrower than the list reads well.
+    implicitWidth: Math.max(420, rows.implicitWidth)
     implicitHeight: Math.min(460, header.implicitHeight + 21 + body.implicitHeight)
 
     SystemPalette {
@@ -19,6 +20,7 @@ Item {
     }
 
     ColumnLayout {
+        id: rows
         anchors.fill: parent
         spacing: 0
 
@@ -46,8 +48,13 @@ Item {
             Item {
                 Layout.fillWidth: true
             }
+            // At its full width unless the window leaves the popover narrower; it wraps then.
             UiText {
                 objectName: "healthSummary"
+                Layout.fillWidth: true
+                Layout.maximumWidth: Math.ceil(implicitWidth)
+                horizontalAlignment: Text.AlignRight
+                wrapMode: Text.Wrap
                 text: panel.health.summary
                 font.pixelSize: Theme.caption
                 color: Theme.alpha(palette.windowText, 0.6)

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "app/KeyActionRegistry.h"
 #include "editor/DeckEditorSheetWrapper.h"
+#include "editor/DeckHealthModel.h"
 #include "model/ShownText.h"
 
 #include <QImage>
@@ -1306,6 +1307,80 @@ TEST_F(DeckEditorKeysTest, TheHealthPopoverGivesTheKeysBackToTheBadge)
         EXPECT_EQ(focusedName(), QStringLiteral("setup.deckHealthBadge"));
         EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("setup.deckHealthBadge")));
         EXPECT_EQ(dismissed.count(), 0) << "the editor stays open";
+    }
+}
+
+// The health popover on its own, with the badge at a window's right edge: the popover is as wide as its widest row,
+// so the header's summary is drawn inside it beside the title, and a window narrower than that keeps the popover
+// inside it, the summary wrapping there.
+TEST(DeckHealthPopoverViewTest, TheSummaryStaysInsideThePopover)
+{
+    using K = DeckIssue::Kind;
+    const auto issue = [](K kind) {
+        return DeckIssue::make(kind, QUuid::createUuid(), QStringLiteral("Something to look at."), QString());
+    };
+    const QList<DeckIssue> everyKind{issue(K::questionTextEmpty), issue(K::duplicateChoices), issue(K::similarChoices)};
+    const struct
+    {
+        const char* name;
+        QString noun;
+        int windowWidth;
+        bool wraps;
+        QList<DeckIssue> issues;
+    } cases[] = {
+        // One kind: a summary whose width is a fraction of a pixel over a whole one still takes a single line.
+        {"one kind of finding", "deck", 1000, false, {issue(K::questionTextEmpty)}},
+        {"a deck's three kinds of finding", "deck", 1000, false, everyKind},
+        // A title as wide as the popover's usual width: the popover grows to hold the summary beside it.
+        {"a header wider than the usual popover", "question bank for the autumn term", 1000, false, everyKind},
+        {"a window narrower than the popover", "deck", 300, true, everyKind},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeckHealthModel health;
+        health.setNoun(c.noun);
+        health.setReport(DeckHealthReport{c.issues});
+        QmlHarness harness;
+        ASSERT_NE(harness.loadText("import QtQuick\n"
+                                   "import Tallyhoop.Editor\n"
+                                   "Item {\n"
+                                   "    id: host\n"
+                                   "    required property DeckHealthModel health\n"
+                                   "    DeckHealthButton {\n"
+                                   "        anchors.right: parent.right\n"
+                                   "        anchors.rightMargin: 4\n"
+                                   "        y: 8\n"
+                                   "        popupObjectName: \"popover\"\n"
+                                   "        health: host.health\n"
+                                   "        showing: true\n"
+                                   "    }\n"
+                                   "}\n",
+                                   {{QStringLiteral("health"), QVariant::fromValue(&health)}},
+                                   QSize(c.windowWidth, 600)),
+                  nullptr);
+        harness.settle();
+        QObject* popup = harness.findObject(QStringLiteral("popover"));
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(popup->property("visible").toBool());
+        auto* panel = popup->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(panel, nullptr);
+        QQuickItem* summary = harness.find(QStringLiteral("healthSummary"));
+        QQuickItem* title = harness.find(QStringLiteral("healthTitle"));
+        ASSERT_NE(summary, nullptr);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(summary->property("text").toString(), DeckHealthModel::summaryFor(DeckHealthReport{c.issues}));
+
+        // The summary's text fits its box, the box lies inside the popover's inset and clear of the title.
+        EXPECT_LE(summary->property("contentWidth").toDouble(), summary->width() + 0.5);
+        const QRectF box = summary->mapRectToItem(panel, QRectF(0, 0, summary->width(), summary->height()));
+        EXPECT_LE(box.right(), panel->width() - 14 + 0.5);
+        EXPECT_GT(box.left(), title->mapRectToItem(panel, QRectF(0, 0, title->width(), title->height())).right());
+        EXPECT_EQ(summary->property("lineCount").toInt() > 1, c.wraps);
+        // The popover itself lies inside the window.
+        const QRectF shown = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+        EXPECT_GE(shown.left(), 0);
+        EXPECT_LE(shown.right(), c.windowWidth);
+        harness.screenshot(QStringLiteral("health-popover-") + QString::number(&c - cases));
     }
 }
 
