@@ -47,9 +47,8 @@ Dialog {
             button.forceActiveFocus(Qt.TabFocusReason);
     }
     onClosed: {
-        if (focusBefore && focusBefore.visible) {
+        if (focusBefore && focusBefore.visible)
             KeyFocus.give(focusBefore, focusBeforeByKeys ? Qt.TabFocusReason : Qt.OtherFocusReason);
-        }
         focusBefore = null;
         focusBeforeByKeys = false;
     }
@@ -103,7 +102,7 @@ Dialog {
         return withRole(DialogButtonBox.AcceptRole) || buttons[0] || null;
     }
 
-    // The keys in a popup are this dialog's, or a menu's opened over it from the window's bars.
+    // Keys in a popup (this dialog, or a menu opened over it from the window's bars) stay where they are.
     function takeKeysBack() {
         const window = parent ? parent.Window.window : null;
         const item = window ? window.activeFocusItem : null;
