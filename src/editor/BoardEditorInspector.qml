@@ -16,15 +16,8 @@ ScrollView {
     // A pane went while it held the keys (its item deleted or removed, by a key): where they go is the editor's.
     signal keysLost()
 
-    function holdsKeys(container) {
-        for (let item = inspector.Window.activeFocusItem; item; item = item.parent) {
-            if (item === container)
-                return true;
-        }
-        return false;
-    }
     function watchPane(pane) {
-        if (!pane.visible && inspector.holdsKeys(pane))
+        if (!pane.visible && KeyFocus.holds(pane))
             inspector.keysLost();
     }
 

@@ -46,15 +46,6 @@ FocusScope {
         view.giveKeysToList();
         questionList.holdsReturn = questionList.activeFocus;
     }
-    // Whether the keys are on `container` or inside it. A control that is hidden keeps them, and the keys would go
-    // nowhere a teacher can see.
-    function holdsKeys(container) {
-        for (let item = view.Window.activeFocusItem; item; item = item.parent) {
-            if (item === container)
-                return true;
-        }
-        return false;
-    }
     // Tab with Shift held is Shift+Tab too, as the window's own focus chain takes it.
     function isBackwards(event) {
         return event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier);
@@ -238,7 +229,7 @@ FocusScope {
             objectName: "editor.undoBanner"
             visible: view.editor.hasUndo
             // Dismissed by a key, the banner hands the keys to the list.
-            onVisibleChanged: if (!visible && view.holdsKeys(undoBanner))
+            onVisibleChanged: if (!visible && KeyFocus.holds(undoBanner))
                 view.giveKeysToList()
             Layout.fillWidth: true
             implicitHeight: undoRow.implicitHeight + 16
@@ -304,7 +295,7 @@ FocusScope {
             objectName: "editor.saveErrorBanner"
             visible: view.editor.hasSaveError
             // "Try Again" pressed by a key and saved: the banner hands the keys to the list.
-            onVisibleChanged: if (!visible && view.holdsKeys(saveErrorBanner))
+            onVisibleChanged: if (!visible && KeyFocus.holds(saveErrorBanner))
                 view.giveKeysToList()
             Layout.fillWidth: true
             implicitHeight: errorRow.implicitHeight + 16
@@ -756,7 +747,7 @@ FocusScope {
                     objectName: "editor.bulkPane"
                     visible: view.editor.detailPane === "bulk"
                     // Gone with the selection (deleted by a key on its button): the keys go to the list.
-                    onVisibleChanged: if (!visible && view.holdsKeys(bulkPane))
+                    onVisibleChanged: if (!visible && KeyFocus.holds(bulkPane))
                         view.giveKeysToList()
                     anchors.left: parent.left
                     anchors.right: parent.right

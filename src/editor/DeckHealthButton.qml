@@ -48,10 +48,8 @@ KeyButton {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onAboutToShow: button.openedByKeys = button.visualFocus
         onClosed: {
-            if (button.openedByKeys && button.visible) {
-                button.forceActiveFocus(Qt.TabFocusReason);
-                button.focusReason = Qt.TabFocusReason;
-            }
+            if (button.openedByKeys && button.visible)
+                KeyFocus.give(button, Qt.TabFocusReason);
             button.openedByKeys = false;
             button.dismissed();
         }

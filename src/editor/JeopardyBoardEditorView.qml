@@ -20,20 +20,11 @@ FocusScope {
     implicitWidth: 1220
     implicitHeight: 720
 
-    // Whether the keys are on `container` or inside it. A control that is hidden keeps them, and the keys would go
-    // nowhere a teacher can see.
-    function holdsKeys(container) {
-        for (let item = view.Window.activeFocusItem; item; item = item.parent) {
-            if (item === container)
-                return true;
-        }
-        return false;
-    }
     // After a question of the editor's was answered: the keys go back to the grid unless they are on a control of
     // the editor that shows.
     function keysBackIfLost() {
         const item = view.Window.activeFocusItem;
-        if (!item || !item.visible || item === view || !view.holdsKeys(view))
+        if (!item || !item.visible || item === view || !KeyFocus.holds(view))
             grid.takeKeys(Qt.TabFocusReason);
     }
 
@@ -222,7 +213,7 @@ FocusScope {
             objectName: "boardEditor.errorBanner"
             visible: view.editor.hasSaveError
             // "Try Again" pressed by a key and saved: the banner hands the keys to the grid.
-            onVisibleChanged: if (!visible && view.holdsKeys(errorBanner))
+            onVisibleChanged: if (!visible && KeyFocus.holds(errorBanner))
                 grid.takeKeys(Qt.TabFocusReason)
             Layout.fillWidth: true
             implicitHeight: errorRow.implicitHeight + 16
@@ -272,7 +263,7 @@ FocusScope {
             objectName: "boardEditor.undoBanner"
             visible: view.editor.hasUndo
             // Dismissed by a key, the banner hands the keys to the grid.
-            onVisibleChanged: if (!visible && view.holdsKeys(undoBanner))
+            onVisibleChanged: if (!visible && KeyFocus.holds(undoBanner))
                 grid.takeKeys(Qt.TabFocusReason)
             Layout.fillWidth: true
             implicitHeight: undoRow.implicitHeight + 17

@@ -1,4 +1,5 @@
 import QtQuick
+import Tallyhoop.Ui
 
 // Where the keys go back when a library's sheet goes: to the control that opened it, or, for a sheet a card's menu
 // opened, to that item's card, found again by its id (the grid may have made its cards afresh meanwhile). A card that
@@ -75,10 +76,8 @@ QtObject {
             return;
         grid.positionViewAtIndex(row, GridView.Contain);
         const cell = grid.itemAtIndex(row);
-        if (cell) {
-            cell.card.mainButton.forceActiveFocus(Qt.TabFocusReason);
-            cell.card.mainButton.focusReason = Qt.TabFocusReason;
-        }
+        if (cell)
+            KeyFocus.give(cell.card.mainButton, Qt.TabFocusReason);
     }
     property Connections cardsWatch: Connections {
         target: grid.model
@@ -96,9 +95,7 @@ QtObject {
         opener = null;
         cardId = "";
         cardRow = -1;
-        if (canTake(target)) {
-            target.forceActiveFocus(reason);
-            target.focusReason = reason;
-        }
+        if (canTake(target))
+            KeyFocus.give(target, reason);
     }
 }

@@ -53,15 +53,12 @@ ScrollView {
     // go on to the "Remove Image" of a picture just chosen (the chooser gave them back to the drop zone), or, once the
     // picture is removed, to what stands in its place, rather than stay on a hidden control.
     function keepKeysFrom(part) {
-        for (let item = panel.Window.activeFocusItem; item; item = item.parent) {
-            if (item === part) {
-                if (panel.form.imageForm === "loaded")
-                    removeImageButton.forceActiveFocus(Qt.TabFocusReason);
-                else
-                    Qt.callLater(panel.keysToImagePlace);
-                return;
-            }
-        }
+        if (!KeyFocus.holds(part))
+            return;
+        if (panel.form.imageForm === "loaded")
+            removeImageButton.forceActiveFocus(Qt.TabFocusReason);
+        else
+            Qt.callLater(panel.keysToImagePlace);
     }
     // The drop zone once the picture went: a second Return opens the chooser there, where in the question's text it
     // would have typed a line break into the question. Another picture in its place: the question's text.
@@ -76,10 +73,7 @@ ScrollView {
     // The form scrolls to whatever Tab reached below or above what shows, so its ring is seen where the keys go.
     function reveal(item) {
         const flickable = panel.contentItem;
-        let inside = item;
-        while (inside && inside !== panel)
-            inside = inside.parent;
-        if (!inside || !flickable || flickable.contentHeight <= flickable.height)
+        if (!KeyFocus.within(item, panel) || !flickable || flickable.contentHeight <= flickable.height)
             return;
         const top = item.mapToItem(flickable.contentItem, 0, 0).y - 8;
         const bottom = top + item.height + 16;

@@ -15,13 +15,9 @@ AbstractButton {
     // Takes back, with its ring, keys a menu it opened had: unless what the menu led to (a panel, a dialog) holds them
     // now, which then gives them back itself when it closes.
     function takeKeysBackFrom(menu) {
-        for (let item = Window.activeFocusItem; item; item = item.parent) {
-            if (menu && item === menu.contentItem)
-                break;
-            if (item === Overlay.overlay)
-                return;
-        }
-        control.forceActiveFocus(Qt.TabFocusReason);
-        control.focusReason = Qt.TabFocusReason;
+        const item = control.Window.activeFocusItem;
+        if ((!menu || !KeyFocus.within(item, menu.contentItem)) && KeyFocus.insidePopup(item))
+            return;
+        KeyFocus.give(control, Qt.TabFocusReason);
     }
 }

@@ -47,14 +47,8 @@ Dialog {
             button.forceActiveFocus(Qt.TabFocusReason);
     }
     onClosed: {
-        if (focusBefore && focusBefore.visible) {
-            const reason = focusBeforeByKeys ? Qt.TabFocusReason : Qt.OtherFocusReason;
-            focusBefore.forceActiveFocus(reason);
-            // A control the popup machinery already gave the focus back to keeps that reason, and no ring, unless
-            // told the keys brought it there.
-            if (focusBefore.focusReason !== undefined)
-                focusBefore.focusReason = reason;
-        }
+        if (focusBefore && focusBefore.visible)
+            KeyFocus.give(focusBefore, focusBeforeByKeys ? Qt.TabFocusReason : Qt.OtherFocusReason);
         focusBefore = null;
         focusBeforeByKeys = false;
     }
@@ -108,17 +102,11 @@ Dialog {
         return withRole(DialogButtonBox.AcceptRole) || buttons[0] || null;
     }
 
-    // Whether the item lies in a popup (this dialog, or a menu opened over it from the window's bars).
-    function holds(item) {
-        for (let shown = item; shown; shown = shown.parent) {
-            if (shown === Overlay.overlay)
-                return true;
-        }
-        return false;
-    }
+    // Keys in a popup (this dialog, or a menu opened over it from the window's bars) stay where they are.
     function takeKeysBack() {
         const window = parent ? parent.Window.window : null;
-        if (opened && window && window.active && window.activeFocusItem && !holds(window.activeFocusItem))
+        const item = window ? window.activeFocusItem : null;
+        if (opened && window && window.active && item && !KeyFocus.insidePopup(item))
             forceActiveFocus(Qt.OtherFocusReason);
     }
     // A click on the window's bars takes the keyboard to what was clicked; once that has had the click, the keyboard

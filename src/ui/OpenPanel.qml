@@ -70,7 +70,7 @@ BoundDialog {
     function noteKeys() {
         const window = panel.parentWindow;
         const item = window ? window.activeFocusItem : null;
-        if (item && !holds(item)) {
+        if (item && !KeyFocus.insidePopup(item)) {
             keysBefore = item;
             keysBeforeShowedRing = item.visualFocus === true;
         }
@@ -85,17 +85,18 @@ BoundDialog {
     // where they are again.
     function takeOpener() {
         noteKeys();
-        const inPopup = !focusBefore || holds(focusBefore);
+        const inPopup = !focusBefore || KeyFocus.insidePopup(focusBefore);
         returnKeysTo = inPopup ? keysBefore : focusBefore;
         returnRing = inPopup ? keysBeforeShowedRing : focusBefore.visualFocus === true;
         focusBefore = null;
     }
     onClosed: {
         if (returnKeysTo && returnKeysTo.visible) {
-            returnKeysTo.forceActiveFocus(returnRing ? Qt.TabFocusReason : Qt.OtherFocusReason);
-            // The popup may have handed the keys back already, for no reason the ring shows.
-            if (returnRing && returnKeysTo.focusReason !== undefined)
-                returnKeysTo.focusReason = Qt.TabFocusReason;
+            // The popup may have handed the keys back already, for no reason the ring shows: only the ring is told.
+            if (returnRing)
+                KeyFocus.give(returnKeysTo, Qt.TabFocusReason);
+            else
+                returnKeysTo.forceActiveFocus(Qt.OtherFocusReason);
         }
         returnKeysTo = null;
     }

@@ -26,11 +26,7 @@ Item {
     // Whether a field of the editor has the keyboard: confirming hides the fields, and a hidden field keeps the keys,
     // so what was typed next would change the poll behind its summary.
     function editorHasKeys() {
-        for (let item = page.Window.activeFocusItem; item; item = item.parent) {
-            if (item === questionColumn || item === optionsColumn)
-                return true;
-        }
-        return false;
+        return KeyFocus.holds(questionColumn) || KeyFocus.holds(optionsColumn);
     }
 
     QuickPollModel {

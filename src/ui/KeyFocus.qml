@@ -1,0 +1,36 @@
+pragma Singleton
+import QtQuick
+import QtQuick.Controls
+
+// Where the keys are, and giving them to a control so that its ring shows when the keys brought them there.
+QtObject {
+    // Whether `item` is `container` or lies inside it.
+    function within(item, container) {
+        if (!container)
+            return false;
+        for (let shown = item; shown; shown = shown.parent) {
+            if (shown === container)
+                return true;
+        }
+        return false;
+    }
+
+    // Whether the keys of the window `container` shows in are on it or inside it. A control that is hidden keeps
+    // them, and the keys would go nowhere a teacher can see.
+    function holds(container) {
+        return container ? within(container.Window.activeFocusItem, container) : false;
+    }
+
+    // Whether `item` lies in a popup (a dialog, a menu): in its window's overlay.
+    function insidePopup(item) {
+        return item ? within(item, item.Overlay.overlay) : false;
+    }
+
+    // The keys to `item` for `reason`. A control the popup machinery already gave the focus back to keeps the reason it
+    // had then, and shows no ring, unless told what brought the keys there; a plain item has no reason to be told.
+    function give(item, reason) {
+        item.forceActiveFocus(reason);
+        if (item.focusReason !== undefined)
+            item.focusReason = reason;
+    }
+}
