@@ -7,7 +7,7 @@
 // which gives the keys back to the grid; then "Done" by Return. The library holds all of it, and the board reopened in
 // the editor shows it.
 const { scenario, GuiHost, assert } = require("./lib/harness");
-const { openGameDisplay, openContentStep, pressUntilFocused, keysOn } = require("./lib/teacher");
+const { openGameDisplay, startNewBoard, pressUntilFocused, keysOn } = require("./lib/teacher");
 
 const NAME = "Rivers and Mountains";
 const CLUES = [
@@ -55,14 +55,8 @@ async function writeClue(app, clue) {
 scenario("a Jeopardy board made by keys alone: arrows, menus, undo and Done", async () => {
   const app = await GuiHost.start([], "gui-board-editor-keys");
   await openGameDisplay(app);
-  await openContentStep(app, "Jeopardy");
-  await app.until("control:boards.empty", "visible", true);
-  await app.click("control:boards.new");
-
   // The keys are in the new board's name, which typing replaces.
-  await app.until(E.name, "activeFocus", true);
-  await app.keys(NAME);
-  await app.until(E.name, "text", NAME);
+  await startNewBoard(app, NAME);
   await app.shot("control", "60-new-board-named");
 
   // The grid is one Tab stop, on the selected first tile; each clue is reached by the arrows.

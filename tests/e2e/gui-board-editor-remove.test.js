@@ -4,7 +4,7 @@
 // nothing more; and the add-category field put away by Escape adds nothing. The library's copy of the board, read after
 // "Done", shows both.
 const { scenario, GuiHost, assert } = require("./lib/harness");
-const { openGameDisplay, openContentStep, pressUntilFocused, keysOn } = require("./lib/teacher");
+const { openGameDisplay, startNewBoard, pressUntilFocused, keysOn } = require("./lib/teacher");
 
 const NAME = "Removed by Keys";
 const E = {
@@ -21,12 +21,7 @@ const E = {
 scenario("a row deleted by Return once, and a new column put away by Escape", async () => {
   const app = await GuiHost.start([], "gui-board-editor-remove");
   await openGameDisplay(app);
-  await openContentStep(app, "Jeopardy");
-  await app.until("control:boards.empty", "visible", true);
-  await app.click("control:boards.new");
-  await app.until(E.name, "activeFocus", true);
-  await app.keys(NAME);
-  await app.until(E.name, "text", NAME);
+  await startNewBoard(app, NAME);
 
   // The second row's delete button, reached by Tab, pressed by Return: the keys go to the row now in its place.
   await pressUntilFocused(app, "Tab", E.deleteRow(1));

@@ -270,6 +270,17 @@ async function displaySettled(app) {
   await app.until(`display:${slot}`, "opacity", 1);
 }
 
+// A new Jeopardy board from the wizard's empty board library, named by typing: the editor opens with the keys in the
+// name.
+async function startNewBoard(app, name) {
+  await openContentStep(app, "Jeopardy");
+  await app.until("control:boards.empty", "visible", true);
+  await app.click("control:boards.new");
+  await app.until("control:boardEditor.name", "activeFocus", true);
+  await app.keys(name);
+  await app.until("control:boardEditor.name", "text", name);
+}
+
 // Presses `sequence` (a key such as "Tab") until `item` has the keys, at most `most` times.
 async function pressUntilFocused(app, sequence, item, most = 40) {
   for (let press = 0; press < most; press++) {
@@ -297,4 +308,5 @@ function listening(host, port) {
 module.exports = {
   SETUP, LOBBY, LIVE, WHEEL, RESULTS, setUpGame, setUpRegularQuiz, openContentStep, hostChosenGame, joinDetails, displaySettled, listening,
   TEAMS, JEOPARDY, openClueAndBuzz, typeOver, openGameDisplay, addDeckFile, pressUntilFocused, keysOn,
+  startNewBoard,
 };
