@@ -6,7 +6,6 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QScopeGuard>
-#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
@@ -80,16 +79,20 @@ TEST_F(DisplayViewTest, RouterShowsEachStatesScreenAfresh)
 TEST_F(DisplayViewTest, TheCorrectTilesCheckmarkPopsOutWithoutTurningInsideOut)
 {
     // The check's pop overshoots; on the way out it must stop at its smallest size, not pass through a negative
-    // scale (the harness fails the test on any frame that draws one).
+    // scale (the harness fails the test on any frame that draws one). Every frame of the pop in and of the pop out
+    // is drawn before the check.
     QQuickItem* tile = harness.loadText(R"(
         import Tallyhoop.Display
-        AnswerTile { label: "B"; text: "Paris"; isCorrect: true; revealed: true; gridWidth: 1280; gridHeight: 600 }
+        AnswerTile { label: "B"; text: "Paris"; isCorrect: true; revealed: false; gridWidth: 1280; gridHeight: 600 }
     )",
                                         {}, QSize(640, 200));
     ASSERT_NE(tile, nullptr);
-    QTest::qWait(400);
+    tile->setProperty("revealed", true);
+    ASSERT_FALSE(QmlHarness::runningAnimations(tile).isEmpty()) << "the check pops in";
+    ASSERT_TRUE(harness.waitForAnimations());
     tile->setProperty("revealed", false);
-    QTest::qWait(400);
+    ASSERT_FALSE(QmlHarness::runningAnimations(tile).isEmpty()) << "the check pops out";
+    ASSERT_TRUE(harness.waitForAnimations());
     EXPECT_EQ(harness.takeWarnings(), QStringList());
 }
 

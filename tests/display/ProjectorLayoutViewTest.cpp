@@ -3,7 +3,6 @@
 #include "display/RevealScreenModel.h"
 
 #include <QQuickItem>
-#include <QTest>
 
 namespace tallyhoop::test {
 namespace {
@@ -50,16 +49,8 @@ protected:
     void waitForChipsAtRest()
     {
         waitForOpacity("scoreDeltaRow");
-        const auto chipY = [this] {
-            QQuickItem* chip = harness.find(QStringLiteral("scoreDeltaChip"));
-            return chip ? chip->mapToScene(QPointF(0, 0)).y() : -1.0;
-        };
-        EXPECT_TRUE(waitUntil([&] {
-            const double before = chipY();
-            QTest::qWait(100);
-            return before >= 0 && chipY() == before;
-        }));
-        harness.settle();
+        EXPECT_NE(harness.find(QStringLiteral("scoreDeltaChip")), nullptr);
+        harness.waitForAnimations();
     }
 
     void waitForOpacity(const char* name)

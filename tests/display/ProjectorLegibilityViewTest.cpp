@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFontMetricsF>
-#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <functional>
@@ -68,8 +67,7 @@ protected:
     void rest()
     {
         finishRenderings();
-        QTest::qWait(700);
-        harness.settle();
+        harness.waitForAnimations();
     }
 
     // Shows `screen` in each theme, writes its screenshots and fails on every text below its theme's rule; with

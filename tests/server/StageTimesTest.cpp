@@ -119,21 +119,16 @@ TEST(StageTimes, ServerPutsAHandlersWaitInTheHandlersStage)
         ASSERT_TRUE(client->send("GET /quick HTTP/1.1\r\nHost: x\r\n\r\n"));
         ASSERT_TRUE(client->readResponse());
     }
-    ASSERT_TRUE(client->send("GET /slow HTTP/1.1\r\nHost: x\r\n\r\n"));
+    // The last request closes the connection: a reply is counted when its write's completion reaches the
+    // connection's queue, which can be just after the client has read it, and the server closes its side only after
+    // that, so the end of the stream is the moment every reply has been counted.
+    ASSERT_TRUE(client->send("GET /slow HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
     const auto reply = client->readResponse();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
     answering.join();
-    // A reply is counted when its write's completion reaches the connection's queue, which can be just after the
-    // client has read it.
-    std::optional<Figures> total;
-    for (int attempt = 0; attempt < 500; ++attempt) {
-        total = figures(QStringLiteral("http"), QStringLiteral("total (arrived -> written)"));
-        if (total && total->count - countBefore >= kQuick + 1) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ASSERT_TRUE(client->waitForClose());
+    const auto total = figures(QStringLiteral("http"), QStringLiteral("total (arrived -> written)"));
     server.stop();
 
     const double waitMs = static_cast<double>(kHandlerWait.count());

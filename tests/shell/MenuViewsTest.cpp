@@ -105,10 +105,9 @@ protected:
     // Lets a dialog's open or close transition finish.
     void settleDialogs()
     {
-        for (int i = 0; i < 20; ++i) {
-            settle();
-            QTest::qWait(10);
-        }
+        settle();
+        QmlHarness::waitForAnimations(controlPanel());
+        settle();
     }
 
     // A Regular Quiz under way with its first question open (30 seconds a question), so quitting asks first.

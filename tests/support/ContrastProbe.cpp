@@ -1,5 +1,6 @@
 #include "ContrastProbe.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
@@ -7,7 +8,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,11 @@ QList<TextContrast> ContrastProbe::measure(QQuickWindow* window, QQuickItem* roo
 {
     QList<QQuickItem*> texts;
     collectTexts(root, texts);
-    QTest::qWait(20);
+    // The pixels read must show the texts where their items now say they are: laid out, and fitted texts shrunk.
+    QCoreApplication::sendPostedEvents();
+    if (window->isExposed() && !QQuickTest::qWaitForPolish(window)) {
+        ADD_FAILURE() << "the window's layouts never settled before measuring";
+    }
     const QImage shown = window->grabWindow().convertToFormat(QImage::Format_RGB32);
 
     // A hiding effect source takes its text out of the window's rendering without changing any of its properties.

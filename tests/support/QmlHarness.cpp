@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlError>
 #include <QQuickStyle>
@@ -222,6 +223,56 @@ void QmlHarness::waitForPolish()
     if (!QQuickTest::qWaitForPolish(m_window)) {
         ADD_FAILURE() << "the window's layouts never settled";
     }
+}
+
+QStringList QmlHarness::runningAnimations(QObject* scope)
+{
+    QStringList running;
+    walkObjectTree(scope, [&](QObject* object) {
+        const bool animation = object->inherits("QQuickAbstractAnimation");
+        if (!animation && !object->inherits("QQuickTransition")) {
+            return false;
+        }
+        // A group's running state stands for its parts, whose own tell only where the group has got to.
+        if (animation && object->parent() && object->parent()->inherits("QQuickAbstractAnimation")) {
+            return false;
+        }
+        // Animation.Infinite is negative; a paused animation never ends by itself either.
+        const bool ends =
+            !animation || (object->property("loops").toInt() >= 0 && !object->property("paused").toBool());
+        if (ends && object->property("running").toBool()) {
+            running.append(object->objectName().isEmpty() ? QString::fromUtf8(object->metaObject()->className())
+                                                          : object->objectName());
+        }
+        return false;
+    });
+    return running;
+}
+
+bool QmlHarness::waitForAnimations(QObject* scope, std::chrono::milliseconds timeout)
+{
+    // What the last change set off starts once its bindings and posted events have run.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    const QPointer<QObject> watched(scope);
+    const auto rest = [&watched] { return !watched || runningAnimations(watched).isEmpty(); };
+    if (QTest::qWaitFor(rest, int(timeout.count()))) {
+        return true;
+    }
+    ADD_FAILURE() << "animations still running after " << timeout.count()
+                  << " ms: " << runningAnimations(watched).join(QStringLiteral(", ")).toStdString();
+    return false;
+}
+
+bool QmlHarness::waitForAnimations()
+{
+    if (!m_window) {
+        ADD_FAILURE() << "no window to wait for";
+        return false;
+    }
+    const bool rested = waitForAnimations(m_window);
+    settle();
+    return rested;
 }
 
 QString QmlHarness::screenshot(const QString& name)

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <chrono>
 #include <memory>
 
 namespace tallyhoop::test {
@@ -54,6 +55,14 @@ public:
     // Until no item of the shown window waits for its polish (layouts and views placing their items). Fails the test
     // if they never do.
     void waitForPolish();
+    // Until no animation or transition under `scope` runs (a Behavior's animation included), while frames render and
+    // move them on as they would on screen. One that loops for ever is left out: nothing can wait for its end. Fails
+    // the test, naming what still runs, at the timeout.
+    static bool waitForAnimations(QObject* scope, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // The same for everything in the shown window.
+    bool waitForAnimations();
+    // The animations and transitions under `scope` that run now and will end, as "objectName or class".
+    static QStringList runningAnimations(QObject* scope);
 
     // Renders the window and writes "<screenshot folder>/<suite>/<name>.png". Returns the path, empty on failure
     // (the test fails then).

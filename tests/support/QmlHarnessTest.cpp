@@ -90,5 +90,53 @@ Item { objectName: "later"; property var source: null; function poke() { return 
     EXPECT_TRUE(warnings.first().contains(QStringLiteral("TypeError"))) << warnings.first().toStdString();
 }
 
+// A Behavior's animation, a state's transition and a standalone animation each hold the wait until they end, and
+// each ends where it was going; a pulse that loops for ever never holds it.
+TEST(QmlHarnessTest, WaitsForEveryAnimationThatEnds)
+{
+    QmlHarness harness;
+    QQuickItem* root = harness.loadText(R"(
+import QtQuick
+Item {
+    id: scene
+    property bool moved: false
+    Rectangle {
+        objectName: "behaved"; width: 20; height: 20; x: scene.moved ? 200 : 0
+        Behavior on x { NumberAnimation { objectName: "slide"; duration: 300 } }
+    }
+    Rectangle {
+        id: stated; objectName: "stated"; width: 20; height: 20; y: 40
+        states: State { name: "moved"; when: scene.moved; PropertyChanges { target: stated; y: 140 } }
+        transitions: Transition { NumberAnimation { property: "y"; duration: 300 } }
+    }
+    Rectangle {
+        objectName: "faded"; width: 20; height: 20; y: 80
+        NumberAnimation on opacity { running: scene.moved; from: 1; to: 0.25; duration: 300 }
+    }
+    Rectangle {
+        width: 20; height: 20; y: 120
+        SequentialAnimation on rotation {
+            objectName: "pulse"; loops: Animation.Infinite
+            NumberAnimation { to: 30; duration: 100 }
+            NumberAnimation { to: 0; duration: 100 }
+        }
+    }
+}
+)",
+                                        {}, QSize(400, 300));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(QmlHarness::runningAnimations(root).join(u',').toStdString(), "")
+        << "the pulse never ends, so it is not waited for";
+
+    root->setProperty("moved", true);
+    EXPECT_EQ(QmlHarness::runningAnimations(root).size(), 3)
+        << QmlHarness::runningAnimations(root).join(u',').toStdString();
+    ASSERT_TRUE(harness.waitForAnimations());
+    EXPECT_EQ(harness.find(QStringLiteral("behaved"))->x(), 200);
+    EXPECT_EQ(harness.find(QStringLiteral("stated"))->y(), 140);
+    EXPECT_EQ(harness.find(QStringLiteral("faded"))->opacity(), 0.25);
+    EXPECT_EQ(QmlHarness::runningAnimations(root).join(u',').toStdString(), "");
+}
+
 } // namespace
 } // namespace tallyhoop::test
