@@ -3,7 +3,7 @@
 // phone shows is the one the engine keeps.
 const path = require("node:path");
 const { scenario, Host, Classroom, shot, DATA, assert } = require("./lib/harness");
-const { formatted, placeOf, ordinal } = require("./lib/quiz-steps");
+const { formatted, placeOf, firstPlace, ordinal } = require("./lib/quiz-steps");
 
 const NAMES = ["Maya", "Leo", "Ava", "Noah", "Zoe", "Omar", "Lina", "Sam", "Priya", "Jonas", "Emma", "Kai", "Nora",
   "Theo", "Mila", "Ravi", "Ines", "Finn", "Yara", "Luca", "Hana", "Ezra", "Sofia", "Amir", "Lea", "Mateo", "Iris",
@@ -84,11 +84,10 @@ scenario("30 phones play a Regular Quiz from join to done, scores matching the e
   }));
   const best = scores.indexOf(Math.max(...scores));
   // Answers as fast as each other may score the same: a first place shared is told as a tie, naming everyone in it.
-  const top = final.leaderboard.filter((e) => e.score === final.leaderboard[0].score).map((e) => e.name);
-  const shared = top.length > 1;
-  assert.equal(await students[best].text("#title"), shared ? "You tied for 1st!" : "You won!");
+  const top = firstPlace(final.leaderboard);
+  assert.equal(await students[best].text("#title"), top.shared ? "You tied for 1st!" : "You won!");
   assert.equal(await students[best].text("#winner"),
-    shared ? `Tied for 1st: ${top.slice(0, -1).join(", ")} and ${top[top.length - 1]}` : `Winner: ${top[0]}`);
+    top.shared ? `Tied for 1st: ${top.joined}` : `Winner: ${top.joined}`);
   await shot(students[best].page, "14-done-winner");
   await shot(students[scores.indexOf(Math.min(...scores))].page, "15-done");
 

@@ -9,7 +9,9 @@ const { scenario, GuiHost, Classroom, shot, assert } = require("./lib/harness");
 const {
   LOBBY, SETUP, LIVE, RESULTS, setUpRegularQuiz, joinDetails, displaySettled, openGameDisplay
 } = require("./lib/teacher");
-const { CLASS_WAIT, seatClass, answerAll, formatted, placeOf, ordinal, endGame } = require("./lib/quiz-steps");
+const {
+  CLASS_WAIT, seatClass, answerAll, formatted, placeOf, firstPlace, ordinal, endGame
+} = require("./lib/quiz-steps");
 
 const CLASS = Array.from({ length: 30 }, (_, i) => `Student ${String(i + 1).padStart(2, "0")}`);
 const LOCKED = "Game in progress — roster is locked.";
@@ -178,7 +180,11 @@ scenario("a Regular Quiz with thirty phones, run from the Control Panel", async 
   const over = await app.waitForState("gameOver");
   const finals = students.map((s) => over.scores[s.id] || 0);
   assert.ok(new Set(finals).size > 1, "the scores differ, so the places mean something");
-  assert.equal(await app.read(RESULTS.winnerName, "text"), over.leaderboard[0].name);
+  // Right answers score alike and the correction goes to whoever the joins' race admitted second, so first place may be
+  // shared: a tie names everyone in it.
+  const leaders = firstPlace(over.leaderboard);
+  assert.equal(await app.read("control:winnerCaption", "text"), leaders.shared ? "Tie" : "Winner");
+  assert.equal(await app.read(RESULTS.winnerName, "text"), leaders.joined);
   for (const [index, entry] of over.leaderboard.entries()) {
     assert.equal(await app.read(RESULTS.rowName(index), "text"), entry.name);
     assert.equal(await app.read(RESULTS.rowScore(index), "text"), `${entry.score} pts`);

@@ -12,6 +12,14 @@ function formatted(n) { return n.toLocaleString("en-US"); }
 // Places as the pages count them: ties share a place, 1 + how many scored more.
 function placeOf(score, scores) { return 1 + scores.filter((other) => other > score).length; }
 
+// Who holds first place in the engine's leaderboard (highest first): everyone level with the top score, and their
+// names as the screens join them ("Ann", "Ann and Cat", "Ann, Ben and Cat").
+function firstPlace(leaderboard) {
+  const names = leaderboard.filter((e) => e.score === leaderboard[0].score).map((e) => e.name);
+  const joined = names.length < 2 ? names[0] : `${names.slice(0, -1).join(", ")} and ${names[names.length - 1]}`;
+  return { names, joined, shared: names.length > 1 };
+}
+
 function ordinal(n) {
   const t = n % 100, u = n % 10;
   return n + (t >= 11 && t <= 13 ? "th" : u === 1 ? "st" : u === 2 ? "nd" : u === 3 ? "rd" : "th");
@@ -112,5 +120,6 @@ function heardScores(student, want) {
 }
 
 module.exports = {
-  recordScores, heardScores, CLASS_WAIT, formatted, placeOf, ordinal, seatClass, answerAll, endGame, hostForClass, playToResults,
+  recordScores, heardScores, CLASS_WAIT, formatted, placeOf, firstPlace, ordinal, seatClass, answerAll, endGame,
+  hostForClass, playToResults,
 };
