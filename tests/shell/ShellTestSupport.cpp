@@ -82,6 +82,7 @@ void ShellFixture::settle()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+    keyGuard.look();
 }
 
 QQuickWindow* ShellFixture::controlPanel() const

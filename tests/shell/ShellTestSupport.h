@@ -7,6 +7,7 @@
 #include "support/Settings.h"
 #include "support/VirtualMainScheduler.h"
 
+#include "KeyPlace.h"
 #include "TestSupport.h"
 
 #include <QQuickWindow>
@@ -35,7 +36,8 @@ protected:
     void start(bool uiTesting = false);
     TallyhoopApp& app() { return *m_app; }
 
-    // Lets window-system events (exposure, activation) and posted work run.
+    // Lets window-system events (exposure, activation) and posted work run, then looks where the keys pressed since
+    // the last settle went (a step that closes a window on purpose says so first: `keyGuard.mayLeave()`).
     void settle();
     QQuickWindow* controlPanel() const;
     QQuickWindow* gameDisplay() const;
@@ -58,6 +60,7 @@ protected:
     QList<QUrl> openedUrls;
     bool browserOpens = true;
     QStringList qmlWarnings;
+    KeyGuard keyGuard;
 
 private:
     std::unique_ptr<TallyhoopApp> m_app;

@@ -1,5 +1,7 @@
 #include "KeyReach.h"
 
+#include "KeyPlace.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QQuickItem>
@@ -15,6 +17,8 @@ namespace {
 
 // More stops than any screen has: a walk this long has gone past its start without coming back to it.
 constexpr int kMostTabStops = 300;
+// How long a stop may take to scroll into view.
+constexpr int kStopSettleMs = 1000;
 
 bool shown(const QQuickItem* item)
 {
@@ -183,6 +187,7 @@ public:
         for (const Met& stop : m_stops) {
             m_result.stops.append(stop.name);
         }
+        walkBacktab();
         noteWhatTabMissed(scope);
         pressReturnOnButtons();
 
@@ -197,6 +202,15 @@ public:
     }
 
 private:
+    // An item the walk met, kept by what names it too: a long list or grid destroys the rows scrolled out of sight
+    // and makes them anew as they come back, so a row met again may be another item in the same place.
+    struct Met
+    {
+        QPointer<QQuickItem> item;
+        QString place;
+        QString name;
+    };
+
     // The item with the keys; null for none (the window's content item holds them when no item does).
     QQuickItem* focused() const
     {
@@ -224,86 +238,126 @@ private:
         return false;
     }
 
-    void press(Qt::Key key)
+    // Tab (Shift+Tab when `backwards`) until the keys come round to the first item it reached, noting each stop in
+    // `stops`. An item that keeps the keys is a trap: the walk notes it and goes on from the item after it in the
+    // window's focus chain, so one trap does not hide the next.
+    void walkRound(bool backwards, QList<Met>& stops)
     {
-        QTest::keyClick(m_window, key);
-        letEventsRun();
-    }
-
-    // Tab until the keys come round to the first item Tab reached. An item that keeps the keys is a trap: the walk
-    // notes it and goes on from the item after it in the window's focus chain, so one trap does not hide the next.
-    void walkTab()
-    {
+        const QString key = backwards ? QStringLiteral("Shift+Tab") : QStringLiteral("Tab");
         QQuickItem* at = focused();
         for (int pressed = 0; pressed < kMostTabStops; ++pressed) {
             const QVariant textBefore = at ? at->property("text") : QVariant();
+            const Qt::KeyboardModifiers shift = backwards ? Qt::ShiftModifier : Qt::NoModifier;
+            const Qt::Key tab = backwards ? Qt::Key_Backtab : Qt::Key_Tab;
             if (typesTabs(at)) {
                 // A box whose text holds tabs is left by Ctrl+Tab; it is a trap only if that fails too.
-                QTest::keyClick(m_window, Qt::Key_Tab, Qt::ControlModifier);
+                QTest::keyClick(m_window, tab, shift | Qt::ControlModifier);
                 letEventsRun();
             } else {
-                press(Qt::Key_Tab);
+                QTest::keyClick(m_window, tab, shift);
+                letEventsRun();
             }
             QQuickItem* reached = focused();
             if (!reached) {
                 // With no item holding the keys before, nothing here takes them, and whatever takes a click is
                 // found unreached below.
                 if (at) {
-                    trap(QStringLiteral("Tab from %1 leads nowhere").arg(nameOf(at)));
+                    trap(QStringLiteral("%1 from %2 leads nowhere").arg(key, nameOf(at)));
                 }
                 return;
             }
             if (reached == at) {
                 const bool typed = at->property("text") != textBefore;
-                QQuickItem* next = at->nextItemInFocusChain(true);
+                QQuickItem* next = at->nextItemInFocusChain(!backwards);
                 const bool elsewhere = next && next != at && next != m_window->contentItem();
                 if (!typed && !elsewhere) {
-                    // The only stop there is: Tab came round to it at once.
-                    if (m_stops.isEmpty()) {
-                        stopAt(at);
+                    // The only stop there is: the key came round to it at once.
+                    if (stops.isEmpty()) {
+                        stopAt(at, stops);
                     }
                     return;
                 }
-                trap(typed ? QStringLiteral("%1 eats Tab").arg(nameOf(at))
-                           : QStringLiteral("%1 keeps the keys").arg(nameOf(at)));
-                if (indexOfStop(at) < 0) {
-                    stopAt(at);
+                trap(typed       ? QStringLiteral("%1 eats %2").arg(nameOf(at), key)
+                     : backwards ? QStringLiteral("%1 keeps the keys on %2").arg(nameOf(at), key)
+                                 : QStringLiteral("%1 keeps the keys").arg(nameOf(at)));
+                if (indexOf(stops, at) < 0) {
+                    stopAt(at, stops);
                 }
                 if (!elsewhere) {
                     return;
                 }
-                next->forceActiveFocus(Qt::TabFocusReason);
+                next->forceActiveFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
                 letEventsRun();
                 reached = focused();
                 if (!reached || reached == at) {
                     return;
                 }
             }
-            const qsizetype seen = indexOfStop(reached);
+            const qsizetype seen = indexOf(stops, reached);
             if (seen == 0) {
                 return;
             }
             if (seen > 0) {
                 // The keys go round a loop that leaves out where they started.
-                trap(QStringLiteral("Tab never comes back to %1").arg(m_stops.first().name));
+                trap(QStringLiteral("%1 never comes back to %2").arg(key, stops.first().name));
                 return;
             }
-            stopAt(reached);
+            stopAt(reached, stops);
+            if (!backwards) {
+                noteIfUnseen(reached);
+            }
             at = reached;
         }
-        trap(QStringLiteral("Tab never comes back to %1 within %2 stops")
-                 .arg(m_stops.isEmpty() ? QStringLiteral("its start") : m_stops.first().name)
+        trap(QStringLiteral("%1 never comes back to %2 within %3 stops")
+                 .arg(key, stops.isEmpty() ? QStringLiteral("its start") : stops.first().name)
                  .arg(kMostTabStops));
     }
 
-    // An item the walk met, kept by what names it too: a long list or grid destroys the rows scrolled out of sight
-    // and makes them anew as they come back, so a row met again may be another item in the same place.
-    struct Met
+    void walkTab() { walkRound(false, m_stops); }
+
+    // A stop must show where the keys are: in view, ring showing. A scroll that brings it into view may still run.
+    void noteIfUnseen(QQuickItem* item)
     {
-        QPointer<QQuickItem> item;
-        QString place;
-        QString name;
-    };
+        const QPointer<QQuickItem> stop(item);
+        QString fault = itemOutOfPlace(m_window, item, nullptr);
+        if (!fault.isEmpty()) {
+            (void)QTest::qWaitFor(
+                [&] {
+                    fault = stop ? itemOutOfPlace(m_window, stop, nullptr) : QString();
+                    return fault.isEmpty();
+                },
+                kStopSettleMs);
+        }
+        if (!fault.isEmpty()) {
+            note(m_result.unseen, fault);
+        }
+    }
+
+    // Shift+Tab from the first stop Tab reached, round the window back to it: it must stop where Tab stopped, no more
+    // and no fewer.
+    void walkBacktab()
+    {
+        if (m_stops.isEmpty() || !m_stops.first().item) {
+            return;
+        }
+        m_stops.first().item->forceActiveFocus(Qt::TabFocusReason);
+        letEventsRun();
+        if (focused() != m_stops.first().item) {
+            return;
+        }
+        QList<Met> back;
+        walkRound(true, back);
+        for (const Met& stop : back) {
+            if (indexOf(m_stops, stop) < 0) {
+                trap(QStringLiteral("Shift+Tab stops on %1, Tab never does").arg(stop.name));
+            }
+        }
+        for (const Met& stop : m_stops) {
+            if (indexOf(back, stop) < 0) {
+                trap(QStringLiteral("Shift+Tab never stops on %1").arg(stop.name));
+            }
+        }
+    }
 
     // The item's place in the window: the names (or classes) of it and of every item around it.
     static QString placeOf(const QQuickItem* item)
@@ -321,10 +375,23 @@ private:
         return met.item ? met.item == item : met.place == placeOf(item);
     }
 
-    qsizetype indexOfStop(const QQuickItem* item) const
+    static qsizetype indexOf(const QList<Met>& stops, const QQuickItem* item)
     {
-        for (qsizetype index = 0; index < m_stops.size(); ++index) {
-            if (sameItem(m_stops[index], item)) {
+        for (qsizetype index = 0; index < stops.size(); ++index) {
+            if (sameItem(stops[index], item)) {
+                return index;
+            }
+        }
+        return -1;
+    }
+
+    // The same stop met by another walk: the same item, or one in its place and named alike.
+    static qsizetype indexOf(const QList<Met>& stops, const Met& met)
+    {
+        for (qsizetype index = 0; index < stops.size(); ++index) {
+            const bool same =
+                stops[index].item && met.item ? stops[index].item == met.item : stops[index].place == met.place;
+            if (same) {
                 return index;
             }
         }
@@ -333,9 +400,9 @@ private:
 
     // Tab gives the keys to an item that takes them from Tab; a focus scope among them (a list) hands them on to the
     // item inside it that holds its focus (its current row), which is where they land. Both are reached.
-    void stopAt(QQuickItem* item)
+    void stopAt(QQuickItem* item, QList<Met>& stops)
     {
-        m_stops.append({item, placeOf(item), nameOf(item)});
+        stops.append({item, placeOf(item), nameOf(item)});
         for (QQuickItem* around = item; around; around = around->parentItem()) {
             if (around == item || (around->hasActiveFocus() && takesKeys(around))) {
                 m_reached.append({around, placeOf(around), {}});
@@ -443,11 +510,15 @@ QString KeyWalk::describe() const
     if (!traps.isEmpty()) {
         lines.append(QStringLiteral("Tab traps: ") + traps.join(QStringLiteral(", ")));
     }
+    if (!unseen.isEmpty()) {
+        lines.append(QStringLiteral("Tab stops where the keys can't be seen: ") + unseen.join(QStringLiteral("; ")));
+    }
     return lines.join(u'\n');
 }
 
 KeyWalk walkKeys(QQuickWindow* window, const QSet<QString>& allowed)
 {
+    const UnguardedKeys walking;
     return Walker(window, allowed).walk();
 }
 

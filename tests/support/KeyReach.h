@@ -8,8 +8,9 @@
 namespace tallyhoop::test {
 
 // What a teacher at the keyboard alone finds on the window as it shows now (popups included), found with real keys:
-// Tab pressed on the window until the keys come round to where they started, then Return on every push button Tab
-// stopped on. Each item is named by its objectName, else by its class and the nearest named item around it.
+// Tab pressed on the window until the keys come round to where they started, Shift+Tab back round from the first
+// stop, then Return on every push button Tab stopped on. Each item is named by its objectName, else by its class and
+// the nearest named item around it.
 struct KeyWalk
 {
     // The items Tab stopped on, in order, from the one the first Tab reached.
@@ -26,7 +27,13 @@ struct KeyWalk
     // nowhere", "Tab reaches nothing".
     QStringList traps;
 
-    bool clean() const { return withoutKeys.isEmpty() && deafToReturn.isEmpty() && traps.isEmpty(); }
+    // Stops where the keys can't be seen: out of view, or with no ring (see KeyPlace.h).
+    QStringList unseen;
+
+    bool clean() const
+    {
+        return withoutKeys.isEmpty() && deafToReturn.isEmpty() && traps.isEmpty() && unseen.isEmpty();
+    }
     // The findings, one kind a line, for a test's failure message.
     QString describe() const;
 };

@@ -81,6 +81,21 @@ TEST_F(KeyReachTest, NamesEachWayTheKeysFail)
             KeyButton { id: loopB; objectName: "loopB"; y: 150; text: "B"; KeyNavigation.tab: loopC }
             KeyButton { id: loopC; objectName: "loopC"; y: 200; text: "C"; KeyNavigation.tab: loopB })",
          &KeyWalk::traps, QStringLiteral("Tab never comes back to first")},
+        {"a field that swallows Shift+Tab",
+         R"(TextField { objectName: "backStopper"; x: 200; width: 150; Keys.onBacktabPressed: event => event.accepted = true })",
+         &KeyWalk::traps, QStringLiteral("backStopper keeps the keys on Shift+Tab")},
+        {"Shift+Tab jumping past a stop Tab makes",
+         R"(KeyButton { objectName: "skipped"; x: 200; text: "S" }
+            KeyButton { objectName: "jumper"; x: 300; text: "J"
+                        Keys.onBacktabPressed: event => parent.children[0].forceActiveFocus(Qt.BacktabFocusReason) })",
+         &KeyWalk::traps, QStringLiteral("Shift+Tab never stops on skipped")},
+        {"a stop that shows no ring",
+         R"(Rectangle { objectName: "ringless"; x: 200; width: 40; height: 30; activeFocusOnTab: true })",
+         &KeyWalk::unseen, QStringLiteral("ringless holds the keys with no ring")},
+        {"a stop Tab reaches below the fold of a list that never scrolls to it",
+         R"(Flickable { x: 200; width: 100; height: 40; clip: true; contentHeight: 400
+                        KeyButton { objectName: "belowFold"; y: 200; text: "Below" } })",
+         &KeyWalk::unseen, QStringLiteral("belowFold holds the keys out of view")},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.fault);
@@ -90,7 +105,7 @@ TEST_F(KeyReachTest, NamesEachWayTheKeysFail)
         const KeyWalk walk = walkKeys(window.get());
         EXPECT_EQ((walk.*test.list).join(u' ').toStdString(), test.named.toStdString())
             << walk.describe().toStdString();
-        EXPECT_EQ(walk.withoutKeys.size() + walk.deafToReturn.size() + walk.traps.size(), 1)
+        EXPECT_EQ(walk.withoutKeys.size() + walk.deafToReturn.size() + walk.traps.size() + walk.unseen.size(), 1)
             << "the fault alone is found:\n"
             << walk.describe().toStdString();
         EXPECT_TRUE(walk.stops.contains(QStringLiteral("first"))) << walk.stops.join(u' ').toStdString();
@@ -109,12 +124,16 @@ TEST_F(KeyReachTest, AScreenTheKeysWorkWholePassesAndIsLeftAsItWas)
             objectName: "row"; width: 200; height: 30; activeFocusOnTab: true
             Keys.onReturnPressed: root.clicks++
             MouseArea { anchors.fill: parent; onClicked: root.clicks++ }
+            Rectangle { objectName: "focusRing"; anchors.fill: parent; visible: parent.activeFocus }
         }
         // Tab gives the keys to the list, which hands them to its current row: every row is reached.
         ListView {
             objectName: "list"; width: 200; height: 60; activeFocusOnTab: true
             model: 3
-            delegate: Rectangle { objectName: "listRow" + index; width: 200; height: 20; TapHandler {} }
+            delegate: Rectangle {
+                objectName: "listRow" + index; width: 200; height: 20; TapHandler {}
+                Rectangle { objectName: "focusRing"; anchors.fill: parent; visible: parent.activeFocus }
+            }
         }
         // A group whose items the arrows walk: only the one holding the keys is a Tab stop.
         Row {
@@ -263,6 +282,73 @@ TEST(KeyReachHarnessTest, AScreenTheKeysFailFailsTheTestAsItCloses)
     const std::string message = failures.GetTestPartResult(0).message();
     for (const char* named : {"bareArea", "deafButton", "notes eats Tab"}) {
         EXPECT_NE(message.find(named), std::string::npos) << named << " in: " << message;
+    }
+}
+
+// Every key a view test presses is guarded: once the screen settles, the keys are on a control a teacher can see.
+TEST(KeyGuardTest, AKeyThatLeavesTheKeysNowhereFailsTheTest)
+{
+    struct Case
+    {
+        const char* key;
+        QByteArray onReturn;
+        bool closesOnPurpose;
+        const char* failure;
+    } cases[] = {
+        {"hides the button that has them", "visible = false", false, "holds the keys but is not shown"},
+        {"gives them to the screen's bare root", "root.forceActiveFocus()", false, "bare root"},
+        {"gives them to an item Tab never stops on", "bare.forceActiveFocus()", false, "no control Tab stops on"},
+        {"disables the button that has them", "enabled = false", false, "no item holds the keys"},
+        {"gives them to a button below the fold", "hidden.forceActiveFocus(Qt.TabFocusReason)", false, "out of view"},
+        {"gives them to a control without its ring", "ringless.forceActiveFocus()", false, "with no ring"},
+        {"moves them on to the next button", "next.forceActiveFocus(Qt.TabFocusReason)", false, nullptr},
+        {"closes the screen on purpose", "visible = false", true, nullptr},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.key);
+        ::testing::TestPartResultArray failures;
+        {
+            const ::testing::ScopedFakeTestPartResultReporter reporter(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            QmlHarness harness;
+            QQuickItem* root = harness.loadText(scene(R"(
+    Item { id: bare; objectName: "bare"; width: 10; height: 10 }
+    Column {
+        KeyButton { objectName: "acting"; text: "Act"; Keys.onReturnPressed: )" + test.onReturn + R"( }
+        KeyButton { id: next; objectName: "next"; text: "Next" }
+        Rectangle { id: ringless; objectName: "ringless"; width: 40; height: 30; activeFocusOnTab: true }
+        Flickable {
+            width: 100; height: 40; clip: true; contentHeight: 400
+            KeyButton { id: hidden; objectName: "belowFold"; y: 200; text: "Below" }
+        }
+    }
+)"),
+                                                {}, QSize(400, 300));
+            ASSERT_NE(root, nullptr);
+            harness.find(QStringLiteral("acting"))->forceActiveFocus(Qt::TabFocusReason);
+            if (test.closesOnPurpose) {
+                harness.keysMayLeave();
+            }
+            QTest::keyClick(harness.window(), Qt::Key_Return);
+            harness.settle();
+            // The screen's own walk as it closes is not what this test is about.
+            harness.takeWarnings();
+            harness.find(QStringLiteral("next"))->forceActiveFocus(Qt::TabFocusReason);
+        }
+        QStringList guarded;
+        for (int index = 0; index < failures.size(); ++index) {
+            const QString message = QString::fromStdString(failures.GetTestPartResult(index).message());
+            if (message.contains(QStringLiteral("after the keys"))) {
+                guarded.append(message);
+            }
+        }
+        if (test.failure) {
+            ASSERT_EQ(guarded.size(), 1) << guarded.join(u'\n').toStdString();
+            EXPECT_TRUE(guarded.first().contains(QLatin1String(test.failure))) << guarded.first().toStdString();
+            EXPECT_TRUE(guarded.first().contains(QLatin1String("Return"))) << "the key is named";
+        } else {
+            EXPECT_TRUE(guarded.isEmpty()) << guarded.join(u'\n').toStdString();
+        }
     }
 }
 

@@ -17,6 +17,12 @@ void KeyboardSteps::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
     m_harness.settle();
 }
 
+void KeyboardSteps::pressClosing(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    m_harness.keysMayLeave();
+    press(key, modifiers);
+}
+
 void KeyboardSteps::type(const QString& text)
 {
     for (const QChar character : text) {

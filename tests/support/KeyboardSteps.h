@@ -14,6 +14,8 @@ public:
     explicit KeyboardSteps(QmlHarness& harness) : m_harness(harness) {}
 
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // A key that closes the window or the screen holding the keys, on purpose: where the keys go is not looked at.
+    void pressClosing(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void type(const QString& text);
     // The item that has the keyboard, or null.
     QQuickItem* focused() const;

@@ -1,5 +1,6 @@
 #include "QmlHarness.h"
 
+#include "KeyPlace.h"
 #include "KeyReach.h"
 #include "ObjectTreeWalk.h"
 #include "ui/ImageTextures.h"
@@ -50,6 +51,7 @@ QmlHarness::QmlHarness()
         return true;
     }();
     (void)styled;
+    m_keyGuard = std::make_unique<KeyGuard>();
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
@@ -147,6 +149,7 @@ void QmlHarness::closeCurrent()
     if (!m_created) {
         return;
     }
+    expectKeysInPlace();
     expectKeysReachWhatTakesClicks();
     QQuickWindow* ownedWindow = m_ownsWindow ? m_window : nullptr;
     delete m_created;
@@ -155,6 +158,7 @@ void QmlHarness::closeCurrent()
     m_window = nullptr;
     m_root = nullptr;
     m_ownsWindow = false;
+    m_keyGuard->forget();
     settle();
     // Between screens as at quit: no texture of an image the closed view showed outlives it.
     releaseUnusedImageTextures();
@@ -212,6 +216,12 @@ void QmlHarness::settle()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
     waitForPolish();
+    m_keyGuard->look(m_root);
+}
+
+void QmlHarness::expectKeysInPlace()
+{
+    m_keyGuard->look(m_root);
 }
 
 void QmlHarness::waitForPolish()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyPlace.h"
+
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -68,6 +70,14 @@ public:
     // (the test fails then).
     QString screenshot(const QString& name);
 
+    // Every key the window takes is guarded: once the test lets the screen settle after it, a visible, enabled control
+    // in view must hold the keys, showing its ring unless it is a text box (see KeyPlace.h); otherwise the test fails,
+    // naming the keys and where they went. A step that closes the window or the screen on purpose (Escape on a dialog,
+    // "Done") says so first: the keys pressed until the next settle may then go anywhere.
+    void keysMayLeave() { m_keyGuard->mayLeave(); }
+    // Looks now where the keys pressed since the last look went.
+    void expectKeysInPlace();
+
     // The QML warnings since the last call; taken warnings no longer fail the test.
     QStringList takeWarnings();
 
@@ -88,6 +98,7 @@ private:
     void expectKeysReachWhatTakesClicks();
 
     std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<KeyGuard> m_keyGuard;
     QStringList m_warnings;
     QObject* m_created = nullptr;
     QQuickWindow* m_window = nullptr;
