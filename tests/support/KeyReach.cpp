@@ -187,7 +187,9 @@ public:
         for (const Met& stop : m_stops) {
             m_result.stops.append(stop.name);
         }
-        walkBacktab();
+        if (KeyGuard::enforced()) {
+            walkBacktab();
+        }
         noteWhatTabMissed(scope);
         pressReturnOnButtons();
 
@@ -303,7 +305,7 @@ private:
                 return;
             }
             stopAt(reached, stops);
-            if (!backwards) {
+            if (!backwards && KeyGuard::enforced()) {
                 noteIfUnseen(reached);
             }
             at = reached;

@@ -1,4 +1,5 @@
 #include "KeyReach.h"
+#include "KeyPlace.h"
 #include "QmlHarness.h"
 
 #include <QQmlComponent>
@@ -51,6 +52,7 @@ protected:
 
     QQuickItem* focused() const { return window->activeFocusItem(); }
 
+    const KeyGuard::Enforced guarded;
     QmlHarness harness;
     std::unique_ptr<QQuickWindow> window;
 };
@@ -288,6 +290,7 @@ TEST(KeyReachHarnessTest, AScreenTheKeysFailFailsTheTestAsItCloses)
 // Every key a view test presses is guarded: once the screen settles, the keys are on a control a teacher can see.
 TEST(KeyGuardTest, AKeyThatLeavesTheKeysNowhereFailsTheTest)
 {
+    const KeyGuard::Enforced guarded;
     struct Case
     {
         const char* key;
@@ -314,7 +317,8 @@ TEST(KeyGuardTest, AKeyThatLeavesTheKeysNowhereFailsTheTest)
             QQuickItem* root = harness.loadText(scene(R"(
     Item { id: bare; objectName: "bare"; width: 10; height: 10 }
     Column {
-        KeyButton { objectName: "acting"; text: "Act"; Keys.onReturnPressed: )" + test.onReturn + R"( }
+        KeyButton { objectName: "acting"; text: "Act"; Keys.onReturnPressed: )" +
+                                                      test.onReturn + R"( }
         KeyButton { id: next; objectName: "next"; text: "Next" }
         Rectangle { id: ringless; objectName: "ringless"; width: 40; height: 30; activeFocusOnTab: true }
         Flickable {
