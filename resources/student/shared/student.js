@@ -177,7 +177,8 @@ var TH = (function () {
     return v.slice(0, end) + "\u2026";
   }
   function int(v) { return typeof v === "number" && isFinite(v) ? Math.round(v) : 0; }
-  function num(n) { return int(n).toLocaleString(); }
+  // Digits only, as the projector, the Control Panel and the results write scores and counts: "1000", never "1,000".
+  function num(n) { return String(int(n)); }
   function ordinal(n) {
     var t = n % 100, u = n % 10;
     return n + (t >= 11 && t <= 13 ? "th" : u === 1 ? "st" : u === 2 ? "nd" : u === 3 ? "rd" : "th");

@@ -609,6 +609,37 @@ table("only a phone that voted is thanked for it", [
     check(run) { assert.equal(handedToDone(run).voted, true); } },
 ]);
 
+// Scores, points, wagers and counts as the projector, the Control Panel and the results write them: digits only.
+table("numbers read as on the big screen, without separators", [
+  { name: "the score, the question's points and the verdict",
+    steps: [[0, up], [100, question(1, { pointValue: 2000 })], [200, { type: "choose", letter: "B" }],
+      [201, { type: "sent", tag: "answer", ok: true, pickId: 1 }],
+      [300, msg("answerAck", { received: true, correct: true, newScore: 12500, value: "B", questionSerial: 1,
+        pointsAwarded: 1900 })], [900, reveal("B")]],
+    screen: { score: "12500", question: { points: "2000 points", banner: { text: "Correct! +1900" } } } },
+  { name: "a penalty", session: { score: 5000 },
+    steps: [[0, up], [100, question(1)], [200, { type: "choose", letter: "A" }],
+      [201, { type: "sent", tag: "answer", ok: true, pickId: 1 }],
+      [300, msg("answerAck", { received: true, correct: false, newScore: 3800, value: "A", questionSerial: 1,
+        pointsAwarded: -1200 })], [900, reveal("B")]],
+    screen: { score: "3800", question: { banner: { text: "Not quite — it was B. −1200" } } } },
+  { name: "the standing and the team line", session: { team: "Owls" },
+    steps: [[0, up], [100, question(1)], [900, reveal("B")], [1000, msg("scores", { individuals: board([ME, 4200]),
+      totalPlayers: 1, teams: teamScores(["Owls", 10400], ["Hawks", 9000]) })]],
+    screen: { score: "4200", ready: { score: "4200" } },
+    check(run) { assert.equal(run.state.teamLine, "Team Owls: 10400 points · 1st of 2"); } },
+  { name: "the final round's wager",
+    steps: [[0, up], [100, msg("finalRound", { stage: "wagering", category: "Cities", maxWager: 2500, timeLimit: 0,
+      isPlaying: true, acceptedWager: 1200 })], [200, { type: "wager", text: "3000" }]],
+    screen: { final: { wagerHint: "You can wager 0 to 2500 points.", note: "Wager locked in: 1200 points.",
+      wagerErr: "Enter a whole number from 0 to 2500." } } },
+]);
+
+test("the pages' number format", () => {
+  for (const [n, text] of [[0, "0"], [999, "999"], [1000, "1000"], [1234567, "1234567"], [-1500, "-1500"],
+    [2.6, "3"], [NaN, "0"], ["1000", "0"]]) assert.equal(TH.num(n), text, `${n}`);
+});
+
 // Ten million letters without a space: laid out whole, they hold a phone's page for minutes.
 const HUGE = "x".repeat(10_000_000);
 const CUT = "x".repeat(TH.shownTextLength) + "\u2026";
