@@ -112,6 +112,20 @@ protected:
         }
         return false;
     }
+    // Whether `shown` lies whole inside the window and every clipping item around it: none of it scrolled away.
+    bool wholeInView(const QQuickItem* shown) const
+    {
+        const auto sceneBox = [](const QQuickItem* of) {
+            return of->mapRectToScene(QRectF(0, 0, of->width(), of->height()));
+        };
+        // A fraction of a pixel of rounding is no part cut away.
+        const QRectF box = sceneBox(shown).adjusted(0.5, 0.5, -0.5, -0.5);
+        for (const QQuickItem* around = shown->parentItem(); around; around = around->parentItem()) {
+            if (around->clip() && !sceneBox(around).contains(box))
+                return false;
+        }
+        return QRectF(QPointF(0, 0), harness->window()->size()).contains(box);
+    }
     // Scrolls the question form to its end, where the picture is.
     void scrollFormToEnd()
     {
@@ -1092,6 +1106,7 @@ TEST_F(DeckEditorKeysTest, APictureRemovedByReturnLeavesTheKeysOnTheDropZone)
         ASSERT_TRUE(shows("question.imageDropZone"));
         EXPECT_EQ(focusedName(), QStringLiteral("question.imageBrowse"));
         EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("question.imageBrowse")));
+        EXPECT_TRUE(wholeInView(item("question.imageBrowse")));
         shot(QStringLiteral("picture-removed-by-keys"));
         press(Qt::Key_Return);
         OpenPanelSteps panel(harness->window(), harness->findObject(QStringLiteral("question.imageDialog")));
@@ -1238,6 +1253,7 @@ TEST_F(DeckEditorKeysTest, TheImageChooserGivesTheKeysBackWithTheRing)
     EXPECT_EQ(focusedName(), QStringLiteral("question.removeImage"));
     EXPECT_TRUE(KeyboardSteps(*harness).focused()->isVisible());
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("question.removeImage")));
+    EXPECT_TRUE(wholeInView(item("question.removeImage")));
     shot(QStringLiteral("image-chosen-by-keys"));
 }
 
