@@ -511,6 +511,8 @@ FocusScope {
                         activeFocusOnTab: true
                         ScrollBar.vertical: ScrollBar {
                             policy: ScrollBar.AsNeeded
+                            onPressedChanged: if (pressed)
+                                questionList.followsCurrentRow = false
                         }
 
                         // How many rows Page Up and Page Down pass over: as many as the list shows at once.
@@ -530,8 +532,21 @@ FocusScope {
 
                         // Set while the keys wait at the place of questions just deleted by a key, until they move.
                         property bool holdsReturn: false
-                        onActiveFocusChanged: if (!activeFocus)
-                            holdsReturn = false
+                        onActiveFocusChanged: if (!activeFocus) {
+                            holdsReturn = false;
+                            followsCurrentRow = false;
+                        }
+
+                        // Set as the current row moves, until the keys leave the list or the teacher scrolls it
+                        // another way. A row takes its height only once its text has wrapped to its width, after the
+                        // list placed it, and the rows made on the way move the one reached: it is shown whole again
+                        // wherever it settles.
+                        property bool followsCurrentRow: false
+                        function showCurrentRow() {
+                            if (view.editor.currentRow >= 0)
+                                questionList.positionViewAtIndex(view.editor.currentRow, ListView.Contain);
+                        }
+                        onMovementStarted: followsCurrentRow = false
 
                         Keys.onPressed: event => {
                             if (questionList.holdsReturn && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) {
@@ -567,8 +582,8 @@ FocusScope {
                             target: view.editor
                             function onCurrentRowChanged() {
                                 questionList.holdsReturn = false;
-                                if (view.editor.currentRow >= 0)
-                                    questionList.positionViewAtIndex(view.editor.currentRow, ListView.Contain);
+                                questionList.followsCurrentRow = questionList.activeFocus;
+                                questionList.showCurrentRow();
                             }
                         }
 
@@ -597,6 +612,12 @@ FocusScope {
                             border.width: questionList.activeFocus && index === view.editor.currentRow ? 1.5 : 0
                             border.color: Theme.accent
                             opacity: dragHandler.active ? 0.6 : 1
+                            onYChanged: rowItem.keepInView()
+                            onHeightChanged: rowItem.keepInView()
+                            function keepInView() {
+                                if (questionList.followsCurrentRow && rowItem.index === view.editor.currentRow)
+                                    Qt.callLater(questionList.showCurrentRow);
+                            }
 
                             QuestionRowView {
                                 id: rowView

@@ -1164,6 +1164,48 @@ TEST_F(DeckEditorKeysTest, ASecondReturnAfterABulkDeleteByKeysKeepsTheEditorOpen
     }
 }
 
+// The row the keys reach by the list's keys shows whole, at the list's foot or at its head. Shift+End left the last
+// row partly under the list's foot.
+TEST_F(DeckEditorKeysTest, TheRowTheKeysReachShowsWhole)
+{
+    Deck deck = deckOf(40);
+    // Rows of two lines among rows of one, so that the list cannot place a far row by a guess of the rows' height.
+    for (qsizetype n = 0; n < deck.questions.size(); n += 3) {
+        deck.questions[n].text += QStringLiteral(" — asked with words enough to need a second line in the list");
+    }
+    DeckEditorModel& editor = show(deck);
+    const struct
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+    } steps[] = {
+        {"Down", Qt::Key_Down, Qt::NoModifier, 1},
+        {"Shift+End", Qt::Key_End, Qt::ShiftModifier, 39},
+        {"Shift+Home", Qt::Key_Home, Qt::ShiftModifier, 0},
+        {"End", Qt::Key_End, Qt::NoModifier, 39},
+        {"Home", Qt::Key_Home, Qt::NoModifier, 0},
+        {"Shift+Page Down", Qt::Key_PageDown, Qt::ShiftModifier, -1},
+    };
+    harness->click(item("editor.row.0"));
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int from = editor.currentRow();
+        press(step.key, step.modifiers);
+        const int row = editor.currentRow();
+        if (step.row >= 0)
+            ASSERT_EQ(row, step.row);
+        else
+            ASSERT_GT(row, from);
+        QQuickItem* reached = item(QStringLiteral("editor.row.%1").arg(row).toLatin1().constData());
+        ASSERT_NE(reached, nullptr);
+        EXPECT_TRUE(wholeInView(reached));
+    }
+    press(Qt::Key_End, Qt::ShiftModifier);
+    shot(QStringLiteral("list-end-by-keys"));
+}
+
 // A letter that has the keys is marked by Return and Enter as by Space, and the editor stays open: Return on a letter
 // closed the editor as "Done" and left the key as it was.
 TEST_F(DeckEditorKeysTest, ReturnEnterAndSpaceOnALetterMarkIt)
