@@ -35,9 +35,16 @@ FocusScope {
         else
             deckName.forceActiveFocus(Qt.OtherFocusReason);
     }
-    // Deleted by a key on the bulk pane's button, the questions leave the keys in the list at their place, where Down
-    // reaches the question that took it. The Return that may follow at once is taken there, not as "Done", so a second
-    // press never closes the editor by surprise; a deck left empty gives them to "Add Question".
+    // Deleted by a key (Delete or Backspace in the list, the bulk pane's button, the row menu's entry), the questions
+    // leave the keys in the list at their place, where Down reaches the question that took it. The Return that may
+    // follow at once is taken there, not as "Done", so a second press never closes the editor by surprise; a deck left
+    // empty gives them to "Add Question".
+    function deleteSelectedByKeys() {
+        if (view.editor.selectionCount === 0)
+            return;
+        view.editor.deleteSelected();
+        view.giveKeysAfterKeyedDelete();
+    }
     function giveKeysAfterKeyedDelete() {
         if (view.editor.isEmptyDeck) {
             addQuestionButton.forceActiveFocus(Qt.TabFocusReason);
@@ -554,6 +561,11 @@ FocusScope {
                                 return;
                             }
                             questionList.holdsReturn = false;
+                            if (view.editor.isDeleteKey(event.key, event.modifiers)) {
+                                view.deleteSelectedByKeys();
+                                event.accepted = true;
+                                return;
+                            }
                             if (event.key === Qt.Key_Menu) {
                                 questionList.openRowMenu(view.editor.currentRow);
                                 // Opened from the keyboard, the menu starts on its entry, so Return takes it; the
@@ -696,15 +708,26 @@ FocusScope {
                     Menu {
                         id: rowMenu
                         objectName: "editor.rowMenu"
-                        // The keys go back to the list, so the next arrow moves on from where the menu was.
-                        onClosed: questionList.forceActiveFocus(Qt.PopupFocusReason)
+                        // The keys go back to the list, so the next arrow moves on from where the menu was; after
+                        // its Delete, to the deleted questions' place, as after any deletion by a key.
+                        property bool deletedQuestions: false
+                        onAboutToShow: deletedQuestions = false
+                        onClosed: {
+                            if (deletedQuestions)
+                                view.giveKeysAfterKeyedDelete();
+                            else
+                                questionList.forceActiveFocus(Qt.PopupFocusReason);
+                        }
 
                         PlainMenuItem {
                             id: deleteEntry
                             objectName: "editor.rowMenu.delete"
                             text: "Delete"
                             enabled: view.editor.selectionCount > 0
-                            onTriggered: view.editor.deleteSelected()
+                            onTriggered: {
+                                rowMenu.deletedQuestions = view.editor.selectionCount > 0;
+                                view.editor.deleteSelected();
+                            }
                         }
                     }
                 }
@@ -834,10 +857,10 @@ FocusScope {
                         rightPadding: 12
                         palette.buttonText: Theme.red
                         onClicked: {
-                            const keyed = activeFocus;
-                            view.editor.deleteSelected();
-                            if (keyed)
-                                view.giveKeysAfterKeyedDelete();
+                            if (activeFocus)
+                                view.deleteSelectedByKeys();
+                            else
+                                view.editor.deleteSelected();
                         }
 
                         Icon {

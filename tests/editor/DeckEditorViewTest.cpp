@@ -1164,6 +1164,76 @@ TEST_F(DeckEditorKeysTest, ASecondReturnAfterABulkDeleteByKeysKeepsTheEditorOpen
     }
 }
 
+// Questions deleted by a key in the list (Delete, Backspace, or the row menu's entry by the Menu key and Return) leave
+// the keys in the list at their place, its ring showing: the Return that follows keeps the editor open with its undo
+// offer, Down reaches the question that took the place, and Return is "Done" again from there. With every question
+// deleted (Down, Shift+End, Delete after the first went), the keys go to "Add Question", whose Return adds one. That
+// Return closed the editor as "Done", and the undo offer went with it.
+TEST_F(DeckEditorKeysTest, AReturnAfterADeletionByKeysInTheListKeepsTheEditorOpen)
+{
+    struct Case
+    {
+        const char* name;
+        const char* clickedRow;
+        std::function<void()> remove;
+        qsizetype left;
+        int tookThePlace; // in the deck before
+    };
+    const Case cases[] = {
+        {"Delete", "editor.row.1", [&] { press(Qt::Key_Delete); }, 3, 2},
+        {"Backspace", "editor.row.1", [&] { press(Qt::Key_Backspace); }, 3, 2},
+        {"the row menu's Delete", "editor.row.1",
+         [&] {
+             press(Qt::Key_Menu);
+             press(Qt::Key_Return);
+         },
+         3, 2},
+        {"Down, Shift+End and Delete after a Delete", "editor.row.0",
+         [&] {
+             press(Qt::Key_Delete);
+             press(Qt::Key_Down);
+             press(Qt::Key_End, Qt::ShiftModifier);
+             press(Qt::Key_Delete);
+         },
+         0, -1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        DeckEditorModel& editor = show(sampleDeck());
+        const Deck before = editor.deck();
+        QSignalSpy dismissed(wrapper.get(), &DeckEditorSheetWrapper::dismissed);
+        harness->click(item(test.clickedRow));
+        test.remove();
+        ASSERT_EQ(editor.deck().questions.size(), test.left);
+        ASSERT_TRUE(shows("editor.undoBanner"));
+
+        if (test.left == 0) {
+            EXPECT_EQ(focusedName(), QStringLiteral("editor.addQuestion"));
+            EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("editor.addQuestion")));
+            press(Qt::Key_Return);
+            letSavesAnswer(editor);
+            EXPECT_EQ(dismissed.count(), 0) << "Return is \"Add Question\"'s";
+            EXPECT_EQ(editor.deck().questions.size(), 1);
+            EXPECT_EQ(focusedName(), QStringLiteral("question.text"));
+            EXPECT_TRUE(shows("editor.undoBanner"));
+            continue;
+        }
+        EXPECT_TRUE(listHasKeys()) << "the keys are on " << focusedName().toStdString();
+        EXPECT_TRUE(item("editor.questionListRing")->isVisible()) << "the list shows it has the keys";
+        shot(QStringLiteral("deleted-by-keys-then-return"));
+        press(Qt::Key_Return);
+        letSavesAnswer(editor);
+        EXPECT_EQ(dismissed.count(), 0) << "the Return is not \"Done\"";
+        EXPECT_TRUE(shows("editor.undoBanner")) << "the undo is still offered";
+        EXPECT_TRUE(listHasKeys());
+        EXPECT_EQ(editor.deck().questions.size(), test.left);
+        press(Qt::Key_Down);
+        EXPECT_EQ(editor.selection(), QSet<QUuid>{before.questions[test.tookThePlace].id});
+        press(Qt::Key_Return);
+        EXPECT_TRUE(settleUntil([&] { return dismissed.count() == 1; })) << "Return after a move is \"Done\"";
+    }
+}
+
 // The row the keys reach by the list's keys shows whole, at the list's foot or at its head. Shift+End left the last
 // row partly under the list's foot.
 TEST_F(DeckEditorKeysTest, TheRowTheKeysReachShowsWhole)
