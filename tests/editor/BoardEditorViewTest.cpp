@@ -725,6 +725,47 @@ TEST_F(BoardEditorKeysTest, AColumnAddedOrCancelledByKeysLeavesTheKeysInTheGrid)
     expectKeysOn("boardEditor.addCategory");
 }
 
+// With four columns "+ Add Category" lies half under the inspector. Reached by Tab it scrolls into view whole, and the
+// name field it opens, by Return or by a click on the part that shows, lies whole in the grid's pane with its "Add" and
+// "Cancel": the field opened half hidden under the inspector.
+TEST_F(BoardEditorKeysTest, TheNewColumnsNameFieldShowsWhole)
+{
+    for (const bool byKeys : {true, false}) {
+        SCOPED_TRACE(byKeys ? "Tab and Return" : "a click");
+        BoardEditorModel& model = show(writtenBoard({"History", "Rivers", "Cities", "Volcanoes"}));
+        QQuickItem* grid = item("boardEditor.grid");
+        const auto wholeInThePane = [&](const char* name) -> ::testing::AssertionResult {
+            QQuickItem* shown = item(name);
+            const QRectF at = shown->mapRectToItem(grid, QRectF(0, 0, shown->width(), shown->height()));
+            if (at.left() >= 0 && at.right() <= grid->width() && at.top() >= 0 && at.bottom() <= grid->height())
+                return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure()
+                   << name << " at " << at.left() << ".." << at.right() << " × " << at.top() << ".." << at.bottom()
+                   << " in a pane " << grid->width() << " × " << grid->height();
+        };
+        ASSERT_FALSE(wholeInThePane("boardEditor.addCategory")) << "the board is wider than its pane";
+        if (byKeys) {
+            model.focusGridItem(model.addCategoryKey());
+            harness.settle();
+            tabTo("boardEditor.addCategory");
+            EXPECT_TRUE(wholeInThePane("boardEditor.addCategory"));
+            press(Qt::Key_Return);
+        } else {
+            // The tile's left edge, which shows beside the inspector.
+            QQuickItem* tile = item("boardEditor.addCategory");
+            QTest::mouseClick(harness.window(), Qt::LeftButton, Qt::NoModifier,
+                              tile->mapToScene(QPointF(12, tile->height() / 2)).toPoint());
+            harness.settle();
+        }
+        ASSERT_TRUE(model.addingCategory());
+        EXPECT_EQ(focusedName(), "boardEditor.newCategoryName");
+        for (const char* part :
+             {"boardEditor.newCategoryName", "boardEditor.commitCategory", "boardEditor.cancelCategory"})
+            EXPECT_TRUE(wholeInThePane(part));
+        shot(byKeys ? "new-column-name-by-keys" : "new-column-name-by-a-click");
+    }
+}
+
 // A clue cleared and a column deleted, each by keys, and each brought back by Return on the banner's "Undo", reached by
 // Shift+Tab with its ring showing: the keys go to what came back in the grid, and the arrows go on from there. The
 // banner's buttons were never reached, and after a column was deleted nothing in the grid could be selected at all.
