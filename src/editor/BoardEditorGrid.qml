@@ -555,11 +555,17 @@ Flickable {
                             grid.openMenu(headerMenu, header, byKey);
                         }
 
+                        // Selected, a white bar: the column's own colour stays, and the bar reads on every one of
+                        // them as the header's white name does.
                         background: Rectangle {
                             radius: 8
                             color: Theme.alpha(header.column.color || "gray", 0.85)
-                            border.width: header.column.selected ? 3 : 0
-                            border.color: Theme.accent
+                            SelectionMark {
+                                objectName: "boardEditor.selectionMark"
+                                visible: header.column.selected === true
+                                color: "white"
+                                tint: 0
+                            }
                         }
                         contentItem: Item {
                             Column {
@@ -664,8 +670,12 @@ Flickable {
                                 radius: 8
                                 color: cellItem.cell.dailyDouble ? Theme.alpha(Theme.yellow, 0.16)
                                      : cellItem.cell.blank ? Theme.alpha(palette.base, 0.4) : palette.base
-                                border.width: cellItem.cell.selected ? 3 : 1
-                                border.color: cellItem.cell.selected ? Theme.accent : palette.mid
+                                border.width: 1
+                                border.color: palette.mid
+                                SelectionMark {
+                                    objectName: "boardEditor.selectionMark"
+                                    visible: cellItem.cell.selected === true
+                                }
                             }
                             contentItem: Item {
                                 DashedTile {
@@ -755,8 +765,12 @@ Flickable {
                     visible: grid.editor.hasFinalRound
                     radius: 8
                     color: Theme.alpha(Theme.yellow, 0.1)
-                    border.width: grid.editor.finalSelected ? 3 : 1
-                    border.color: grid.editor.finalSelected ? Theme.accent : palette.mid
+                    border.width: 1
+                    border.color: palette.mid
+                    SelectionMark {
+                        objectName: "boardEditor.selectionMark"
+                        visible: grid.editor.finalSelected
+                    }
                 }
                 contentItem: Item {
                     DashedTile {

@@ -62,6 +62,13 @@ Item {
         border.color: Theme.alpha(system.text, 0.15)
     }
 
+    // The game's deck, marked apart from the focus ring that may show around it too.
+    SelectionMark {
+        objectName: "deckCardOutline"
+        visible: card.active
+        radius: 12
+    }
+
     KeyButton {
         id: faceButton
         objectName: "deckCardFace"
@@ -133,17 +140,6 @@ Item {
                 color: Theme.alpha(system.text, 0.45)
             }
         }
-    }
-
-    // The game's deck: the accent outline over the card.
-    Rectangle {
-        objectName: "deckCardOutline"
-        anchors.fill: parent
-        visible: card.active
-        radius: 12
-        color: "transparent"
-        border.width: 2
-        border.color: Theme.accent
     }
 
     KeyButton {

@@ -69,6 +69,13 @@ Item {
         border.color: Theme.alpha(system.text, 0.15)
     }
 
+    // The game's board, marked apart from the focus ring that may show around it too.
+    SelectionMark {
+        objectName: "boardCardOutline"
+        visible: card.active
+        radius: 12
+    }
+
     KeyButton {
         id: faceButton
         objectName: "boardCardFace"
@@ -180,17 +187,6 @@ Item {
                 maximumLineCount: 1
             }
         }
-    }
-
-    // The game's board: the accent outline over the card.
-    Rectangle {
-        objectName: "boardCardOutline"
-        anchors.fill: parent
-        visible: card.active
-        radius: 12
-        color: "transparent"
-        border.width: 2
-        border.color: Theme.accent
     }
 
     KeyButton {

@@ -4,6 +4,7 @@
 #include "OpenPanelSteps.h"
 #include "QmlHarness.h"
 #include "ScriptedSavePanel.h"
+#include "SelectionLook.h"
 
 #include "app/KeyActionRegistry.h"
 #include "editor/BoardEditorSheetWrapper.h"
@@ -723,6 +724,56 @@ TEST_F(BoardEditorKeysTest, AColumnAddedOrCancelledByKeysLeavesTheKeysInTheGrid)
     EXPECT_FALSE(model.addingCategory());
     EXPECT_EQ(model.categoryCount(), 4);
     expectKeysOn("boardEditor.addCategory");
+}
+
+// What the inspector shows is marked apart from the focus ring: the arrows select what they reach, so the ring and the
+// selection show on one item at once. The selection drew an outline in the ring's colour, a second ring inside the
+// first; it is a tint and a bar inside the item's leading edge (white on a column's own colour), and it stays when the
+// keys leave the grid.
+TEST_F(BoardEditorKeysTest, TheSelectionIsMarkedApartFromTheFocusRing)
+{
+    JeopardyBoard board = writtenBoard({"History", "Rivers", "Cities"});
+    board.finalRound =
+        JeopardyFinalRound{QUuid::createUuid(), "Oceans", "The deepest trench on Earth", "Mariana", std::nullopt};
+    BoardEditorModel& model = show(board);
+    tabTo("boardEditor.cell.0.0");
+    struct Case
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* selected;
+        QColor bar;
+        const char* unselected;
+    };
+    const Case cases[] = {
+        {Qt::Key_Right, Qt::NoModifier, "boardEditor.cell.1.0", NamedColor::accent(), "boardEditor.cell.0.0"},
+        {Qt::Key_Up, Qt::NoModifier, "boardEditor.header.1", Qt::white, "boardEditor.header.0"},
+        {Qt::Key_End, Qt::ControlModifier, "boardEditor.finalTile", NamedColor::accent(), "boardEditor.cell.1.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected);
+        press(c.key, c.modifiers);
+        expectKeysOn(c.selected);
+        ASSERT_FALSE(model.selectionKey().isEmpty());
+        const QImage shown = harness.window()->grabWindow();
+        const SelectionLook look = selectionLookOf(shown, item(c.selected), c.bar);
+        EXPECT_FALSE(look.ringColouredEdge) << "a second ring inside the focus ring";
+        EXPECT_TRUE(look.barShows);
+        EXPECT_FALSE(selectionLookOf(shown, item(c.unselected), c.bar).barShows) << "only the selection is marked";
+        shot(QStringLiteral("selected-with-the-keys-") + c.selected);
+    }
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    press(Qt::Key_Left);
+    expectKeysOn("boardEditor.cell.0.4");
+    shot("tile-selected-with-the-keys");
+
+    // The keys gone on into the inspector: the ring has gone, the mark stays.
+    tabTo("boardEditor.clueText");
+    const QImage shown = harness.window()->grabWindow();
+    EXPECT_FALSE(KeyboardSteps::showsFocusRing(item("boardEditor.cell.0.4")));
+    EXPECT_TRUE(selectionLookOf(shown, item("boardEditor.cell.0.4"), NamedColor::accent()).barShows);
+    shot("tile-selected-keys-in-the-inspector");
 }
 
 // With four columns "+ Add Category" lies half under the inspector. Reached by Tab it scrolls into view whole, and the

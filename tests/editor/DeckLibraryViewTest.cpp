@@ -4,6 +4,7 @@
 #include "LibraryViewFixture.h"
 #include "OpenPanelSteps.h"
 #include "ScriptedSavePanel.h"
+#include "SelectionLook.h"
 
 #include "editor/ContentLibraryModel.h"
 #include "editor/DeckEditorModel.h"
@@ -272,6 +273,40 @@ TEST_F(DeckLibraryViewTest, GridOutlinesTheGamesDeckAndTapsSelect)
     harness.window()->resize(700, 660);
     harness.settle();
     harness.screenshot(QStringLiteral("library-grid-narrow"));
+}
+
+// The game's deck is marked apart from the focus ring: with the keys on its card the ring shows around it, and the
+// card's own mark is a tint and a bar inside its leading edge, never a second line in the ring's colour round its
+// edge. Both drew the same blue outline, so a teacher saw two rings. The mark stays when the keys move on.
+TEST_F(DeckLibraryViewTest, TheGamesDeckIsMarkedApartFromTheFocusRing)
+{
+    saveDeck(deckOf(QStringLiteral("Lakes"), 2));
+    saveDeck(deckOf(QStringLiteral("Rivers"), 3));
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return model->shownDecks().size() == 2; }));
+    game.setActiveDeck(model->shownDecks().at(0));
+    harness.settle();
+    KeyboardSteps teacher(harness);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("deckCardFace")), nullptr);
+    ASSERT_EQ(cardWithKeys(teacher, QStringLiteral("deckCell")), 0);
+    QQuickItem* face = teacher.focused();
+    ASSERT_TRUE(KeyboardSteps::showsFocusRing(face));
+    QQuickItem* games = face->parentItem();
+    QQuickItem* other = harness.find(QStringLiteral("deckCell1"))->property("card").value<QQuickItem*>();
+    harness.screenshot(QStringLiteral("library-games-deck-with-the-keys"));
+
+    QImage shown = harness.window()->grabWindow();
+    SelectionLook look = selectionLookOf(shown, games, NamedColor::accent());
+    EXPECT_FALSE(look.ringColouredEdge) << "a second ring inside the focus ring";
+    EXPECT_TRUE(look.barShows);
+    EXPECT_FALSE(selectionLookOf(shown, other, NamedColor::accent()).barShows) << "only the game's deck is marked";
+
+    teacher.press(Qt::Key_Right);
+    shown = harness.window()->grabWindow();
+    look = selectionLookOf(shown, games, NamedColor::accent());
+    EXPECT_FALSE(look.ringColouredEdge);
+    EXPECT_TRUE(look.barShows) << "the mark follows the game, not the keys";
+    harness.screenshot(QStringLiteral("library-games-deck-keys-beside-it"));
 }
 
 // The grid builds only the cards near its view; Tab must still reach every deck of a library longer than the window,

@@ -2,6 +2,7 @@
 #include "LibraryViewFixture.h"
 #include "OpenPanelSteps.h"
 #include "ScriptedSavePanel.h"
+#include "SelectionLook.h"
 
 #include "editor/BoardEditorModel.h"
 #include "editor/BoardEditorSheetWrapper.h"
@@ -174,6 +175,32 @@ TEST_F(JeopardyBoardLibraryViewTest, GridCardsOutlineMenusAndDropOverlay)
     EXPECT_TRUE(shows(QStringLiteral("dropOverlay")));
     harness.screenshot(QStringLiteral("boards-drop-overlay"));
     model->setDropTargeted(false);
+}
+
+// The game's board is marked apart from the focus ring that shows around its card with the keys on it: a tint and a bar
+// inside its leading edge, not a second outline in the ring's colour.
+TEST_F(JeopardyBoardLibraryViewTest, TheGamesBoardIsMarkedApartFromTheFocusRing)
+{
+    saveBoard(boardOf(QStringLiteral("Fractions"), 3, 3));
+    saveBoard(boardOf(QStringLiteral("Rivers"), 3, 3));
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return model->cards()->rowCount() == 2; }));
+    const QString gamesId = model->cards()->value(0, "boardId").toString();
+    game.setActiveJeopardyBoard(*std::find_if(library->jeopardyBoards().begin(), library->jeopardyBoards().end(),
+                                              [&](const JeopardyBoard& b) { return idText(b.id) == gamesId; }));
+    harness.settle();
+    KeyboardSteps teacher(harness);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("boardCardFace")), nullptr);
+    ASSERT_EQ(cardWithKeys(teacher, QStringLiteral("boardCell")), 0);
+    ASSERT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("boards-games-board-with-the-keys"));
+
+    const QImage shown = harness.window()->grabWindow();
+    const SelectionLook look = selectionLookOf(shown, teacher.focused()->parentItem(), NamedColor::accent());
+    EXPECT_FALSE(look.ringColouredEdge) << "a second ring inside the focus ring";
+    EXPECT_TRUE(look.barShows);
+    QQuickItem* other = harness.find(QStringLiteral("boardCell1"))->property("card").value<QQuickItem*>();
+    EXPECT_FALSE(selectionLookOf(shown, other, NamedColor::accent()).barShows) << "only the game's board is marked";
 }
 
 TEST_F(JeopardyBoardLibraryViewTest, AlertsShowTheirTextsPlain)
