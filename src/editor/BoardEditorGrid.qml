@@ -176,6 +176,11 @@ Flickable {
         Accessible.role: Accessible.Button
         ToolTip.visible: area.containsMouse && ToolTip.text.length > 0
         Keys.onPressed: event => grid.itemKeyPressed(control, event)
+        // However the keys came (Tab, a click), the item that has them shows whole, clear of the inspector.
+        onActiveFocusChanged: {
+            if (activeFocus)
+                grid.ensureVisible(control);
+        }
         Keys.onReturnPressed: control.clicked()
         Keys.onEnterPressed: control.clicked()
         // With the keys, the grid's moves and Return are this item's, ahead of any shortcut of the window.
@@ -300,7 +305,13 @@ Flickable {
                     if (!view.editor.addingCategory)
                         view.takeKeys(Qt.TabFocusReason);
                 }
-                onVisibleChanged: if (visible) forceActiveFocus()
+                // The form opens whole in the pane, however little of the button showed beside the inspector.
+                onVisibleChanged: {
+                    if (!visible)
+                        return;
+                    forceActiveFocus();
+                    grid.ensureVisible(addTile);
+                }
                 onActiveFocusChanged: if (activeFocus) grid.editor.focusGridItem(gridKey)
                 // Up and Down leave the form for the grid; Left and Right stay the text's.
                 Keys.onUpPressed: event => grid.itemKeyPressed(nameField, event)
@@ -308,11 +319,14 @@ Flickable {
                 // Escape is the form's, ahead of any shortcut of the window.
                 Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
             }
+            // Each button takes half the frame at most: at the style's own width the two pushed the form wider than
+            // its tile, under the inspector.
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 6
                 PlainButton {
                     objectName: "boardEditor.commitCategory"
+                    Layout.maximumWidth: (form.width - 6) / 2
                     text: "Add"
                     highlighted: true
                     font.pixelSize: Theme.caption
@@ -328,6 +342,7 @@ Flickable {
                 }
                 PlainButton {
                     objectName: "boardEditor.cancelCategory"
+                    Layout.maximumWidth: (form.width - 6) / 2
                     text: "Cancel"
                     flat: true
                     font.pixelSize: Theme.caption
@@ -540,11 +555,17 @@ Flickable {
                             grid.openMenu(headerMenu, header, byKey);
                         }
 
+                        // Selected, a white bar: the column's own colour stays, and the bar reads on every one of
+                        // them as the header's white name does.
                         background: Rectangle {
                             radius: 8
                             color: Theme.alpha(header.column.color || "gray", 0.85)
-                            border.width: header.column.selected ? 3 : 0
-                            border.color: Theme.accent
+                            SelectionMark {
+                                objectName: "boardEditor.selectionMark"
+                                visible: header.column.selected === true
+                                color: "white"
+                                tint: 0
+                            }
                         }
                         contentItem: Item {
                             Column {
@@ -649,8 +670,12 @@ Flickable {
                                 radius: 8
                                 color: cellItem.cell.dailyDouble ? Theme.alpha(Theme.yellow, 0.16)
                                      : cellItem.cell.blank ? Theme.alpha(palette.base, 0.4) : palette.base
-                                border.width: cellItem.cell.selected ? 3 : 1
-                                border.color: cellItem.cell.selected ? Theme.accent : palette.mid
+                                border.width: 1
+                                border.color: palette.mid
+                                SelectionMark {
+                                    objectName: "boardEditor.selectionMark"
+                                    visible: cellItem.cell.selected === true
+                                }
                             }
                             contentItem: Item {
                                 DashedTile {
@@ -740,8 +765,12 @@ Flickable {
                     visible: grid.editor.hasFinalRound
                     radius: 8
                     color: Theme.alpha(Theme.yellow, 0.1)
-                    border.width: grid.editor.finalSelected ? 3 : 1
-                    border.color: grid.editor.finalSelected ? Theme.accent : palette.mid
+                    border.width: 1
+                    border.color: palette.mid
+                    SelectionMark {
+                        objectName: "boardEditor.selectionMark"
+                        visible: grid.editor.finalSelected
+                    }
                 }
                 contentItem: Item {
                     DashedTile {

@@ -1,6 +1,7 @@
 #include "editor/BoardEditorModel.h"
 
 #include "app/TeamColors.h"
+#include "editor/CardGridKeys.h"
 #include "import/DeckExporter.h"
 #include "import/DeckPrinter.h"
 #include "library/DeckImageStore.h"
@@ -557,8 +558,7 @@ bool BoardEditorModel::gridKeyPressed(int key, int modifiers)
 
 bool BoardEditorModel::isMenuKey(int key, int modifiers)
 {
-    const auto held = Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier;
-    return (key == Qt::Key_Menu && held == Qt::NoModifier) || (key == Qt::Key_F10 && held == Qt::ShiftModifier);
+    return CardGridKeys::isMenuKey(key, modifiers);
 }
 
 void BoardEditorModel::moveGridFocus(GridMove move)

@@ -16,6 +16,8 @@ Rectangle {
     property bool isAdded: false
     signal preview()
     signal add()
+    // "Preview", where arrows from another card bring the keys when its "Add to Library" can't take them.
+    readonly property Item mainButton: previewButton
 
     objectName: "builtInDeckCard." + name
     implicitHeight: column.implicitHeight

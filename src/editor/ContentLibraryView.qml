@@ -220,6 +220,8 @@ Item {
                 cellWidth: Math.floor(width / columns)
                 cellHeight: 168
                 model: root.model.decks
+                // The cells move the keys from card to card.
+                keyNavigationEnabled: false
                 ScrollBar.vertical: ScrollBar {}
                 delegate: Item {
                     id: deckCell
@@ -233,7 +235,10 @@ Item {
                     required property bool isAdded
                     width: deckGrid.cellWidth
                     height: deckGrid.cellHeight
+                    readonly property Item card: builtInDeck
+                    Keys.onPressed: event => deckGridArrows.pressed(deckCell.index, event)
                     BuiltInDeckCard {
+                        id: builtInDeck
                         width: deckGrid.columnWidth
                         name: deckCell.name
                         subject: deckCell.subject
@@ -258,6 +263,8 @@ Item {
                 cellWidth: Math.floor(width / columns)
                 cellHeight: 150
                 model: root.model.boards
+                // The cells move the keys from card to card.
+                keyNavigationEnabled: false
                 ScrollBar.vertical: ScrollBar {}
                 delegate: Item {
                     id: boardCell
@@ -269,7 +276,10 @@ Item {
                     required property bool isAdded
                     width: boardGrid.cellWidth
                     height: boardGrid.cellHeight
+                    readonly property Item card: builtInBoard
+                    Keys.onPressed: event => boardGridArrows.pressed(boardCell.index, event)
                     BuiltInBoardCard {
+                        id: builtInBoard
                         width: boardGrid.columnWidth
                         name: boardCell.name
                         categoryLine: boardCell.categoryLine
@@ -283,6 +293,14 @@ Item {
         }
     }
 
+    CardGridArrows {
+        id: deckGridArrows
+        grid: deckGrid
+    }
+    CardGridArrows {
+        id: boardGridArrows
+        grid: boardGrid
+    }
     Component {
         id: deckPreviewSheet
         SheetDialog {

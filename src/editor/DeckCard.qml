@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tallyhoop.Ui
+import Tallyhoop.Editor
 
 // One tile of the deck library: the deck's name, subject, question count and creation date on a panel that works as
 // one button, with an actions menu in its top trailing corner. It decides nothing: every click is a signal.
@@ -21,6 +22,9 @@ Item {
     // The card's face, which the keys go to when the card before it in the grid was deleted by keys.
     readonly property Item mainButton: faceButton
     property bool menuByKeys: false
+    // The control whose keys opened the menu (the face by the Menu key, or the ⋯): they go back there as it closes.
+    property Item menuOpener: actions
+    readonly property bool menuFromFace: menuOpener === faceButton
 
     signal tapped()
     signal edit()
@@ -28,6 +32,19 @@ Item {
     signal remove()
     signal exportAs(int format)
     signal printAs(int style)
+
+    // The Menu key, or Shift+F10, on the face or the ⋯ opens the card's menu as the ⋯ does.
+    Keys.onPressed: event => {
+        if (!CardGridKeys.isMenuKey(event.key, event.modifiers))
+            return;
+        event.accepted = true;
+        card.openMenu(faceButton.activeFocus ? faceButton : actions, true);
+    }
+    function openMenu(opener, byKeys) {
+        card.menuOpener = opener;
+        card.menuByKeys = byKeys;
+        menu.open();
+    }
 
     objectName: "library.deckCard." + name
     implicitHeight: Math.max(110, face.implicitHeight + 28)
@@ -43,6 +60,13 @@ Item {
         color: system.base
         border.width: 1
         border.color: Theme.alpha(system.text, 0.15)
+    }
+
+    // The game's deck, marked apart from the focus ring that may show around it too.
+    SelectionMark {
+        objectName: "deckCardOutline"
+        visible: card.active
+        radius: 12
     }
 
     KeyButton {
@@ -118,17 +142,6 @@ Item {
         }
     }
 
-    // The game's deck: the accent outline over the card.
-    Rectangle {
-        objectName: "deckCardOutline"
-        anchors.fill: parent
-        visible: card.active
-        radius: 12
-        color: "transparent"
-        border.width: 2
-        border.color: Theme.accent
-    }
-
     KeyButton {
         id: actions
         objectName: "deckCardActions"
@@ -142,10 +155,7 @@ Item {
             size: 20
             color: Theme.alpha(system.text, 0.62)
         }
-        onClicked: {
-            card.menuByKeys = visualFocus;
-            menu.open();
-        }
+        onClicked: card.openMenu(actions, visualFocus)
 
         FocusRing {
             radius: 15
@@ -155,11 +165,11 @@ Item {
             id: menu
             objectName: "deckCardMenu"
             y: actions.height
-            // Closed, the menu gives keys that opened it back to the actions button, with its ring.
+            // Closed, the menu gives keys that opened it back to the control they opened it from, with its ring.
             onClosed: {
                 if (!card.menuByKeys)
                     return;
-                actions.takeKeysBackFrom(menu);
+                card.menuOpener.takeKeysBackFrom(menu);
             }
             // The submenus' own items in the menu.
             delegate: PlainMenuItem {}

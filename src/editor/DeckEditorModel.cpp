@@ -563,8 +563,18 @@ void DeckEditorModel::moveCurrentRow(ListMove move, bool extend, int pageRows)
     selectRange(anchorRow, target);
 }
 
+bool DeckEditorModel::isDeleteKey(int key, int modifiers) const
+{
+    return (key == Qt::Key_Delete || key == Qt::Key_Backspace) &&
+           !(Qt::KeyboardModifiers(modifiers) & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 bool DeckEditorModel::listKeyPressed(int key, int modifiers, int pageRows)
 {
+    if (isDeleteKey(key, modifiers)) {
+        deleteSelected();
+        return true;
+    }
     const auto held = Qt::KeyboardModifiers(modifiers);
     if (held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
         return false;
@@ -588,10 +598,6 @@ bool DeckEditorModel::listKeyPressed(int key, int modifiers, int pageRows)
         return true;
     case Qt::Key_End:
         moveCurrentRow(ListMove::End, extend);
-        return true;
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace:
-        deleteSelected();
         return true;
     default:
         return false;

@@ -204,6 +204,8 @@ public:
     // A key pressed in the list: the arrows, Page Up/Down, Home and End move (Shift extends), Delete and Backspace
     // delete the selected questions. Keys held with Ctrl, Alt or Meta are left to others. Whether it took the key.
     Q_INVOKABLE bool listKeyPressed(int key, int modifiers, int pageRows);
+    // Whether the key deletes the selected questions in the list: Delete or Backspace, held with nothing but Shift.
+    Q_INVOKABLE bool isDeleteKey(int key, int modifiers) const;
     // Reveals a question: the search emptied, only it selected, the health popover closed.
     Q_INVOKABLE void revealQuestion(const QString& questionId);
     Q_INVOKABLE void clearSearch() { setSearchText({}); }

@@ -35,9 +35,16 @@ FocusScope {
         else
             deckName.forceActiveFocus(Qt.OtherFocusReason);
     }
-    // Deleted by a key on the bulk pane's button, the questions leave the keys in the list at their place, where Down
-    // reaches the question that took it. The Return that may follow at once is taken there, not as "Done", so a second
-    // press never closes the editor by surprise; a deck left empty gives them to "Add Question".
+    // Deleted by a key (Delete or Backspace in the list, the bulk pane's button, the row menu's entry), the questions
+    // leave the keys in the list at their place, where Down reaches the question that took it. The Return that may
+    // follow at once is taken there, not as "Done", so a second press never closes the editor by surprise; a deck left
+    // empty gives them to "Add Question".
+    function deleteSelectedByKeys() {
+        if (view.editor.selectionCount === 0)
+            return;
+        view.editor.deleteSelected();
+        view.giveKeysAfterKeyedDelete();
+    }
     function giveKeysAfterKeyedDelete() {
         if (view.editor.isEmptyDeck) {
             addQuestionButton.forceActiveFocus(Qt.TabFocusReason);
@@ -511,6 +518,8 @@ FocusScope {
                         activeFocusOnTab: true
                         ScrollBar.vertical: ScrollBar {
                             policy: ScrollBar.AsNeeded
+                            onPressedChanged: if (pressed)
+                                questionList.followsCurrentRow = false
                         }
 
                         // How many rows Page Up and Page Down pass over: as many as the list shows at once.
@@ -530,8 +539,21 @@ FocusScope {
 
                         // Set while the keys wait at the place of questions just deleted by a key, until they move.
                         property bool holdsReturn: false
-                        onActiveFocusChanged: if (!activeFocus)
-                            holdsReturn = false
+                        onActiveFocusChanged: if (!activeFocus) {
+                            holdsReturn = false;
+                            followsCurrentRow = false;
+                        }
+
+                        // Set as the current row moves, until the keys leave the list or the teacher scrolls it
+                        // another way. A row takes its height only once its text has wrapped to its width, after the
+                        // list placed it, and the rows made on the way move the one reached: it is shown whole again
+                        // wherever it settles.
+                        property bool followsCurrentRow: false
+                        function showCurrentRow() {
+                            if (view.editor.currentRow >= 0)
+                                questionList.positionViewAtIndex(view.editor.currentRow, ListView.Contain);
+                        }
+                        onMovementStarted: followsCurrentRow = false
 
                         Keys.onPressed: event => {
                             if (questionList.holdsReturn && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) {
@@ -539,6 +561,11 @@ FocusScope {
                                 return;
                             }
                             questionList.holdsReturn = false;
+                            if (view.editor.isDeleteKey(event.key, event.modifiers)) {
+                                view.deleteSelectedByKeys();
+                                event.accepted = true;
+                                return;
+                            }
                             if (event.key === Qt.Key_Menu) {
                                 questionList.openRowMenu(view.editor.currentRow);
                                 // Opened from the keyboard, the menu starts on its entry, so Return takes it; the
@@ -567,8 +594,8 @@ FocusScope {
                             target: view.editor
                             function onCurrentRowChanged() {
                                 questionList.holdsReturn = false;
-                                if (view.editor.currentRow >= 0)
-                                    questionList.positionViewAtIndex(view.editor.currentRow, ListView.Contain);
+                                questionList.followsCurrentRow = questionList.activeFocus;
+                                questionList.showCurrentRow();
                             }
                         }
 
@@ -597,6 +624,12 @@ FocusScope {
                             border.width: questionList.activeFocus && index === view.editor.currentRow ? 1.5 : 0
                             border.color: Theme.accent
                             opacity: dragHandler.active ? 0.6 : 1
+                            onYChanged: rowItem.keepInView()
+                            onHeightChanged: rowItem.keepInView()
+                            function keepInView() {
+                                if (questionList.followsCurrentRow && rowItem.index === view.editor.currentRow)
+                                    Qt.callLater(questionList.showCurrentRow);
+                            }
 
                             QuestionRowView {
                                 id: rowView
@@ -675,15 +708,26 @@ FocusScope {
                     Menu {
                         id: rowMenu
                         objectName: "editor.rowMenu"
-                        // The keys go back to the list, so the next arrow moves on from where the menu was.
-                        onClosed: questionList.forceActiveFocus(Qt.PopupFocusReason)
+                        // The keys go back to the list, so the next arrow moves on from where the menu was; after
+                        // its Delete, to the deleted questions' place, as after any deletion by a key.
+                        property bool deletedQuestions: false
+                        onAboutToShow: deletedQuestions = false
+                        onClosed: {
+                            if (deletedQuestions)
+                                view.giveKeysAfterKeyedDelete();
+                            else
+                                questionList.forceActiveFocus(Qt.PopupFocusReason);
+                        }
 
                         PlainMenuItem {
                             id: deleteEntry
                             objectName: "editor.rowMenu.delete"
                             text: "Delete"
                             enabled: view.editor.selectionCount > 0
-                            onTriggered: view.editor.deleteSelected()
+                            onTriggered: {
+                                rowMenu.deletedQuestions = view.editor.selectionCount > 0;
+                                view.editor.deleteSelected();
+                            }
                         }
                     }
                 }
@@ -813,10 +857,10 @@ FocusScope {
                         rightPadding: 12
                         palette.buttonText: Theme.red
                         onClicked: {
-                            const keyed = activeFocus;
-                            view.editor.deleteSelected();
-                            if (keyed)
-                                view.giveKeysAfterKeyedDelete();
+                            if (activeFocus)
+                                view.deleteSelectedByKeys();
+                            else
+                                view.editor.deleteSelected();
                         }
 
                         Icon {

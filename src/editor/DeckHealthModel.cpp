@@ -241,6 +241,21 @@ void DeckHealthModel::activateRow(int row)
     }
 }
 
+int DeckHealthModel::findingAfterKey(int row, int key, int modifiers) const
+{
+    if ((Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier) != Qt::NoModifier ||
+        (key != Qt::Key_Up && key != Qt::Key_Down)) {
+        return -1;
+    }
+    const int step = key == Qt::Key_Up ? -1 : 1;
+    for (int next = row + step; next >= 0 && next < m_rows.size(); next += step) {
+        if (m_rows.at(next).issue) {
+            return next;
+        }
+    }
+    return row;
+}
+
 void DeckHealthModel::activateFixIt(int row)
 {
     if (row < 0 || row >= m_rows.size() || !m_rows.at(row).issue) {

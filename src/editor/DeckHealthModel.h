@@ -88,6 +88,9 @@ public:
     // A click on a row: its finding's question, when it names one. A click on its fix-it link: that link's action.
     Q_INVOKABLE void activateRow(int row);
     Q_INVOKABLE void activateFixIt(int row);
+    // The finding row that Up or Down (`key`, with no modifier) takes the keys to from row `row`, past the groups'
+    // headers; `row` itself at either end. -1 for any other key.
+    Q_INVOKABLE int findingAfterKey(int row, int key, int modifiers) const;
 
 Q_SIGNALS:
     void nounChanged();

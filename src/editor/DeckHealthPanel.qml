@@ -112,6 +112,8 @@ Item {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: panel.health
+                // Up and Down go from finding to finding below; the list's own would give the keys to a bare row.
+                keyNavigationEnabled: false
                 ScrollBar.vertical: ScrollBar {
                     policy: ScrollBar.AsNeeded
                 }
@@ -134,6 +136,18 @@ Item {
                     width: ListView.view.width
                     implicitHeight: isHeader ? groupHeader.implicitHeight + 18 : finding.implicitHeight + 17
                     height: implicitHeight
+                    readonly property Item button: findingButton
+                    // Up and Down, from the row or its link, take the keys to the next finding's row, with its ring.
+                    Keys.onPressed: event => {
+                        const target = panel.health.findingAfterKey(entry.index, event.key, event.modifiers);
+                        if (target < 0)
+                            return;
+                        event.accepted = true;
+                        list.positionViewAtIndex(target, ListView.Contain);
+                        const next = list.itemAtIndex(target);
+                        if (next && target !== entry.index)
+                            KeyFocus.give(next.button, Qt.TabFocusReason);
+                    }
 
                     RowLayout {
                         id: groupHeader

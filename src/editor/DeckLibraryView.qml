@@ -264,6 +264,8 @@ Item {
                 cellWidth: Math.floor(span / columns)
                 cellHeight: 152
                 model: library.cards
+                // The cells move the keys from card to card.
+                keyNavigationEnabled: false
                 ScrollBar.vertical: ScrollBar {
                     policy: ScrollBar.AsNeeded
                 }
@@ -280,6 +282,7 @@ Item {
                     readonly property Item card: deckCard
                     width: grid.cellWidth
                     height: grid.cellHeight
+                    Keys.onPressed: event => arrows.pressed(cell.index, event)
                     DeckCard {
                         id: deckCard
                         width: grid.columnWidth
@@ -296,7 +299,7 @@ Item {
                         }
                         onTapped: library.tapCard(cell.index)
                         onEdit: {
-                            keysReturn.openedFromCard(cell.deckId, deckCard.menuByKeys);
+                            keysReturn.openedFromCard(cell.deckId, deckCard.menuByKeys, deckCard.menuFromFace);
                             library.editCard(cell.index);
                         }
                         onDuplicate: library.duplicateCard(cell.index)
@@ -373,6 +376,10 @@ Item {
         GenerateDeckSheet {
             generate: library.generate
         }
+    }
+    CardGridArrows {
+        id: arrows
+        grid: grid
     }
     LibraryKeysReturn {
         id: keysReturn

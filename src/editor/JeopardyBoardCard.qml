@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tallyhoop.Ui
+import Tallyhoop.Editor
 
 // One tile of the board library: the board's name, its first categories, its size, its blank clues, whether it has
 // a Daily Double and a final round, and when it last changed, on a panel that works as one button, with an actions
@@ -27,6 +28,9 @@ Item {
     // The card's face, which the keys go to when the card before it in the grid was deleted by keys.
     readonly property Item mainButton: faceButton
     property bool menuByKeys: false
+    // The control whose keys opened the menu (the face by the Menu key, or the ⋯): they go back there as it closes.
+    property Item menuOpener: actions
+    readonly property bool menuFromFace: menuOpener === faceButton
 
     signal tapped()
     signal edit()
@@ -35,6 +39,19 @@ Item {
     signal remove()
     signal exportAs(int format)
     signal printAs(int style)
+
+    // The Menu key, or Shift+F10, on the face or the ⋯ opens the card's menu as the ⋯ does.
+    Keys.onPressed: event => {
+        if (!CardGridKeys.isMenuKey(event.key, event.modifiers))
+            return;
+        event.accepted = true;
+        card.openMenu(faceButton.activeFocus ? faceButton : actions, true);
+    }
+    function openMenu(opener, byKeys) {
+        card.menuOpener = opener;
+        card.menuByKeys = byKeys;
+        menu.open();
+    }
 
     objectName: "boards.boardCard." + name
     implicitHeight: Math.max(118, face.implicitHeight + 28)
@@ -50,6 +67,13 @@ Item {
         color: system.base
         border.width: 1
         border.color: Theme.alpha(system.text, 0.15)
+    }
+
+    // The game's board, marked apart from the focus ring that may show around it too.
+    SelectionMark {
+        objectName: "boardCardOutline"
+        visible: card.active
+        radius: 12
     }
 
     KeyButton {
@@ -165,17 +189,6 @@ Item {
         }
     }
 
-    // The game's board: the accent outline over the card.
-    Rectangle {
-        objectName: "boardCardOutline"
-        anchors.fill: parent
-        visible: card.active
-        radius: 12
-        color: "transparent"
-        border.width: 2
-        border.color: Theme.accent
-    }
-
     KeyButton {
         id: actions
         objectName: "boardCardActions"
@@ -189,10 +202,7 @@ Item {
             size: 20
             color: card.secondaryText
         }
-        onClicked: {
-            card.menuByKeys = visualFocus;
-            menu.open();
-        }
+        onClicked: card.openMenu(actions, visualFocus)
 
         FocusRing {
             radius: 15
@@ -202,11 +212,11 @@ Item {
             id: menu
             objectName: "boardCardMenu"
             y: actions.height
-            // Closed, the menu gives keys that opened it back to the actions button, with its ring.
+            // Closed, the menu gives keys that opened it back to the control they opened it from, with its ring.
             onClosed: {
                 if (!card.menuByKeys)
                     return;
-                actions.takeKeysBackFrom(menu);
+                card.menuOpener.takeKeysBackFrom(menu);
             }
             delegate: PlainMenuItem {}
 

@@ -201,6 +201,8 @@ Item {
                 // Room for a name and a category line of two lines each above the footer.
                 cellHeight: 164
                 model: boards.cards
+                // The cells move the keys from card to card.
+                keyNavigationEnabled: false
                 ScrollBar.vertical: ScrollBar {
                     policy: ScrollBar.AlwaysOn
                     visible: grid.contentHeight > grid.height
@@ -222,6 +224,7 @@ Item {
                     readonly property Item card: boardCard
                     width: grid.cellWidth
                     height: grid.cellHeight
+                    Keys.onPressed: event => arrows.pressed(cell.index, event)
                     JeopardyBoardCard {
                         id: boardCard
                         width: grid.columnWidth
@@ -242,11 +245,11 @@ Item {
                         }
                         onTapped: boards.tapCard(cell.index)
                         onEdit: {
-                            keysReturn.openedFromCard(cell.boardId, boardCard.menuByKeys);
+                            keysReturn.openedFromCard(cell.boardId, boardCard.menuByKeys, boardCard.menuFromFace);
                             boards.editCard(cell.index);
                         }
                         onPreview: {
-                            keysReturn.openedFromCard(cell.boardId, boardCard.menuByKeys);
+                            keysReturn.openedFromCard(cell.boardId, boardCard.menuByKeys, boardCard.menuFromFace);
                             boards.previewCard(cell.index);
                         }
                         onDuplicate: boards.duplicateCard(cell.index)
@@ -335,6 +338,10 @@ Item {
                 onDone: boards.closeSheet()
             }
         }
+    }
+    CardGridArrows {
+        id: arrows
+        grid: grid
     }
     LibraryKeysReturn {
         id: keysReturn

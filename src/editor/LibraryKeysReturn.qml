@@ -2,7 +2,8 @@ import QtQuick
 import Tallyhoop.Ui
 
 // Where the keys go back when a library's sheet goes: to the control that opened it, or, for a sheet a card's menu
-// opened, to that item's card, found again by its id (the grid may have made its cards afresh meanwhile). A card that
+// opened, to that item's card (to its face when the Menu key opened the menu there, else to its ⋯), found again by
+// its id (the grid may have made its cards afresh meanwhile). A card that
 // is gone by then (deleted, or hidden by the search) leaves them to the card now in its place, or to the search field
 // when the grid shows none. The ring shows there when the keys opened the sheet, as it did before.
 QtObject {
@@ -17,6 +18,7 @@ QtObject {
     property Item opener: null
     property string cardId: ""
     property int cardRow: -1
+    property bool cardFace: false
     property bool byKeys: false
     // The card whose deletion is being asked, and, once "Delete" was pressed by a key, its place in the grid.
     property string deletingId: ""
@@ -27,20 +29,21 @@ QtObject {
         cardId = "";
         byKeys = keys === true;
     }
-    function openedFromCard(itemId, keys) {
+    function openedFromCard(itemId, keys, onFace) {
         opener = null;
         cardId = itemId;
         cardRow = screen.cardRowOf(itemId);
+        cardFace = onFace === true;
         byKeys = keys === true;
     }
-    function cardActionsAt(row) {
+    function cardControlAt(row) {
         grid.positionViewAtIndex(row, GridView.Contain);
         const cell = grid.itemAtIndex(row);
-        return cell ? cell.card.actionsButton : null;
+        return cell ? (cardFace ? cell.card.mainButton : cell.card.actionsButton) : null;
     }
-    function cardActions() {
+    function cardControl() {
         const row = screen.cardRowOf(cardId);
-        return row >= 0 ? cardActionsAt(row) : null;
+        return row >= 0 ? cardControlAt(row) : null;
     }
     function canTake(item) {
         return !!item && item.visible && item.enabled;
@@ -49,7 +52,7 @@ QtObject {
     // when that place is past the end), else the search.
     function standIn() {
         if (grid.visible && grid.count > 0) {
-            const cell = cardActionsAt(Math.min(Math.max(cardRow, 0), grid.count - 1));
+            const cell = cardControlAt(Math.min(Math.max(cardRow, 0), grid.count - 1));
             if (canTake(cell))
                 return cell;
         }
@@ -89,12 +92,13 @@ QtObject {
     // Called once the sheet has gone, when nothing else holds the keys.
     function giveBack() {
         const recorded = cardId !== "" || opener !== null;
-        const found = cardId !== "" ? cardActions() : opener;
+        const found = cardId !== "" ? cardControl() : opener;
         const target = canTake(found) || !recorded ? found : standIn();
         const reason = byKeys ? Qt.TabFocusReason : Qt.OtherFocusReason;
         opener = null;
         cardId = "";
         cardRow = -1;
+        cardFace = false;
         if (canTake(target))
             KeyFocus.give(target, reason);
     }

@@ -88,6 +88,20 @@ ScrollView {
             panel.reveal(panel.Window.activeFocusItem);
         }
     }
+    // A picture's part takes the keys as it appears, before the layout has placed it, and its picture loads later and
+    // makes it taller: the whole part, with the keys in it, is revealed again wherever it settles and as the form grows
+    // under it.
+    function keepKeysInView(part) {
+        if (KeyFocus.holds(part))
+            panel.reveal(part);
+    }
+    Connections {
+        target: panel.contentItem
+        function onContentHeightChanged() {
+            for (const part of [dropZone, loadedImage, missingImage])
+                panel.keepKeysInView(part);
+        }
+    }
 
     component Heading: UiText {
         font.pixelSize: Theme.callout
@@ -319,6 +333,8 @@ ScrollView {
             visible: panel.form.imageForm === "none"
             onVisibleChanged: if (!visible)
                 panel.keepKeysFrom(dropZone)
+            onYChanged: panel.keepKeysInView(dropZone)
+            onHeightChanged: panel.keepKeysInView(dropZone)
             Layout.fillWidth: true
             implicitHeight: dropColumn.implicitHeight + 40
             radius: 10
@@ -371,6 +387,8 @@ ScrollView {
             visible: panel.form.imageForm === "loaded"
             onVisibleChanged: if (!visible)
                 panel.keepKeysFrom(loadedImage)
+            onYChanged: panel.keepKeysInView(loadedImage)
+            onHeightChanged: panel.keepKeysInView(loadedImage)
             Layout.fillWidth: true
             spacing: 12
 
@@ -428,6 +446,8 @@ ScrollView {
             visible: panel.form.imageForm === "missing"
             onVisibleChanged: if (!visible)
                 panel.keepKeysFrom(missingImage)
+            onYChanged: panel.keepKeysInView(missingImage)
+            onHeightChanged: panel.keepKeysInView(missingImage)
             Layout.fillWidth: true
             implicitHeight: missingRow.implicitHeight + 24
             radius: 10

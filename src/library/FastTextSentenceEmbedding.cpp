@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace tallyhoop {
@@ -53,10 +55,20 @@ std::unique_ptr<FastTextSentenceEmbedding> FastTextSentenceEmbedding::load(const
 
 bool FastTextSentenceEmbedding::isReadableFile(const QString& path)
 {
-    // Anything else that reads, a named pipe among them, goes to fastText, which tells a model from what is none.
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir() || !info.isReadable()) {
+    if (!info.exists()) {
         qCInfo(Log::deck, "Sentence embedding model not found at %s", qPrintable(path));
+        return false;
+    }
+    // Only a regular file goes to fastText: a named pipe nobody writes keeps its reader waiting for ever, and a device
+    // may never end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(QFile::encodeName(path).toStdString()), error)) {
+        qCInfo(Log::deck, "Sentence embedding model at %s is not a regular file", qPrintable(path));
+        return false;
+    }
+    if (!info.isReadable()) {
+        qCInfo(Log::deck, "Sentence embedding model at %s cannot be read", qPrintable(path));
         return false;
     }
     return true;

@@ -29,10 +29,11 @@ public:
         std::unique_ptr<FastTextSentenceEmbedding> model;
         std::string failure;
     };
-    // load() in its steps, for a caller that must not wait for the file to be read. Whether there is a file to read
-    // (not found: none, and the reason is logged), then the reading, which touches nothing but the file and memory of
-    // its own (no Qt, no log, no exception) and so may outlive the process's shared state, then report(), which logs
-    // what the reading gave. `file` is the path in the file system's encoding.
+    // load() in its steps, for a caller that must not wait for the file to be read. Whether there is a regular file to
+    // read (not found, or a pipe, a device or a folder: none, and the reason is logged), then the reading, which
+    // touches nothing but the file and memory of its own (no Qt, no log, no exception) and so may outlive the
+    // process's shared state, then report(), which logs what the reading gave. `file` is the path in the file
+    // system's encoding.
     static bool isReadableFile(const QString& path);
     static Read read(const std::string& file) noexcept;
     static void report(const QString& path, const Read& read);

@@ -45,6 +45,12 @@ LoadedModel& loadedModel()
 
 std::shared_ptr<const SentenceEmbedding> SentenceEmbedding::english(const Settings& settings)
 {
+    return english(settings, {});
+}
+
+std::shared_ptr<const SentenceEmbedding> SentenceEmbedding::english(const Settings& settings,
+                                                                    const std::function<void()>& reading)
+{
     LoadedModel& loaded = loadedModel();
     std::unique_lock lock(loaded.mutex);
     // One load at a time, so overlapping first calls read a large model once.
@@ -73,6 +79,9 @@ std::shared_ptr<const SentenceEmbedding> SentenceEmbedding::english(const Settin
     const std::string file = QFile::encodeName(key.path).toStdString();
     loaded.loading = true;
     lock.unlock();
+    if (reading) {
+        reading();
+    }
     FastTextSentenceEmbedding::Read read = FastTextSentenceEmbedding::read(file);
     lock.lock();
     loaded.loading = false;

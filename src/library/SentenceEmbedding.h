@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace tallyhoop {
@@ -25,6 +26,10 @@ public:
     // so make it off the GUI thread.
     // Once the quit has begun it loads nothing and reads no settings, and gives none.
     static std::shared_ptr<const SentenceEmbedding> english(const Settings& settings);
+    // english() that calls `reading`, on the calling thread and without the loader's lock, as it starts to read a
+    // model file: a caller may hold the load there, as a slow file would.
+    static std::shared_ptr<const SentenceEmbedding> english(const Settings& settings,
+                                                            const std::function<void()>& reading);
 
     // At quit, before the settings and the log go: no call loads a model from now on, and a load already reading its
     // file, which may outlast the process's shared state, drops what it read without a word. Returns at once: a

@@ -16,16 +16,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 namespace tallyhoop {
 namespace {
@@ -217,49 +213,31 @@ TEST_F(WorkAtQuitTest, APassStartedOnceTheQuitHasBegunNeverRuns)
     EXPECT_FALSE(findsSimilarChoices(*openedAfter));
 }
 
-// A sentence model file that is a named pipe, so its load lasts as long as the test wants: a load that opens it waits
-// for the bytes the test writes. The test's end of the pipe opens once a load has opened the other, which tells the
-// test that a load is running.
-class ModelPipe
+// Holds a model load where it starts to read its file, for as long as the test wants, as a slow file would: the load
+// tells the test it got there, and reads on once the test lets it.
+class ReadGate
 {
 public:
-    explicit ModelPipe(const QString& path) : m_path(QFile::encodeName(path).toStdString())
-    {
-        m_made = ::mkfifo(m_path.c_str(), 0600) == 0;
-        if (m_made) {
-            m_writer = std::thread([this] { feed(); });
-        }
-    }
-    ~ModelPipe()
-    {
-        if (!m_made) {
-            return;
-        }
-        // A writer whose pipe no load opened is let go by a reader of our own.
-        const int reader = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK);
-        write({});
-        m_writer.join();
-        if (reader >= 0) {
-            ::close(reader);
-        }
-    }
-
-    bool made() const { return m_made; }
-    // Whether a load opened the file, within the time a pass takes to start under the sanitizers.
-    bool waitUntilOpened()
+    // The load's side, on the load's thread.
+    void reached()
     {
         std::unique_lock lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::minutes(1), [this] { return m_opened; });
+        m_reached = true;
+        m_changed.notify_all();
+        // Bounded, so a quit that waits for the load fails the test instead of hanging it.
+        m_gaveUp = !m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_open; });
     }
-    // What the load reads, after which the file ends.
-    void write(const QByteArray& bytes)
+    // Whether a load got there, within the time a pass takes to start under the sanitizers.
+    bool waitUntilReached()
+    {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::minutes(1), [this] { return m_reached; });
+    }
+    void open()
     {
         {
             const std::lock_guard lock(m_lock);
-            if (m_bytes) {
-                return;
-            }
-            m_bytes = bytes;
+            m_open = true;
         }
         m_changed.notify_all();
     }
@@ -270,28 +248,10 @@ public:
     }
 
 private:
-    void feed()
-    {
-        const int fd = ::open(m_path.c_str(), O_WRONLY);
-        std::unique_lock lock(m_lock);
-        m_opened = true;
-        m_changed.notify_all();
-        // Bounded, so a quit that waits for the load fails the test instead of hanging it.
-        m_gaveUp = !m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_bytes.has_value(); });
-        if (fd >= 0) {
-            const QByteArray bytes = m_bytes.value_or(QByteArray());
-            EXPECT_EQ(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())), bytes.size());
-            ::close(fd);
-        }
-    }
-
-    std::string m_path;
-    bool m_made = false;
-    std::thread m_writer;
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
-    bool m_opened = false;
-    std::optional<QByteArray> m_bytes;
+    bool m_reached = false;
+    bool m_open = false;
     bool m_gaveUp = false;
 };
 
@@ -317,28 +277,30 @@ std::unique_ptr<Settings> settingsIn(const QTemporaryDir& dir, const QString& mo
 TEST_F(WorkAtQuitTest, AModelLoadRunningAtQuitEndsWithoutTouchingWhatTheProcessFrees)
 {
     const QTemporaryDir dir;
-    ModelPipe pipe(dir.filePath(QStringLiteral("model.bin")));
-    ASSERT_TRUE(pipe.made());
-    auto settings = settingsIn(dir, dir.filePath(QStringLiteral("model.bin")));
-    const test::LogCapture log;
-    const auto editor =
-        openEditor(cellsDeck(), [&settings = *settings] { return SentenceEmbedding::english(settings); });
-    ASSERT_TRUE(pipe.waitUntilOpened()) << "the opening lint's pass loads the model";
-
-    finishWorkAtQuit(scheduler);
-    EXPECT_FALSE(pipe.gaveUp()) << "the quit waited for the model to load";
-    // Main's settings go as it returns: a load that read them now would be caught by the address sanitizer.
-    settings.reset();
-    pipe.write("these are notes, not a model\n");
-    DeckEditorModel::waitForSimilarityPasses();
-    EXPECT_EQ(modelLines(log), QStringList()) << "the load logged after the quit";
-
-    // A file that is no model would be read, and its failure logged, if a load started now.
+    // A file that is no model: its failure is logged when a load reads it before the quit.
     const QString notes = dir.filePath(QStringLiteral("notes.bin"));
     QFile file(notes);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("these are notes, not a model\n");
     file.close();
+    // Shared with the load, which may outlast a test that failed before letting it go.
+    const auto gate = std::make_shared<ReadGate>();
+    auto settings = settingsIn(dir, notes);
+    const test::LogCapture log;
+    const auto editor = openEditor(cellsDeck(), [&settings = *settings, gate] {
+        return SentenceEmbedding::english(settings, [gate] { gate->reached(); });
+    });
+    ASSERT_TRUE(gate->waitUntilReached()) << "the opening lint's pass loads the model";
+
+    finishWorkAtQuit(scheduler);
+    EXPECT_FALSE(gate->gaveUp()) << "the quit waited for the model to load";
+    // Main's settings go as it returns: a load that read them now would be caught by the address sanitizer.
+    settings.reset();
+    gate->open();
+    DeckEditorModel::waitForSimilarityPasses();
+    EXPECT_EQ(modelLines(log), QStringList()) << "the load logged after the quit";
+
+    // The same file would be read, and its failure logged, if a load started now.
     const QTemporaryDir otherDir;
     const auto later = settingsIn(otherDir, notes);
     EXPECT_EQ(SentenceEmbedding::english(*later), nullptr);

@@ -48,7 +48,7 @@ scenario("phones play a Regular Quiz through the cloud relay", async () => {
     }
     const state = await host.state();
     for (const s of students) {
-      assert.equal(await s.waitForText("#score", /\d/), Number(state.scores[s.id]).toLocaleString("en-US"),
+      assert.equal(await s.waitForText("#score", /\d/), String(state.scores[s.id]),
         `${s.name}'s page shows the engine's score`);
     }
     assert.ok(state.scores[students[0].id] > state.scores[students[1].id]);

@@ -9,6 +9,7 @@ const path = require("node:path");
 const { scenario, GuiHost, Classroom, DATA, shot, assert } = require("./lib/harness");
 const {
   SETUP, LOBBY, RESULTS, JEOPARDY, hostChosenGame, openClueAndBuzz, joinDetails, openGameDisplay, openContentStep,
+  pressUntilFocused, keysOn,
 } = require("./lib/teacher");
 const { seatClass, endGame } = require("./lib/quiz-steps");
 
@@ -37,6 +38,8 @@ const BOARDS = {
   importedOk: "control:boards.importSuccessOk",
   cell: (index) => `control:boardCell${index}`,
   actions: (index) => `control:boardCell${index}/boardCardActions`,
+  face: (index) => `control:boardCell${index}/boardCardFace`,
+  menu: (index) => `control:boardCell${index}/boardCardMenu`,
   duplicate: "control:boardCard.duplicate",
   preview: "control:boardCard.preview",
   remove: "control:boardCard.delete",
@@ -111,6 +114,27 @@ scenario("the board library imports, saves the template, duplicates, deletes, ad
   await app.key("Escape");
   await app.until(BOARDS.cell(2), "visible", true);
   assert.equal(await cardCount(app), 3);
+
+  // By keys: Tab to the first card, the arrows to the last, and its menu by the Menu key and by Shift+F10; Escape
+  // gives the keys back to the card.
+  await pressUntilFocused(app, "Tab", BOARDS.face(0));
+  await keysOn(app, BOARDS.face(0), "Tab");
+  await app.key("Right");
+  await keysOn(app, BOARDS.face(1), "Right");
+  await app.key("Right");
+  await keysOn(app, BOARDS.face(2), "Right again");
+  await app.key("Right");
+  await keysOn(app, BOARDS.face(2), "Right on the last card");
+  await app.key("Down");
+  await keysOn(app, BOARDS.face(2), "Down, with no card below");
+  for (const menuKey of ["Menu", "Shift+F10"]) {
+    await app.key(menuKey);
+    await app.until(BOARDS.menu(2), "visible", true);
+    await app.shot("control", `45-card-menu-by-${menuKey.replace("+", "-")}`);
+    await app.key("Escape");
+    await app.until(BOARDS.menu(2), "visible", false);
+    await keysOn(app, BOARDS.face(2), `the menu opened by ${menuKey} closed`);
+  }
 
   // The board file's board is last now: its preview's "Use This Board" makes it the game's.
   await app.click(BOARDS.actions(2));

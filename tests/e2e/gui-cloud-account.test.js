@@ -87,7 +87,7 @@ scenario("signed in by e-mail code, the teacher hosts a Regular Quiz through the
     const revealed = await app.waitForState("revealing");
     await Promise.all(students.map((s) => s.waitForText("#banner", /Correct|Not quite/)));
     for (const s of students) {
-      assert.equal(await s.waitForText("#score", /\d/), Number(revealed.scores[s.id] || 0).toLocaleString("en-US"),
+      assert.equal(await s.waitForText("#score", /\d/), String(revealed.scores[s.id] || 0),
         `${s.name}'s page shows the engine's score`);
     }
     await shot(students[0].page, "06-phone-scored-through-relay");

@@ -3,7 +3,8 @@
 // name; three questions typed into it, each straight after "Add Question" (clicked, or pressed by Return after Tab
 // reached it) with the keys already in the new question's text; a click on another row while the caret is in a choice
 // leaves every question as it was (the keys went to the list with the click); Down and Up move the selection and the
-// form follows; Delete removes the one selected question with the banner quoting it, and Return on "Undo", reached by
+// form follows; Delete removes the one selected question with the banner quoting it, the Return that follows at once
+// closes nothing (the editor stays open with its undo offer, the keys in the list), and Return on "Undo", reached by
 // Shift+Tab with its ring showing, brings it back in place, keeps the editor open and gives the list the keys; Alt+F
 // opens File from inside the editor and Escape comes back with the question unchanged. The library's copy of the deck
 // holds the three questions at the end.
@@ -94,6 +95,15 @@ scenario("the deck editor's question list by keys: a click takes the keys, arrow
     assert.deepEqual(await shownRows(app, 2), [QUESTIONS[0].text, QUESTIONS[2].text]);
     await app.until("control:editor.noSelection", "visible", true);
     await app.shot("control", "04-deleted-by-key");
+    // The Return that follows lands in the list. Once the deletion is saved (as "Done" would have saved before it
+    // closed the editor), the editor is open still, with its undo offer.
+    await app.key("Return");
+    await app.until("control:editor.saveStatusText", "text", "Saved");
+    assert.equal(await app.read("control:editor.done", "visible"), true, "Return after Delete is not \"Done\"");
+    assert.equal(await app.read("control:editor.undoBanner", "visible"), true, "the undo is still offered");
+    assert.equal(await app.read("control:editor.questionList", "activeFocus"), true, "the list has the keys");
+    assert.equal(await app.read("control:editor.questionListRing", "visible"), true, "the list shows it");
+    await app.shot("control", "04b-return-after-delete");
     await pressUntilFocused(app, "Shift+Tab", "control:editor.undo");
     assert.equal(await app.read("control:editor.undo/focusRing", "visible"), true, "Undo shows where the keys are");
     await app.shot("control", "05-undo-focused");

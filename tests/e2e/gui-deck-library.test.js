@@ -6,7 +6,7 @@
 const fs = require("node:fs");
 const path = require("node:path");
 const { scenario, GuiHost, assert } = require("./lib/harness");
-const { SETUP, openGameDisplay, openContentStep } = require("./lib/teacher");
+const { SETUP, openGameDisplay, openContentStep, pressUntilFocused, keysOn } = require("./lib/teacher");
 const { hostForClass, playToResults } = require("./lib/quiz-steps");
 
 const QUIZ_TEMPLATE = "Question,A,B,C,D,Correct,Points\n"
@@ -58,6 +58,28 @@ scenario("the deck library: content library, import, template, card actions, sea
   await app.waitFor("three decks", (s) => s.library.decks.length === 3);
   await app.until(SETUP.deckCard(2), "visible", true);
   await app.shot("control", "07-three-cards");
+
+  // By keys: Tab to the first card, the arrows from card to card, and its menu by the Menu key and by Shift+F10;
+  // Escape gives the keys back to the card.
+  const face = (index) => `${SETUP.deckCard(index)}/deckCardFace`;
+  await pressUntilFocused(app, "Tab", face(0));
+  await keysOn(app, face(0), "Tab");
+  await app.key("Right");
+  await keysOn(app, face(1), "Right");
+  await app.key("Right");
+  await keysOn(app, face(2), "Right again");
+  await app.key("Down");
+  await keysOn(app, face(2), "Down, with no card below");
+  await app.key("Left");
+  await keysOn(app, face(1), "Left");
+  for (const menuKey of ["Menu", "Shift+F10"]) {
+    await app.key(menuKey);
+    await app.until(`${SETUP.deckCard(1)}/deckCardMenu`, "visible", true);
+    await app.shot("control", `07-card-menu-by-${menuKey.replace("+", "-")}`);
+    await app.key("Escape");
+    await app.until(`${SETUP.deckCard(1)}/deckCardMenu`, "visible", false);
+    await keysOn(app, face(1), `the menu opened by ${menuKey} closed`);
+  }
 
   // The quiz template through the save chooser, byte for byte.
   await app.click("control:library.importMenu");

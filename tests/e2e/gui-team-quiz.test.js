@@ -114,7 +114,7 @@ scenario("a Team Quiz with preset teams placed in the lobby and a buzz race judg
     await student.page.waitForSelector("#teamCard:not([hidden]) #teamBoard li");
     const rows = await student.page.$$eval("#teamBoard li", (items) => items.map((li) =>
       [li.querySelector(".nm").textContent, li.querySelector(".sc").textContent]));
-    assert.deepEqual(rows, over.teamLeaderboard.map((t) => [t.name, t.score.toLocaleString("en-US")]));
+    assert.deepEqual(rows, over.teamLeaderboard.map((t) => [t.name, String(t.score)]));
   }
   await shot(first.page, "28-phone-done");
 

@@ -1,6 +1,7 @@
 "use strict";
-// Spin the Wheel after a short quiz in the same run: the quiz's class, loaded from the roster in the wizard, fills
-// the wheel; Space spins it, Elimination takes each winner off before "Spin Again", and no student joins the wheel.
+// Spin the Wheel after a short quiz in the same run: names typed into the wizard with Return all reach the wheel; the
+// quiz's class, loaded from the roster in the wizard, then fills it instead; Space spins it, Elimination takes each
+// winner off before "Spin Again", and no student joins the wheel.
 const { scenario, GuiHost, Classroom, assert } = require("./lib/harness");
 const {
   SETUP, LOBBY, WHEEL, RESULTS, setUpRegularQuiz, joinDetails, displaySettled, openGameDisplay, openContentStep
@@ -8,6 +9,9 @@ const {
 const { seatClass, answerAll, endGame } = require("./lib/quiz-steps");
 
 const CLASS = ["Maya", "Leo", "Ava"];
+const TYPED = ["Ann", "Ben", "Cat"];
+// Tab presses, at most, to reach a control of the wizard.
+const MOST_TABS = 40;
 
 // The names the wheel's list shows, read row by row.
 async function wheelEntries(app) {
@@ -15,6 +19,15 @@ async function wheelEntries(app) {
   const names = [];
   for (let i = 0; i < count; i++) names.push(await app.read(WHEEL.entryText(i), "text"));
   return names;
+}
+
+// Tab until the item holds the keys, as a teacher without a mouse reaches it.
+async function tabTo(app, item) {
+  for (let i = 0; i < MOST_TABS; i++) {
+    if (await app.read(item, "activeFocus")) return;
+    await app.key("Tab");
+  }
+  assert.fail(`Tab never reached ${item}`);
 }
 
 // Space or "Spin Again", then the winner once the wheel has stopped.
@@ -45,8 +58,25 @@ scenario("Spin the Wheel with the class of the quiz before it", async () => {
   await app.click(RESULTS.newGame);
   await app.until(SETUP.wizard, "visible", true);
 
-  // The wheel's entries, loaded from that class in the wizard.
+  // Names typed into "Add entry…" as a list is typed, each ended by Return, with no click between them: every one
+  // reaches the wheel, and the keys stay in the field.
   await openContentStep(app, "Spin the Wheel");
+  await tabTo(app, SETUP.wheelEntryField);
+  for (const name of TYPED) {
+    await app.keys(name);
+    await app.key("Return");
+    assert.equal(await app.read(SETUP.wheelEntryField, "activeFocus"), true, `the keys stay in the field after ${name}`);
+  }
+  await app.until(SETUP.wheelEntryCount, "text", `${TYPED.length} entries`);
+  const typed = [];
+  for (let i = 0; i < TYPED.length; i++) typed.push(await app.read(SETUP.wheelEntry(i), "entry"));
+  assert.deepEqual(typed, TYPED, "every typed name is on the wheel, in order");
+  assert.equal(await app.read(SETUP.wheelEntryField, "text"), "");
+  await app.shot("control", "11-wheel-typed");
+  await app.click(SETUP.clearWheel);
+  await app.until(SETUP.wheelEntry(0), "exists", false);
+
+  // The wheel's entries, loaded from that class in the wizard instead.
   await app.until(SETUP.loadRoster, "enabled", true);
   await app.click(SETUP.loadRoster);
   await app.until(SETUP.wheelEntry(CLASS.length - 1), "visible", true);

@@ -6,7 +6,7 @@ const { scenario, Host, Classroom, shot, contrastProblems, DATA, assert } = requ
 
 const KEY = ["B", "D", "C"];
 
-function formatted(n) { return n.toLocaleString("en-US"); }
+function formatted(n) { return String(n); }
 function placeOf(id, scores) { return 1 + Object.values(scores).filter((other) => other > (scores[id] || 0)).length; }
 
 scenario("a polling-only phone shows the reveal, its score after each question and its rank of all", async () => {

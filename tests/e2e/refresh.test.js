@@ -19,14 +19,14 @@ scenario("a refresh mid-question keeps the student's seat, score and answer", as
   let state = await host.waitForState("revealing");
   const firstPoints = state.scores[maya.id];
   assert.ok(firstPoints > 0);
-  assert.equal(await maya.waitForText("#banner", /Correct/), `Correct! +${firstPoints.toLocaleString("en-US")}`);
+  assert.equal(await maya.waitForText("#banner", /Correct/), `Correct! +${String(firstPoints)}`);
 
   await host.cmd("next");
   await maya.waitForText("#qText", /7 × 8/);
   await maya.page.reload();
   await maya.waitForText("#qText", /7 × 8/);
   await maya.page.waitForSelector('.tile[data-letter="D"]:not([disabled])');
-  assert.equal(await maya.text("#score"), firstPoints.toLocaleString("en-US"), "the score survives the reload");
+  assert.equal(await maya.text("#score"), String(firstPoints), "the score survives the reload");
   state = await host.state();
   assert.deepEqual(state.approved.map((s) => s.id).sort(), all.map((s) => s.id).sort(), "the same three seats");
   assert.equal(state.pending.length, 0);
@@ -46,8 +46,8 @@ scenario("a refresh mid-question keeps the student's seat, score and answer", as
   state = await host.waitForState("revealing");
   assert.equal(state.answers.length, 3, "the reload sent no second answer");
   const gained = state.scores[maya.id] - firstPoints;
-  assert.equal(await maya.waitForText("#banner", /Correct/), `Correct! +${gained.toLocaleString("en-US")}`);
-  assert.equal(await maya.text("#score"), state.scores[maya.id].toLocaleString("en-US"));
+  assert.equal(await maya.waitForText("#banner", /Correct/), `Correct! +${String(gained)}`);
+  assert.equal(await maya.text("#score"), String(state.scores[maya.id]));
 
   // Back through the join address: the page offers the seat instead of a new join.
   await maya.page.goto(host.origin + "/");

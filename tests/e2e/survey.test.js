@@ -87,3 +87,43 @@ scenario("a timed poll's countdown leaves every phone when the results go up", a
   await classroom.close();
   await host.quit();
 });
+
+// Nothing tells the phones either when the teacher puts a poll's results up, so a phone still offers its choices
+// there. A vote tapped then reaches the game too late: the phone must say the vote was refused, and thank nobody
+// for it, while a phone whose vote the game took is thanked.
+scenario("a vote sent after the results went up reads as refused, and only the voter is thanked", async () => {
+  const host = await Host.start(["--type", "Survey / Poll", "--deck", path.join(DATA, "poll.csv"), "--seconds", "off"],
+    "poll-late-vote");
+  const classroom = await Classroom.open();
+  const [maya, leo] = await classroom.seated(host, ["Maya", "Leo"]);
+  // A page that opens its socket just before a question checks the game state once as the question comes. In class
+  // the results go up long after that; here they may come first, so Leo's check is held until Leo has tapped.
+  const held = [];
+  await leo.page.route("**/api/gamestate", (route) => held.push(route));
+  await host.cmd("start");
+  for (const s of [maya, leo]) await s.page.waitForSelector(".tile:not([disabled])");
+  await maya.page.click('.tile[data-letter="B"]');
+  assert.equal(await maya.waitForText("#banner", /Vote counted/), "Vote counted! Thanks.");
+
+  await host.cmd("reveal");
+  await host.waitForState("revealing");
+  await leo.page.click('.tile[data-letter="A"]');
+  assert.equal(await leo.waitForText("#banner", /closed|count|thank|sent/i), "Voting is closed.");
+  await leo.page.unroute("**/api/gamestate");
+  // A check held past the page's own time limit was given up by the page: nothing is left to let through.
+  for (const route of held) await route.continue().catch(() => {});
+  await shot(leo.page, "55-poll-vote-refused");
+  assert.deepEqual((await host.waitForState("revealing")).answers.map((a) => [a.studentId, a.value]),
+    [[maya.id, "B"]], "the game counted Maya's vote alone");
+
+  await host.cmd("end");
+  await Promise.all([maya, leo].map((s) => s.waitForPage("done")));
+  assert.equal(await maya.waitForText("#title", /voting/), "Thanks for voting!");
+  assert.equal(await leo.waitForText("#title", /poll/), "The poll is over.");
+  assert.equal(await leo.text("#line"), "See the results on the big screen.");
+  await shot(leo.page, "56-done-poll-vote-refused");
+
+  classroom.assertNoPageErrors();
+  await classroom.close();
+  await host.quit();
+});

@@ -78,8 +78,8 @@ scenario("a Team Quiz buzz race: first buzz wins, a wrong buzzer is locked out, 
     await s.page.waitForSelector("#teamCard:not([hidden]) #teamBoard li");
     const rows = await s.page.$$eval("#teamBoard li", (items) => items.map((li) =>
       [li.querySelector(".nm").textContent, li.querySelector(".sc").textContent]));
-    assert.deepEqual(rows, after.teamLeaderboard.map((t) => [t.name, t.score.toLocaleString("en-US")]));
-    assert.equal(await s.text("#fScore"), (after.scores[s.id] || 0).toLocaleString("en-US"));
+    assert.deepEqual(rows, after.teamLeaderboard.map((t) => [t.name, String(t.score)]));
+    assert.equal(await s.text("#fScore"), String(after.scores[s.id] || 0));
   }
   await shot(winner.page, "36-done-team");
 
@@ -122,7 +122,7 @@ scenario("the end-of-game card follows the team's result, whatever each student 
   const lost = { medal: "2nd", title: "Great game!", line: "Your team finished 2nd of 2.", winner: `Winner: ${RED}` };
   for (const [s, card] of [[cleo, won], [dan, won], [ben, lost], [eve, lost]]) {
     assert.deepEqual(await s.endCard(/ of \d+\.$/), card, `${s.name}'s card`);
-    assert.equal(await s.text("#fScore"), (over.scores[s.id] || 0).toLocaleString("en-US"), "their own points");
+    assert.equal(await s.text("#fScore"), String(over.scores[s.id] || 0), "their own points");
   }
   assert.deepEqual(await contrastProblems(dan.page), [], "the winning card");
   await shot(dan.page, "37-done-team-won");

@@ -4,6 +4,7 @@
 #include "OpenPanelSteps.h"
 #include "QmlHarness.h"
 #include "ScriptedSavePanel.h"
+#include "SelectionLook.h"
 
 #include "app/KeyActionRegistry.h"
 #include "editor/BoardEditorSheetWrapper.h"
@@ -723,6 +724,97 @@ TEST_F(BoardEditorKeysTest, AColumnAddedOrCancelledByKeysLeavesTheKeysInTheGrid)
     EXPECT_FALSE(model.addingCategory());
     EXPECT_EQ(model.categoryCount(), 4);
     expectKeysOn("boardEditor.addCategory");
+}
+
+// What the inspector shows is marked apart from the focus ring: the arrows select what they reach, so the ring and the
+// selection show on one item at once. The selection drew an outline in the ring's colour, a second ring inside the
+// first; it is a tint and a bar inside the item's leading edge (white on a column's own colour), and it stays when the
+// keys leave the grid.
+TEST_F(BoardEditorKeysTest, TheSelectionIsMarkedApartFromTheFocusRing)
+{
+    JeopardyBoard board = writtenBoard({"History", "Rivers", "Cities"});
+    board.finalRound =
+        JeopardyFinalRound{QUuid::createUuid(), "Oceans", "The deepest trench on Earth", "Mariana", std::nullopt};
+    BoardEditorModel& model = show(board);
+    tabTo("boardEditor.cell.0.0");
+    struct Case
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* selected;
+        QColor bar;
+        const char* unselected;
+    };
+    const Case cases[] = {
+        {Qt::Key_Right, Qt::NoModifier, "boardEditor.cell.1.0", NamedColor::accent(), "boardEditor.cell.0.0"},
+        {Qt::Key_Up, Qt::NoModifier, "boardEditor.header.1", Qt::white, "boardEditor.header.0"},
+        {Qt::Key_End, Qt::ControlModifier, "boardEditor.finalTile", NamedColor::accent(), "boardEditor.cell.1.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected);
+        press(c.key, c.modifiers);
+        expectKeysOn(c.selected);
+        ASSERT_FALSE(model.selectionKey().isEmpty());
+        const QImage shown = harness.window()->grabWindow();
+        const SelectionLook look = selectionLookOf(shown, item(c.selected), c.bar);
+        EXPECT_FALSE(look.ringColouredEdge) << "a second ring inside the focus ring";
+        EXPECT_TRUE(look.barShows);
+        EXPECT_FALSE(selectionLookOf(shown, item(c.unselected), c.bar).barShows) << "only the selection is marked";
+        shot(QStringLiteral("selected-with-the-keys-") + c.selected);
+    }
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    press(Qt::Key_Left);
+    expectKeysOn("boardEditor.cell.0.4");
+    shot("tile-selected-with-the-keys");
+
+    // The keys gone on into the inspector: the ring has gone, the mark stays.
+    tabTo("boardEditor.clueText");
+    const QImage shown = harness.window()->grabWindow();
+    EXPECT_FALSE(KeyboardSteps::showsFocusRing(item("boardEditor.cell.0.4")));
+    EXPECT_TRUE(selectionLookOf(shown, item("boardEditor.cell.0.4"), NamedColor::accent()).barShows);
+    shot("tile-selected-keys-in-the-inspector");
+}
+
+// With four columns "+ Add Category" lies half under the inspector. Reached by Tab it scrolls into view whole, and the
+// name field it opens, by Return or by a click on the part that shows, lies whole in the grid's pane with its "Add" and
+// "Cancel": the field opened half hidden under the inspector.
+TEST_F(BoardEditorKeysTest, TheNewColumnsNameFieldShowsWhole)
+{
+    for (const bool byKeys : {true, false}) {
+        SCOPED_TRACE(byKeys ? "Tab and Return" : "a click");
+        BoardEditorModel& model = show(writtenBoard({"History", "Rivers", "Cities", "Volcanoes"}));
+        QQuickItem* grid = item("boardEditor.grid");
+        const auto wholeInThePane = [&](const char* name) -> ::testing::AssertionResult {
+            QQuickItem* shown = item(name);
+            const QRectF at = shown->mapRectToItem(grid, QRectF(0, 0, shown->width(), shown->height()));
+            if (at.left() >= 0 && at.right() <= grid->width() && at.top() >= 0 && at.bottom() <= grid->height())
+                return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure()
+                   << name << " at " << at.left() << ".." << at.right() << " × " << at.top() << ".." << at.bottom()
+                   << " in a pane " << grid->width() << " × " << grid->height();
+        };
+        ASSERT_FALSE(wholeInThePane("boardEditor.addCategory")) << "the board is wider than its pane";
+        if (byKeys) {
+            model.focusGridItem(model.addCategoryKey());
+            harness.settle();
+            tabTo("boardEditor.addCategory");
+            EXPECT_TRUE(wholeInThePane("boardEditor.addCategory"));
+            press(Qt::Key_Return);
+        } else {
+            // The tile's left edge, which shows beside the inspector.
+            QQuickItem* tile = item("boardEditor.addCategory");
+            QTest::mouseClick(harness.window(), Qt::LeftButton, Qt::NoModifier,
+                              tile->mapToScene(QPointF(12, tile->height() / 2)).toPoint());
+            harness.settle();
+        }
+        ASSERT_TRUE(model.addingCategory());
+        EXPECT_EQ(focusedName(), "boardEditor.newCategoryName");
+        for (const char* part :
+             {"boardEditor.newCategoryName", "boardEditor.commitCategory", "boardEditor.cancelCategory"})
+            EXPECT_TRUE(wholeInThePane(part));
+        shot(byKeys ? "new-column-name-by-keys" : "new-column-name-by-a-click");
+    }
 }
 
 // A clue cleared and a column deleted, each by keys, and each brought back by Return on the banner's "Undo", reached by

@@ -112,6 +112,20 @@ protected:
         }
         return false;
     }
+    // Whether `shown` lies whole inside the window and every clipping item around it: none of it scrolled away.
+    bool wholeInView(const QQuickItem* shown) const
+    {
+        const auto sceneBox = [](const QQuickItem* of) {
+            return of->mapRectToScene(QRectF(0, 0, of->width(), of->height()));
+        };
+        // A fraction of a pixel of rounding is no part cut away.
+        const QRectF box = sceneBox(shown).adjusted(0.5, 0.5, -0.5, -0.5);
+        for (const QQuickItem* around = shown->parentItem(); around; around = around->parentItem()) {
+            if (around->clip() && !sceneBox(around).contains(box))
+                return false;
+        }
+        return QRectF(QPointF(0, 0), harness->window()->size()).contains(box);
+    }
     // Scrolls the question form to its end, where the picture is.
     void scrollFormToEnd()
     {
@@ -1092,6 +1106,7 @@ TEST_F(DeckEditorKeysTest, APictureRemovedByReturnLeavesTheKeysOnTheDropZone)
         ASSERT_TRUE(shows("question.imageDropZone"));
         EXPECT_EQ(focusedName(), QStringLiteral("question.imageBrowse"));
         EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("question.imageBrowse")));
+        EXPECT_TRUE(wholeInView(item("question.imageBrowse")));
         shot(QStringLiteral("picture-removed-by-keys"));
         press(Qt::Key_Return);
         OpenPanelSteps panel(harness->window(), harness->findObject(QStringLiteral("question.imageDialog")));
@@ -1147,6 +1162,118 @@ TEST_F(DeckEditorKeysTest, ASecondReturnAfterABulkDeleteByKeysKeepsTheEditorOpen
         press(Qt::Key_Return);
         EXPECT_TRUE(settleUntil([&] { return dismissed.count() == 1; })) << "Return after a move is \"Done\"";
     }
+}
+
+// Questions deleted by a key in the list (Delete, Backspace, or the row menu's entry by the Menu key and Return) leave
+// the keys in the list at their place, its ring showing: the Return that follows keeps the editor open with its undo
+// offer, Down reaches the question that took the place, and Return is "Done" again from there. With every question
+// deleted (Down, Shift+End, Delete after the first went), the keys go to "Add Question", whose Return adds one. That
+// Return closed the editor as "Done", and the undo offer went with it.
+TEST_F(DeckEditorKeysTest, AReturnAfterADeletionByKeysInTheListKeepsTheEditorOpen)
+{
+    struct Case
+    {
+        const char* name;
+        const char* clickedRow;
+        std::function<void()> remove;
+        qsizetype left;
+        int tookThePlace; // in the deck before
+    };
+    const Case cases[] = {
+        {"Delete", "editor.row.1", [&] { press(Qt::Key_Delete); }, 3, 2},
+        {"Backspace", "editor.row.1", [&] { press(Qt::Key_Backspace); }, 3, 2},
+        {"the row menu's Delete", "editor.row.1",
+         [&] {
+             press(Qt::Key_Menu);
+             press(Qt::Key_Return);
+         },
+         3, 2},
+        {"Down, Shift+End and Delete after a Delete", "editor.row.0",
+         [&] {
+             press(Qt::Key_Delete);
+             press(Qt::Key_Down);
+             press(Qt::Key_End, Qt::ShiftModifier);
+             press(Qt::Key_Delete);
+         },
+         0, -1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        DeckEditorModel& editor = show(sampleDeck());
+        const Deck before = editor.deck();
+        QSignalSpy dismissed(wrapper.get(), &DeckEditorSheetWrapper::dismissed);
+        harness->click(item(test.clickedRow));
+        test.remove();
+        ASSERT_EQ(editor.deck().questions.size(), test.left);
+        ASSERT_TRUE(shows("editor.undoBanner"));
+
+        if (test.left == 0) {
+            EXPECT_EQ(focusedName(), QStringLiteral("editor.addQuestion"));
+            EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("editor.addQuestion")));
+            press(Qt::Key_Return);
+            letSavesAnswer(editor);
+            EXPECT_EQ(dismissed.count(), 0) << "Return is \"Add Question\"'s";
+            EXPECT_EQ(editor.deck().questions.size(), 1);
+            EXPECT_EQ(focusedName(), QStringLiteral("question.text"));
+            EXPECT_TRUE(shows("editor.undoBanner"));
+            continue;
+        }
+        EXPECT_TRUE(listHasKeys()) << "the keys are on " << focusedName().toStdString();
+        EXPECT_TRUE(item("editor.questionListRing")->isVisible()) << "the list shows it has the keys";
+        shot(QStringLiteral("deleted-by-keys-then-return"));
+        press(Qt::Key_Return);
+        letSavesAnswer(editor);
+        EXPECT_EQ(dismissed.count(), 0) << "the Return is not \"Done\"";
+        EXPECT_TRUE(shows("editor.undoBanner")) << "the undo is still offered";
+        EXPECT_TRUE(listHasKeys());
+        EXPECT_EQ(editor.deck().questions.size(), test.left);
+        press(Qt::Key_Down);
+        EXPECT_EQ(editor.selection(), QSet<QUuid>{before.questions[test.tookThePlace].id});
+        press(Qt::Key_Return);
+        EXPECT_TRUE(settleUntil([&] { return dismissed.count() == 1; })) << "Return after a move is \"Done\"";
+    }
+}
+
+// The row the keys reach by the list's keys shows whole, at the list's foot or at its head. Shift+End left the last
+// row partly under the list's foot.
+TEST_F(DeckEditorKeysTest, TheRowTheKeysReachShowsWhole)
+{
+    Deck deck = deckOf(40);
+    // Rows of two lines among rows of one, so that the list cannot place a far row by a guess of the rows' height.
+    for (qsizetype n = 0; n < deck.questions.size(); n += 3) {
+        deck.questions[n].text += QStringLiteral(" — asked with words enough to need a second line in the list");
+    }
+    DeckEditorModel& editor = show(deck);
+    const struct
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+    } steps[] = {
+        {"Down", Qt::Key_Down, Qt::NoModifier, 1},
+        {"Shift+End", Qt::Key_End, Qt::ShiftModifier, 39},
+        {"Shift+Home", Qt::Key_Home, Qt::ShiftModifier, 0},
+        {"End", Qt::Key_End, Qt::NoModifier, 39},
+        {"Home", Qt::Key_Home, Qt::NoModifier, 0},
+        {"Shift+Page Down", Qt::Key_PageDown, Qt::ShiftModifier, -1},
+    };
+    harness->click(item("editor.row.0"));
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int from = editor.currentRow();
+        press(step.key, step.modifiers);
+        const int row = editor.currentRow();
+        if (step.row >= 0)
+            ASSERT_EQ(row, step.row);
+        else
+            ASSERT_GT(row, from);
+        QQuickItem* reached = item(QStringLiteral("editor.row.%1").arg(row).toLatin1().constData());
+        ASSERT_NE(reached, nullptr);
+        EXPECT_TRUE(wholeInView(reached));
+    }
+    press(Qt::Key_End, Qt::ShiftModifier);
+    shot(QStringLiteral("list-end-by-keys"));
 }
 
 // A letter that has the keys is marked by Return and Enter as by Space, and the editor stays open: Return on a letter
@@ -1238,6 +1365,7 @@ TEST_F(DeckEditorKeysTest, TheImageChooserGivesTheKeysBackWithTheRing)
     EXPECT_EQ(focusedName(), QStringLiteral("question.removeImage"));
     EXPECT_TRUE(KeyboardSteps(*harness).focused()->isVisible());
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("question.removeImage")));
+    EXPECT_TRUE(wholeInView(item("question.removeImage")));
     shot(QStringLiteral("image-chosen-by-keys"));
 }
 

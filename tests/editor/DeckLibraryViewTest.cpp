@@ -4,6 +4,7 @@
 #include "LibraryViewFixture.h"
 #include "OpenPanelSteps.h"
 #include "ScriptedSavePanel.h"
+#include "SelectionLook.h"
 
 #include "editor/ContentLibraryModel.h"
 #include "editor/DeckEditorModel.h"
@@ -272,6 +273,40 @@ TEST_F(DeckLibraryViewTest, GridOutlinesTheGamesDeckAndTapsSelect)
     harness.window()->resize(700, 660);
     harness.settle();
     harness.screenshot(QStringLiteral("library-grid-narrow"));
+}
+
+// The game's deck is marked apart from the focus ring: with the keys on its card the ring shows around it, and the
+// card's own mark is a tint and a bar inside its leading edge, never a second line in the ring's colour round its
+// edge. Both drew the same blue outline, so a teacher saw two rings. The mark stays when the keys move on.
+TEST_F(DeckLibraryViewTest, TheGamesDeckIsMarkedApartFromTheFocusRing)
+{
+    saveDeck(deckOf(QStringLiteral("Lakes"), 2));
+    saveDeck(deckOf(QStringLiteral("Rivers"), 3));
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return model->shownDecks().size() == 2; }));
+    game.setActiveDeck(model->shownDecks().at(0));
+    harness.settle();
+    KeyboardSteps teacher(harness);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("deckCardFace")), nullptr);
+    ASSERT_EQ(cardWithKeys(teacher, QStringLiteral("deckCell")), 0);
+    QQuickItem* face = teacher.focused();
+    ASSERT_TRUE(KeyboardSteps::showsFocusRing(face));
+    QQuickItem* games = face->parentItem();
+    QQuickItem* other = harness.find(QStringLiteral("deckCell1"))->property("card").value<QQuickItem*>();
+    harness.screenshot(QStringLiteral("library-games-deck-with-the-keys"));
+
+    QImage shown = harness.window()->grabWindow();
+    SelectionLook look = selectionLookOf(shown, games, NamedColor::accent());
+    EXPECT_FALSE(look.ringColouredEdge) << "a second ring inside the focus ring";
+    EXPECT_TRUE(look.barShows);
+    EXPECT_FALSE(selectionLookOf(shown, other, NamedColor::accent()).barShows) << "only the game's deck is marked";
+
+    teacher.press(Qt::Key_Right);
+    shown = harness.window()->grabWindow();
+    look = selectionLookOf(shown, games, NamedColor::accent());
+    EXPECT_FALSE(look.ringColouredEdge);
+    EXPECT_TRUE(look.barShows) << "the mark follows the game, not the keys";
+    harness.screenshot(QStringLiteral("library-games-deck-keys-beside-it"));
 }
 
 // The grid builds only the cards near its view; Tab must still reach every deck of a library longer than the window,
@@ -879,6 +914,176 @@ TEST_F(DeckLibraryViewTest, TheKeysGoToTheGridOrTheSearchWhenTheSearchHidesTheEd
         }
         harness.screenshot(QStringLiteral("library-keys-after-the-card-went-") + QString::fromLatin1(search));
     }
+}
+
+// Tab to a card, then the arrows: they take the keys from card to card, to the same control (the face, the ⋯) with its
+// ring, scrolling the card into view, and stay put at the grid's edges; Return then picks the card they are on and Tab
+// goes on from it. The grid took the arrows for itself and gave the keys to a bare cell: no ring anywhere, Return did
+// nothing and the next Tab started again at the top of the window.
+TEST_F(DeckLibraryViewTest, TheArrowsMoveTheKeysFromCardToCard)
+{
+    // Four columns in this window: three full rows and two cards in the last, which lies below the view.
+    constexpr int kDecks = 14;
+    for (int number = 1; number <= kDecks; ++number) {
+        saveDeck(deckOf(QStringLiteral("Deck %1").arg(number, 2, 10, QLatin1Char('0')), 2));
+    }
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return model->shownDecks().size() == kDecks; }));
+    ASSERT_EQ(harness.find(QStringLiteral("library.grid"))->property("columns").toInt(), 4);
+    KeyboardSteps teacher(harness);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("deckCardFace")), nullptr);
+    ASSERT_EQ(cardWithKeys(teacher, QStringLiteral("deckCell")), 0);
+
+    const QString grid = QStringLiteral("library.grid");
+    const QString cell = QStringLiteral("deckCell");
+    const QString face = QStringLiteral("deckCardFace");
+    ASSERT_NO_FATAL_FAILURE(expectArrowsWalk(
+        teacher, grid, cell, face,
+        {
+            {Qt::Key_Right, Qt::NoModifier, 1},     {Qt::Key_Right, Qt::NoModifier, 2},
+            {Qt::Key_Down, Qt::NoModifier, 6},      {Qt::Key_Down, Qt::NoModifier, 10},
+            {Qt::Key_Down, Qt::NoModifier, 10}, // nothing below it
+            {Qt::Key_Left, Qt::NoModifier, 9},      {Qt::Key_Down, Qt::NoModifier, 13},
+            {Qt::Key_Right, Qt::NoModifier, 13},                                        // the last card
+            {Qt::Key_Left, Qt::NoModifier, 12},     {Qt::Key_Left, Qt::NoModifier, 11}, // back along the rows
+            {Qt::Key_Right, Qt::NoModifier, 12},    {Qt::Key_Up, Qt::NoModifier, 8},
+            {Qt::Key_Up, Qt::NoModifier, 4},        {Qt::Key_Up, Qt::NoModifier, 0},
+            {Qt::Key_Up, Qt::NoModifier, 0},       // the top row
+            {Qt::Key_Left, Qt::NoModifier, 0},     // the first card
+            {Qt::Key_Right, Qt::ShiftModifier, 0}, // not an arrow of the grid
+            {Qt::Key_Down, Qt::ControlModifier, 0}, {Qt::Key_Right, Qt::NoModifier, 1},
+        }));
+    harness.screenshot(QStringLiteral("library-arrows-on-a-card"));
+
+    QSignalSpy selected(harness.root(), SIGNAL(select(QString)));
+    teacher.press(Qt::Key_Return);
+    ASSERT_EQ(selected.count(), 1) << "Return picks the card the keys are on";
+    EXPECT_EQ(selected.at(0).at(0).toString(), idText(model->shownDecks().at(1).id));
+    teacher.press(Qt::Key_Tab);
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("deckCardActions"));
+    EXPECT_EQ(cardWithKeys(teacher, cell), 1) << "Tab goes on from the card";
+
+    // From a card's ⋯ to the next card's ⋯, and back to the faces by Tab.
+    ASSERT_NO_FATAL_FAILURE(expectArrowsWalk(teacher, grid, cell, QStringLiteral("deckCardActions"),
+                                             {{Qt::Key_Right, Qt::NoModifier, 2}, {Qt::Key_Down, Qt::NoModifier, 6}}));
+    teacher.press(Qt::Key_Tab);
+    EXPECT_EQ(teacher.focusedName(), face);
+    EXPECT_EQ(cardWithKeys(teacher, cell), 7);
+}
+
+// The Menu key, or Shift+F10, on a card's face opens the card's menu as its ⋯ does; the keys come back to the face,
+// with its ring, when the menu closes, and when the editor or the "Delete Deck?" alert it led to closes. The keys did
+// nothing there.
+TEST_F(DeckLibraryViewTest, TheMenuKeyOpensACardsMenuFromItsFace)
+{
+    saveDeck(deckOf(QStringLiteral("Lakes"), 2));
+    saveDeck(deckOf(QStringLiteral("Rivers"), 3));
+    saveDeck(deckOf(QStringLiteral("Seas"), 2));
+    const QString card = QStringLiteral("library.deckCard.Rivers");
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> menuKeys[] = {{Qt::Key_Menu, Qt::NoModifier},
+                                                                  {Qt::Key_F10, Qt::ShiftModifier}};
+    for (const auto& [key, modifiers] : menuKeys) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        ASSERT_NE(loadView(), nullptr);
+        ASSERT_TRUE(waitFor([&] { return model->shownDecks().size() == 3; }));
+        KeyboardSteps teacher(harness);
+        QQuickItem* face = inside(card, QStringLiteral("deckCardFace"));
+        QObject* menu =
+            inside(card, QStringLiteral("deckCardActions"))->findChild<QObject*>(QStringLiteral("deckCardMenu"));
+        ASSERT_NE(menu, nullptr);
+        const auto opensTheMenu = [&] {
+            for (int stop = 0; stop < 20 && teacher.focused() != face; ++stop)
+                teacher.press(Qt::Key_Tab);
+            ASSERT_EQ(teacher.focused(), face);
+            teacher.press(key, modifiers);
+            ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
+        };
+        const auto expectKeysOnTheFace = [&](const char* after) {
+            EXPECT_EQ(teacher.focused(), face) << after;
+            EXPECT_TRUE(KeyboardSteps::showsFocusRing(face)) << after;
+        };
+
+        ASSERT_NO_FATAL_FAILURE(opensTheMenu());
+        harness.screenshot(QStringLiteral("library-card-menu-by-the-menu-key"));
+        teacher.press(Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !menu->property("opened").toBool(); }));
+        expectKeysOnTheFace("Escape");
+
+        ASSERT_NO_FATAL_FAILURE(opensTheMenu());
+        for (int step = 0; step < 10 && teacher.focusedName() != QStringLiteral("deckCard.delete"); ++step)
+            teacher.press(Qt::Key_Down);
+        ASSERT_EQ(teacher.focusedName(), QStringLiteral("deckCard.delete"));
+        teacher.press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("library.deleteAlert")); }));
+        teacher.press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("library.deleteAlert")); }));
+        expectKeysOnTheFace("\"Delete Deck?\" cancelled");
+
+        ASSERT_NO_FATAL_FAILURE(opensTheMenu());
+        for (int step = 0; step < 10 && teacher.focusedName() != QStringLiteral("deckCard.edit"); ++step)
+            teacher.press(Qt::Key_Down);
+        ASSERT_EQ(teacher.focusedName(), QStringLiteral("deckCard.edit"));
+        teacher.press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("library.editorSheet")); }));
+        teacher.press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return model->sheetKind().isEmpty(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("library.editorSheet")); }));
+        face = inside(card, QStringLiteral("deckCardFace"));
+        expectKeysOnTheFace("the editor closed");
+        EXPECT_EQ(model->shownDecks().size(), 3);
+    }
+}
+
+// The content library's cards take the arrows too: from a card's "Preview" to the next card's, from "Add to Library"
+// to the next one's, or to its "Preview" once that deck is added.
+TEST_F(DeckLibraryViewTest, TheArrowsMoveTheKeysBetweenTheContentLibrarysCards)
+{
+    ASSERT_NE(loadView(), nullptr);
+    model->openContentLibrary();
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("builtInDeckCell0")); }));
+    // The three built-in decks make one row.
+    ASSERT_EQ(harness.find(QStringLiteral("contentLibrary.deckGrid"))->property("columns").toInt(), 3);
+    KeyboardSteps teacher(harness);
+    const QString grid = QStringLiteral("contentLibrary.deckGrid");
+    const QString cell = QStringLiteral("builtInDeckCell");
+    ASSERT_NE(teacher.tabTo(QStringLiteral("builtInPreview")), nullptr);
+    ASSERT_EQ(cardWithKeys(teacher, cell), 0);
+    ASSERT_NO_FATAL_FAILURE(expectArrowsWalk(teacher, grid, cell, QStringLiteral("builtInPreview"),
+                                             {
+                                                 {Qt::Key_Right, Qt::NoModifier, 1},
+                                                 {Qt::Key_Right, Qt::NoModifier, 2},
+                                                 {Qt::Key_Right, Qt::NoModifier, 2}, // the last card
+                                                 {Qt::Key_Down, Qt::NoModifier, 2},  // nothing below it
+                                                 {Qt::Key_Up, Qt::NoModifier, 2},
+                                                 {Qt::Key_Left, Qt::NoModifier, 1},
+                                                 {Qt::Key_Left, Qt::NoModifier, 0},
+                                                 {Qt::Key_Left, Qt::NoModifier, 0},
+                                             }));
+    teacher.press(Qt::Key_Tab);
+    ASSERT_EQ(teacher.focusedName(), QStringLiteral("builtInAdd"));
+    ASSERT_NO_FATAL_FAILURE(
+        expectArrowsWalk(teacher, grid, cell, QStringLiteral("builtInAdd"), {{Qt::Key_Right, Qt::NoModifier, 1}}));
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return model->contentLibrary()->addedIds().size() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(
+        expectArrowsWalk(teacher, grid, cell, QStringLiteral("builtInPreview"), {{Qt::Key_Right, Qt::NoModifier, 2}}));
+    teacher.press(Qt::Key_Tab);
+    ASSERT_EQ(teacher.focusedName(), QStringLiteral("builtInAdd"));
+    teacher.press(Qt::Key_Left);
+    EXPECT_EQ(cardWithKeys(teacher, cell), 1);
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("builtInPreview")) << "the added deck's button takes no keys";
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("content-library-arrows"));
+
+    teacher.tabTo(QStringLiteral("contentLibrary.tab1"));
+    teacher.press(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("builtInBoardCell0")); }));
+    ASSERT_NE(teacher.tabTo(QStringLiteral("builtInPreview")), nullptr);
+    ASSERT_EQ(cardWithKeys(teacher, QStringLiteral("builtInBoardCell")), 0);
+    ASSERT_NO_FATAL_FAILURE(expectArrowsWalk(teacher, QStringLiteral("contentLibrary.boardGrid"),
+                                             QStringLiteral("builtInBoardCell"), QStringLiteral("builtInPreview"),
+                                             {{Qt::Key_Right, Qt::NoModifier, 1}, {Qt::Key_Left, Qt::NoModifier, 0}}));
 }
 
 // The search field draws no frame of its own: its ring shows while it has the keys, as the content library's search

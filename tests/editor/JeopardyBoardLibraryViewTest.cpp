@@ -2,6 +2,7 @@
 #include "LibraryViewFixture.h"
 #include "OpenPanelSteps.h"
 #include "ScriptedSavePanel.h"
+#include "SelectionLook.h"
 
 #include "editor/BoardEditorModel.h"
 #include "editor/BoardEditorSheetWrapper.h"
@@ -174,6 +175,32 @@ TEST_F(JeopardyBoardLibraryViewTest, GridCardsOutlineMenusAndDropOverlay)
     EXPECT_TRUE(shows(QStringLiteral("dropOverlay")));
     harness.screenshot(QStringLiteral("boards-drop-overlay"));
     model->setDropTargeted(false);
+}
+
+// The game's board is marked apart from the focus ring that shows around its card with the keys on it: a tint and a bar
+// inside its leading edge, not a second outline in the ring's colour.
+TEST_F(JeopardyBoardLibraryViewTest, TheGamesBoardIsMarkedApartFromTheFocusRing)
+{
+    saveBoard(boardOf(QStringLiteral("Fractions"), 3, 3));
+    saveBoard(boardOf(QStringLiteral("Rivers"), 3, 3));
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return model->cards()->rowCount() == 2; }));
+    const QString gamesId = model->cards()->value(0, "boardId").toString();
+    game.setActiveJeopardyBoard(*std::find_if(library->jeopardyBoards().begin(), library->jeopardyBoards().end(),
+                                              [&](const JeopardyBoard& b) { return idText(b.id) == gamesId; }));
+    harness.settle();
+    KeyboardSteps teacher(harness);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("boardCardFace")), nullptr);
+    ASSERT_EQ(cardWithKeys(teacher, QStringLiteral("boardCell")), 0);
+    ASSERT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("boards-games-board-with-the-keys"));
+
+    const QImage shown = harness.window()->grabWindow();
+    const SelectionLook look = selectionLookOf(shown, teacher.focused()->parentItem(), NamedColor::accent());
+    EXPECT_FALSE(look.ringColouredEdge) << "a second ring inside the focus ring";
+    EXPECT_TRUE(look.barShows);
+    QQuickItem* other = harness.find(QStringLiteral("boardCell1"))->property("card").value<QQuickItem*>();
+    EXPECT_FALSE(selectionLookOf(shown, other, NamedColor::accent()).barShows) << "only the game's board is marked";
 }
 
 TEST_F(JeopardyBoardLibraryViewTest, AlertsShowTheirTextsPlain)
@@ -444,6 +471,95 @@ TEST_F(JeopardyBoardLibraryViewTest, TheKeysComeBackToTheCardWhoseMenuOpenedAShe
         EXPECT_EQ(focused->objectName(), QStringLiteral("boardCardActions"));
         EXPECT_EQ(focused->parentItem()->objectName(), QStringLiteral("boards.boardCard.Fractions"));
         EXPECT_TRUE(KeyboardSteps::showsFocusRing(focused));
+    }
+}
+
+// Tab to a board's card, then the arrows: the keys go from card to card (face to face, ⋯ to ⋯) with the ring, and
+// stay put at the grid's edges; Return then picks the board they are on. They went to a bare cell, where Return did
+// nothing and the next Tab started again at the top of the window.
+TEST_F(JeopardyBoardLibraryViewTest, TheArrowsMoveTheKeysFromCardToCard)
+{
+    // Four columns in this window: a full row, then two cards.
+    for (int number = 1; number <= 6; ++number) {
+        saveBoard(boardOf(QStringLiteral("Board %1").arg(number), 2, 2));
+    }
+    ASSERT_NE(loadView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return model->cards()->rowCount() == 6; }));
+    ASSERT_EQ(harness.find(QStringLiteral("boards.grid"))->property("columns").toInt(), 4);
+    KeyboardSteps teacher(harness);
+    const QString grid = QStringLiteral("boards.grid");
+    const QString cell = QStringLiteral("boardCell");
+    ASSERT_NE(teacher.tabTo(QStringLiteral("boardCardFace")), nullptr);
+    ASSERT_EQ(cardWithKeys(teacher, cell), 0);
+    ASSERT_NO_FATAL_FAILURE(expectArrowsWalk(teacher, grid, cell, QStringLiteral("boardCardFace"),
+                                             {
+                                                 {Qt::Key_Right, Qt::NoModifier, 1},
+                                                 {Qt::Key_Down, Qt::NoModifier, 5},
+                                                 {Qt::Key_Right, Qt::NoModifier, 5}, // the last card
+                                                 {Qt::Key_Down, Qt::NoModifier, 5},
+                                                 {Qt::Key_Left, Qt::NoModifier, 4},
+                                                 {Qt::Key_Left, Qt::NoModifier, 3}, // back along the rows
+                                                 {Qt::Key_Up, Qt::NoModifier, 3},
+                                                 {Qt::Key_Down, Qt::NoModifier, 3}, // nothing below it
+                                             }));
+    harness.screenshot(QStringLiteral("boards-arrows-on-a-card"));
+    QSignalSpy selected(harness.root(), SIGNAL(select(QString)));
+    teacher.press(Qt::Key_Return);
+    ASSERT_EQ(selected.count(), 1) << "Return picks the board the keys are on";
+    EXPECT_EQ(selected.at(0).at(0).toString(), model->cards()->value(3, "boardId").toString());
+
+    teacher.press(Qt::Key_Tab);
+    ASSERT_EQ(teacher.focusedName(), QStringLiteral("boardCardActions"));
+    ASSERT_EQ(cardWithKeys(teacher, cell), 3) << "Tab goes on from the card";
+    ASSERT_NO_FATAL_FAILURE(expectArrowsWalk(teacher, grid, cell, QStringLiteral("boardCardActions"),
+                                             {{Qt::Key_Left, Qt::NoModifier, 2}, {Qt::Key_Down, Qt::NoModifier, 2}}));
+}
+
+// The Menu key, or Shift+F10, on a board card's face opens its menu as the ⋯ does; the keys come back to the face,
+// with its ring, when the menu closes and when the preview it led to closes.
+TEST_F(JeopardyBoardLibraryViewTest, TheMenuKeyOpensACardsMenuFromItsFace)
+{
+    addLibraryBoards();
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> menuKeys[] = {{Qt::Key_Menu, Qt::NoModifier},
+                                                                  {Qt::Key_F10, Qt::ShiftModifier}};
+    for (const auto& [key, modifiers] : menuKeys) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        ASSERT_NE(loadView(), nullptr);
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("boards.boardCard.Fractions")); }));
+        KeyboardSteps teacher(harness);
+        QQuickItem* face = inCard(QStringLiteral("Fractions"), QStringLiteral("boardCardFace"));
+        QObject* menu = harness.find(QStringLiteral("boards.boardCard.Fractions"))
+                            ->findChild<QObject*>(QStringLiteral("boardCardMenu"));
+        ASSERT_NE(face, nullptr);
+        ASSERT_NE(menu, nullptr);
+        const auto opensTheMenu = [&] {
+            for (int stop = 0; stop < 20 && teacher.focused() != face; ++stop)
+                teacher.press(Qt::Key_Tab);
+            ASSERT_EQ(teacher.focused(), face);
+            teacher.press(key, modifiers);
+            ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
+        };
+
+        ASSERT_NO_FATAL_FAILURE(opensTheMenu());
+        harness.screenshot(QStringLiteral("boards-card-menu-by-the-menu-key"));
+        teacher.press(Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !menu->property("opened").toBool(); }));
+        EXPECT_EQ(teacher.focused(), face);
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(face));
+
+        ASSERT_NO_FATAL_FAILURE(opensTheMenu());
+        for (int step = 0; step < 10 && teacher.focusedName() != QStringLiteral("boardCard.preview"); ++step)
+            teacher.press(Qt::Key_Down);
+        ASSERT_EQ(teacher.focusedName(), QStringLiteral("boardCard.preview"));
+        teacher.press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boards.previewSheet")); }));
+        teacher.press(Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return model->sheetKind().isEmpty(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("boards.previewSheet")); }));
+        face = inCard(QStringLiteral("Fractions"), QStringLiteral("boardCardFace"));
+        EXPECT_EQ(teacher.focused(), face) << "the preview closed";
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(face));
     }
 }
 

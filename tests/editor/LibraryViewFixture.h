@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeyReach.h"
+#include "KeyboardSteps.h"
 #include "LibraryFixture.h"
 #include "QmlHarness.h"
 
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace tallyhoop::test {
@@ -66,6 +68,46 @@ protected:
         harness.settle();
         const KeyWalk walk = walkKeys(harness.window(), allowed);
         EXPECT_TRUE(walk.clean()) << screen.toStdString() << ":\n" << walk.describe().toStdString();
+    }
+
+    // The card whose cell (named `cellPrefix` and its index) holds the keys now; -1 when none does.
+    int cardWithKeys(KeyboardSteps& teacher, const QString& cellPrefix)
+    {
+        for (QQuickItem* item = teacher.focused(); item; item = item->parentItem()) {
+            if (item->objectName().startsWith(cellPrefix)) {
+                bool number = false;
+                const int index = item->objectName().mid(cellPrefix.size()).toInt(&number);
+                return number ? index : -1;
+            }
+        }
+        return -1;
+    }
+    struct ArrowStep
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int card; // where the keys are afterwards
+    };
+    // From the keys on the control named `control` of a card in the grid named `grid`, each arrow of `steps` pressed
+    // in turn: the keys are on that control of the card the step names, with its ring, the card whole in the grid's
+    // view.
+    void expectArrowsWalk(KeyboardSteps& teacher, const QString& grid, const QString& cellPrefix,
+                          const QString& control, std::initializer_list<ArrowStep> steps)
+    {
+        QQuickItem* view = harness.find(grid);
+        ASSERT_NE(view, nullptr);
+        for (const ArrowStep& step : steps) {
+            SCOPED_TRACE(QKeySequence(step.key | step.modifiers).toString().toStdString() + " to card " +
+                         std::to_string(step.card));
+            teacher.press(step.key, step.modifiers);
+            ASSERT_EQ(cardWithKeys(teacher, cellPrefix), step.card)
+                << "the keys are on " << teacher.focusedName().toStdString();
+            QQuickItem* focused = teacher.focused();
+            EXPECT_EQ(focused->objectName().toStdString(), control.toStdString());
+            EXPECT_TRUE(KeyboardSteps::showsFocusRing(focused));
+            const QRectF shown = focused->mapRectToItem(view, QRectF(0, 0, focused->width(), focused->height()));
+            EXPECT_TRUE(QRectF(0, 0, view->width(), view->height()).contains(shown)) << "the card is out of sight";
+        }
     }
 
     // A model a view binds to outlives the view.

@@ -13,6 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
 namespace tallyhoop {
 namespace {
 
@@ -170,6 +177,48 @@ TEST(SentenceEmbedding, FilesThatAreNoModelGiveNoEmbedding)
         settings->setValue(kModelKey, path);
         EXPECT_EQ(SentenceEmbedding::english(*settings), nullptr) << name;
         EXPECT_FALSE(log.texts(QStringLiteral("deck")).isEmpty()) << name << ": the reason is logged";
+    }
+}
+
+// Only a regular file is read as a model: a named pipe that nobody writes kept the read waiting for ever (and the lint
+// with it), and a device may never end. Each is refused at once, unread, and the log says why. A read that waits is let
+// go by the test, so the test fails rather than hangs.
+TEST(SentenceEmbedding, PipesAndDevicesAreRefusedUnread)
+{
+    const QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("model.bin"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const std::vector<std::pair<const char*, QString>> cases{
+        {"named pipe", pipe},
+        {"device that is empty", QStringLiteral("/dev/null")},
+        {"device that never ends", QStringLiteral("/dev/zero")},
+    };
+    // Whether `load` gave no embedding; a load that waits for the file fails the test, and is let go: a writer that
+    // comes and goes ends the reader's wait with the end of the file.
+    const auto givesNoneInTime = [](const QString& path, auto load) {
+        auto loading = std::async(std::launch::async, load);
+        if (loading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the load waits for the file";
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                ::close(writer);
+            }
+        }
+        return loading.get() == nullptr;
+    };
+    auto settings = settingsIn(dir);
+    for (const auto& [name, path] : cases) {
+        SCOPED_TRACE(name);
+        const test::LogCapture log;
+        settings->setValue(kModelKey, path);
+        EXPECT_TRUE(givesNoneInTime(path, [path = path] {
+            return std::shared_ptr<const SentenceEmbedding>(FastTextSentenceEmbedding::load(path));
+        }));
+        EXPECT_TRUE(givesNoneInTime(path, [&settings] { return SentenceEmbedding::english(*settings); }));
+        const QStringList lines = log.texts(QStringLiteral("deck"));
+        EXPECT_EQ(lines.filter(QStringLiteral("is not a regular file")).size(), 2) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(lines.filter(QStringLiteral("could not be loaded")).join(u'\n').toStdString(), "")
+            << "the file was read";
     }
 }
 

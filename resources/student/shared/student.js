@@ -177,7 +177,8 @@ var TH = (function () {
     return v.slice(0, end) + "\u2026";
   }
   function int(v) { return typeof v === "number" && isFinite(v) ? Math.round(v) : 0; }
-  function num(n) { return int(n).toLocaleString(); }
+  // Digits only, as the projector, the Control Panel and the results write scores and counts: "1000", never "1,000".
+  function num(n) { return String(int(n)); }
   function ordinal(n) {
     var t = n % 100, u = n % 10;
     return n + (t >= 11 && t <= 13 ? "th" : u === 1 ? "st" : u === 2 ? "nd" : u === 3 ? "rd" : "th");
@@ -310,6 +311,7 @@ TH.game = (function () {
       fin: null,          // the final round, as last sent to this student
       remaining: 0, clock: 0, finEnd: 0, shownAt: 0,
       phase: "", seenQuestion: false, sendFailed: false, leaving: false, up: false, joinAt: 0,
+      linkSeq: 0,         // bumped each time the socket opens or closes, so an answer knows the socket it went out on
       topSerial: null,    // the highest question serial this page has been sent
       inSeq: 0, inAt: 0,  // socket messages: how many so far, and when the last came
       scoreSeq: 0,        // bumped by every message carrying this student's score
@@ -341,11 +343,20 @@ TH.game = (function () {
   }
   function keepAnswer(s) {
     var p = s.pick;
-    s.saved = p ? { serial: p.serial, value: p.value, ack: p.ack, refused: p.refused, sentOnly: p.sentOnly,
+    s.saved = p ? { serial: p.serial, value: p.value, ack: p.ack, refused: p.refused, unsure: p.unsure,
                     revealed: s.revealed, over: s.over } : null;
     effect(s, { do: "save", key: "answer", value: s.saved });
   }
   function setPick(s, changes) { s.pick = Object.assign({}, s.pick, changes); }
+  // The socket the answer went out on is still the one open. Every acknowledgement of it, whichever way the answer
+  // reached the game, goes to this student's socket ahead of anything the game sends there later.
+  function sameLink(s, p) { return s.up && p.viaSocket && p.link === s.linkSeq; }
+  // The game did not take this answer: the question had closed for it.
+  function refuse(s) {
+    setPick(s, { refused: true, unsure: false, checking: false });
+    s.closed = true;
+    keepAnswer(s);
+  }
   function setBuzz(s, changes) { s.buzz = Object.assign({}, s.buzz, changes); }
   function say(s, text) { if (text) effect(s, { do: "say", text: text }); }
   function leave(s, page, final) {
@@ -384,8 +395,9 @@ TH.game = (function () {
     if (!same) {
       var saved = s.saved;
       var mine = saved && serial !== null && saved.serial === serial;
+      // An answer still on its way when the page was left has lost the socket its acknowledgement would come on.
       s.pick = mine ? { id: ++s.pickSeq, serial: serial, value: str(saved.value), ack: saved.ack || null,
-                        refused: !!saved.refused, sentOnly: !!saved.sentOnly } : null;
+                        refused: !!saved.refused, unsure: !saved.ack && !saved.refused, checking: false } : null;
       s.revealed = mine ? str(saved.revealed) : "";
       s.over = mine ? !!(saved.over || saved.revealed) : false;
       s.closed = s.over;
@@ -432,7 +444,7 @@ TH.game = (function () {
       s.verdict = { correct: p.correct === true, delta: points || 0 };
     } else if (s.pick && s.q && (p.questionSerial == null || p.questionSerial === s.pick.serial)) {
       setPick(s, { ack: { correct: p.correct === true, newScore: score, points: points }, refused: false,
-                   sentOnly: false });
+                   unsure: false, checking: false });
       if (survey(s)) s.voted = true;
       // The new score waits for the reveal so this screen doesn't give the answer away.
       if (s.over && score !== null) s.score = score;
@@ -511,9 +523,32 @@ TH.game = (function () {
       s.wantCheck = true;
     }
   }
+  // The game sends a student the acknowledgement of an answer it takes before anything it sends that student later,
+  // on the same socket. So on the socket the answer went out on, the question's reveal, or the reply to the question
+  // asked there after a refused copy, with no acknowledgement before it, means the game did not take the answer.
+  function settleAnswer(s, kind) {
+    var p = s.pick;
+    if (!p || p.ack || p.refused || !s.q || !sameLink(s, p)) return;
+    var reply = p.checking && (kind === "question" || kind === "joined" || kind === "finalRound");
+    if (kind !== "reveal" && !reply) return;
+    refuse(s);
+    // The reveal announces its own banner.
+    if (reply) say(s, screen(s, 0).question.banner.text);
+  }
+  function onLink(s, up, now) {
+    s.up = up;
+    s.linkSeq++;
+    if (up) s.joinAt = now;
+    // The reply to the question asked about an answer can only be told apart on the socket it was asked on.
+    if (s.pick && s.pick.checking) {
+      setPick(s, { checking: false, unsure: true });
+      keepAnswer(s);
+    }
+  }
   function onMessage(s, kind, p, now) {
     s.inSeq++;
     s.inAt = now;
+    settleAnswer(s, kind);
     switch (kind) {
       case "question": onQuestion(s, p, now, false); break;
       case "tick": onTick(s, p, now); break;
@@ -598,26 +633,37 @@ TH.game = (function () {
     if (!p || p.id !== ev.pickId || p.ack) return;
     var d = ev.data;
     if (ev.status === 200 && d && d.received === true) return onAck(s, d);
-    if (ev.status === 200) {
-      // Refused: too late, or (after a socket try) already taken with its acknowledgement lost.
-      setPick(s, ev.retry ? { sentOnly: true } : { refused: true });
-      if (ev.retry && survey(s)) {
-        s.voted = true;
-        remember(s);
-      }
-    } else {
+    if (p.refused) return;
+    if (ev.status !== 200) {
       s.pick = null;
       s.sendFailed = true;
+      keepAnswer(s);
+      return;
     }
+    // Refused. The game acknowledges a second copy of an answer it took while the question is still open, so a
+    // refusal means this answer was not taken, unless the copy sent on the socket was taken and the question then
+    // closed (the last answer closes it at once) with the acknowledgement lost on the way. The post alone: not taken.
+    if (!ev.retry) return refuse(s);
+    if (sameLink(s, p)) {
+      // Asked over that socket where the game stands: the reply leaves after any acknowledgement of the answer.
+      setPick(s, { checking: true });
+      effect(s, { do: "send", kind: "wsJoin", payload: { studentId: s.me, sessionToken: s.session.sessionToken },
+                  tag: "askAfterAnswer", pickId: p.id });
+    } else setPick(s, { unsure: true });
     keepAnswer(s);
   }
   function onSent(s, ev) {
     if (ev.tag === "answer") {
       if (!s.pick || s.pick.id !== ev.pickId || s.pick.ack) return;
-      if (ev.ok) setPick(s, { sentAt: ev.now, viaSocket: true });
+      if (ev.ok) setPick(s, { sentAt: ev.now, viaSocket: true, link: s.linkSeq });
       else {
         setPick(s, { posted: true });
         effect(s, { do: "post", payload: s.pick.payload, pickId: s.pick.id, retry: false });
+      }
+    } else if (ev.tag === "askAfterAnswer") {
+      if (!ev.ok && s.pick && s.pick.id === ev.pickId && s.pick.checking) {
+        setPick(s, { checking: false, unsure: true });
+        keepAnswer(s);
       }
     } else if (ev.tag === "buzz") {
       if (!ev.ok && s.buzz) setBuzz(s, { sent: false });
@@ -636,8 +682,8 @@ TH.game = (function () {
     var payload = { value: letter, studentId: s.me, sessionToken: s.session.sessionToken, timestamp: now,
                     thinkMs: Math.max(0, Math.round(now - s.shownAt)) };
     if (s.q.serial !== null) payload.questionSerial = s.q.serial;
-    s.pick = { id: ++s.pickSeq, serial: s.q.serial, value: letter, ack: null, refused: false, sentOnly: false,
-               payload: payload, sentAt: now, viaSocket: false, posted: false };
+    s.pick = { id: ++s.pickSeq, serial: s.q.serial, value: letter, ack: null, refused: false, unsure: false,
+               checking: false, payload: payload, sentAt: now, viaSocket: false, link: 0, posted: false };
     keepAnswer(s);
     effect(s, { do: "send", kind: "answer", payload: payload, tag: "answer", pickId: s.pick.id });
     say(s, "Answer " + letter + " sent.");
@@ -669,7 +715,7 @@ TH.game = (function () {
   function onClock(s, now) {
     var p = s.pick;
     // No acknowledgement in time: post the same answer; the game takes only one per question.
-    if (p && !p.ack && p.viaSocket && !p.posted && now - p.sentAt >= ANSWER_RETRY_MS) {
+    if (p && !p.ack && !p.refused && p.viaSocket && !p.posted && now - p.sentAt >= ANSWER_RETRY_MS) {
       setPick(s, { posted: true });
       effect(s, { do: "post", payload: p.payload, pickId: p.id, retry: true });
     }
@@ -714,7 +760,7 @@ TH.game = (function () {
     var now = ev.now || 0;
     switch (ev.type) {
       case "message": onMessage(s, ev.kind, ev.payload && typeof ev.payload === "object" ? ev.payload : {}, now); break;
-      case "link": s.up = !!ev.up; if (ev.up) s.joinAt = now; break;
+      case "link": onLink(s, !!ev.up, now); break;
       case "gamestate": onGameState(s, ev); break;
       case "scoresReply": onScoresReply(s, ev); break;
       case "status": onStatus(s, ev); break;
@@ -752,9 +798,9 @@ TH.game = (function () {
     }
     if (s.over) {
       var letter = s.revealed;
-      // A vote refused as too late is no vote to thank the student for.
-      if (survey(s)) return [p && !p.refused ? "Thanks for voting! See the results on the big screen."
-                                             : "Voting is closed.", "info"];
+      // Only a vote the game acknowledged is thanked; one whose fate the page cannot tell is not said to be refused.
+      if (survey(s)) return [p && p.ack ? "Thanks for voting! See the results on the big screen."
+                           : p && !p.refused ? "See the results on the big screen." : "Voting is closed.", "info"];
       if (!p && timeUp(s)) return [letter ? "Time's up! The answer was " + letter + "."
                                           : "Time's up! See the answer on the big screen.", "bad"];
       // Revealed with time left (by the teacher, or as the last of the others answered): no time ran out.
@@ -762,16 +808,19 @@ TH.game = (function () {
                       "info"];
       if (p.refused) return [letter ? "Too late — the answer was " + letter + "."
                                     : "Too late — that answer didn't count.", "bad"];
-      var right = p.ack ? p.ack.correct === true : !!letter && p.value === letter;
-      var gained = p.ack && typeof p.ack.points === "number" ? p.ack.points : null;
-      if (right) return ["Correct!" + (gained ? " " + signed(gained) : ""), "good"];
-      if (!p.ack && !letter) return ["Look at the big screen for the answer!", "info"];
+      // An answer the game never acknowledged gets no verdict: it may not have counted.
+      if (!p.ack) return [letter ? "The answer was " + letter + "." : "Look at the big screen for the answer!", "info"];
+      var gained = typeof p.ack.points === "number" ? p.ack.points : null;
+      if (p.ack.correct === true) return ["Correct!" + (gained ? " " + signed(gained) : ""), "good"];
       return [(letter ? "Not quite — it was " + letter + "." : "Not quite.") + (gained ? " " + signed(gained) : ""),
               "bad"];
     }
-    if (p && p.refused) return ["Too late — that answer didn't count.", "bad"];
+    if (p && p.refused) return survey(s) ? ["Voting is closed.", "info"]
+                                         : ["Too late — that answer didn't count.", "bad"];
     if (p && p.ack) return [survey(s) ? "Vote counted! Thanks." : "Locked in! Wait for the reveal…", "info"];
-    if (p) return [p.sentOnly ? "Answer sent! Wait for the reveal…" : "Sending your answer…", "info"];
+    if (p && p.unsure) return [survey(s) ? "We couldn't confirm your vote. It may not have counted."
+                                         : "We couldn't confirm your answer. It may not have counted.", "info"];
+    if (p) return ["Sending your answer…", "info"];
     if (s.closed || timeUp(s)) return ["Time's up!", "bad"];
     if (s.sendFailed) return ["Couldn't send that. Tap your answer again.", "bad"];
     if (!q.choices.length) return ["Answer on the big screen.", "info"];
@@ -791,7 +840,8 @@ TH.game = (function () {
         var right = s.over && !survey(s) && !!s.revealed && letter === s.revealed;
         return { letter: letter, text: text, button: !look, disabled: locked, mine: mine, right: right,
                  dim: s.over && !survey(s) ? !right && !mine : !!p && !mine,
-                 mark: !s.over || survey(s) ? "" : right ? "✓" : mine ? "✗" : "" };
+                 // A cross judges an answer, which only an acknowledged one has been.
+                 mark: !s.over || survey(s) ? "" : right ? "✓" : mine && p.ack ? "✗" : "" };
       }),
       banner: { text: banner[0], kind: banner[1] },
       buzz: { hidden: !look, win: b.holder === s.me,

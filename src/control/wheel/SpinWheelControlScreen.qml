@@ -164,7 +164,14 @@ Item {
                         objectName: "addEntryButton"
                         text: "Add"
                         enabled: wheel.canAdd
-                        onClicked: wheel.addEntry()
+                        // The field empties and this button turns disabled under the keys: from the keyboard they go
+                        // back to the field for the next entry.
+                        onClicked: {
+                            const keyed = activeFocus;
+                            wheel.addEntry();
+                            if (keyed)
+                                entryField.forceActiveFocus(Qt.TabFocusReason);
+                        }
                     }
                 }
                 SymbolButton {

@@ -138,6 +138,10 @@ FocusScope {
         Keys.onReturnPressed: event => event.accepted = teamRow.activeFocus
         Keys.onEnterPressed: event => event.accepted = teamRow.activeFocus
         Keys.onShortcutOverride: event => event.accepted = teamRow.activeFocus && teamRow.isReturn(event)
+        function editName() {
+            nameField.forceActiveFocus(Qt.TabFocusReason);
+            nameField.selectAll();
+        }
 
         FocusRing {
             shown: teamRow.activeFocus
@@ -323,7 +327,14 @@ FocusScope {
                                 enabled: teams.canAdd
                                 focusPolicy: Qt.TabFocus
                                 text: "Add"
-                                onClicked: teams.addTeam()
+                                // From the keyboard, the keys go on to the new team's name, to be typed over; the sixth
+                                // team turns this button disabled under them.
+                                onClicked: {
+                                    const keyed = activeFocus;
+                                    teams.addTeam();
+                                    if (keyed)
+                                        teamRepeater.itemAt(teamRepeater.count - 1).editName();
+                                }
 
                                 contentItem: RowLayout {
                                     spacing: 4

@@ -46,6 +46,10 @@ Item {
         clip: true
         spacing: 20
         model: wheel.entries
+        // No current entry: the view would give its current item the keys, taking them from "Add entry…" (inside the
+        // view, in its header) as soon as the first entry arrived.
+        currentIndex: -1
+        keyNavigationEnabled: false
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
         }
@@ -86,7 +90,14 @@ Item {
                     objectName: "addSpinEntry"
                     text: "Add"
                     enabled: wheel.canAdd
-                    onClicked: wheel.addSpinEntry()
+                    // The field empties and this button turns disabled under the keys: from the keyboard they go back
+                    // to the field for the next entry.
+                    onClicked: {
+                        const keyed = activeFocus;
+                        wheel.addSpinEntry();
+                        if (keyed)
+                            entryField.forceActiveFocus(Qt.TabFocusReason);
+                    }
                 }
             }
             RowLayout {
@@ -113,7 +124,13 @@ Item {
                     text: "Clear All"
                     flat: true
                     palette.buttonText: Theme.red
-                    onClicked: wheel.clearAll()
+                    // It hides with the entries: from the keyboard the keys go on to "Add entry…".
+                    onClicked: {
+                        const keyed = activeFocus;
+                        wheel.clearAll();
+                        if (keyed)
+                            entryField.forceActiveFocus(Qt.TabFocusReason);
+                    }
                 }
             }
             UiText {

@@ -350,5 +350,54 @@ TEST_F(SpinWheelControlTest, ARoundByKeysAlone)
     EXPECT_EQ(game.state(), GameState::gameOver);
 }
 
+// Names typed one after another into "Add entry…", each ended by Return, all reach the wheel whatever the list held
+// before, and the keys stay in the field for the next; "Add" pressed by keys, disabled under them once the field is
+// empty, gives them back to the field.
+TEST_F(SpinWheelControlTest, NamesAddedByKeysKeepTheKeysInTheEntryField)
+{
+    const struct
+    {
+        const char* name;
+        QStringList before;
+        // Whether the first entry is removed by keys before typing.
+        bool removeFirst;
+    } cases[] = {
+        {"an empty list", {}, false},
+        {"a list with rows", {"Zed", "Yan"}, false},
+        {"after a deletion", {"Zed", "Yan"}, true},
+        {"after the last deletion", {"Zed"}, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        game.setSpinEntries(test.before);
+        ASSERT_NE(loadRoot(), nullptr);
+        KeyboardSteps teacher(harness);
+        QStringList expected = test.before;
+        if (test.removeFirst) {
+            ASSERT_NE(teacher.tabTo(QStringLiteral("removeEntryButton")), nullptr);
+            teacher.press(Qt::Key_Return);
+            expected.removeFirst();
+            ASSERT_EQ(game.spinEntries(), expected);
+        }
+        ASSERT_NE(teacher.tabTo(QStringLiteral("entryField"), true), nullptr);
+        for (const QString& name : {QStringLiteral("Ann"), QStringLiteral("Ben"), QStringLiteral("Cat")}) {
+            teacher.type(name);
+            teacher.press(Qt::Key_Return);
+            expected.append(name);
+            EXPECT_EQ(game.spinEntries(), expected);
+            EXPECT_EQ(teacher.focusedName(), "entryField") << "after " << name.toStdString();
+        }
+        teacher.type(QStringLiteral("Dee"));
+        teacher.press(Qt::Key_Tab);
+        ASSERT_EQ(teacher.focusedName(), "addEntryButton");
+        teacher.press(Qt::Key_Return);
+        expected.append(QStringLiteral("Dee"));
+        EXPECT_EQ(game.spinEntries(), expected);
+        EXPECT_EQ(teacher.focusedName(), "entryField") << "after Add";
+        EXPECT_FALSE(game.isSpinning());
+    }
+    harness.screenshot(QStringLiteral("wheel-keys-names-typed"));
+}
+
 } // namespace
 } // namespace tallyhoop::test

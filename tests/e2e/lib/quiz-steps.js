@@ -7,7 +7,7 @@ const { LOBBY, LIVE, RESULTS, hostChosenGame, joinDetails } = require("./teacher
 const CLASS_WAIT = 45000;
 
 // Numbers as the pages write them.
-function formatted(n) { return n.toLocaleString("en-US"); }
+function formatted(n) { return String(n); }
 
 // Places as the pages count them: ties share a place, 1 + how many scored more.
 function placeOf(score, scores) { return 1 + scores.filter((other) => other > score).length; }

@@ -603,11 +603,133 @@ table("only a phone that voted is thanked for it", [
   { name: "a vote whose acknowledgement was lost, found taken when posted again",
     steps: [[0, up], [100, pollQuestion(1)], [200, { type: "choose", letter: "A" }],
       [201, { type: "sent", tag: "answer", ok: true, pickId: 1 }], [4300, null],
-      [4400, { type: "answerReply", pickId: 1, retry: true, status: 200, data: { received: false } }],
+      [4400, { type: "answerReply", pickId: 1, retry: true, status: 200, data: { received: true, correct: false,
+        value: "A", questionSerial: 1 } }],
       [4500, reveal("B")], [4600, msg("gameOver", { leaderboard: [], winner: "", teams: [] })]],
     screen: { question: { banner: { text: "Thanks for voting! See the results on the big screen." } } },
     check(run) { assert.equal(handedToDone(run).voted, true); } },
 ]);
+
+// A second copy of an answer the game took, sent while its question is open, is acknowledged again; so a copy posted
+// after the socket's went unanswered, and refused, was not taken, unless the socket's copy was and closed the question
+// (the last answer does at once) with its acknowledgement lost on the way. What the game sends that student on the
+// same socket afterwards comes behind any acknowledgement, and tells the two apart; once that socket is gone, nothing
+// does. The results of a poll go up without a message, so there the page asks the socket where the game stands.
+const tap = (at, letter) => [[at, { type: "choose", letter }], [at + 1, { type: "sent", tag: "answer", ok: true,
+  pickId: 1 }]];
+const postedAgain = (at, data) => [at, { type: "answerReply", pickId: 1, retry: true, status: 200, data }];
+const refusedAgain = (at) => postedAgain(at, { received: false });
+const down = { type: "link", up: false };
+const asked = (run) => run.asked.filter((e) => e.do === "send" && e.kind === "wsJoin");
+const pollOver = [5000, msg("gameOver", { leaderboard: [], winner: "", teams: [] })];
+const UNSURE_VOTE = "We couldn't confirm your vote. It may not have counted.";
+table("a vote is thanked only when the game took it, and said to be refused only when the page knows", [
+  { name: "acknowledged on the socket",
+    steps: [[0, up], [100, pollQuestion(1)], ...vote(200, "A", 1, 1), [4600, null]],
+    screen: { question: { banner: { text: "Vote counted! Thanks." } } },
+    check(run) {
+      assert.equal(run.asked.filter((e) => e.do === "post").length, 0, "nothing posted again");
+      assert.equal(handedToDone(play([...this.steps, pollOver])).voted, true);
+    } },
+  { name: "posted alone, the socket being down, and refused",
+    steps: [[0, up], [100, pollQuestion(1)], [200, { type: "choose", letter: "A" }],
+      [201, { type: "sent", tag: "answer", ok: false, pickId: 1 }],
+      [300, { type: "answerReply", pickId: 1, status: 200, data: { received: false } }]],
+    screen: { question: { banner: { text: "Voting is closed." } } },
+    check(run) { assert.equal(handedToDone(play([...this.steps, pollOver])).voted, false); } },
+  { name: "sent on the socket after the results went up, refused when posted again, and the socket's reply tells",
+    steps: [[0, up], [100, pollQuestion(1)], ...tap(200, "A"), refusedAgain(4600)],
+    screen: { question: { banner: { text: "Sending your answer…" } } },
+    check(run) {
+      assert.deepEqual(asked(run).map((e) => [e.at, e.payload]), [[4600, { studentId: ME, sessionToken: "TOKEN" }]]);
+      const replied = play([...this.steps, [4650, pollQuestion(1)]]);
+      assert.deepEqual(replied.screen.question.banner, { text: "Voting is closed.", kind: "info" });
+      assert.equal(handedToDone(play([...this.steps, [4650, pollQuestion(1)], pollOver])).voted, false);
+    } },
+  { name: "the acknowledgement, only slow, comes before the socket's reply",
+    steps: [[0, up], [100, pollQuestion(1)], ...tap(200, "A"), refusedAgain(4600),
+      [4620, msg("answerAck", { received: true, correct: false, value: "A", questionSerial: 1 })],
+      [4650, pollQuestion(1)]],
+    screen: { question: { banner: { text: "Vote counted! Thanks." } } },
+    check(run) { assert.equal(handedToDone(play([...this.steps, pollOver])).voted, true); } },
+  { name: "refused when posted again after the socket it went on dropped: it may have closed the poll",
+    steps: [[0, up], [100, pollQuestion(1)], ...tap(200, "A"), [1000, down], [2000, up], refusedAgain(4600),
+      [4650, pollQuestion(1)]],
+    screen: { question: { banner: { text: UNSURE_VOTE } } },
+    check(run) {
+      assert.equal(asked(run).length, 0, "another socket cannot tell");
+      assert.equal(handedToDone(play([...this.steps, pollOver])).voted, false);
+    } },
+  { name: "the socket drops before its reply",
+    steps: [[0, up], [100, pollQuestion(1)], ...tap(200, "A"), refusedAgain(4600), [4620, down], [4700, up],
+      [4750, pollQuestion(1)]],
+    screen: { question: { banner: { text: UNSURE_VOTE } } } },
+  { name: "the page reloaded while its vote was on its way",
+    steps: [[0, up], [100, pollQuestion(1)], ...tap(200, "A")],
+    screen: { question: { banner: { text: "Sending your answer…" } } },
+    check(run) {
+      let reloaded = G.init(run.state.session, run.state.saved, 0);
+      for (const ev of [up, pollQuestion(1)]) reloaded = G.reduce(reloaded, Object.assign({ now: 300 }, ev));
+      assert.equal(G.screen(reloaded, 300).question.banner.text, UNSURE_VOTE);
+    } },
+]);
+
+// The same holds for a question's answer: a reveal on the socket the answer went out on, with no acknowledgement
+// before it, says the answer came too late, whatever its letter.
+table("an answer refused as too late is not told as judged", [
+  { name: "the reveal comes on that socket before any acknowledgement",
+    steps: [[0, up], [100, question(1)], ...tap(200, "C"), [300, reveal("B")], [5000, null]],
+    screen: { question: { banner: { text: "Too late — the answer was B.", kind: "bad" },
+      tiles: [{ mark: "" }, { mark: "✓" }, { mine: true, mark: "" }, { mark: "" }] } },
+    check(run) { assert.equal(run.asked.filter((e) => e.do === "post").length, 0, "not posted again"); } },
+  { name: "the right letter, revealed before any acknowledgement",
+    steps: [[0, up], [100, question(1)], ...tap(200, "B"), [300, reveal("B")]],
+    screen: { question: { banner: { text: "Too late — the answer was B.", kind: "bad" } } } },
+  { name: "the socket dropped after sending: the reveal on the next one tells nothing",
+    steps: [[0, up], [100, question(1)], ...tap(200, "B"), [1000, down], [2000, up], [3000, reveal("B")],
+      refusedAgain(4600)],
+    screen: { question: { banner: { text: "The answer was B.", kind: "info" },
+      tiles: [{ mark: "" }, { mine: true, mark: "✓" }] } } },
+  { name: "refused when posted again after the socket dropped, before the reveal",
+    steps: [[0, up], [100, question(1)], ...tap(200, "C"), [1000, down], [2000, up], refusedAgain(4600)],
+    screen: { question: { banner: { text: "We couldn't confirm your answer. It may not have counted." } } },
+    check(run) {
+      const revealed = play([...this.steps, [5000, reveal("B")]]);
+      assert.deepEqual(revealed.screen.question.banner, { text: "The answer was B.", kind: "info" });
+      assert.equal(revealed.screen.question.tiles[2].mark, "", "no cross on an answer never judged");
+    } },
+]);
+
+// Scores, points, wagers and counts as the projector, the Control Panel and the results write them: digits only.
+table("numbers read as on the big screen, without separators", [
+  { name: "the score, the question's points and the verdict",
+    steps: [[0, up], [100, question(1, { pointValue: 2000 })], [200, { type: "choose", letter: "B" }],
+      [201, { type: "sent", tag: "answer", ok: true, pickId: 1 }],
+      [300, msg("answerAck", { received: true, correct: true, newScore: 12500, value: "B", questionSerial: 1,
+        pointsAwarded: 1900 })], [900, reveal("B")]],
+    screen: { score: "12500", question: { points: "2000 points", banner: { text: "Correct! +1900" } } } },
+  { name: "a penalty", session: { score: 5000 },
+    steps: [[0, up], [100, question(1)], [200, { type: "choose", letter: "A" }],
+      [201, { type: "sent", tag: "answer", ok: true, pickId: 1 }],
+      [300, msg("answerAck", { received: true, correct: false, newScore: 3800, value: "A", questionSerial: 1,
+        pointsAwarded: -1200 })], [900, reveal("B")]],
+    screen: { score: "3800", question: { banner: { text: "Not quite — it was B. −1200" } } } },
+  { name: "the standing and the team line", session: { team: "Owls" },
+    steps: [[0, up], [100, question(1)], [900, reveal("B")], [1000, msg("scores", { individuals: board([ME, 4200]),
+      totalPlayers: 1, teams: teamScores(["Owls", 10400], ["Hawks", 9000]) })]],
+    screen: { score: "4200", ready: { score: "4200" } },
+    check(run) { assert.equal(run.state.teamLine, "Team Owls: 10400 points · 1st of 2"); } },
+  { name: "the final round's wager",
+    steps: [[0, up], [100, msg("finalRound", { stage: "wagering", category: "Cities", maxWager: 2500, timeLimit: 0,
+      isPlaying: true, acceptedWager: 1200 })], [200, { type: "wager", text: "3000" }]],
+    screen: { final: { wagerHint: "You can wager 0 to 2500 points.", note: "Wager locked in: 1200 points.",
+      wagerErr: "Enter a whole number from 0 to 2500." } } },
+]);
+
+test("the pages' number format", () => {
+  for (const [n, text] of [[0, "0"], [999, "999"], [1000, "1000"], [1234567, "1234567"], [-1500, "-1500"],
+    [2.6, "3"], [NaN, "0"], ["1000", "0"]]) assert.equal(TH.num(n), text, `${n}`);
+});
 
 // Ten million letters without a space: laid out whole, they hold a phone's page for minutes.
 const HUGE = "x".repeat(10_000_000);

@@ -94,6 +94,22 @@ protected:
         harness.settle();
     }
     void expectPlainTexts() { EXPECT_EQ(QmlHarness::richTexts(harness.root()), QStringList()); }
+    // Whether the item lies whole inside the window and inside every scrolling area that holds it.
+    bool shownWhole(QQuickItem* target)
+    {
+        harness.window()->grabWindow();
+        const QRectF window(QPointF(0, 0), harness.window()->size());
+        if (!window.contains(target->mapRectToScene(target->boundingRect()))) {
+            return false;
+        }
+        for (QQuickItem* parent = target->parentItem(); parent; parent = parent->parentItem()) {
+            if (parent->inherits("QQuickFlickable") &&
+                !parent->boundingRect().contains(target->mapRectToItem(parent, target->boundingRect()))) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     QmlHarness harness;
 };
@@ -191,6 +207,47 @@ TEST_F(OptionStepsViewTest, TeamsPageByKeys)
     teacher.press(Qt::Key_Space);
     EXPECT_FALSE(shown(QStringLiteral("teamName.3")));
     EXPECT_EQ(teacher.focusedName(), QStringLiteral("teamRow.1")) << "the team that moved up";
+}
+
+// Each team added by keys takes them into its name, in view and ready to be typed over: the sixth too, whose "Add"
+// turns disabled under the keys. They used to stay on "Add", and with the sixth team drop out of the page, so the next
+// Tab started again at the top of the window.
+TEST_F(OptionStepsViewTest, ATeamAddedByKeysTakesTheKeysToItsName)
+{
+    ASSERT_NE(showPage(QStringLiteral("TeamsStep")), nullptr);
+    KeyboardSteps teacher(harness);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("modeRow.1")), nullptr);
+    teacher.press(Qt::Key_Space);
+    const struct
+    {
+        const char* name;
+        Qt::Key key;
+        const char* typed;
+    } cases[] = {
+        {"teamName.4", Qt::Key_Return, "Owls"},
+        {"teamName.5", Qt::Key_Space, "Hawks"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ASSERT_NE(teacher.tabTo(QStringLiteral("addTeam")), nullptr);
+        teacher.press(test.key);
+        ASSERT_EQ(teacher.focusedName(), QLatin1String(test.name));
+        EXPECT_TRUE(shownWhole(teacher.focused()));
+        teacher.type(QLatin1String(test.typed));
+        EXPECT_EQ(text(QLatin1String(test.name)), QLatin1String(test.typed));
+    }
+    EXPECT_FALSE(enabled(QStringLiteral("addTeam")));
+    harness.screenshot(QStringLiteral("teams-sixth-added-by-keys"));
+    teacher.press(Qt::Key_Tab);
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("teamColor.5")) << "Tab goes on from the new name";
+    teacher.press(Qt::Key_Backtab, Qt::ShiftModifier);
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(game.stepTeamsConfirmed());
+    QStringList names;
+    for (const Team& team : game.teams()) {
+        names.append(team.name);
+    }
+    EXPECT_EQ(names, QStringList({"Red", "Blue", "Green", "Purple", "Owls", "Hawks"}));
 }
 
 TEST_F(OptionStepsViewTest, TeamsPageRefusesRepeatedNamesAndReturnConfirmsTheTypedName)

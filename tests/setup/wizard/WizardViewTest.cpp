@@ -596,5 +596,80 @@ TEST_F(WizardViewTest, WheelEntriesAddedAndRemovedByKeys)
     EXPECT_EQ(game.state(), GameState::setup);
 }
 
+// Names typed one after another into "Add entry…", each ended by Return, all reach the wheel whatever the list held
+// before, and the keys stay in the field for the next. After the first entry of a list, they used to leave it for the
+// new row, and what was typed next went nowhere.
+TEST_F(WizardViewTest, NamesTypedWithReturnAllReachTheWheel)
+{
+    const struct
+    {
+        const char* name;
+        QStringList before;
+        // The entry removed by keys before typing, or -1.
+        int removed;
+    } cases[] = {
+        {"an empty list", {}, -1},
+        {"a list with rows", {"Zed", "Yan"}, -1},
+        {"after a deletion", {"Zed", "Yan"}, 0},
+        {"after the last deletion", {"Zed"}, 0},
+    };
+    game.setSelectedGameType(GameType::spinTheWheel);
+    game.setStepGameTypeConfirmed(true);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        game.setSpinEntries(test.before);
+        ASSERT_NE(load(), nullptr);
+        ASSERT_TRUE(tabTo("stepRow2"));
+        teacher.press(Qt::Key_Return);
+        ASSERT_TRUE(visible("wheelEntriesPage"));
+        QStringList expected = test.before;
+        if (test.removed >= 0) {
+            ASSERT_TRUE(tabTo(qPrintable(QStringLiteral("removeEntry%1").arg(test.removed))));
+            teacher.press(Qt::Key_Return);
+            expected.removeAt(test.removed);
+            ASSERT_EQ(game.spinEntries(), expected);
+        }
+        ASSERT_TRUE(tabTo("newSpinEntry", true));
+        for (const QString& name : {QStringLiteral("Ann"), QStringLiteral("Ben"), QStringLiteral("Cat")}) {
+            teacher.type(name);
+            teacher.press(Qt::Key_Return);
+            expected.append(name);
+            EXPECT_EQ(game.spinEntries(), expected);
+            EXPECT_EQ(teacher.focusedName(), "newSpinEntry") << "after " << name.toStdString();
+            EXPECT_EQ(text("newSpinEntry"), "");
+        }
+        EXPECT_EQ(game.state(), GameState::setup);
+    }
+    harness.screenshot(QStringLiteral("keys-three-names-typed"));
+}
+
+// "Add" and "Clear All" pressed by keys: the button disables or hides under the keys, which go on to "Add entry…"
+// for the next name instead of dropping out of the page.
+TEST_F(WizardViewTest, AddAndClearAllByKeysLeaveTheKeysInTheEntryField)
+{
+    game.setSelectedGameType(GameType::spinTheWheel);
+    game.setStepGameTypeConfirmed(true);
+    ASSERT_NE(load(), nullptr);
+    ASSERT_TRUE(tabTo("stepRow2"));
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(tabTo("newSpinEntry"));
+    for (const QString& name : {QStringLiteral("Ann"), QStringLiteral("Ben")}) {
+        teacher.type(name);
+        teacher.press(Qt::Key_Tab);
+        ASSERT_EQ(teacher.focusedName(), "addSpinEntry");
+        teacher.press(Qt::Key_Return);
+        EXPECT_EQ(teacher.focusedName(), "newSpinEntry") << "after " << name.toStdString();
+    }
+    EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Ben"}));
+
+    ASSERT_TRUE(tabTo("clearAll"));
+    teacher.press(Qt::Key_Space);
+    EXPECT_TRUE(game.spinEntries().isEmpty());
+    EXPECT_EQ(teacher.focusedName(), "newSpinEntry");
+    teacher.type(QStringLiteral("Cat"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(game.spinEntries(), QStringList{"Cat"});
+}
+
 } // namespace
 } // namespace tallyhoop::test

@@ -1,0 +1,87 @@
+#include "KeyboardSteps.h"
+#include "QmlHarness.h"
+
+#include "editor/DeckHealthModel.h"
+
+#include <gtest/gtest.h>
+
+namespace tallyhoop::test {
+namespace {
+
+// The first kind of finding with this severity.
+DeckIssue::Kind kindOf(IssueSeverity severity)
+{
+    for (const DeckIssue::Kind kind : allDeckIssueKinds()) {
+        if (DeckIssue::severityOf(kind) == severity) {
+            return kind;
+        }
+    }
+    ADD_FAILURE() << "no kind of finding with severity " << toRaw(severity);
+    return allDeckIssueKinds().front();
+}
+
+// Tab to a finding of the health popover, then Up and Down: the keys go from finding to finding, past the groups'
+// headers, with the ring, each finding scrolled into the list's view, and stay put at either end. The list took the
+// arrows for itself and gave the keys to a bare row, where no ring showed.
+TEST(DeckHealthPanelViewTest, UpAndDownMoveTheKeysFromFindingToFinding)
+{
+    // Enough findings that the list scrolls: four that must be fixed, four to check, four suggestions.
+    QList<DeckIssue> issues;
+    for (const IssueSeverity severity : {IssueSeverity::blocking, IssueSeverity::warning, IssueSeverity::suggestion}) {
+        for (int n = 1; n <= 4; ++n) {
+            issues.append(DeckIssue::make(kindOf(severity), QUuid::createUuid(),
+                                          QStringLiteral("Finding %1 of severity %2.").arg(n).arg(toRaw(severity)),
+                                          QStringLiteral("A hint that says what to do about it.")));
+        }
+    }
+    DeckHealthModel health;
+    health.setReport(DeckHealthReport{issues});
+    QmlHarness harness;
+    ASSERT_NE(harness.loadText("import QtQuick\n"
+                               "import Tallyhoop.Editor\n"
+                               "Item {\n"
+                               "    id: host\n"
+                               "    required property DeckHealthModel health\n"
+                               "    DeckHealthButton {\n"
+                               "        x: 500\n"
+                               "        y: 8\n"
+                               "        popupObjectName: \"popover\"\n"
+                               "        health: host.health\n"
+                               "        showing: true\n"
+                               "    }\n"
+                               "}\n",
+                               {{QStringLiteral("health"), QVariant::fromValue(&health)}}, QSize(1000, 600)),
+              nullptr);
+    harness.settle();
+    QQuickItem* list = harness.find(QStringLiteral("healthIssueList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->property("contentHeight").toReal(), list->height()) << "the list scrolls";
+
+    // The rows: a header, four findings; a header, four; a header, four.
+    KeyboardSteps teacher(harness);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("healthRowArea1")), nullptr);
+    const std::pair<Qt::Key, int> steps[] = {
+        {Qt::Key_Down, 2},  {Qt::Key_Down, 3},  {Qt::Key_Down, 4},  {Qt::Key_Down, 6}, // past the second header
+        {Qt::Key_Down, 7},  {Qt::Key_Down, 8},  {Qt::Key_Down, 9},  {Qt::Key_Down, 11}, {Qt::Key_Down, 12},
+        {Qt::Key_Down, 13}, {Qt::Key_Down, 14}, {Qt::Key_Down, 14}, // the last finding
+        {Qt::Key_Up, 13},   {Qt::Key_Up, 12},   {Qt::Key_Up, 11},   {Qt::Key_Up, 9},    {Qt::Key_Up, 8},
+        {Qt::Key_Up, 7},    {Qt::Key_Up, 6},    {Qt::Key_Up, 4},    {Qt::Key_Up, 3},    {Qt::Key_Up, 2},
+        {Qt::Key_Up, 1},    {Qt::Key_Up, 1}, // the first finding, under its header
+    };
+    for (const auto& [key, row] : steps) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString() + " to row " + std::to_string(row));
+        teacher.press(key);
+        ASSERT_EQ(teacher.focusedName(), QStringLiteral("healthRowArea%1").arg(row));
+        QQuickItem* focused = teacher.focused();
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(focused));
+        const QRectF shown = focused->mapRectToItem(list, QRectF(0, 0, focused->width(), focused->height()));
+        EXPECT_GE(shown.top(), -0.5);
+        EXPECT_LE(shown.bottom(), list->height() + 0.5);
+        if (row == 14) {
+            harness.screenshot(QStringLiteral("health-popover-down-to-the-last-finding"));
+        }
+    }
+}
+
+} // namespace
+} // namespace tallyhoop::test
