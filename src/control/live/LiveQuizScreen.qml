@@ -44,42 +44,10 @@ Item {
     // the Admit of the student who takes the place (else of the one before), never to a Reject the teacher did not
     // pick. Once nobody waits, it goes to the roster strip's button just above, where the late join began, else to
     // the screen, Tab starting from the top again.
-    property var keyedLateDecision: null
-    function decideLateByKey(button, index, decide) {
-        const keyed = button.activeFocus;
-        decide();
-        if (!keyed)
-            return;
-        screen.keyedLateDecision = {
-            index: index,
-            row: button.parent
-        };
-        Qt.callLater(screen.placeLateDecisionFocus);
-    }
-    function placeLateDecisionFocus() {
-        const wanted = screen.keyedLateDecision;
-        // The row may go on a later turn, when the student service has told the model.
-        if (!wanted || lateWaitingRepeater.itemAt(wanted.index) === wanted.row)
-            return;
-        screen.keyedLateDecision = null;
-        const count = lateWaitingRepeater.count;
-        const row = count > 0 ? lateWaitingRepeater.itemAt(Math.min(wanted.index, count - 1)) : null;
-        if (row)
-            row.keyTarget().forceActiveFocus(Qt.TabFocusReason);
-        else if (relockButton.visible)
-            relockButton.forceActiveFocus(Qt.TabFocusReason);
-        else if (unlockButton.visible)
-            unlockButton.forceActiveFocus(Qt.TabFocusReason);
-        else
-            screen.forceActiveFocus();
-    }
-
-    Connections {
-        target: live
-        function onStripsChanged() {
-            if (screen.keyedLateDecision)
-                Qt.callLater(screen.placeLateDecisionFocus);
-        }
+    NeighbourKeys {
+        id: lateWaitingKeys
+        rows: lateWaitingRepeater
+        fallback: () => relockButton.visible ? relockButton : unlockButton.visible ? unlockButton : screen
     }
 
     LiveQuizModel {
@@ -481,7 +449,7 @@ Item {
                             text: "Admit"
                             palette.buttonText: Theme.green
                             Accessible.name: "Admit " + waitingRow.modelData.name
-                            onClicked: screen.decideLateByKey(lateAdmitButton, waitingRow.index,
+                            onClicked: lateWaitingKeys.decide(lateAdmitButton, waitingRow,
                                                               () => live.admitWaiting(waitingRow.modelData.id))
                         }
                         PlainButton {
@@ -490,7 +458,7 @@ Item {
                             text: "Reject"
                             palette.buttonText: Theme.red
                             Accessible.name: "Reject " + waitingRow.modelData.name
-                            onClicked: screen.decideLateByKey(lateRejectButton, waitingRow.index,
+                            onClicked: lateWaitingKeys.decide(lateRejectButton, waitingRow,
                                                               () => live.rejectWaiting(waitingRow.modelData.id))
                         }
                     }

@@ -34,33 +34,10 @@ Item {
     // Admit of the row that takes the place (else of the row above), never to a Reject or Remove the teacher did not
     // pick, so a second press cannot turn anyone away. Once nobody waits, it goes to "Start Game →", the default
     // action, so Return starts the game; with nobody admitted either, to the screen, Tab starting from the top again.
-    property var keyedDecision: null
-    function decideByKey(button, index, decide) {
-        const keyed = button.activeFocus;
-        decide();
-        if (!keyed)
-            return;
-        screen.keyedDecision = {
-            index: index,
-            row: button.parent
-        };
-        Qt.callLater(screen.placeDecisionFocus);
-    }
-    function placeDecisionFocus() {
-        const wanted = screen.keyedDecision;
-        // The row may go on a later turn, when the student service has told the list.
-        if (!wanted || waitingPane.view.itemAtIndex(wanted.index) === wanted.row)
-            return;
-        screen.keyedDecision = null;
-        const view = waitingPane.view;
-        view.forceLayout();
-        const row = view.count > 0 ? view.itemAtIndex(Math.min(wanted.index, view.count - 1)) : null;
-        if (row)
-            row.keyTarget().forceActiveFocus(Qt.TabFocusReason);
-        else if (startButton.enabled)
-            startButton.forceActiveFocus(Qt.TabFocusReason);
-        else
-            screen.forceActiveFocus();
+    NeighbourKeys {
+        id: waitingKeys
+        rows: waitingPane.view
+        fallback: () => startButton.enabled ? startButton : screen
     }
 
     // Return starts the game while Start is enabled.
@@ -468,8 +445,7 @@ Item {
                         glyph: "✕"
                         tint: Theme.alpha(Theme.red, 0.7)
                         tip: "Reject " + waiting.name
-                        onClicked: screen.decideByKey(rejectButton, waiting.index,
-                                                      () => lobby.reject(waiting.studentId))
+                        onClicked: waitingKeys.decide(rejectButton, waiting, () => lobby.reject(waiting.studentId))
                     }
                     SymbolButton {
                         id: admitButton
@@ -477,7 +453,7 @@ Item {
                         glyph: "✓"
                         tint: Theme.green
                         tip: "Admit " + waiting.name
-                        onClicked: screen.decideByKey(admitButton, waiting.index, () => lobby.admit(waiting.studentId))
+                        onClicked: waitingKeys.decide(admitButton, waiting, () => lobby.admit(waiting.studentId))
                     }
                 }
             }
@@ -575,14 +551,6 @@ Item {
                     Item { implicitWidth: 0 }
                 }
             }
-        }
-    }
-
-    Connections {
-        target: waitingPane.view
-        function onCountChanged() {
-            if (screen.keyedDecision)
-                Qt.callLater(screen.placeDecisionFocus);
         }
     }
 
