@@ -39,6 +39,19 @@ Item {
         rows: waitingPane.view
         fallback: () => startButton.enabled ? startButton : screen
     }
+    // A student removed by keys (Remove, then "Kick" in the alert) leaves the keys to the admitted row that takes the
+    // place, else the one above; with nobody left in the game, to "Start Game →" while it can start, else to a waiting
+    // student's Admit, else to "‹ Setup".
+    NeighbourKeys {
+        id: admittedKeys
+        rows: admittedPane.view
+        fallback: () => {
+            const waiting = waitingPane.view.count > 0 ? waitingPane.view.itemAtIndex(0) : null;
+            return startButton.enabled ? startButton : waiting ? waiting.keyTarget() : setupButton;
+        }
+    }
+    // The admitted row whose Remove the keys pressed, and its index, while its "Kick Student?" alert is up.
+    property var kickedByKeys: null
 
     // Return starts the game while Start is enabled.
     Shortcut {
@@ -75,9 +88,6 @@ Item {
         implicitWidth: 44
         implicitHeight: 44
         Accessible.name: tip
-        background: FocusOutline {
-            shown: symbol.visualFocus
-        }
         contentItem: UiText {
             text: symbol.glyph
             color: symbol.tint
@@ -89,14 +99,11 @@ Item {
             visible: symbol.hovered
             text: symbol.tip
         }
-    }
-
-    component FocusOutline: Rectangle {
-        property bool shown: false
-        radius: 8
-        color: "transparent"
-        border.width: shown ? 2 : 0
-        border.color: Theme.accent
+        // Inside the button: the lists clip their rows.
+        FocusRing {
+            anchors.margins: 0
+            radius: 8
+        }
     }
 
     component Avatar: Rectangle {
@@ -217,6 +224,7 @@ Item {
                 spacing: 16
 
                 TipButton {
+                    id: setupButton
                     objectName: "setupButton"
                     text: "‹ Setup"
                     tip: "Return to game setup"
@@ -469,6 +477,7 @@ Item {
                 model: lobby.admittedRows
                 delegate: RowLayout {
                     id: admitted
+                    required property int index
                     required property string studentId
                     required property string name
                     required property string initial
@@ -478,6 +487,12 @@ Item {
                     objectName: "admittedRow"
                     width: ListView.view.width
                     spacing: 10
+
+                    // Where the keys land when a neighbouring row was removed by keys: the team picker, else Remove,
+                    // which asks before it removes anyone.
+                    function keyTarget() {
+                        return picker.visible ? picker : removeButton;
+                    }
 
                     Item { implicitWidth: 0 }
                     Avatar {
@@ -538,6 +553,10 @@ Item {
                         }
                         // Only the teacher's pick counts as a change; the index following the student does not.
                         onActivated: index => lobby.changeTeam(admitted.studentId, lobby.teamNames[index])
+
+                        FocusRing {
+                            anchors.margins: 0
+                        }
                     }
                     SymbolButton {
                         id: removeButton
@@ -546,7 +565,11 @@ Item {
                         glyphSize: 14
                         tint: screen.secondary
                         tip: "Remove " + admitted.name
-                        onClicked: lobby.askKick(admitted.studentId)
+                        onClicked: {
+                            const keyed = removeButton.activeFocus;
+                            screen.kickedByKeys = keyed ? { row: admitted, index: admitted.index } : null;
+                            lobby.askKick(admitted.studentId);
+                        }
                     }
                     Item { implicitWidth: 0 }
                 }
@@ -561,11 +584,21 @@ Item {
     }
 
     BoundDialog {
+        id: kickAlert
+        // Set by "Kick": the alert closes because the student is gone.
+        property bool kicked: false
         objectName: "kickAlert"
         title: "Kick Student?"
         width: 380
         shown: lobby.kickAlertShown
-        onDismissed: lobby.cancelKick()
+        // Once the alert has given the keys back, they leave the row that the kick takes away.
+        onDismissed: {
+            if (kicked && screen.kickedByKeys)
+                admittedKeys.follow(screen.kickedByKeys.row, screen.kickedByKeys.index);
+            screen.kickedByKeys = null;
+            kicked = false;
+            lobby.cancelKick();
+        }
         contentItem: UiText {
             objectName: "kickAlertText"
             text: lobby.kickAlertText
@@ -583,7 +616,10 @@ Item {
                 text: "Kick"
                 palette.buttonText: Theme.red
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                onClicked: lobby.confirmKick()
+                onClicked: {
+                    kickAlert.kicked = true;
+                    lobby.confirmKick();
+                }
             }
         }
     }

@@ -75,6 +75,15 @@ protected:
     {
         return rowControl(QStringLiteral("waitingRow"), QStringLiteral("waitingName"), name, QLatin1String(button));
     }
+    QQuickItem* admittedControl(const QString& name, const char* button) const
+    {
+        return rowControl(QStringLiteral("admittedRow"), QStringLiteral("admittedName"), name, QLatin1String(button));
+    }
+    // Whether the keys are on `item`, its ring showing.
+    bool keysOn(const QQuickItem* item) const
+    {
+        return item && harness.window()->activeFocusItem() == item && KeyboardSteps::showsFocusRing(item);
+    }
     // Presses Tab until `target` has the focus; false when it never comes round.
     bool tabTo(const QQuickItem* target)
     {
@@ -262,6 +271,72 @@ TEST_F(LobbyKeysViewTest, RejectingTheLastWaitingStudentWithNobodyAdmittedLeaves
     EXPECT_FALSE(dialogShown(QStringLiteral("returnAlert")));
     EXPECT_FALSE(dialogShown(QStringLiteral("kickAlert")));
     EXPECT_TRUE(tabTo("setupButton")) << "Tab goes on from the screen";
+}
+
+// Kicking by keys takes away the row that held them: once the alert has closed they go to the admitted row that takes
+// its place, else the one above; with nobody left in the game, where the lobby goes on (a waiting student's Admit, else
+// "‹ Setup"), never nowhere.
+TEST_F(LobbyKeysViewTest, AfterAKickByKeysTheKeysGoToTheNeighbouringRow)
+{
+    ASSERT_NO_FATAL_FAILURE(showLobby());
+    for (const char* name : {"Ann", "Bo", "Cy"}) {
+        admit(QLatin1String(name));
+    }
+    ASSERT_TRUE(waitUntil([this] { return admittedControl(QStringLiteral("Cy"), "removeButton") != nullptr; }));
+    KeyboardSteps teacher(harness);
+    // Remove by Return, then "Kick" a Tab away from "Cancel", by Return.
+    const auto kickFocused = [&] {
+        teacher.press(Qt::Key_Return);
+        waitForDialog(QStringLiteral("kickAlert"), true);
+        teacher.press(Qt::Key_Tab);
+        ASSERT_EQ(teacher.focusedName(), QStringLiteral("kickConfirmButton"));
+        teacher.press(Qt::Key_Return);
+        waitForDialog(QStringLiteral("kickAlert"), false);
+    };
+
+    const auto tabToItem = [&](const QQuickItem* target) {
+        for (int presses = 0; target && presses < 40 && teacher.focused() != target; ++presses) {
+            teacher.press(Qt::Key_Tab);
+        }
+        return target && teacher.focused() == target;
+    };
+
+    ASSERT_TRUE(tabToItem(admittedControl(QStringLiteral("Bo"), "removeButton")));
+    ASSERT_NO_FATAL_FAILURE(kickFocused());
+    ASSERT_EQ(names(network->approvedStudentRecords()), QStringList({"Ann", "Cy"}));
+    EXPECT_TRUE(waitUntil([&] { return keysOn(admittedControl(QStringLiteral("Cy"), "removeButton")); }))
+        << "the row that took Bo's place; the keys are on " << teacher.focusedName().toStdString();
+    harness.screenshot(QStringLiteral("lobby-keys-after-kick"));
+
+    ASSERT_NO_FATAL_FAILURE(kickFocused());
+    ASSERT_EQ(names(network->approvedStudentRecords()), QStringList({"Ann"}));
+    EXPECT_TRUE(waitUntil([&] { return keysOn(admittedControl(QStringLiteral("Ann"), "removeButton")); }))
+        << "no row below: the one above; the keys are on " << teacher.focusedName().toStdString();
+
+    // Escape keeps the student, and the keys stay on the row.
+    teacher.press(Qt::Key_Return);
+    waitForDialog(QStringLiteral("kickAlert"), true);
+    teacher.press(Qt::Key_Escape);
+    waitForDialog(QStringLiteral("kickAlert"), false);
+    EXPECT_TRUE(keysOn(admittedControl(QStringLiteral("Ann"), "removeButton")));
+
+    waitingStudent(QStringLiteral("Dee"));
+    ASSERT_TRUE(waitUntil([this] { return waitingControl(QStringLiteral("Dee"), "admitButton") != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(kickFocused());
+    ASSERT_TRUE(network->approvedStudentRecords().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return keysOn(waitingControl(QStringLiteral("Dee"), "admitButton")); }))
+        << "nobody left in the game and Start off: the waiting student's Admit; the keys are on "
+        << teacher.focusedName().toStdString();
+
+    // Dee admitted by Space: the keys go on to Start. Kicking Dee leaves nobody at all.
+    teacher.press(Qt::Key_Space);
+    ASSERT_EQ(names(network->approvedStudentRecords()), QStringList({"Dee"}));
+    EXPECT_TRUE(waitUntil([&] { return keysOn(harness.find(QStringLiteral("startButton"))); }));
+    ASSERT_NE(teacher.tabTo(QStringLiteral("removeButton")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(kickFocused());
+    ASSERT_TRUE(network->approvedStudentRecords().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return keysOn(harness.find(QStringLiteral("setupButton"))); }))
+        << "nobody at all: the first control of the lobby; the keys are on " << teacher.focusedName().toStdString();
 }
 
 } // namespace
