@@ -50,6 +50,25 @@ Item {
         fallback: () => relockButton.visible ? relockButton : unlockButton.visible ? unlockButton : screen
     }
 
+    // Keys brought from the lobby ("Start Game →" pressed by keys) land on what the teacher presses next: "Reveal"
+    // (or "Show Results"), else "Next →", else the first button of the header.
+    function takeKeys() {
+        const target = revealButton.visible && revealButton.enabled ? revealButton
+                     : nextButton.visible && nextButton.enabled ? nextButton : rejoinButton;
+        KeyFocus.give(target, Qt.TabFocusReason);
+    }
+    // "Reveal" and "Next →" turn off once pressed, by their key or their game key (Space, →), and a control turned off
+    // drops the keys: they go on to the one of the two that now works, unless they are elsewhere by then.
+    function keepFlowKeys(button) {
+        if (!button.activeFocus && !button.enabled)
+            Qt.callLater(screen.placeDroppedFlowKeys);
+    }
+    function placeDroppedFlowKeys() {
+        const holder = screen.Window.activeFocusItem;
+        if (screen.Window.window && (!holder || KeyFocus.within(screen, holder)))
+            screen.takeKeys();
+    }
+
     LiveQuizModel {
         id: live
         objectName: "liveQuizModel"
@@ -229,6 +248,7 @@ Item {
                     Layout.fillWidth: true
                 }
                 IconButton {
+                    id: rejoinButton
                     objectName: "rejoinButton"
                     iconName: live.rejoinActive ? "qrcode.viewfinder" : "qrcode"
                     iconColor: live.rejoinActive ? Theme.accent : palette.windowText
@@ -252,13 +272,16 @@ Item {
                     onClicked: live.togglePause()
                 }
                 TintedButton {
+                    id: revealButton
                     objectName: "revealButton"
                     visible: live.showsReveal
                     enabled: live.revealEnabled
                     text: live.revealTitle
                     onClicked: live.reveal()
+                    onActiveFocusChanged: screen.keepFlowKeys(revealButton)
                 }
                 TintedButton {
+                    id: nextButton
                     objectName: "nextButton"
                     visible: live.showsNext
                     enabled: live.nextEnabled
@@ -266,6 +289,7 @@ Item {
                     palette.button: Theme.accent
                     palette.buttonText: "white"
                     onClicked: live.next()
+                    onActiveFocusChanged: screen.keepFlowKeys(nextButton)
                 }
                 EndGameButton {
                     confirmShown: live.showEndGameConfirm

@@ -57,7 +57,11 @@ Item {
     Shortcut {
         sequences: ["Return", "Enter"]
         enabled: lobby.canStart && !lobby.kickAlertShown && !lobby.returnAlertShown && !lobby.serverAlertShown
-        onActivated: lobby.start()
+        // The keys pressed Start, so they go on to the live screen as from the button.
+        onActivated: {
+            KeyFocus.give(startButton, Qt.ShortcutFocusReason);
+            lobby.start();
+        }
     }
 
     component PlainToolTip: ToolTip {
