@@ -361,6 +361,7 @@ Item {
             visible: live.rosterStrip === LiveQuizModel.Locked
             tint: 0.06
             Icon {
+                objectName: "rosterLockedIcon"
                 name: "lock.fill"
                 color: screen.secondary
                 size: 14
@@ -392,6 +393,7 @@ Item {
             visible: live.rosterStrip === LiveQuizModel.LateJoin
             tint: 0.08
             Icon {
+                objectName: "lateJoinIcon"
                 name: "lock.open.fill"
                 color: Theme.orange
                 size: 14
