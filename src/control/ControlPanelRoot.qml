@@ -135,20 +135,36 @@ Item {
             Layout.fillHeight: true
 
             // One screen per row of the router: a row change builds the new screen afresh, while moves inside a row
-            // (idle and setup, the three playing states) keep the screen and what it holds.
+            // (idle and setup, the three playing states) keep the screen and what it holds. Keys that were on the
+            // screen that goes (the lobby's "Start Game →" pressed by keys) go on to the new screen, to the control
+            // its `takeKeys()` names, so they never drop to the top of the window.
             Loader {
                 id: router
                 objectName: "screenRouter"
                 anchors.fill: parent
 
                 property int shownScreen: -1
+                // The screen that takes the keys brought from the one before, while it is still shown.
+                property Item keysFor: null
 
                 function show() {
                     if (panel.screen === shownScreen)
                         return;
                     shownScreen = panel.screen;
+                    // Brought there by keys, as its ring shows, not put on the screen by a click.
+                    const holder = KeyFocus.holds(item) ? item.Window.activeFocusItem : null;
+                    const keyed = holder !== null && holder.visualFocus === true;
                     setSource("");
                     setSource(Qt.resolvedUrl(panel.screenFile), { "services": root.services });
+                    // A turn later, once the engine has finished the move that changed the screen.
+                    keysFor = keyed ? item : null;
+                    if (keyed)
+                        Qt.callLater(router.handOnKeys);
+                }
+                function handOnKeys() {
+                    if (item && item === keysFor && typeof item.takeKeys === "function")
+                        item.takeKeys();
+                    keysFor = null;
                 }
 
                 Component.onCompleted: show()

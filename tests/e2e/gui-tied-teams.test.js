@@ -6,8 +6,8 @@
 const fs = require("node:fs");
 const path = require("node:path");
 const { scenario, GuiHost, Classroom, shot, DATA, assert } = require("./lib/harness");
-const { LOBBY, RESULTS, TEAMS, setUpGame, joinDetails, displaySettled, openGameDisplay, addDeckFile,
-  pressUntilFocused } = require("./lib/teacher");
+const { LOBBY, LIVE, RESULTS, TEAMS, setUpGame, joinDetails, displaySettled, openGameDisplay, addDeckFile,
+  pressUntilFocused, keysOn } = require("./lib/teacher");
 
 // Two questions of 100 points each.
 const DECK = path.join(DATA, "even-round.tallyhoopdeck");
@@ -59,10 +59,12 @@ scenario("a Team Quiz admitted by keys ends in a tie that every screen names", a
   await app.shot("control", "62-lobby-start-focused");
   await Promise.all(students.map((s) => s.waitForPage("game")));
 
-  // Return is Start's, not a kick of the first admitted student.
+  // Return is Start's, not a kick of the first admitted student. The keys go on to the live screen's first button (a
+  // Team Quiz has no "Reveal", and "Next →" waits for a judged buzz), not back to the top of the window.
   await app.key("Return");
   const opened = await app.waitForState("inQuestion");
   assert.equal(opened.approved.length, CLASS.length, "nobody was removed");
+  await keysOn(app, LIVE.rejoin, "Start by Return");
 
   // Red takes the first question, Blue the second, which ends the game level.
   const [maya, leo] = students;

@@ -44,42 +44,29 @@ Item {
     // the Admit of the student who takes the place (else of the one before), never to a Reject the teacher did not
     // pick. Once nobody waits, it goes to the roster strip's button just above, where the late join began, else to
     // the screen, Tab starting from the top again.
-    property var keyedLateDecision: null
-    function decideLateByKey(button, index, decide) {
-        const keyed = button.activeFocus;
-        decide();
-        if (!keyed)
-            return;
-        screen.keyedLateDecision = {
-            index: index,
-            row: button.parent
-        };
-        Qt.callLater(screen.placeLateDecisionFocus);
-    }
-    function placeLateDecisionFocus() {
-        const wanted = screen.keyedLateDecision;
-        // The row may go on a later turn, when the student service has told the model.
-        if (!wanted || lateWaitingRepeater.itemAt(wanted.index) === wanted.row)
-            return;
-        screen.keyedLateDecision = null;
-        const count = lateWaitingRepeater.count;
-        const row = count > 0 ? lateWaitingRepeater.itemAt(Math.min(wanted.index, count - 1)) : null;
-        if (row)
-            row.keyTarget().forceActiveFocus(Qt.TabFocusReason);
-        else if (relockButton.visible)
-            relockButton.forceActiveFocus(Qt.TabFocusReason);
-        else if (unlockButton.visible)
-            unlockButton.forceActiveFocus(Qt.TabFocusReason);
-        else
-            screen.forceActiveFocus();
+    NeighbourKeys {
+        id: lateWaitingKeys
+        rows: lateWaitingRepeater
+        fallback: () => relockButton.visible ? relockButton : unlockButton.visible ? unlockButton : screen
     }
 
-    Connections {
-        target: live
-        function onStripsChanged() {
-            if (screen.keyedLateDecision)
-                Qt.callLater(screen.placeLateDecisionFocus);
-        }
+    // Keys brought from the lobby ("Start Game →" pressed by keys) land on what the teacher presses next: "Reveal"
+    // (or "Show Results"), else "Next →", else the first button of the header.
+    function takeKeys() {
+        const target = revealButton.visible && revealButton.enabled ? revealButton
+                     : nextButton.visible && nextButton.enabled ? nextButton : rejoinButton;
+        KeyFocus.give(target, Qt.TabFocusReason);
+    }
+    // "Reveal" and "Next →" turn off once pressed, by their key or their game key (Space, →), and a control turned off
+    // drops the keys: they go on to the one of the two that now works, unless they are elsewhere by then.
+    function keepFlowKeys(button) {
+        if (!button.activeFocus && !button.enabled)
+            Qt.callLater(screen.placeDroppedFlowKeys);
+    }
+    function placeDroppedFlowKeys() {
+        const holder = screen.Window.activeFocusItem;
+        if (screen.Window.window && (!holder || KeyFocus.within(screen, holder)))
+            screen.takeKeys();
     }
 
     LiveQuizModel {
@@ -261,6 +248,7 @@ Item {
                     Layout.fillWidth: true
                 }
                 IconButton {
+                    id: rejoinButton
                     objectName: "rejoinButton"
                     iconName: live.rejoinActive ? "qrcode.viewfinder" : "qrcode"
                     iconColor: live.rejoinActive ? Theme.accent : palette.windowText
@@ -284,13 +272,16 @@ Item {
                     onClicked: live.togglePause()
                 }
                 TintedButton {
+                    id: revealButton
                     objectName: "revealButton"
                     visible: live.showsReveal
                     enabled: live.revealEnabled
                     text: live.revealTitle
                     onClicked: live.reveal()
+                    onActiveFocusChanged: screen.keepFlowKeys(revealButton)
                 }
                 TintedButton {
+                    id: nextButton
                     objectName: "nextButton"
                     visible: live.showsNext
                     enabled: live.nextEnabled
@@ -298,6 +289,7 @@ Item {
                     palette.button: Theme.accent
                     palette.buttonText: "white"
                     onClicked: live.next()
+                    onActiveFocusChanged: screen.keepFlowKeys(nextButton)
                 }
                 EndGameButton {
                     confirmShown: live.showEndGameConfirm
@@ -369,6 +361,7 @@ Item {
             visible: live.rosterStrip === LiveQuizModel.Locked
             tint: 0.06
             Icon {
+                objectName: "rosterLockedIcon"
                 name: "lock.fill"
                 color: screen.secondary
                 size: 14
@@ -400,6 +393,7 @@ Item {
             visible: live.rosterStrip === LiveQuizModel.LateJoin
             tint: 0.08
             Icon {
+                objectName: "lateJoinIcon"
                 name: "lock.open.fill"
                 color: Theme.orange
                 size: 14
@@ -481,7 +475,7 @@ Item {
                             text: "Admit"
                             palette.buttonText: Theme.green
                             Accessible.name: "Admit " + waitingRow.modelData.name
-                            onClicked: screen.decideLateByKey(lateAdmitButton, waitingRow.index,
+                            onClicked: lateWaitingKeys.decide(lateAdmitButton, waitingRow,
                                                               () => live.admitWaiting(waitingRow.modelData.id))
                         }
                         PlainButton {
@@ -490,7 +484,7 @@ Item {
                             text: "Reject"
                             palette.buttonText: Theme.red
                             Accessible.name: "Reject " + waitingRow.modelData.name
-                            onClicked: screen.decideLateByKey(lateRejectButton, waitingRow.index,
+                            onClicked: lateWaitingKeys.decide(lateRejectButton, waitingRow,
                                                               () => live.rejectWaiting(waitingRow.modelData.id))
                         }
                     }

@@ -34,40 +34,34 @@ Item {
     // Admit of the row that takes the place (else of the row above), never to a Reject or Remove the teacher did not
     // pick, so a second press cannot turn anyone away. Once nobody waits, it goes to "Start Game →", the default
     // action, so Return starts the game; with nobody admitted either, to the screen, Tab starting from the top again.
-    property var keyedDecision: null
-    function decideByKey(button, index, decide) {
-        const keyed = button.activeFocus;
-        decide();
-        if (!keyed)
-            return;
-        screen.keyedDecision = {
-            index: index,
-            row: button.parent
-        };
-        Qt.callLater(screen.placeDecisionFocus);
+    NeighbourKeys {
+        id: waitingKeys
+        rows: waitingPane.view
+        fallback: () => startButton.enabled ? startButton : screen
     }
-    function placeDecisionFocus() {
-        const wanted = screen.keyedDecision;
-        // The row may go on a later turn, when the student service has told the list.
-        if (!wanted || waitingPane.view.itemAtIndex(wanted.index) === wanted.row)
-            return;
-        screen.keyedDecision = null;
-        const view = waitingPane.view;
-        view.forceLayout();
-        const row = view.count > 0 ? view.itemAtIndex(Math.min(wanted.index, view.count - 1)) : null;
-        if (row)
-            row.keyTarget().forceActiveFocus(Qt.TabFocusReason);
-        else if (startButton.enabled)
-            startButton.forceActiveFocus(Qt.TabFocusReason);
-        else
-            screen.forceActiveFocus();
+    // A student removed by keys (Remove, then "Kick" in the alert) leaves the keys to the admitted row that takes the
+    // place, else the one above; with nobody left in the game, to "Start Game →" while it can start, else to a waiting
+    // student's Admit, else to "‹ Setup".
+    NeighbourKeys {
+        id: admittedKeys
+        rows: admittedPane.view
+        fallback: () => {
+            const waiting = waitingPane.view.count > 0 ? waitingPane.view.itemAtIndex(0) : null;
+            return startButton.enabled ? startButton : waiting ? waiting.keyTarget() : setupButton;
+        }
     }
+    // The admitted row whose Remove the keys pressed, and its index, while its "Kick Student?" alert is up.
+    property var kickedByKeys: null
 
     // Return starts the game while Start is enabled.
     Shortcut {
         sequences: ["Return", "Enter"]
         enabled: lobby.canStart && !lobby.kickAlertShown && !lobby.returnAlertShown && !lobby.serverAlertShown
-        onActivated: lobby.start()
+        // The keys pressed Start, so they go on to the live screen as from the button.
+        onActivated: {
+            KeyFocus.give(startButton, Qt.ShortcutFocusReason);
+            lobby.start();
+        }
     }
 
     component PlainToolTip: ToolTip {
@@ -98,9 +92,6 @@ Item {
         implicitWidth: 44
         implicitHeight: 44
         Accessible.name: tip
-        background: FocusOutline {
-            shown: symbol.visualFocus
-        }
         contentItem: UiText {
             text: symbol.glyph
             color: symbol.tint
@@ -112,14 +103,11 @@ Item {
             visible: symbol.hovered
             text: symbol.tip
         }
-    }
-
-    component FocusOutline: Rectangle {
-        property bool shown: false
-        radius: 8
-        color: "transparent"
-        border.width: shown ? 2 : 0
-        border.color: Theme.accent
+        // Inside the button: the lists clip their rows.
+        FocusRing {
+            anchors.margins: 0
+            radius: 8
+        }
     }
 
     component Avatar: Rectangle {
@@ -240,6 +228,7 @@ Item {
                 spacing: 16
 
                 TipButton {
+                    id: setupButton
                     objectName: "setupButton"
                     text: "‹ Setup"
                     tip: "Return to game setup"
@@ -468,8 +457,7 @@ Item {
                         glyph: "✕"
                         tint: Theme.alpha(Theme.red, 0.7)
                         tip: "Reject " + waiting.name
-                        onClicked: screen.decideByKey(rejectButton, waiting.index,
-                                                      () => lobby.reject(waiting.studentId))
+                        onClicked: waitingKeys.decide(rejectButton, waiting, () => lobby.reject(waiting.studentId))
                     }
                     SymbolButton {
                         id: admitButton
@@ -477,7 +465,7 @@ Item {
                         glyph: "✓"
                         tint: Theme.green
                         tip: "Admit " + waiting.name
-                        onClicked: screen.decideByKey(admitButton, waiting.index, () => lobby.admit(waiting.studentId))
+                        onClicked: waitingKeys.decide(admitButton, waiting, () => lobby.admit(waiting.studentId))
                     }
                 }
             }
@@ -493,6 +481,7 @@ Item {
                 model: lobby.admittedRows
                 delegate: RowLayout {
                     id: admitted
+                    required property int index
                     required property string studentId
                     required property string name
                     required property string initial
@@ -502,6 +491,12 @@ Item {
                     objectName: "admittedRow"
                     width: ListView.view.width
                     spacing: 10
+
+                    // Where the keys land when a neighbouring row was removed by keys: the team picker, else Remove,
+                    // which asks before it removes anyone.
+                    function keyTarget() {
+                        return picker.visible ? picker : removeButton;
+                    }
 
                     Item { implicitWidth: 0 }
                     Avatar {
@@ -562,6 +557,10 @@ Item {
                         }
                         // Only the teacher's pick counts as a change; the index following the student does not.
                         onActivated: index => lobby.changeTeam(admitted.studentId, lobby.teamNames[index])
+
+                        FocusRing {
+                            anchors.margins: 0
+                        }
                     }
                     SymbolButton {
                         id: removeButton
@@ -570,19 +569,15 @@ Item {
                         glyphSize: 14
                         tint: screen.secondary
                         tip: "Remove " + admitted.name
-                        onClicked: lobby.askKick(admitted.studentId)
+                        onClicked: {
+                            const keyed = removeButton.activeFocus;
+                            screen.kickedByKeys = keyed ? { row: admitted, index: admitted.index } : null;
+                            lobby.askKick(admitted.studentId);
+                        }
                     }
                     Item { implicitWidth: 0 }
                 }
             }
-        }
-    }
-
-    Connections {
-        target: waitingPane.view
-        function onCountChanged() {
-            if (screen.keyedDecision)
-                Qt.callLater(screen.placeDecisionFocus);
         }
     }
 
@@ -593,11 +588,21 @@ Item {
     }
 
     BoundDialog {
+        id: kickAlert
+        // Set by "Kick": the alert closes because the student is gone.
+        property bool kicked: false
         objectName: "kickAlert"
         title: "Kick Student?"
         width: 380
         shown: lobby.kickAlertShown
-        onDismissed: lobby.cancelKick()
+        // Once the alert has given the keys back, they leave the row that the kick takes away.
+        onDismissed: {
+            if (kicked && screen.kickedByKeys)
+                admittedKeys.follow(screen.kickedByKeys.row, screen.kickedByKeys.index);
+            screen.kickedByKeys = null;
+            kicked = false;
+            lobby.cancelKick();
+        }
         contentItem: UiText {
             objectName: "kickAlertText"
             text: lobby.kickAlertText
@@ -615,7 +620,10 @@ Item {
                 text: "Kick"
                 palette.buttonText: Theme.red
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                onClicked: lobby.confirmKick()
+                onClicked: {
+                    kickAlert.kicked = true;
+                    lobby.confirmKick();
+                }
             }
         }
     }

@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 
 #include <functional>
+#include <ostream>
 
 namespace tallyhoop::test {
 namespace {
@@ -24,10 +25,10 @@ protected:
     }
     ~LobbyKeysViewTest() override { Settings::setShared(nullptr); }
 
-    void showLobby()
+    void showLobby(GameType type = GameType::regularQuiz)
     {
         ASSERT_NE(loadRoot(), nullptr);
-        openLobby(GameType::regularQuiz, deckOf(2));
+        openLobby(type, deckOf(2));
         harness.settle();
         ASSERT_EQ(screenItem()->objectName(), QStringLiteral("lobbyScreen"));
         ASSERT_TRUE(settleUntil([this] { return network->serverRunning(); }));
@@ -74,6 +75,22 @@ protected:
     QQuickItem* waitingControl(const QString& name, const char* button) const
     {
         return rowControl(QStringLiteral("waitingRow"), QStringLiteral("waitingName"), name, QLatin1String(button));
+    }
+    QQuickItem* admittedControl(const QString& name, const char* button) const
+    {
+        return rowControl(QStringLiteral("admittedRow"), QStringLiteral("admittedName"), name, QLatin1String(button));
+    }
+    // Whether the keys are on `item`, its ring showing.
+    bool keysOn(const QQuickItem* item) const
+    {
+        return item && harness.window()->activeFocusItem() == item && KeyboardSteps::showsFocusRing(item);
+    }
+    bool screenShown(const char* name)
+    {
+        return settleUntil([&] {
+            harness.settle();
+            return screenItem() && screenItem()->objectName() == QLatin1String(name);
+        });
     }
     // Presses Tab until `target` has the focus; false when it never comes round.
     bool tabTo(const QQuickItem* target)
@@ -262,6 +279,159 @@ TEST_F(LobbyKeysViewTest, RejectingTheLastWaitingStudentWithNobodyAdmittedLeaves
     EXPECT_FALSE(dialogShown(QStringLiteral("returnAlert")));
     EXPECT_FALSE(dialogShown(QStringLiteral("kickAlert")));
     EXPECT_TRUE(tabTo("setupButton")) << "Tab goes on from the screen";
+}
+
+// Kicking by keys takes away the row that held them: once the alert has closed they go to the admitted row that takes
+// its place, else the one above; with nobody left in the game, where the lobby goes on (a waiting student's Admit, else
+// "‹ Setup"), never nowhere.
+TEST_F(LobbyKeysViewTest, AfterAKickByKeysTheKeysGoToTheNeighbouringRow)
+{
+    ASSERT_NO_FATAL_FAILURE(showLobby());
+    for (const char* name : {"Ann", "Bo", "Cy"}) {
+        admit(QLatin1String(name));
+    }
+    ASSERT_TRUE(waitUntil([this] { return admittedControl(QStringLiteral("Cy"), "removeButton") != nullptr; }));
+    KeyboardSteps teacher(harness);
+    // Remove by Return, then "Kick" a Tab away from "Cancel", by Return.
+    const auto kickFocused = [&] {
+        teacher.press(Qt::Key_Return);
+        waitForDialog(QStringLiteral("kickAlert"), true);
+        teacher.press(Qt::Key_Tab);
+        ASSERT_EQ(teacher.focusedName(), QStringLiteral("kickConfirmButton"));
+        teacher.press(Qt::Key_Return);
+        waitForDialog(QStringLiteral("kickAlert"), false);
+    };
+
+    const auto tabToItem = [&](const QQuickItem* target) {
+        for (int presses = 0; target && presses < 40 && teacher.focused() != target; ++presses) {
+            teacher.press(Qt::Key_Tab);
+        }
+        return target && teacher.focused() == target;
+    };
+
+    ASSERT_TRUE(tabToItem(admittedControl(QStringLiteral("Bo"), "removeButton")));
+    ASSERT_NO_FATAL_FAILURE(kickFocused());
+    ASSERT_EQ(names(network->approvedStudentRecords()), QStringList({"Ann", "Cy"}));
+    EXPECT_TRUE(waitUntil([&] { return keysOn(admittedControl(QStringLiteral("Cy"), "removeButton")); }))
+        << "the row that took Bo's place; the keys are on " << teacher.focusedName().toStdString();
+    harness.screenshot(QStringLiteral("lobby-keys-after-kick"));
+
+    ASSERT_NO_FATAL_FAILURE(kickFocused());
+    ASSERT_EQ(names(network->approvedStudentRecords()), QStringList({"Ann"}));
+    EXPECT_TRUE(waitUntil([&] { return keysOn(admittedControl(QStringLiteral("Ann"), "removeButton")); }))
+        << "no row below: the one above; the keys are on " << teacher.focusedName().toStdString();
+
+    // Escape keeps the student, and the keys stay on the row.
+    teacher.press(Qt::Key_Return);
+    waitForDialog(QStringLiteral("kickAlert"), true);
+    teacher.press(Qt::Key_Escape);
+    waitForDialog(QStringLiteral("kickAlert"), false);
+    EXPECT_TRUE(keysOn(admittedControl(QStringLiteral("Ann"), "removeButton")));
+
+    waitingStudent(QStringLiteral("Dee"));
+    ASSERT_TRUE(waitUntil([this] { return waitingControl(QStringLiteral("Dee"), "admitButton") != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(kickFocused());
+    ASSERT_TRUE(network->approvedStudentRecords().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return keysOn(waitingControl(QStringLiteral("Dee"), "admitButton")); }))
+        << "nobody left in the game and Start off: the waiting student's Admit; the keys are on "
+        << teacher.focusedName().toStdString();
+
+    // Dee admitted by Space: the keys go on to Start. Kicking Dee leaves nobody at all.
+    teacher.press(Qt::Key_Space);
+    ASSERT_EQ(names(network->approvedStudentRecords()), QStringList({"Dee"}));
+    EXPECT_TRUE(waitUntil([&] { return keysOn(harness.find(QStringLiteral("startButton"))); }));
+    ASSERT_NE(teacher.tabTo(QStringLiteral("removeButton")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(kickFocused());
+    ASSERT_TRUE(network->approvedStudentRecords().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return keysOn(harness.find(QStringLiteral("setupButton"))); }))
+        << "nobody at all: the first control of the lobby; the keys are on " << teacher.focusedName().toStdString();
+}
+
+// "Start Game →" pressed by keys: the live screen of the game type takes the keys on the control the teacher uses
+// next, its ring showing, and they stay on a working control as the reveal and the next question turn each off.
+struct StartCase
+{
+    const char* name;
+    GameType type;
+    const char* screen;
+    // Where the keys land, and where they go as Space reveals (none: Space acts on nothing here).
+    const char* landsOn;
+    const char* afterSpace;
+};
+
+void PrintTo(const StartCase& start, std::ostream* out)
+{
+    *out << start.name;
+}
+
+class StartByKeysTest : public LobbyKeysViewTest, public ::testing::WithParamInterface<StartCase>
+{
+};
+
+TEST_P(StartByKeysTest, TheKeysLandOnTheLiveScreensNextControl)
+{
+    const StartCase& start = GetParam();
+    ASSERT_NO_FATAL_FAILURE(showLobby(start.type));
+    admit(QStringLiteral("Ann"));
+    admit(QStringLiteral("Bo"));
+    KeyboardSteps teacher(harness);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("startButton")), nullptr);
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(screenShown(start.screen));
+    QQuickItem* landing = harness.find(QLatin1String(start.landsOn));
+    ASSERT_NE(landing, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return teacher.focused() == landing; }))
+        << "the keys are on " << teacher.focusedName().toStdString();
+    // The board shows where the keys are on the tile under its cursor.
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(
+        start.type == GameType::jeopardy ? harness.find(QStringLiteral("clueTile_0_0")) : landing));
+    harness.screenshot(QStringLiteral("lobby-keys-started-%1").arg(QLatin1String(start.name)));
+
+    if (!start.afterSpace) {
+        return;
+    }
+    teacher.press(Qt::Key_Space);
+    ASSERT_EQ(game.state(), GameState::revealing) << "Space reveals, the keys on the button or not";
+    EXPECT_TRUE(waitUntil([&] { return keysOn(harness.find(QLatin1String(start.afterSpace))); }))
+        << "the keys are on " << teacher.focusedName().toStdString();
+    if (harness.find(QStringLiteral("nextButton"))->isVisible()) {
+        teacher.press(Qt::Key_Right);
+        ASSERT_EQ(game.state(), GameState::inQuestion);
+        EXPECT_TRUE(waitUntil([&] { return keysOn(landing); }))
+            << "back on " << start.landsOn << ", not " << teacher.focusedName().toStdString();
+        // Past the last question with the keys on "Next →": the screen goes quietly, its keys with it.
+        teacher.press(Qt::Key_Space);
+        teacher.press(Qt::Key_Right);
+        EXPECT_EQ(game.state(), GameState::gameOver);
+        EXPECT_TRUE(screenShown("resultsScreen"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryGameTheLobbyStarts, StartByKeysTest,
+    ::testing::Values(StartCase{"regularQuiz", GameType::regularQuiz, "liveQuizScreen", "revealButton", "nextButton"},
+                      StartCase{"poll", GameType::survey, "liveQuizScreen", "revealButton", "nextButton"},
+                      StartCase{"flashcardRace", GameType::flashcardRace, "liveQuizScreen", "revealButton",
+                                "rejoinButton"},
+                      // No reveal and "Next →" off until a buzz is judged: the first button of the header.
+                      StartCase{"teamQuiz", GameType::teamQuiz, "liveQuizScreen", "rejoinButton", nullptr},
+                      StartCase{"jeopardy", GameType::jeopardy, "jeopardyControlScreen", "board", nullptr}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+// Return starts the game while the keys are on no control (a click takes none): they land on "Reveal" all the same.
+TEST_F(LobbyKeysViewTest, StartByReturnAfterAClickLeavesTheKeysOnReveal)
+{
+    ASSERT_NO_FATAL_FAILURE(showLobby());
+    admit(QStringLiteral("Ann"));
+    waitingStudent(QStringLiteral("Bo"));
+    ASSERT_TRUE(waitUntil([this] { return waitingControl(QStringLiteral("Bo"), "admitButton") != nullptr; }));
+    harness.click(waitingControl(QStringLiteral("Bo"), "admitButton"));
+    ASSERT_EQ(network->approvedStudentRecords().size(), 2);
+    KeyboardSteps teacher(harness);
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(screenShown("liveQuizScreen"));
+    EXPECT_TRUE(waitUntil([&] { return keysOn(harness.find(QStringLiteral("revealButton"))); }))
+        << "the keys are on " << teacher.focusedName().toStdString();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "GameSetupSteps.h"
+#include "KeyboardSteps.h"
 #include "LiveJeopardyFixture.h"
 
 #include <QQuickItem>
@@ -238,6 +239,65 @@ INSTANTIATE_TEST_SUITE_P(EveryLiveModal, ModalKeysTable,
                                                      {},
                                                      keptTheGame}),
                          [](const ::testing::TestParamInfo<ModalCase>& info) { return std::string(info.param.name); });
+
+// The "End the game?" confirmation stays where it opened while the keys move between its buttons, on every live screen
+// that shows it: a dialog that jumps as Shift+Tab reaches "End Game" reads as another dialog.
+struct EndGameCase
+{
+    const char* name;
+    void (ModalKeysViewTest::*arrange)();
+};
+
+void PrintTo(const EndGameCase& endGame, std::ostream* out)
+{
+    *out << endGame.name;
+}
+
+class EndGameConfirmationKeys : public ModalKeysViewTest, public ::testing::WithParamInterface<EndGameCase>
+{
+};
+
+TEST_P(EndGameConfirmationKeys, StaysWhereItOpenedAsTheKeysMove)
+{
+    ASSERT_NO_FATAL_FAILURE((this->*GetParam().arrange)());
+    KeyboardSteps teacher(harness);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("endGameButton")), nullptr);
+    teacher.press(Qt::Key_Return);
+    waitForDialog(QStringLiteral("endGameConfirmation"), true);
+    ASSERT_EQ(teacher.focusedName(), QStringLiteral("endGameCancelButton"));
+    QObject* dialog = harness.findObject(QStringLiteral("endGameConfirmation"));
+    ASSERT_NE(dialog, nullptr);
+    // Where the dialog's frame is drawn in the window, once everything has settled.
+    const auto frame = [&] {
+        harness.waitForAnimations();
+        auto* background = dialog->property("background").value<QQuickItem*>();
+        return background ? background->mapRectToScene(QRectF(0, 0, background->width(), background->height()))
+                          : QRectF();
+    };
+    const QRectF opened = frame();
+    ASSERT_FALSE(opened.isEmpty());
+
+    const std::pair<Qt::Key, const char*> moves[] = {{Qt::Key_Backtab, "endGameConfirmButton"},
+                                                     {Qt::Key_Tab, "endGameCancelButton"},
+                                                     {Qt::Key_Tab, "endGameConfirmButton"},
+                                                     {Qt::Key_Backtab, "endGameCancelButton"}};
+    for (const auto& [key, lands] : moves) {
+        const bool back = key == Qt::Key_Backtab;
+        teacher.press(key, back ? Qt::ShiftModifier : Qt::NoModifier);
+        ASSERT_EQ(teacher.focusedName(), QLatin1String(lands));
+        EXPECT_EQ(frame(), opened) << "after " << (back ? "Shift+Tab" : "Tab") << " to " << lands;
+    }
+    harness.screenshot(QStringLiteral("modal-keys-end-game-%1").arg(QLatin1String(GetParam().name)));
+    EXPECT_NE(game.state(), GameState::gameOver);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLiveScreen, EndGameConfirmationKeys,
+                         ::testing::Values(EndGameCase{"quiz", &ModalKeysViewTest::quizWithAnOpenQuestion},
+                                           EndGameCase{"jeopardy", &ModalKeysViewTest::jeopardyWithAHeldBuzzer},
+                                           EndGameCase{"wheel", &ModalKeysViewTest::wheelReadyToSpin}),
+                         [](const ::testing::TestParamInfo<EndGameCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace tallyhoop::test

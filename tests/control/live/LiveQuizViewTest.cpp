@@ -12,6 +12,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <utility>
 
 Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
@@ -25,6 +27,51 @@ using namespace tallyhoop::test;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Whether the padlock drawn in `image` on `background` reads open: some column holds the shackle's ink above the body
+// and none across it, its free leg standing clear of the body. The body is the run of the widest inked rows at the
+// bottom; a closed shackle, or one drawn over the body's width, fails.
+bool shackleStandsClear(const QImage& image, const QColor& background)
+{
+    const auto distance = [&](QRgb pixel) {
+        return std::max({std::abs(qRed(pixel) - background.red()), std::abs(qGreen(pixel) - background.green()),
+                         std::abs(qBlue(pixel) - background.blue())});
+    };
+    int strongest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            strongest = std::max(strongest, distance(image.pixel(x, y)));
+        }
+    }
+    const auto ink = [&](int x, int y) { return strongest > 0 && distance(image.pixel(x, y)) * 3 > strongest; };
+    QList<int> rowInk(image.height(), 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            rowInk[y] += ink(x, y) ? 1 : 0;
+        }
+    }
+    const int widest = rowInk.isEmpty() ? 0 : *std::ranges::max_element(rowInk);
+    const auto wide = [&](int y) { return widest > 0 && rowInk.at(y) * 5 >= widest * 3; };
+    int bottom = image.height() - 1;
+    while (bottom >= 0 && !wide(bottom)) {
+        --bottom;
+    }
+    int top = bottom;
+    while (top > 0 && wide(top - 1)) {
+        --top;
+    }
+    for (int x = 0; bottom >= 0 && x < image.width(); ++x) {
+        bool above = false;
+        bool across = false;
+        for (int y = 0; y <= bottom; ++y) {
+            (y < top ? above : across) |= ink(x, y);
+        }
+        if (above && !across) {
+            return true;
+        }
+    }
+    return false;
+}
 
 class LiveQuizViewTest : public LiveFixture
 {
@@ -544,6 +591,32 @@ TEST_F(LiveQuizViewTest, EndGameOnlyAfterConfirming)
     EXPECT_EQ(game.state(), GameState::gameOver);
     EXPECT_EQ(states.count(), 1);
     EXPECT_NE(item("resultsScreen"), nullptr);
+}
+
+// The roster strips' padlocks at the size the strips draw them: closed while the roster is locked, plainly open while a
+// late student may join.
+TEST_F(LiveQuizViewTest, TheRosterStripsPadlocksReadLockedAndOpenAtTheirSize)
+{
+    playOnScreen(GameType::regularQuiz, deckOf(2));
+    // The padlock as the window shows it, on the strip just left of it; none when the icon is not shown.
+    const auto opensIn = [&](const char* name) -> std::optional<bool> {
+        QQuickItem* icon = item(name);
+        if (!icon || !icon->isVisible()) {
+            return std::nullopt;
+        }
+        harness.settle();
+        const QImage window = harness.window()->grabWindow();
+        const QRect box = icon->mapRectToScene(QRectF(0, 0, icon->width(), icon->height())).toAlignedRect();
+        const QColor background = window.pixelColor(box.left() - 3, box.center().y());
+        return shackleStandsClear(window.copy(box), background);
+    };
+
+    ASSERT_TRUE(game.rosterLocked());
+    EXPECT_EQ(opensIn("rosterLockedIcon"), std::optional(false)) << "locked: the shackle closes on the body";
+    click("unlockButton");
+    ASSERT_TRUE(shown("lateJoinStrip"));
+    EXPECT_EQ(opensIn("lateJoinIcon"), std::optional(true)) << "unlocked: the free leg stands clear of the body";
+    harness.screenshot(QStringLiteral("live-late-join-padlock"));
 }
 
 TEST_F(LiveQuizViewTest, AnUnlockLeftOpenAtGameOverNeverLocksTheNextLobby)

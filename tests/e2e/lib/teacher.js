@@ -78,6 +78,7 @@ const LOBBY = {
 // The live quiz screen and its score sheet, the wheel's screen, the results screen.
 const LIVE = {
   screen: "control:liveQuizScreen",
+  rejoin: "control:rejoinButton",
   pausedText: "control:timerPausedText",
   pause: "control:pauseButton",
   reveal: "control:revealButton",
