@@ -267,6 +267,22 @@ TEST_F(DiagnosticsWindowViewsTest, RatingWindowTabGoesRoundAndEscapeIsNotNow)
     EXPECT_TRUE(fixture.server.requests().empty());
 }
 
+// The window opens with the keys on its first star, the ring showing (no control showed them): Space chooses it and
+// Tab goes on from there.
+TEST_F(DiagnosticsWindowViewsTest, RatingWindowOpensWithTheKeysOnTheFirstStar)
+{
+    ASSERT_NE(loadRating(), nullptr);
+    KeyboardSteps teacher(harness);
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("rating.star.1"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("rating.star.1")));
+    harness.screenshot(QStringLiteral("rating-keys-on-the-first-star"));
+    teacher.press(Qt::Key_Space);
+    EXPECT_EQ(text("rating.verdict"), QStringLiteral("Rough"));
+    teacher.press(Qt::Key_Tab);
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("rating.star.2"));
+    EXPECT_TRUE(fixture.server.requests().empty());
+}
+
 // Reached by Tab, a star takes Return and Enter as it takes Space; after a click Return stays the send button's.
 TEST_F(DiagnosticsWindowViewsTest, AStarReachedByTabTakesReturnAndEnter)
 {
@@ -295,9 +311,11 @@ TEST_F(DiagnosticsWindowViewsTest, RatingWindowThroughItsStates)
     EXPECT_EQ(fixture.settings.read(setting::ratingLastAskedVersion), QStringLiteral("1.2")) << "marked when shown";
     EXPECT_FALSE(enabled("rating.send"));
     EXPECT_FALSE(shows("rating.verdict"));
-    key(Qt::Key_Return);
-    EXPECT_TRUE(fixture.server.requests().empty()) << "Return does nothing without a star";
     harness.screenshot(QStringLiteral("rating-untouched"));
+    // The keys are on the first star: Return chooses it, as Space does, and sends nothing.
+    key(Qt::Key_Return);
+    EXPECT_EQ(text("rating.verdict"), QStringLiteral("Rough"));
+    EXPECT_TRUE(fixture.server.requests().empty()) << "Return sends nothing while Send has not been pressed";
 
     click("rating.star.3");
     EXPECT_EQ(text("rating.verdict"), QStringLiteral("It's fine"));
