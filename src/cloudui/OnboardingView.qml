@@ -29,7 +29,11 @@ FocusScope {
     OnboardingModel {
         id: tour
         onFinished: view.finished()
-        onIndexChanged: pages.replace(view.pageFor(), view.pagePropertiesFor())
+        onIndexChanged: {
+            pages.replace(view.pageFor(), view.pagePropertiesFor());
+            // "Back" on page 2 goes away under the keys that pressed it.
+            Qt.callLater(view.keysForward, false);
+        }
     }
 
     // The keys go forward with the tour: from its opening they are on "Continue", the ring showing, so Space, Return and

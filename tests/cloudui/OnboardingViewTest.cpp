@@ -255,6 +255,19 @@ TEST_F(OnboardingViewTest, TheKeysOpenOnContinueAndGoOnWithTheTour)
         EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("onboarding.continue")));
     }
     EXPECT_EQ(dots(), QStringLiteral("Page 4 of 5"));
+    for (int page = 4; page > 1; --page) {
+        ASSERT_NE(teacher.tabTo(QStringLiteral("onboarding.back"), true), nullptr);
+        teacher.press(Qt::Key_Space);
+        settlePages();
+    }
+    EXPECT_EQ(dots(), QStringLiteral("Page 1 of 5"));
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("onboarding.continue")) << "Back went away under the keys";
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("onboarding.continue")));
+    for (int page = 1; page < 4; ++page) {
+        teacher.press(Qt::Key_Return);
+        settlePages();
+    }
+    EXPECT_EQ(dots(), QStringLiteral("Page 4 of 5"));
 
     teacher.press(Qt::Key_Return);
     settlePages();
