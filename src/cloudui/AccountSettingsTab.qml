@@ -27,6 +27,33 @@ Item {
         onScreen: tab.visible && tab.Window.window !== null && tab.Window.window.visible
     }
 
+    // The keys are on the first control of the sign-in step shown: from the window's opening, so the first letters
+    // typed are the address, and again whenever the step they were in gives way to another (a code sent, "Back",
+    // signed in or out), so they never stay behind on a control that went. Given while the window is being made,
+    // they come back with its activation, which shows no ring: they are given again once it is first active.
+    readonly property Item stepFirstControl: form.showsEmailEntry ? emailField
+                                           : form.showsCodeEntry ? codeField
+                                           : form.showsAccount ? signOutButton : null
+    property bool activatedOnce: false
+    function keysToStep(always) {
+        const focused = tab.Window.activeFocusItem;
+        const lost = !focused || !focused.activeFocusOnTab || !focused.visible || !focused.enabled
+                     || !KeyFocus.within(focused, tab);
+        if (stepFirstControl && (always || lost))
+            KeyFocus.give(stepFirstControl, Qt.TabFocusReason);
+    }
+    onStepFirstControlChanged: Qt.callLater(tab.keysToStep, false)
+    Component.onCompleted: keysToStep(true)
+    Connections {
+        target: tab.Window.window
+        function onActiveChanged() {
+            if (!tab.activatedOnce && tab.Window.window.active) {
+                tab.activatedOnce = true;
+                tab.keysToStep(true);
+            }
+        }
+    }
+
     component Box: Rectangle {
         default property alias content: boxColumn.data
         property alias spacing: boxColumn.spacing
@@ -275,6 +302,7 @@ Item {
                         elide: Text.ElideMiddle
                     }
                     PlainButton {
+                        id: signOutButton
                         objectName: "settings.signOut"
                         text: "Sign Out"
                         onClicked: tab.form.signOut()

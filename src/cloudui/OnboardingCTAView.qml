@@ -16,6 +16,9 @@ Item {
     readonly property color hintColor: "#a35200"
 
     objectName: "onboarding.cta"
+    // Where the keys go on this page: the first control of the step shown, none once signed in.
+    readonly property Item firstControl: formArea.state === "email" ? emailField
+                                       : formArea.state === "code" ? codeField : null
     implicitWidth: column.implicitWidth
     implicitHeight: column.implicitHeight
 

@@ -29,8 +29,32 @@ FocusScope {
     OnboardingModel {
         id: tour
         onFinished: view.finished()
-        onIndexChanged: pages.replace(view.pageFor(), view.pagePropertiesFor())
+        onIndexChanged: {
+            pages.replace(view.pageFor(), view.pagePropertiesFor());
+            // "Back" on page 2 goes away under the keys that pressed it.
+            Qt.callLater(view.keysForward, false);
+        }
     }
+
+    // The keys go forward with the tour: from its opening they are on "Continue", the ring showing, so Space, Return and
+    // Enter go on from page to page; on the sign-in page, where "Continue" gives way, on the step's first control,
+    // else on "Start Using Tallyhoop". They move there whenever they would be left on a control that went, or on the
+    // sheet itself.
+    readonly property Item forwardControl: {
+        if (!tour.onSignInPage)
+            return forward;
+        const page = pages.currentItem;
+        return page && page.firstControl ? page.firstControl : finish;
+    }
+    function keysForward(always) {
+        const focused = view.Window.activeFocusItem;
+        const lost = !focused || !focused.activeFocusOnTab || !focused.visible || !focused.enabled
+                     || !KeyFocus.within(focused, view);
+        if (forwardControl && (always || lost))
+            KeyFocus.give(forwardControl, Qt.TabFocusReason);
+    }
+    onForwardControlChanged: Qt.callLater(view.keysForward, false)
+    Component.onCompleted: keysForward(true)
 
     // Fields take Return themselves; it reaches here from anywhere else in the tour.
     Keys.onReturnPressed: tour.pressReturn()
@@ -179,6 +203,7 @@ FocusScope {
                 Layout.fillWidth: true
             }
             ProminentButton {
+                id: forward
                 objectName: "onboarding.continue"
                 visible: tour.forwardProminent
                 text: tour.forwardTitle

@@ -31,7 +31,26 @@ Rectangle {
         onDismissRequested: view.close()
     }
 
-    Component.onCompleted: model.shown()
+    // The window opens with the keys on its first star, the ring showing: Space chooses it, Tab goes on. Given while
+    // the window is being made, they come back with its activation, which shows no ring: they are given again once it
+    // is first active.
+    property bool activatedOnce: false
+    function giveOpeningKeys() {
+        KeyFocus.give(stars.itemAt(0), Qt.TabFocusReason);
+    }
+    Component.onCompleted: {
+        model.shown();
+        giveOpeningKeys();
+    }
+    Connections {
+        target: view.Window.window
+        function onActiveChanged() {
+            if (!view.activatedOnce && view.Window.window.active) {
+                view.activatedOnce = true;
+                view.giveOpeningKeys();
+            }
+        }
+    }
 
     // Escape is "Not Now", the window's cancel action: it records the decline as the button does.
     Shortcut {
@@ -79,6 +98,7 @@ Rectangle {
         RowLayout {
             spacing: 6
             Repeater {
+                id: stars
                 model: 5
                 delegate: AbstractButton {
                     id: star

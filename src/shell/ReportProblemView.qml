@@ -154,24 +154,6 @@ Rectangle {
                     onClicked: model.toggleDetails()
                 }
             }
-            RowLayout {
-                objectName: "report.progress"
-                visible: !model.hasReport
-                Layout.fillWidth: true
-                Layout.minimumHeight: 150
-                spacing: 6
-                BusyIndicator {
-                    Layout.preferredWidth: 20
-                    Layout.preferredHeight: 20
-                    running: parent.visible
-                }
-                UiText {
-                    text: "Reading this session's log…"
-                    font.pixelSize: Theme.callout
-                    color: view.secondary
-                }
-                Item { Layout.fillWidth: true }
-            }
             IconLine {
                 objectName: "report.crashLine"
                 visible: model.hasReport && model.crashLine !== ""
@@ -186,23 +168,49 @@ Rectangle {
                 icon: "info.circle"
                 text: model.logErrorLine
             }
-            FormTextArea {
-                id: box
-                objectName: "report.box"
-                visible: model.hasReport
+            // The progress line and the report take turns in one place, so the group keeps its items when the report
+            // comes in: Qt 6.4 does not lay a nested layout out again while its own size stays the same, and a
+            // preview swapped in before the window's first layout (a window drawn after a quick report) kept its own
+            // width there, one letter wide.
+            Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: model.showingFullReport ? 260 : 150
-                ScrollBar.vertical.policy: ScrollBar.AlwaysOn
-                area.objectName: "report.text"
-                area.selectByMouse: true
-                area.padding: 8
-                readOnly: true
-                wrapMode: TextEdit.WrapAnywhere
-                font.family: Theme.monoFamily
-                font.pixelSize: Theme.caption
-                text: model.reportText
+
+                RowLayout {
+                    objectName: "report.progress"
+                    anchors.fill: parent
+                    visible: !model.hasReport
+                    spacing: 6
+                    BusyIndicator {
+                        Layout.preferredWidth: 20
+                        Layout.preferredHeight: 20
+                        running: parent.visible
+                    }
+                    UiText {
+                        text: "Reading this session's log…"
+                        font.pixelSize: Theme.callout
+                        color: view.secondary
+                    }
+                    Item { Layout.fillWidth: true }
+                }
+                FormTextArea {
+                    id: box
+                    objectName: "report.box"
+                    anchors.fill: parent
+                    visible: model.hasReport
+                    ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+                    area.objectName: "report.text"
+                    area.selectByMouse: true
+                    area.padding: 8
+                    readOnly: true
+                    wrapMode: TextEdit.WrapAnywhere
+                    font.family: Theme.monoFamily
+                    font.pixelSize: Theme.caption
+                    text: model.reportText
+                }
             }
             UiText {
+                objectName: "report.note"
                 Layout.fillWidth: true
                 text: "No student names, answers or question text are included — only counts. Your email is included so we can reply."
                 font.pixelSize: Theme.caption2

@@ -1,4 +1,5 @@
 #include "FakeHttpsServer.h"
+#include "KeyboardSteps.h"
 #include "QmlHarness.h"
 #include "TestSupport.h"
 #include "app/AppMotionPreference.h"
@@ -233,6 +234,59 @@ TEST_F(OnboardingViewTest, SignInOnTheLastPage)
     harness.screenshot(QStringLiteral("tour-5-sign-in-signed-in"));
     key(Qt::Key_Return);
     EXPECT_EQ(finished->count(), 1) << "signed in, Return is Start Using Tallyhoop";
+}
+
+// The tour opens with the keys on "Continue", its ring showing (they were on the sheet, on no control), and they stay
+// there from page to page, so Space, Return and Enter go on. On the sign-in page, where "Continue" gives way, they are
+// on the step's first control and follow the step: the e-mail field, where the first letters typed are the address,
+// the code field once the code is sent, "Start Using Tallyhoop" with its ring once signed in.
+TEST_F(OnboardingViewTest, TheKeysOpenOnContinueAndGoOnWithTheTour)
+{
+    server.script("/api/auth/verify", {{200, R"({"token":"T"})"}});
+    load();
+    KeyboardSteps teacher(harness);
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("onboarding.continue"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("onboarding.continue")));
+    harness.screenshot(QStringLiteral("tour-keys-on-continue"));
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        teacher.press(key);
+        settlePages();
+        EXPECT_EQ(teacher.focusedName(), QStringLiteral("onboarding.continue"));
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("onboarding.continue")));
+    }
+    EXPECT_EQ(dots(), QStringLiteral("Page 4 of 5"));
+    for (int page = 4; page > 1; --page) {
+        ASSERT_NE(teacher.tabTo(QStringLiteral("onboarding.back"), true), nullptr);
+        teacher.press(Qt::Key_Space);
+        settlePages();
+    }
+    EXPECT_EQ(dots(), QStringLiteral("Page 1 of 5"));
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("onboarding.continue")) << "Back went away under the keys";
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("onboarding.continue")));
+    for (int page = 1; page < 4; ++page) {
+        teacher.press(Qt::Key_Return);
+        settlePages();
+    }
+    EXPECT_EQ(dots(), QStringLiteral("Page 4 of 5"));
+
+    teacher.press(Qt::Key_Return);
+    settlePages();
+    ASSERT_EQ(dots(), QStringLiteral("Page 5 of 5"));
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("onboarding.email"));
+    teacher.type(QStringLiteral("teacher@school.org"));
+    EXPECT_EQ(text("onboarding.email"), QStringLiteral("teacher@school.org"));
+    teacher.press(Qt::Key_Return);
+    waitFor([this] { return account.state() == State::codeRequested; });
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("onboarding.code"));
+    teacher.type(QStringLiteral("123456"));
+    teacher.press(Qt::Key_Return);
+    waitFor([this] { return account.state() == State::signedIn; });
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("onboarding.finish"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("onboarding.finish")));
+    harness.screenshot(QStringLiteral("tour-keys-on-start-using"));
+    EXPECT_EQ(finished->count(), 0);
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(finished->count(), 1);
 }
 
 // A change of the account's state replaces the badge's symbol (the old one shrinks away as the new one grows in) and

@@ -1,4 +1,5 @@
 #include "AccountFixture.h"
+#include "KeyboardSteps.h"
 #include "QmlHarness.h"
 #include "support/BuildInfo.h"
 
@@ -147,6 +148,52 @@ TEST_F(SettingsViewTest, SignInFromEmailToAccountAndOut)
     EXPECT_EQ(fixture.storedMode(), QStringLiteral("direct")) << "signing out while shown falls back";
     EXPECT_TRUE(item("settings.hosting.direct")->property("checked").toBool());
     EXPECT_EQ(text("settings.email"), QStringLiteral("Teacher@School.org"));
+}
+
+// The window opens with the keys on the first control of the sign-in step it shows (they went nowhere, and the
+// letters typed before a Tab were lost): the e-mail field while signed out, the code field once a code was asked
+// for, "Sign Out" with its ring while signed in. Whatever the step, the keys then move to the next step's first
+// control when the one they were in goes: a code sent by Return in the field, "Back", signing in and out.
+TEST_F(SettingsViewTest, TheKeysOpenOnTheFirstControlOfTheStepShown)
+{
+    AccountFixture fixture;
+    load(fixture);
+    KeyboardSteps teacher(harness);
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("settings.email"));
+    teacher.type(QStringLiteral("Teacher@School.org"));
+    EXPECT_EQ(text("settings.email"), QStringLiteral("Teacher@School.org"));
+    teacher.press(Qt::Key_Return);
+    fixture.transport.answer(200);
+    harness.settle();
+    ASSERT_TRUE(shows("settings.codeBlock"));
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("settings.code"));
+    ASSERT_NE(teacher.tabTo(QStringLiteral("settings.back")), nullptr);
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("settings.email"));
+    EXPECT_EQ(text("settings.email"), QStringLiteral("Teacher@School.org"));
+
+    fixture.toCodeStep();
+    load(fixture);
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("settings.code"));
+    teacher.type(QStringLiteral("123456"));
+    EXPECT_EQ(text("settings.code"), QStringLiteral("123456"));
+    teacher.press(Qt::Key_Return);
+    fixture.transport.answer(200, R"({"token":"T"})");
+    fixture.transport.answer(200, "{}");
+    harness.settle();
+    ASSERT_TRUE(shows("settings.accountBlock"));
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("settings.signOut"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("settings.signOut")));
+
+    load(fixture);
+    fixture.transport.answer(200, "{}");
+    harness.settle();
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("settings.signOut"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("settings.signOut")));
+    harness.screenshot(QStringLiteral("settings-opened-signed-in"));
+    teacher.press(Qt::Key_Space);
+    ASSERT_TRUE(shows("settings.emailBlock"));
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("settings.email"));
 }
 
 TEST_F(SettingsViewTest, PickingCloudSignedOutChangesNothing)

@@ -32,13 +32,16 @@ scenario("signed in by e-mail code, the teacher hosts a Regular Quiz through the
       "gui-cloud-account");
     const classroom = await Classroom.open();
 
-    // Settings with Ctrl+, from the Control Panel: signed out, local network.
+    // Settings with Ctrl+, from the Control Panel: signed out, local network, and the keys in the e-mail field, so
+    // the address typed at once lands there whole (the first letters once went nowhere).
     await app.key("Ctrl+,");
     await app.until(SETTINGS.emailBlock, "visible", true);
+    await app.waitFor('"Settings" active', (s) => s.windows.some((w) => w.title === "Settings" && w.active));
     assert.equal(await app.read(SETTINGS.direct, "checked"), true);
     await app.shot("settings", "01-settings-signed-out");
 
-    await app.type(SETTINGS.email, "Teacher@School.org");
+    await app.keys("Teacher@School.org");
+    assert.equal(await app.read(SETTINGS.email, "text"), "Teacher@School.org");
     await app.click(SETTINGS.send);
     await app.until(SETTINGS.codeBlock, "visible", true);
     assert.equal(await app.read(SETTINGS.codeSent, "text"), "Code sent to teacher@school.org");

@@ -191,8 +191,8 @@ scenario("a crash reported mid-question, then a rating after the game", async ()
 
 // A teacher at the keyboard alone: Help → "Report a Problem…" opens with the keys in "What happened?", so the words
 // typed at once are the description; Tab goes round Show all, the report, Copy, Save…, Cancel and Send and comes back
-// to it, Shift+Tab the other way, and Escape closes the window. Help → "Rate Tallyhoop": Tab reaches the stars (Space
-// gives four), the comment, where typing lands and Tab leaves, "Not Now" and "Send Rating", and comes round; Escape
+// to it, Shift+Tab the other way, and Escape closes the window. Help → "Rate Tallyhoop" opens with the keys on
+// the first star, its ring showing; Tab reaches the others (Space gives four), the comment, where typing lands and Tab leaves, "Not Now" and "Send Rating", and comes round; Escape
 // closes it as "Not Now" does, sending nothing.
 scenario("both windows worked by the keys alone", async () => {
   const relay = await FakeRelay.start();
@@ -230,7 +230,9 @@ scenario("both windows worked by the keys alone", async () => {
     await app.click("control:rateItem");
     await windowShown(app, "Rate Tallyhoop", true);
     await bringToFront(app, "rating:rating.title", "Rate Tallyhoop");
-    for (const value of [1, 2, 3, 4]) {
+    await app.until(RATING.star(1), "activeFocus", true);
+    assert.equal(await app.read(`${RATING.star(1)}/focusRing`, "visible"), true, "the ring shows on the first star");
+    for (const value of [2, 3, 4]) {
       await keyTo(app, "Tab", "rating", RATING.star(value));
     }
     await app.key("Space", "rating");
@@ -255,4 +257,23 @@ scenario("both windows worked by the keys alone", async () => {
   } finally {
     relay.stop();
   }
+});
+
+// On an X server a window is drawn a moment after it is made, and a quick report is in by then: on its first opening
+// the preview once kept a width of 27 px, one letter, its text running down over the note, past Copy and below the
+// window's edge (until "Show all" and "Hide details" laid it out again). The offscreen platform draws at once and
+// never showed it; the host runs on Xvfb here.
+scenario("Report a Problem on an X server: the preview spans its window on first opening", async () => {
+  const app = await GuiHost.start([], "gui-report-xserver", { xServer: true });
+  await app.click("control:helpMenu");
+  await app.until("control:reportProblemItem", "visible", true);
+  await app.click("control:reportProblemItem");
+  await windowShown(app, "Report a Problem", true);
+  await app.until(REPORT.box, "visible", true);
+  await app.until(REPORT.view, "width", 640);
+  // Drawn, so laid out as the teacher sees it.
+  await app.shot("report", "xserver-01-first-opening");
+  await spansWindow(app, REPORT.box, REPORT.view);
+  await spansWindow(app, REPORT.text, REPORT.view);
+  await app.quit();
 });

@@ -4,8 +4,12 @@
 #include "shell/RatingPromptModel.h"
 #include "shell/ReportProblemModel.h"
 
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlProperty>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +149,45 @@ TEST_F(DiagnosticsWindowViewsTest, ReportWindowFromLoadingToSent)
     EXPECT_FALSE(harness.window()->isVisible());
 }
 
+// On a desktop the window is drawn a moment after it is made (an X server maps it, the first frame waits for its
+// renderer), and a quick report is in by then: the preview takes the place of the progress line while the window is
+// still 0 wide, and the window's size arrives before its first layout. The preview once kept its own width then, one
+// letter wide at the top left corner, its text running down past the buttons.
+TEST_F(DiagnosticsWindowViewsTest, ThePreviewSpansTheWindowWhenTheReportIsInBeforeTheWindowIsDrawn)
+{
+    auto* services = fixture.makeReportServices(nullptr);
+    QQmlComponent component(&harness.engine());
+    component.setData("import Tallyhoop.Shell\nReportProblemView {}\n",
+                      QUrl(QStringLiteral("qrc:/tallyhoop-harness/ReportDrawnLate.qml")));
+    // Made as the window controller makes it: the root first, then placed in a window that has no size yet.
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem*>(
+        component.createWithInitialProperties({{QStringLiteral("services"), QVariant::fromValue(services)}})));
+    ASSERT_NE(view, nullptr) << component.errorString().toStdString();
+    services->setParent(view.get());
+    view->setParentItem(window.contentItem());
+    QQmlProperty(view.get(), QStringLiteral("anchors.fill")).write(QVariant::fromValue(window.contentItem()));
+    window.resize(640, 640);
+    auto* model = view->property("model").value<QObject*>();
+    ASSERT_TRUE(QTest::qWaitFor([model] { return model->property("hasReport").toBool(); }));
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&window));
+    auto* box = QmlHarness::findWithin(view.get(), QStringLiteral("report.box"));
+    auto* note = QmlHarness::findWithin(view.get(), QStringLiteral("report.note"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(note, nullptr);
+    const QRectF boxArea = box->mapRectToItem(view.get(), QRectF(0, 0, box->width(), box->height()));
+    EXPECT_EQ(boxArea.left(), 20);
+    EXPECT_EQ(boxArea.width(), 600) << "the preview spans the window but for its margins";
+    EXPECT_EQ(boxArea.height(), 150);
+    EXPECT_LE(boxArea.bottom(), note->mapToItem(view.get(), QPointF(0, 0)).y()) << "the preview ends above the note";
+    const QString shot = QmlHarness::screenshotFolder() + QStringLiteral("/DiagnosticsWindowViewsTest");
+    QDir().mkpath(shot);
+    EXPECT_TRUE(window.grabWindow().save(shot + QStringLiteral("/report-drawn-after-the-report.png")));
+}
+
 TEST_F(DiagnosticsWindowViewsTest, ReportWindowFailureLine)
 {
     auto* services = fixture.makeReportServices(nullptr, DiagnosticsWindowsFixture::unreachable());
@@ -224,6 +267,22 @@ TEST_F(DiagnosticsWindowViewsTest, RatingWindowTabGoesRoundAndEscapeIsNotNow)
     EXPECT_TRUE(fixture.server.requests().empty());
 }
 
+// The window opens with the keys on its first star, the ring showing (no control showed them): Space chooses it and
+// Tab goes on from there.
+TEST_F(DiagnosticsWindowViewsTest, RatingWindowOpensWithTheKeysOnTheFirstStar)
+{
+    ASSERT_NE(loadRating(), nullptr);
+    KeyboardSteps teacher(harness);
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("rating.star.1"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("rating.star.1")));
+    harness.screenshot(QStringLiteral("rating-keys-on-the-first-star"));
+    teacher.press(Qt::Key_Space);
+    EXPECT_EQ(text("rating.verdict"), QStringLiteral("Rough"));
+    teacher.press(Qt::Key_Tab);
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("rating.star.2"));
+    EXPECT_TRUE(fixture.server.requests().empty());
+}
+
 // Reached by Tab, a star takes Return and Enter as it takes Space; after a click Return stays the send button's.
 TEST_F(DiagnosticsWindowViewsTest, AStarReachedByTabTakesReturnAndEnter)
 {
@@ -252,9 +311,11 @@ TEST_F(DiagnosticsWindowViewsTest, RatingWindowThroughItsStates)
     EXPECT_EQ(fixture.settings.read(setting::ratingLastAskedVersion), QStringLiteral("1.2")) << "marked when shown";
     EXPECT_FALSE(enabled("rating.send"));
     EXPECT_FALSE(shows("rating.verdict"));
-    key(Qt::Key_Return);
-    EXPECT_TRUE(fixture.server.requests().empty()) << "Return does nothing without a star";
     harness.screenshot(QStringLiteral("rating-untouched"));
+    // The keys are on the first star: Return chooses it, as Space does, and sends nothing.
+    key(Qt::Key_Return);
+    EXPECT_EQ(text("rating.verdict"), QStringLiteral("Rough"));
+    EXPECT_TRUE(fixture.server.requests().empty()) << "Return sends nothing while Send has not been pressed";
 
     click("rating.star.3");
     EXPECT_EQ(text("rating.verdict"), QStringLiteral("It's fine"));

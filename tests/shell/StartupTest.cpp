@@ -4,7 +4,9 @@
 #include "app/ViewRoots.h"
 #include "support/SettingKeys.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QTest>
 
 #include <cmath>
 
@@ -90,6 +92,30 @@ TEST_F(StartupTest, TheFirstStartPresentsTheTourCentredBelowTheToolbar)
                          << " tall " << area.height();
     EXPECT_EQ(sheet.height(), tourItem()->implicitHeight()) << "the sheet has the height its content asks for";
     screenshot(controlPanel(), QStringLiteral("first-start-tour"));
+}
+
+// Over the Control Panel the tour's sheet opens with the keys on "Continue", its ring showing (the sheet held them,
+// on no control), and Space goes on to the next page.
+TEST_F(StartupTest, TheTourOpensWithTheKeysOnContinue)
+{
+    launch(true);
+    QQuickWindow* window = controlPanel();
+    QQuickItem* forward = named("onboarding.continue");
+    ASSERT_NE(forward, nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return QGuiApplication::focusWindow() == window && window->activeFocusItem() == forward;
+    })) << "the keys are on "
+        << (window->activeFocusItem() ? window->activeFocusItem()->objectName().toStdString() : "nothing");
+    const auto* ring = forward->findChild<QQuickItem*>(QStringLiteral("focusRing"));
+    EXPECT_TRUE(ring && ring->isVisible());
+    screenshot(window, QStringLiteral("first-start-tour-keys"));
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([&] {
+        settle();
+        const QQuickItem* dots = named("onboarding.dots");
+        return dots && dots->property("label").toString() == QStringLiteral("Page 2 of 5");
+    }));
 }
 
 TEST_F(StartupTest, ALaterStartShowsTheControlPanelAlone)

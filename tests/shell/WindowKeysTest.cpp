@@ -1,5 +1,7 @@
 #include "ShellTestSupport.h"
 
+#include "app/MenuCommand.h"
+#include "app/TallyhoopCommands.h"
 #include "app/ViewRoots.h"
 #include "app/WindowController.h"
 
@@ -8,6 +10,8 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QTest>
+
+#include <functional>
 
 namespace tallyhoop::test {
 namespace {
@@ -417,6 +421,58 @@ TEST_F(WindowKeysTest, EscapeAndCtrlWCloseTheSettingsWindow)
     press(controlPanel(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(opened(controlPanel(), "importReviewSheet"));
     EXPECT_TRUE(controlPanel()->isVisible());
+}
+
+// Each window opens with the keys on its first control (they went nowhere until a Tab): what the teacher types at
+// once lands in Settings' e-mail field (opened by Ctrl+,, signed out) and in Report a Problem's "What happened?", and
+// Rate Tallyhoop shows the ring on its first star, where Space chooses it.
+TEST_F(WindowKeysTest, EachWindowOpensWithTheKeysOnItsFirstControl)
+{
+    struct Case
+    {
+        const char* title;
+        std::function<void()> open;
+        const char* first;
+        const char* typed; // null: a button, pressed by Space
+        const char* pressed;
+    };
+    const Case cases[] = {
+        {"Settings", [this] { press(controlPanel(), Qt::Key_Comma, Qt::ControlModifier); }, "settings.email",
+         "ann@school.org", nullptr},
+        {"Report a Problem", [this] { app().commands().command(QStringLiteral("reportProblem"))->trigger(); },
+         "report.description", "Lag on phones", nullptr},
+        {"Rate Tallyhoop", [this] { app().commands().command(QStringLiteral("rate"))->trigger(); }, "rating.star.1",
+         nullptr, "rating.verdict"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        c.open();
+        QQuickWindow* window = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            window = qobject_cast<QQuickWindow*>(WindowController::findWindow(QLatin1String(c.title)));
+            return window && QGuiApplication::focusWindow() == window;
+        }));
+        QQuickItem* first = shown(window, c.first);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(window->activeFocusItem(), first)
+            << "the keys are on "
+            << (window->activeFocusItem() ? window->activeFocusItem()->objectName() : "nothing").toStdString();
+        if (c.typed) {
+            for (const char* key = c.typed; *key; ++key) {
+                QTest::keyClick(window, *key);
+            }
+            settle();
+            EXPECT_EQ(first->property("text").toString(), QLatin1String(c.typed));
+        } else {
+            const auto* ring = first->findChild<QQuickItem*>(QStringLiteral("focusRing"));
+            EXPECT_TRUE(ring && ring->isVisible()) << "the ring shows where the keys are";
+            press(window, Qt::Key_Space);
+            EXPECT_NE(shown(window, c.pressed), nullptr);
+        }
+        screenshot(window, QStringLiteral("opened-") + QString::fromLatin1(c.first));
+        close(window);
+        ASSERT_TRUE(waitFor([&] { return WindowController::findWindow(QLatin1String(c.title)) == nullptr; }));
+    }
 }
 
 } // namespace

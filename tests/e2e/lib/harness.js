@@ -53,8 +53,12 @@ fs.mkdirSync(OUT, { recursive: true });
 
 // Whatever a failed test left running goes when the file's tests are done; a live host would keep node waiting.
 const liveHosts = new Set();
+const liveXServers = new Set();
 const openClassrooms = new Set();
-process.on("exit", () => { for (const host of liveHosts) host.kill(); });
+process.on("exit", () => {
+  for (const host of liveHosts) host.kill();
+  for (const server of liveXServers) server.stop();
+});
 const { test: nodeTest, after } = require("node:test");
 after(async () => {
   for (const classroom of openClassrooms) await classroom.close();
@@ -209,15 +213,28 @@ class Host {
 class GuiHost extends Host {
   // The first-run tour counts as done, so it does not cover the Control Panel, unless `firstRun` leaves that to what
   // the home has stored. `home`: an earlier host's home (its `home`, or its folder once it quit with `keepHome`), to
-  // start on its library and settings as a later launch on the same machine.
-  static async start(args = [], label = "app", { firstRun = false, home = null } = {}) {
+  // start on its library and settings as a later launch on the same machine. `xServer`: the windows go to an X server
+  // of their own (Xvfb, no window manager) instead of the offscreen platform, for what shows only where a window is
+  // drawn a moment after it is made.
+  static async start(args = [], label = "app", { firstRun = false, home = null, xServer = false } = {}) {
     const binary = hostBinary("gui");
     const { dir, env } = temporaryHome(home && typeof home === "object" ? home.dir : home);
     const logPath = path.join(OUT, `${label}-${++hostCount}.log`);
     const tourDone = firstRun ? [] : ["-onboarding.completedVersion", "1"];
+    const display = xServer ? await XServer.start() : null;
+    // The X11 and GL driver libraries unload before a leak check at exit could name their allocations; leaks are the
+    // offscreen hosts' concern.
+    if (display) {
+      Object.assign(env, { QT_QPA_PLATFORM: "xcb", DISPLAY: display.name,
+        ASAN_OPTIONS: `${env.ASAN_OPTIONS || ""}:detect_leaks=0` });
+    }
     const proc = spawn(binary, ["--out", OUT, ...tourDone, ...args], { env, stdio: ["pipe", "pipe", "pipe"] });
     const host = new GuiHost(proc, dir, logPath);
     host.home = { dir, env };
+    if (display) {
+      host.display = display;
+      host.exited.then(() => display.stop());
+    }
     // A sanitizer build loading every view module on a busy machine takes a while to show its first window.
     const first = await host.nextLine(START_MS, "the GUI host's ready line");
     if (first.event !== "ready") {
@@ -254,6 +271,11 @@ class GuiHost extends Host {
     return execFileSync("zbarimg", ["--quiet", "--raw", picture], { encoding: "utf8" }).trim();
   }
 
+  kill() {
+    super.kill();
+    if (this.display) this.display.stop();
+  }
+
   // After a failure: both windows and the state as they stand, beside the host's log.
   async capture() {
     if (this.proc.exitCode !== null) return;
@@ -262,6 +284,39 @@ class GuiHost extends Host {
     }
     const state = await this.cmd("state", { mayFail: true }).catch((error) => ({ error: String(error) }));
     fs.writeFileSync(path.join(OUT, "failed-state.json"), JSON.stringify(state, null, 2));
+  }
+}
+
+// An X server of one GUI host's own: Xvfb on a display number it picks itself (and reports on a pipe), so hosts
+// side by side never take the same number. Local clients need no cookie.
+class XServer {
+  static async start() {
+    const binary = "/usr/bin/Xvfb";
+    assert.ok(fs.existsSync(binary), `no Xvfb at ${binary} (scripts/install-deps.sh installs it)`);
+    const proc = spawn(binary, ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+      { stdio: ["ignore", "ignore", "pipe", "pipe"] });
+    const server = new XServer(proc);
+    liveXServers.add(server);
+    let stderr = "";
+    proc.stderr.on("data", (chunk) => { stderr += chunk; });
+    const number = await new Promise((resolve, reject) => {
+      let text = "";
+      const timer = setTimeout(() => reject(new Error(`Xvfb gave no display number: ${stderr}`)), WAIT_MS);
+      proc.stdio[3].on("data", (chunk) => {
+        text += chunk;
+        if (text.includes("\n")) { clearTimeout(timer); resolve(text.trim()); }
+      });
+      proc.on("exit", (code) => { clearTimeout(timer); reject(new Error(`Xvfb ended (${code}): ${stderr}`)); });
+    });
+    server.name = `:${number}`;
+    return server;
+  }
+
+  constructor(proc) { this.proc = proc; }
+
+  stop() {
+    liveXServers.delete(this);
+    if (this.proc.exitCode === null && this.proc.signalCode === null) this.proc.kill("SIGTERM");
   }
 }
 
