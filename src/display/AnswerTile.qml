@@ -76,15 +76,14 @@ Item {
             Layout.fillHeight: true
             text: tile.text
             verticalAlignment: Text.AlignVCenter
-            // A tile too short for three lines at this size shrinks its text rather than spill over its neighbours.
-            fontSizeMode: Text.VerticalFit
+            // A choice too long for the tile at this size wraps and shrinks rather than be cut or spill over its
+            // neighbours: the class reads every word of it.
+            fontSizeMode: Text.Fit
             minimumPixelSize: 10
             color: tile.textColor
             font.pixelSize: Math.max(1, 0.032 * tile.w * tile.fontScale)
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
-            maximumLineCount: 3
-            elide: Text.ElideRight
             Behavior on color { enabled: recolouring.running; ColorAnimation { duration: 350 } }
         }
 

@@ -79,14 +79,16 @@ Rectangle {
                                 font.bold: true
                             }
                         }
+                        // A name too long for its share of the card wraps rather than being cut.
                         UiText {
-                            width: Math.min(implicitWidth, parent.width - 8)
+                            objectName: "standingsName"
+                            width: parent.width - 8
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: entry.name
                             color: Theme.alpha(card.theme.primaryText, 0.7)
                             font.pixelSize: 12
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
                         }
                         RollingNumber {
                             anchors.horizontalCenter: parent.horizontalCenter

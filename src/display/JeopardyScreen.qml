@@ -137,9 +137,10 @@ Item {
                         color: "white"
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
+                        // A long name wraps and shrinks to the cell rather than be cut.
                         wrapMode: Text.Wrap
-                        maximumLineCount: 2
-                        elide: Text.ElideRight
+                        fontSizeMode: Text.Fit
+                        minimumPixelSize: Math.max(1, 0.4 * jeopardy.headerTextSize)
                         font.pixelSize: Math.max(1, jeopardy.headerTextSize)
                         font.bold: true
                     }
@@ -233,9 +234,13 @@ Item {
                 color: Theme.yellow
                 size: 0.05 * screen.screenH
             }
+            // A long name wraps within the screen rather than run off its edges.
             UiText {
                 objectName: "jeopardyBuzzerName"
                 anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(implicitWidth, screen.width - 120)
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
                 text: jeopardy.buzzerName
                 color: "white"
                 font.pixelSize: Math.max(1, 0.06 * screen.screenH)

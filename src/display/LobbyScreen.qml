@@ -14,12 +14,21 @@ Item {
     readonly property real screenH: height
     readonly property var theme: services.theme
     readonly property real fontScale: theme.fontScale
-    readonly property real qrSide: Math.max(1, Math.min(0.38 * screenW, 0.52 * screenH))
+    // The code's square, smaller only where the window is too short for it, the heading and the wrapped steps.
+    readonly property real qrSide: Math.max(1, Math.min(0.38 * screenW, 0.52 * screenH,
+                                                        screenH - leftColumnRest))
+    // What the left column holds besides the code's square: the heading, the steps, the column's spacing, the
+    // card's padding and a margin from the window's top and bottom edges.
+    readonly property real leftColumnRest: heading.implicitHeight + steps.implicitHeight + 2 * 28 + 32
+                                           + 2 * edgeMargin
+    readonly property real edgeMargin: 20
     // The two columns split what the divider leaves in equal halves, whatever their texts ask for; each is padded
     // 40 on both sides within its half.
     readonly property real columnPadding: 40
     readonly property real halfWidth: Math.max(0, (screenW - 1) / 2)
     readonly property real columnContentWidth: Math.max(0, halfWidth - 2 * columnPadding)
+    // A join step's words: the column less the step's padding, its badge and the space after the badge.
+    readonly property real stepLineWidth: Math.max(1, columnContentWidth - 20 - 28 - 12 - 20)
 
     objectName: "lobbyScreen"
 
@@ -36,6 +45,15 @@ Item {
         running: visible
         scale: 1.4
         palette.text: screen.theme.primaryText
+    }
+
+    // A step's words, wrapping within the step's line.
+    component StepText: UiText {
+        width: screen.stepLineWidth
+        color: Theme.alpha(screen.theme.primaryText, 0.75)
+        font.pixelSize: 15 * screen.fontScale
+        font.weight: Font.Medium
+        wrapMode: Text.Wrap
     }
 
     component BoxFrame: Rectangle {
@@ -63,6 +81,7 @@ Item {
             Item { Layout.fillHeight: true }
 
             UiText {
+                id: heading
                 Layout.alignment: Qt.AlignHCenter
                 text: "Scan to Join"
                 color: screen.theme.primaryText
@@ -199,26 +218,38 @@ Item {
                 }
             }
 
+            // Plain rows rather than layouts: the QR code's side follows the steps' height, which must be known
+            // before the column lays its items out.
             Column {
+                id: steps
                 Layout.fillWidth: true
                 spacing: 10
 
                 Repeater {
-                    model: [lobby.connectStepText, lobby.addressStepText, lobby.nameStepText]
+                    model: [
+                        { "lead": lobby.connectStepText, "address": "" },
+                        { "lead": lobby.addressStepLead, "address": lobby.joinAddress },
+                        { "lead": lobby.nameStepText, "address": "" }
+                    ]
 
-                    RowLayout {
+                    Item {
                         id: step
 
                         required property int index
-                        required property string modelData
+                        required property var modelData
+                        readonly property string address: modelData.address
+                        readonly property string wholeText: address === "" ? modelData.lead
+                                                                           : modelData.lead + " " + address
 
-                        width: parent.width
-                        spacing: 12
+                        width: screen.columnContentWidth
+                        height: Math.max(badge.height, stepText.height)
 
                         Rectangle {
-                            Layout.leftMargin: 20
-                            implicitWidth: 28
-                            implicitHeight: 28
+                            id: badge
+                            x: 20
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 28
+                            height: 28
                             radius: 14
                             color: screen.theme.isHighContrast ? "white" : screen.theme.subtleFill
                             UiText {
@@ -229,15 +260,45 @@ Item {
                                 font.bold: true
                             }
                         }
-                        UiText {
+                        // The step wraps, never cut: the address goes whole to a line of its own when it does not
+                        // fit after the words before it, and breaks after a slash only when it is wider than a line.
+                        Column {
+                            id: stepText
                             objectName: "lobbyStep" + (step.index + 1)
-                            Layout.fillWidth: true
-                            Layout.rightMargin: 20
-                            text: step.modelData
-                            color: Theme.alpha(screen.theme.primaryText, 0.75)
-                            font.pixelSize: 15 * screen.fontScale
-                            font.weight: Font.Medium
-                            elide: Text.ElideRight
+
+                            readonly property string text: step.wholeText
+                            readonly property bool oneLine: Math.ceil(whole.advanceWidth) < width
+
+                            x: badge.x + badge.width + 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: screen.stepLineWidth
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+
+                            TextMetrics {
+                                id: whole
+                                font: lead.font
+                                text: step.wholeText
+                            }
+                            TextMetrics {
+                                id: addressAtStepSize
+                                font: lead.font
+                                text: step.address
+                            }
+                            StepText {
+                                id: lead
+                                objectName: "lobbyStepLead"
+                                text: stepText.oneLine ? step.wholeText : step.modelData.lead
+                            }
+                            // On a line of its own, an address a little too long for it shrinks to stay whole, down
+                            // to the normal font size; a longer one breaks after a slash.
+                            StepText {
+                                objectName: "lobbyStepAddress"
+                                visible: !stepText.oneLine && step.address !== ""
+                                text: step.address
+                                font.pixelSize: Math.max(15, Math.min(lead.font.pixelSize, Math.floor(
+                                    lead.font.pixelSize * width / (Math.ceil(addressAtStepSize.advanceWidth) + 1))))
+                            }
                         }
                     }
                 }
@@ -288,9 +349,16 @@ Item {
                 visible: lobby.statusShown
                 implicitWidth: statusRow.implicitWidth + 28
                 implicitHeight: statusRow.implicitHeight + 12
-                radius: height / 2
+                // A capsule while its text takes one line; a second line keeps the same round ends.
+                radius: (statusMetrics.height + 12) / 2
                 color: lobby.statusConnected ? screen.theme.subtleFill
                                                                     : Theme.alpha(capsule.tint, 0.18)
+
+                FontMetrics {
+                    id: statusMetrics
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Math.max(1, 0.018 * screen.screenH)
+                }
 
                 Row {
                     id: statusRow
@@ -298,14 +366,19 @@ Item {
                     spacing: 6
 
                     Icon {
+                        id: statusIcon
                         anchors.verticalCenter: parent.verticalCenter
                         name: lobby.statusIcon
                         color: capsule.tint
                         size: Math.max(1, 0.018 * screen.screenH)
                     }
+                    // Wraps within the column rather than run past the window's edge.
                     UiText {
                         objectName: "lobbyStatusText"
                         anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, rightColumn.width - 28 - statusIcon.width - statusRow.spacing)
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
                         text: lobby.statusText
                         color: capsule.tint
                         font.pixelSize: Math.max(1, 0.018 * screen.screenH)

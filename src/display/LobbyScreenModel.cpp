@@ -45,6 +45,16 @@ QString LobbyScreenModel::connectStepText() const
                    : QStringLiteral("Connect to Wi-Fi: the same network as this computer");
 }
 
+QString LobbyScreenModel::addressStepText() const
+{
+    return m_joinAddress.isEmpty() ? addressStepLead() : addressStepLead() + u' ' + m_joinAddress;
+}
+
+QString LobbyScreenModel::addressStepLead() const
+{
+    return m_joinAddress.isEmpty() ? QStringLiteral("Waiting for a join address…") : QStringLiteral("Scan QR or visit");
+}
+
 QString LobbyScreenModel::statusText() const
 {
     switch (m_status) {
@@ -138,11 +148,10 @@ void LobbyScreenModel::updateContent()
     } else {
         waiting = QStringLiteral("Connecting to Tallyhoop Cloud…");
     }
-    QString addressStep = ready ? QStringLiteral("Scan QR or visit ") + joinURL(inputs, game.currentRoomToken())
-                                : QStringLiteral("Waiting for a join address…");
+    QString address = ready ? joinURL(inputs, game.currentRoomToken()) : QString();
     const Status status = statusFor(relay.connectionState());
     const qint64 connected = relay.connectedStudents();
-    if (ready == m_ready && cloud == m_cloud && waiting == m_waitingText && addressStep == m_addressStepText &&
+    if (ready == m_ready && cloud == m_cloud && waiting == m_waitingText && address == m_joinAddress &&
         status == m_status && connected == m_connectedStudents && game.currentPIN() == m_pin) {
         return;
     }
@@ -150,7 +159,7 @@ void LobbyScreenModel::updateContent()
     m_ready = ready;
     m_cloud = cloud;
     m_waitingText = std::move(waiting);
-    m_addressStepText = std::move(addressStep);
+    m_joinAddress = std::move(address);
     m_status = status;
     m_connectedStudents = connected;
     m_pin = game.currentPIN();

@@ -36,6 +36,8 @@ class LobbyScreenModel : public DisplayViewModel
     Q_PROPERTY(QString waitingLabel READ waitingLabel NOTIFY contentChanged)
     Q_PROPERTY(QString connectStepText READ connectStepText NOTIFY contentChanged)
     Q_PROPERTY(QString addressStepText READ addressStepText NOTIFY contentChanged)
+    Q_PROPERTY(QString addressStepLead READ addressStepLead NOTIFY contentChanged)
+    Q_PROPERTY(QString joinAddress READ joinAddress NOTIFY contentChanged)
     Q_PROPERTY(QString nameStepText READ nameStepText CONSTANT)
     Q_PROPERTY(Status status READ status NOTIFY contentChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY contentChanged)
@@ -100,7 +102,11 @@ public:
     QString waitingText() const { return m_waitingText; }
     QString waitingLabel() const { return m_waitingText + QStringLiteral(" No join code yet."); }
     QString connectStepText() const;
-    QString addressStepText() const { return m_addressStepText; }
+    QString addressStepText() const;
+    // Step 2 in its two parts, so the address moves to a line of its own rather than break after its scheme: the
+    // words before it (the whole step while there is no address), and the address, empty until it is ready.
+    QString addressStepLead() const;
+    QString joinAddress() const { return m_joinAddress; }
     QString nameStepText() const { return QStringLiteral("Enter your name"); }
     Status status() const { return m_status; }
     bool statusShown() const { return m_status != Status::none; }
@@ -144,7 +150,7 @@ private:
     bool m_ready = false;
     bool m_cloud = false;
     QString m_waitingText;
-    QString m_addressStepText;
+    QString m_joinAddress;
     Status m_status = Status::none;
     qint64 m_connectedStudents = 0;
     QString m_pin;

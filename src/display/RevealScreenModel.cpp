@@ -50,8 +50,7 @@ double textWidth(const QString& text, bool points)
 
 double RevealScreenModel::chipWidth(const Chip& chip)
 {
-    const double name = std::min(kMaxNameWidth, textWidth(chip.name, false));
-    return std::max(name, textWidth(pointsText(chip.points), true)) + 2 * kChipPadding;
+    return std::max(textWidth(chip.name, false), textWidth(pointsText(chip.points), true)) + 2 * kChipPadding;
 }
 
 double RevealScreenModel::moreChipWidthFor(qsizetype hidden)

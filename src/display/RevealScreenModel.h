@@ -61,9 +61,8 @@ public:
     static constexpr double kRowPadding = 40;
     static constexpr double kChipSpacing = 10;
     static constexpr double kChipPadding = 12;
-    static constexpr double kMaxNameWidth = 240;
-    // A chip's width: its name (13 px semibold, at most kMaxNameWidth) or its points (16 px monospaced black),
-    // whichever is wider, and its padding.
+    // A chip's width: its whole name (13 px semibold; a name is never cut, and the join form keeps it short enough
+    // for a row) or its points (16 px monospaced black), whichever is wider, and its padding.
     static double chipWidth(const Chip& chip);
     static double moreChipWidthFor(qsizetype hidden);
     // How many of the chips, from the first, fit whole in a row `rowWidth` wide; when some are left out, the

@@ -60,8 +60,6 @@ Item {
                 color: chip.nameColor
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
-                elide: Text.ElideRight
-                maximumLineCount: 1
             }
             UiText {
                 objectName: "scoreDeltaPoints"

@@ -9,7 +9,11 @@ Item {
 
     required property DisplayServices services
     readonly property real screenH: height
-    readonly property real side: 0.72 * Math.min(width, height)
+    // The wheel's square, smaller only where the window is too short for it and a winner's name on two lines below.
+    readonly property real side: Math.max(1, Math.min(0.72 * Math.min(width, height), height - belowWheel))
+    // The stack's spacing and the tallest the winner block gets (its padding, two lines of name and "Winner!"),
+    // with a margin from the window's edges.
+    readonly property real belowWheel: 24 + 12 + 2 * 1.2 * 0.08 * screenH + 8 + 1.2 * 0.035 * screenH + 2 * 12
 
     objectName: "spinWheelScreen"
 

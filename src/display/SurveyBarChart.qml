@@ -63,15 +63,24 @@ Item {
                         font.weight: Font.Black
                     }
                 }
-                UiText {
+                // Two lines at most: a longer choice shrinks into them rather than be cut. The frame's implicit
+                // height carries the box to the row.
+                Item {
                     Layout.preferredWidth: 0.22 * chart.screenW
-                    text: row.choiceText
-                    color: chart.primaryText
-                    font.pixelSize: Math.max(1, 0.028 * chart.screenH * chart.services.theme.fontScale)
-                    font.weight: Font.DemiBold
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
+                    implicitHeight: choice.boxHeight
+
+                    FittedText {
+                        id: choice
+                        objectName: "surveyChoice" + row.label
+                        anchors.fill: parent
+                        lines: 2
+                        lineWidth: 0.22 * chart.screenW
+                        text: row.choiceText
+                        color: chart.primaryText
+                        verticalAlignment: Text.AlignVCenter
+                        font.pixelSize: Math.max(1, 0.028 * chart.screenH * chart.services.theme.fontScale)
+                        font.weight: Font.DemiBold
+                    }
                 }
                 Item {
                     Layout.fillWidth: true

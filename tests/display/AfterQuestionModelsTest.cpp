@@ -146,13 +146,16 @@ TEST(RevealChips, AsManyWholeChipsAsFitWithRoomForTheRest)
     EXPECT_EQ(RevealScreenModel::chipsThatFit(QList<double>(10, 100), 80 + 90, byDigits), 0);
 }
 
-TEST(RevealChips, ChipsAreAsWideAsTheirNameOrPointsWithALongNameCutShort)
+TEST(RevealChips, ChipsAreAsWideAsTheirWholeNameOrPoints)
 {
     const double shortName = RevealScreenModel::chipWidth({QStringLiteral("Al"), 1000});
     const double longPoints = RevealScreenModel::chipWidth({QStringLiteral("Al"), 1'000'000'000'000});
-    const double longName = RevealScreenModel::chipWidth({QString(200, u'W'), 5});
+    const QString longestName(NetworkManager::kMaxNameLength, u'W');
+    const double longName = RevealScreenModel::chipWidth({longestName, 5});
+    const double longerName = RevealScreenModel::chipWidth({longestName + u'W', 5});
     EXPECT_GT(longPoints, shortName); // the points are the wider line
-    EXPECT_EQ(longName, RevealScreenModel::kMaxNameWidth + 2 * RevealScreenModel::kChipPadding);
+    // The longest name a student can give is not cut short: every letter widens its chip.
+    EXPECT_GT(longerName, longName);
     EXPECT_GT(RevealScreenModel::moreChipWidthFor(150), RevealScreenModel::moreChipWidthFor(5));
 }
 

@@ -203,8 +203,10 @@ TEST_F(DisplayViewTest, QuestionScreenInEachThemeAndSize)
     game.openNextQuestion();
     waitForScreen();
     EXPECT_FALSE(harness.find(QStringLiteral("questionPicture"))->isVisible());
-    // The third choice needs more than three lines: it stops at three.
-    EXPECT_EQ(harness.find(QStringLiteral("answerTileTextC"))->property("lineCount").toInt(), 3);
+    // The third choice needs more than three lines at its size: it shrinks into its tile, every word of it shown.
+    QQuickItem* longChoice = harness.find(QStringLiteral("answerTileTextC"));
+    EXPECT_FALSE(longChoice->property("truncated").toBool());
+    EXPECT_LE(longChoice->property("contentHeight").toDouble(), longChoice->height());
     harness.screenshot(QStringLiteral("question-long-dark"));
     preferences->setFontSize(FontSize::extraLarge);
     preferences->setTheme(AppTheme::light);

@@ -14,8 +14,9 @@ double effectiveOpacity(const QQuickItem* item)
     return opacity;
 }
 
-// The glyphs' box in the item's own coordinates, from the Text's laid-out content size and its alignment.
-QRectF contentRect(const QQuickItem* text)
+// The glyphs' box in the item's own coordinates, from the Text's laid-out content size and its alignment, before
+// any clip.
+QRectF laidOutRect(const QQuickItem* text)
 {
     const double width = text->property("contentWidth").toDouble();
     const double height = text->property("contentHeight").toDouble();
@@ -37,8 +38,14 @@ QRectF contentRect(const QQuickItem* text)
     } else if (vertical & Qt::AlignBottom) {
         y = text->height() - bottom - height;
     }
-    // An elided or clipped text draws no further than its box.
-    return QRectF(x, y, width, height).intersected(QRectF(0, 0, text->width(), text->height()));
+    return QRectF(x, y, width, height);
+}
+
+// What of it is drawn: a text that clips itself draws no further than its box.
+QRectF contentRect(const QQuickItem* text)
+{
+    const QRectF laidOut = laidOutRect(text);
+    return text->clip() ? laidOut.intersected(QRectF(0, 0, text->width(), text->height())) : laidOut;
 }
 
 // Walks the items a viewer can see, breadth-first: shown and not faded out along their parents.
@@ -62,13 +69,12 @@ QRectF windowRect(const QQuickItem* root)
 
 } // namespace
 
-QList<VisibleText> visibleTexts(QQuickItem* root)
+QList<VisibleText> shownTexts(QQuickItem* root)
 {
     QList<VisibleText> found;
     if (!root) {
         return found;
     }
-    const QRectF window = windowRect(root);
     walkShown(root, [&](QQuickItem* item) {
         if (!item->inherits("QQuickText")) {
             return;
@@ -78,12 +84,45 @@ QList<VisibleText> visibleTexts(QQuickItem* root)
             return;
         }
         const QRectF ink = item->mapRectToScene(contentRect(item));
-        if (ink.isEmpty() || (!window.isEmpty() && !ink.intersects(window))) {
-            return;
+        if (!ink.isEmpty()) {
+            found.append({item, text, ink});
         }
-        found.append({item, text, ink});
     });
     return found;
+}
+
+QList<VisibleText> visibleTexts(QQuickItem* root)
+{
+    QList<VisibleText> found = shownTexts(root);
+    const QRectF window = root ? windowRect(root) : QRectF();
+    if (!window.isEmpty()) {
+        found.removeIf([&](const VisibleText& text) { return !text.inkRect.intersects(window); });
+    }
+    return found;
+}
+
+QQuickItem* cutBy(const VisibleText& text)
+{
+    if (text.item->property("truncated").toBool()) {
+        return text.item;
+    }
+    // A text that shrinks to fit its box and still runs past it at its smallest size.
+    const QRectF box(0, 0, text.item->width(), text.item->height());
+    if (text.item->property("fontSizeMode").toInt() != 0 &&
+        !box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(laidOutRect(text.item))) {
+        return text.item;
+    }
+    const QRectF laidOut = text.item->mapRectToScene(laidOutRect(text.item));
+    for (QQuickItem* item = text.item; item; item = item->parentItem()) {
+        if (!item->clip()) {
+            continue;
+        }
+        const QRectF box = item->mapRectToScene(item->boundingRect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+        if (!box.contains(laidOut)) {
+            return item;
+        }
+    }
+    return nullptr;
 }
 
 QList<QQuickItem*> visibleItemsNamed(QQuickItem* root, const QString& prefix)
