@@ -26,16 +26,6 @@ bool isTextBox(const QQuickItem* item)
     return item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
 }
 
-// Whether Tab could give the item the keys: a control by its focus policy, any other item by its own flag.
-bool takesKeys(const QQuickItem* item)
-{
-    if (item->activeFocusOnTab()) {
-        return true;
-    }
-    const QVariant policy = item->property("focusPolicy");
-    return policy.isValid() && (policy.toInt() & Qt::TabFocus) != 0;
-}
-
 // An open menu's item (or a list's row in a popup) shows where the keys are by its highlight, not by a ring.
 bool showsHighlight(const QQuickItem* item)
 {
@@ -100,6 +90,15 @@ bool inView(QQuickWindow* window, const QQuickItem* item)
 }
 
 } // namespace
+
+bool takesKeys(const QQuickItem* item)
+{
+    if (item->activeFocusOnTab()) {
+        return true;
+    }
+    const QVariant policy = item->property("focusPolicy");
+    return policy.isValid() && (policy.toInt() & Qt::TabFocus) != 0;
+}
 
 QString describeItem(const QQuickItem* item)
 {

@@ -76,6 +76,9 @@ private:
     static inline int s_forced = 0;
 };
 
+// Whether Tab gives the item the keys: a control by its focus policy, any other item by its own flag.
+bool takesKeys(const QQuickItem* item);
+
 // The item's objectName, else its class and the nearest named item around it.
 QString describeItem(const QQuickItem* item);
 

@@ -61,16 +61,6 @@ QList<QQuickItem*> itemsUnder(QQuickItem* root)
     return items;
 }
 
-// Whether Tab gives the item the keys: a control by its focus policy, any other item by its own flag.
-bool takesKeys(const QQuickItem* item)
-{
-    if (item->activeFocusOnTab()) {
-        return true;
-    }
-    const QVariant policy = item->property("focusPolicy");
-    return policy.isValid() && (policy.toInt() & Qt::TabFocus) != 0;
-}
-
 bool isPopupItem(const QQuickItem* item)
 {
     return item->inherits("QQuickPopupItem");
