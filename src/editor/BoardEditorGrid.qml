@@ -120,13 +120,7 @@ Flickable {
         menu.byKey = byKey;
         if (byKey) {
             menu.popup(item, 8, item.height - 4);
-            for (let i = 0; i < menu.count; ++i) {
-                const entry = menu.itemAt(i);
-                if (entry && entry.highlighted !== undefined && entry.enabled) {
-                    menu.currentIndex = i;
-                    break;
-                }
-            }
+            KeyFocus.highlightFirst(menu);
         } else {
             menu.popup();
         }

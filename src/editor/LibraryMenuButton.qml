@@ -21,8 +21,11 @@ KeyButton {
     Accessible.name: text
     onClicked: {
         openedByKeys = visualFocus;
-        if (menu)
-            menu.open();
+        if (!menu)
+            return;
+        menu.open();
+        if (openedByKeys)
+            KeyFocus.highlightFirst(menu);
     }
     FocusRing {}
     // Closed, the menu gives keys that opened it back to this button, with its ring.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tallyhoop.App
+import Tallyhoop.Ui
 
 // The menu bar of the Control Panel. The Help menu also carries "Check for Updates…" and "About Tallyhoop".
 // Alt and a menu's first letter opens that menu, F10 the first, also over a dialog or sheet of the window; Up and Down
@@ -20,16 +21,7 @@ MenuBar {
             title.triggered();
         if (!title.menu.opened)
             title.triggered();
-        root.selectFirst(title.menu);
-    }
-    function selectFirst(menu) {
-        for (let i = 0; i < menu.count; ++i) {
-            const item = menu.itemAt(i);
-            if (item && item.enabled && item.text !== undefined && item.text !== "") {
-                menu.currentIndex = i;
-                return;
-            }
-        }
+        KeyFocus.highlightFirst(title.menu);
     }
     // Closes `menu` so that the next click on any title opens its menu. Under the pointer, the title toggles it as a
     // click would (the bar ignores a menu closing under a hovered title). Otherwise the menu closes by itself, and the

@@ -33,4 +33,16 @@ QtObject {
         if (item.focusReason !== undefined)
             item.focusReason = reason;
     }
+
+    // Opened from the keyboard, a menu starts on its first entry that can be chosen: the keys are then on an entry
+    // that shows them, and Return takes it. Opened by a click, it starts on none, as a desktop menu does.
+    function highlightFirst(menu) {
+        for (let i = 0; i < menu.count; ++i) {
+            const entry = menu.itemAt(i);
+            if (entry && entry.highlighted !== undefined && entry.enabled && entry.visible) {
+                menu.currentIndex = i;
+                return;
+            }
+        }
+    }
 }

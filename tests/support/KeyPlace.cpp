@@ -190,17 +190,11 @@ void KeyGuard::forget()
     m_mayLeave = false;
 }
 
-bool KeyGuard::enforced()
-{
-    static const bool configured = qEnvironmentVariableIntValue("TALLYHOOP_KEY_GUARD") == 1;
-    return configured || s_forced > 0;
-}
-
 void KeyGuard::look(const QQuickItem* screenRoot)
 {
     const QList<QPointer<QQuickWindow>> windows = std::exchange(m_windows, {});
     const std::string keys = std::exchange(m_keys, {}).join(u' ').toStdString();
-    if (std::exchange(m_mayLeave, false) || !enforced()) {
+    if (std::exchange(m_mayLeave, false)) {
         return;
     }
     for (const QPointer<QQuickWindow>& window : windows) {

@@ -46,18 +46,6 @@ public:
     KeyGuard(const KeyGuard&) = delete;
     KeyGuard& operator=(const KeyGuard&) = delete;
 
-    // Whether looks fail tests. Off unless TALLYHOOP_KEY_GUARD=1 while the screens it finds at fault are mended one
-    // by one; the guard's own tests turn it on with `Enforced`.
-    static bool enforced();
-    class Enforced
-    {
-    public:
-        Enforced() { ++s_forced; }
-        ~Enforced() { --s_forced; }
-        Enforced(const Enforced&) = delete;
-        Enforced& operator=(const Enforced&) = delete;
-    };
-
     // The keys pressed until the next look may close their window or screen, and go anywhere.
     void mayLeave() { m_mayLeave = true; }
     // Looks where the keys pressed since the last look went; `screenRoot` is the root of the screen a window shows,
@@ -73,7 +61,6 @@ private:
     QList<QPointer<QQuickWindow>> m_windows;
     QStringList m_keys;
     bool m_mayLeave = false;
-    static inline int s_forced = 0;
 };
 
 // Whether Tab gives the item the keys: a control by its focus policy, any other item by its own flag.

@@ -177,9 +177,7 @@ public:
         for (const Met& stop : m_stops) {
             m_result.stops.append(stop.name);
         }
-        if (KeyGuard::enforced()) {
-            walkBacktab();
-        }
+        walkBacktab();
         noteWhatTabMissed(scope);
         pressReturnOnButtons();
 
@@ -295,7 +293,7 @@ private:
                 return;
             }
             stopAt(reached, stops);
-            if (!backwards && KeyGuard::enforced()) {
+            if (!backwards) {
                 noteIfUnseen(reached);
             }
             at = reached;

@@ -52,7 +52,6 @@ protected:
 
     QQuickItem* focused() const { return window->activeFocusItem(); }
 
-    const KeyGuard::Enforced guarded;
     QmlHarness harness;
     std::unique_ptr<QQuickWindow> window;
 };
@@ -290,7 +289,6 @@ TEST(KeyReachHarnessTest, AScreenTheKeysFailFailsTheTestAsItCloses)
 // Every key a view test presses is guarded: once the screen settles, the keys are on a control a teacher can see.
 TEST(KeyGuardTest, AKeyThatLeavesTheKeysNowhereFailsTheTest)
 {
-    const KeyGuard::Enforced guarded;
     struct Case
     {
         const char* key;
