@@ -103,6 +103,11 @@ Flickable {
             grid.contentY = Math.min(grid.maxContentY, at.y + item.height + margin - grid.shownHeight);
     }
     function itemKeyPressed(item, event) {
+        // Put there by a click, the keys show where they are once the teacher types: the ring comes up and the item
+        // scrolls whole into view (a click can leave it at the pane's edge, or the inspector it opened can move it).
+        if (item.focusReason === Qt.MouseFocusReason)
+            KeyFocus.give(item, Qt.OtherFocusReason);
+        grid.ensureVisible(item);
         if (grid.editor.isMenuKey(event.key, event.modifiers)) {
             if (item.hasMenu) {
                 item.menuRequested(true);
@@ -306,7 +311,13 @@ Flickable {
                     forceActiveFocus();
                     grid.ensureVisible(addTile);
                 }
-                onActiveFocusChanged: if (activeFocus) grid.editor.focusGridItem(gridKey)
+                // Reached by Tab from wherever the pane was scrolled to, the form comes whole into view again.
+                onActiveFocusChanged: {
+                    if (!activeFocus)
+                        return;
+                    grid.editor.focusGridItem(gridKey);
+                    grid.ensureVisible(addTile);
+                }
                 // Up and Down leave the form for the grid; Left and Right stay the text's.
                 Keys.onUpPressed: event => grid.itemKeyPressed(nameField, event)
                 Keys.onDownPressed: event => grid.itemKeyPressed(nameField, event)
@@ -428,6 +439,10 @@ Flickable {
                             font.family: Theme.monoFamily
                             text: grid.editor.rowPointsText(rowHeader.index, grid.editor.revision)
                             Accessible.name: "Points for row " + (rowHeader.index + 1)
+                            onActiveFocusChanged: {
+                                if (activeFocus)
+                                    grid.ensureVisible(pointsField);
+                            }
                             onEditingFinished: {
                                 grid.editor.commitRowPoints(rowHeader.index, text);
                                 text = Qt.binding(() => grid.editor.rowPointsText(rowHeader.index,
@@ -449,12 +464,17 @@ Flickable {
                                 HoverHandler { id: unevenHover }
                             }
                             KeyButton {
+                                id: deleteRowButton
                                 objectName: "boardEditor.deleteRow." + rowHeader.index
                                 implicitWidth: Theme.caption2 + 6
                                 implicitHeight: Theme.caption2 + 6
                                 Accessible.name: "Delete row " + (rowHeader.index + 1)
                                 ToolTip.text: "Delete this row from every column"
                                 ToolTip.visible: hovered
+                                onActiveFocusChanged: {
+                                    if (activeFocus)
+                                        grid.ensureVisible(deleteRowButton);
+                                }
                                 contentItem: Icon {
                                     name: "minus.circle"
                                     size: Theme.caption2 + 2
