@@ -35,6 +35,10 @@ FocusScope {
     function defaultAction(event) {
         event.accepted = runDefaultAction();
     }
+    // The wizard's keys, as the page shows: on "Confirm" while it waits to be pressed, as Return is then its own.
+    function keysTarget() {
+        return confirmButton.visible && confirmButton.enabled ? confirmButton : null;
+    }
     // After a team was removed by a key: the team now at `index`, else the new last one.
     function focusTeam(index) {
         const row = teamRepeater.count > 0 ? teamRepeater.itemAt(Math.min(index, teamRepeater.count - 1)) : null;
@@ -106,8 +110,8 @@ FocusScope {
         }
     }
 
-    // A team's row. It holds the keys itself only after the team before it was removed by a key: it is not a Tab stop,
-    // Return there does nothing (rather than confirm the teams), and Tab goes on into its name.
+    // A team's row. It holds the keys itself only after the team before it was removed by a key, and is a Tab stop only
+    // while it has them: Return there does nothing (rather than confirm the teams), and Tab goes on into its name.
     component TeamRow: Item {
         id: teamRow
 
@@ -124,13 +128,17 @@ FocusScope {
         implicitHeight: teamLine.implicitHeight
         Accessible.role: Accessible.ListItem
         Accessible.name: teamRow.name
+        activeFocusOnTab: activeFocus
         Keys.onTabPressed: event => {
-            if (event.modifiers & Qt.ShiftModifier)
-                nameField.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
+            // Hidden with the page, the row leaves Tab to the window.
+            if (!teamRow.visible)
+                event.accepted = false;
+            else if (event.modifiers & Qt.ShiftModifier)
+                teamRow.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
             else
                 nameField.forceActiveFocus(Qt.TabFocusReason);
         }
-        Keys.onBacktabPressed: nameField.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+        Keys.onBacktabPressed: teamRow.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
         // Only while the row itself holds the keys: Return in its name confirms the teams, as everywhere on the page.
         function isReturn(event) {
             return event.key === Qt.Key_Return || event.key === Qt.Key_Enter;
@@ -418,13 +426,20 @@ FocusScope {
                         color: Theme.green
                     }
                 }
+                // Each of the two hides itself; pressed from the keyboard, it hands the keys to the other.
                 PlainButton {
+                    id: changeButton
                     objectName: "changeTeams"
                     visible: teams.confirmed
                     flat: true
                     focusPolicy: Qt.TabFocus
                     text: "Change"
-                    onClicked: teams.change()
+                    onClicked: {
+                        const keyed = activeFocus;
+                        teams.change();
+                        if (keyed)
+                            confirmButton.forceActiveFocus(Qt.TabFocusReason);
+                    }
                 }
                 PlainButton {
                     id: confirmButton
@@ -440,7 +455,12 @@ FocusScope {
                     }
                     focusPolicy: Qt.TabFocus
                     text: "Confirm"
-                    onClicked: teams.confirm()
+                    onClicked: {
+                        const keyed = activeFocus;
+                        teams.confirm();
+                        if (keyed)
+                            changeButton.forceActiveFocus(Qt.TabFocusReason);
+                    }
                 }
             }
         }

@@ -67,7 +67,13 @@ Item {
                         text: "Change"
                         flat: true
                         font.pixelSize: Theme.callout
-                        onClicked: deckStep.clearDeck()
+                        // It hides with the summary: from the keyboard the keys go on to the library below.
+                        onClicked: {
+                            const next = activeFocus ? nextItemInFocusChain(true) : null;
+                            deckStep.clearDeck();
+                            if (next)
+                                KeyFocus.give(next, Qt.TabFocusReason);
+                        }
                     }
                 }
             }
@@ -123,7 +129,13 @@ Item {
                         text: "Change"
                         flat: true
                         font.pixelSize: Theme.callout
-                        onClicked: deckStep.clearBoard()
+                        // It hides with the summary: from the keyboard the keys go on to the library below.
+                        onClicked: {
+                            const next = activeFocus ? nextItemInFocusChain(true) : null;
+                            deckStep.clearBoard();
+                            if (next)
+                                KeyFocus.give(next, Qt.TabFocusReason);
+                        }
                     }
                 }
             }

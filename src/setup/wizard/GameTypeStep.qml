@@ -21,6 +21,24 @@ Item {
         return true;
     }
 
+    // The wizard's keys, as the page shows: on the chosen card, else the first.
+    function keysTarget() {
+        for (let i = 0; i < cardRepeater.count; ++i) {
+            if (cardRepeater.itemAt(i).selected)
+                return cardRepeater.itemAt(i);
+        }
+        return cardRepeater.count > 0 ? cardRepeater.itemAt(0) : null;
+    }
+    // Return on a card chooses it; on the card already chosen it is the wizard's Return: "Confirm Selection", and once
+    // confirmed the start. Choosing it again would take the confirmation back, as a click does.
+    function returnOn(card, event) {
+        KeyFocus.give(card, Qt.TabFocusReason);
+        if (card.selected)
+            event.accepted = false;
+        else
+            gameTypes.selectCard(card.index);
+    }
+
     // The arrow keys move between the cards as they lie in the grid; past its edge they stay put.
     function focusCard(index) {
         if (index >= 0 && index < cardRepeater.count)
@@ -79,7 +97,7 @@ Item {
                     Repeater {
                         id: cardRepeater
                         model: gameTypes.cards
-                        delegate: KeyButton {
+                        delegate: AbstractButton {
                             id: card
 
                             required property int index
@@ -94,11 +112,22 @@ Item {
                             Layout.minimumWidth: 10
                             implicitHeight: Math.max(110, cardContent.implicitHeight + 28)
                             padding: 14
-                            // Tab reaches every card and, being a KeyButton, a click leaves the focus where it was,
-                            // so Return still confirms after a card was clicked.
+                            // Tab reaches every card, and a click puts the keys on the card it chose, so Return
+                            // then confirms it rather than choose another card that had them.
+                            focusPolicy: Qt.StrongFocus
                             Accessible.name: card.title
                             Accessible.description: card.description
                             onClicked: gameTypes.selectCard(card.index)
+                            Keys.onReturnPressed: event => page.returnOn(card, event)
+                            Keys.onEnterPressed: event => page.returnOn(card, event)
+                            Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
+                                                                              || event.key === Qt.Key_Enter
+                            // Put there by a click, the keys show their ring once the teacher uses them.
+                            Keys.onPressed: event => {
+                                if (!card.visualFocus)
+                                    KeyFocus.give(card, Qt.TabFocusReason);
+                                event.accepted = false;
+                            }
                             Keys.onLeftPressed: page.focusCard(card.index - 1)
                             Keys.onRightPressed: page.focusCard(card.index + 1)
                             Keys.onUpPressed: page.focusCard(card.index - grid.columns)

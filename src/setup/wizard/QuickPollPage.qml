@@ -182,16 +182,13 @@ Item {
                 text: "Confirm Poll"
                 highlighted: true
                 enabled: poll.canConfirm
-                // Pressed from the keyboard, the focus goes to the summary's Edit that takes its place; clicked, the
-                // keys leave a field of the editor for the page.
+                // The keys go to the summary's Edit that takes its place: pressed from the keyboard, and clicked while
+                // a field of the editor had them, which hides with it.
                 onClicked: {
-                    const keyed = activeFocus;
-                    const fromField = page.editorHasKeys();
+                    const keyed = activeFocus || page.editorHasKeys();
                     poll.confirmPoll();
                     if (keyed)
                         editButton.forceActiveFocus(Qt.TabFocusReason);
-                    else if (fromField)
-                        page.forceActiveFocus(Qt.MouseFocusReason);
                 }
             }
             Item {

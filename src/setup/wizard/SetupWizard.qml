@@ -45,13 +45,56 @@ FocusScope {
         // Every visit builds the page afresh, so whatever it kept for itself starts over.
         pageLoader.setSource("");
         pageLoader.setSource("qrc:/Tallyhoop/Setup/" + wizardModel.selectedPage, { services: wizard.services });
+        wizard.placeKeys(false);
+    }
+    // Keys left on no control (the wizard just opened, or the page that had them went) go to the shown page: to the
+    // control it names, else its first one. Keys on a control that stays (a step row, "Start Game →") stay there.
+    function placeKeys(always) {
+        const holder = wizard.Window.activeFocusItem;
+        const page = pageLoader.item;
+        if (!always && holder && holder !== wizard && holder.visible && KeyFocus.within(holder, wizard)
+                && !KeyFocus.within(holder, pageLoader))
+            return;
+        if (!page)
+            return;
+        const named = page.keysTarget ? page.keysTarget() : null;
+        const target = named ? named : wizard.firstStop(page);
+        if (target)
+            KeyFocus.give(target, Qt.TabFocusReason);
+    }
+    // The first control inside `item` that Tab stops on, in the order Tab takes.
+    function firstStop(item) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i];
+            if (!child.visible || !child.enabled)
+                continue;
+            if (child.activeFocusOnTab || (child.focusPolicy !== undefined && (child.focusPolicy & Qt.TabFocus)))
+                return child;
+            const inner = wizard.firstStop(child);
+            if (inner)
+                return inner;
+        }
+        return null;
     }
 
     Keys.onReturnPressed: wizard.routeReturn()
     Keys.onEnterPressed: wizard.routeReturn()
     Component.onCompleted: {
-        showPage();
         wizard.forceActiveFocus();
+        showPage();
+    }
+    // Given while the window is being made, the keys come back with its activation, which shows no ring: they are
+    // given again once it is first active.
+    property bool activatedOnce: false
+    Connections {
+        target: wizard.Window.window
+        function onActiveChanged() {
+            if (wizard.activatedOnce || !wizard.Window.window.active)
+                return;
+            wizard.activatedOnce = true;
+            if (KeyFocus.holds(pageLoader))
+                wizard.placeKeys(true);
+        }
     }
 
     Rectangle {
@@ -169,7 +212,7 @@ FocusScope {
                             if (openedByKeys && healthButton.visible)
                                 healthButton.forceActiveFocus(Qt.TabFocusReason);
                             else
-                                wizard.forceActiveFocus();
+                                wizard.placeKeys(true);
                             openedByKeys = false;
                         }
 

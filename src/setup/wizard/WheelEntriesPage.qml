@@ -200,8 +200,8 @@ Item {
             }
         }
 
-        // An entry holds the keys only after the one before it was removed by a key: it is not a Tab stop, Tab goes
-        // on from it to its remove button, and Return there does nothing.
+        // An entry holds the keys only after the one before it was removed by a key, and is a Tab stop only while it
+        // has them: Tab goes on from it to its remove button, and Return there does nothing.
         delegate: Item {
             id: entryRow
 
@@ -216,14 +216,15 @@ Item {
             implicitHeight: entryLine.implicitHeight
             Accessible.role: Accessible.ListItem
             Accessible.name: entry
+            activeFocusOnTab: activeFocus
             // Tab goes on to the row's own remove button; Shift+Tab to the stop before that button.
             Keys.onTabPressed: event => {
                 if (event.modifiers & Qt.ShiftModifier)
-                    removeButton.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
+                    entryRow.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
                 else
                     removeButton.forceActiveFocus(Qt.TabFocusReason);
             }
-            Keys.onBacktabPressed: removeButton.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+            Keys.onBacktabPressed: entryRow.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
             function isReturn(event) {
                 return event.key === Qt.Key_Return || event.key === Qt.Key_Enter;
             }

@@ -129,9 +129,12 @@ TEST_F(WizardViewTest, FreshWizardThenGameTypeByClickAndReturn)
     EXPECT_FALSE(item("confirmSelection")->isEnabled());
     harness.screenshot(QStringLiteral("wizard-fresh"));
 
+    // The page opens with the keys on its first card: Return chooses that card, it confirms nothing.
     key(Qt::Key_Return);
-    EXPECT_FALSE(game.stepGameTypeConfirmed()) << "Return does nothing with nothing selected";
+    EXPECT_EQ(game.selectedGameType(), GameType::regularQuiz);
+    EXPECT_FALSE(game.stepGameTypeConfirmed()) << "Confirm Selection was not there to run";
 
+    // A click takes the keys to the card it chose, so Return then confirms that card, not the first.
     click(QStringLiteral("gameTypeCard5"));
     EXPECT_EQ(game.selectedGameType(), GameType::survey);
     EXPECT_EQ(text("gameTypeStatus"), "Selected: Survey / Poll");
