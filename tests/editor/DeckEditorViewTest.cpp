@@ -784,7 +784,7 @@ protected:
     }
     bool outlined(const char* row) const
     {
-        return QQmlProperty::read(item(row), QStringLiteral("border.width")).toReal() > 0;
+        return KeyboardSteps::showsFocusRing(item(row));
     }
 };
 
