@@ -513,8 +513,17 @@ FocusScope {
                         clip: true
                         boundsBehavior: Flickable.StopAtBounds
                         model: view.editor.rows
-                        // The model moves the selection; the view's own current item would be a second one.
+                        // The model moves the selection; the view's own keys would move a second one. The view's
+                        // current item is the model's current row, as the list gives it the keys; with none (where
+                        // questions were just deleted), the list keeps them itself.
                         keyNavigationEnabled: false
+                        currentIndex: view.editor.currentRow
+                        // The view moves its own current item as rows come and go; the model's row is the one.
+                        onCurrentIndexChanged: if (currentIndex !== view.editor.currentRow)
+                            Qt.callLater(questionList.followCurrentRow)
+                        function followCurrentRow() {
+                            questionList.currentIndex = Qt.binding(() => view.editor.currentRow);
+                        }
                         activeFocusOnTab: true
                         ScrollBar.vertical: ScrollBar {
                             policy: ScrollBar.AsNeeded
@@ -599,6 +608,21 @@ FocusScope {
                             }
                         }
 
+                        // The keys in the list with no row to outline (where questions were just deleted): the list
+                        // itself shows them, over its rows rather than scrolled with them.
+                        Item {
+                            objectName: "editor.questionListRing"
+                            parent: questionList
+                            anchors.fill: parent
+                            z: 1
+                            visible: questionList.activeFocus && view.editor.currentRow < 0
+
+                            FocusRing {
+                                anchors.margins: 1
+                                shown: true
+                            }
+                        }
+
                         delegate: Rectangle {
                             id: rowItem
 
@@ -618,11 +642,9 @@ FocusScope {
                             x: 6
                             implicitHeight: rowView.implicitHeight + 10
                             radius: 6
-                            // Stronger while the list has the keys, and the row the keys move from is outlined.
+                            // Stronger while the list has the keys, and the row the keys move from shows the ring.
                             color: selected ? Theme.alpha(Theme.accent, questionList.activeFocus ? 0.3 : 0.18)
                                             : "transparent"
-                            border.width: questionList.activeFocus && index === view.editor.currentRow ? 1.5 : 0
-                            border.color: Theme.accent
                             opacity: dragHandler.active ? 0.6 : 1
                             onYChanged: rowItem.keepInView()
                             onHeightChanged: rowItem.keepInView()
@@ -646,6 +668,12 @@ FocusScope {
                                 hasAnswer: rowItem.hasAnswer
                                 pointsText: rowItem.pointsText
                                 severity: rowItem.severity
+                            }
+                            // On the row's edge, not outside it: the rows touch, and the list clips its first and last.
+                            FocusRing {
+                                anchors.margins: 0
+                                radius: rowItem.radius
+                                shown: questionList.activeFocus && rowItem.index === view.editor.currentRow
                             }
                             // A click puts the keys in the list: the form now shows another question, and what was
                             // typed next would land in it.
@@ -695,14 +723,6 @@ FocusScope {
                         }
                     }
 
-                    // The keys in the list with no row to outline (where questions were just deleted): the list
-                    // itself shows them.
-                    FocusRing {
-                        objectName: "editor.questionListRing"
-                        anchors.fill: questionList
-                        anchors.margins: 1
-                        shown: questionList.activeFocus && view.editor.currentRow < 0
-                    }
 
                     // What a right-click on a row, or the Menu key in the list, offers for the selected questions.
                     Menu {

@@ -4,8 +4,9 @@ import Tallyhoop.Ui
 import Tallyhoop.Editor
 
 // The health badge of an editor's toolbar as a button, with the lint report's popover below it. Tab reaches it and
-// Return, Enter or Space opens the popover; however the popover closes (Escape, a finding picked, the badge again),
-// keys that opened it come back to the badge with its ring. The editor's model owns whether the popover shows.
+// Return, Enter or Space opens the popover with the keys on its first finding (on the badge when there is none);
+// however the popover closes (Escape, a finding picked, the badge again), the keys it had come back to the badge with
+// its ring. The editor's model owns whether the popover shows.
 KeyButton {
     id: button
 
@@ -16,8 +17,11 @@ KeyButton {
     signal togglePopover()
     signal dismissed()
 
-    // Whether the keys were on the badge as the popover opened.
-    property bool openedByKeys: false
+    // Set by a click on the badge, which leaves the keys where they were, until the popover it opens shows; shown
+    // otherwise (a key on the badge, or one the screen answers with the report), the popover takes the keys.
+    property bool clickedOpen: false
+    // Whether the popover held the keys as it closed, which then go nowhere else.
+    property bool keysInPopover: false
 
     implicitWidth: badge.implicitWidth
     implicitHeight: badge.implicitHeight
@@ -28,7 +32,16 @@ KeyButton {
         id: badge
         health: button.health
     }
-    onClicked: button.togglePopover()
+    // The keys stay on the badge while a report with no finding shows; Escape still closes it from there.
+    Keys.onEscapePressed: event => {
+        event.accepted = button.showing;
+        if (button.showing)
+            popover.close();
+    }
+    onClicked: {
+        button.clickedOpen = !button.activeFocus;
+        button.togglePopover();
+    }
 
     FocusRing {}
 
@@ -46,11 +59,22 @@ KeyButton {
         focus: true
         visible: button.showing
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-        onAboutToShow: button.openedByKeys = button.visualFocus
-        onClosed: {
-            if (button.openedByKeys && button.visible)
+        onOpened: {
+            const byKeys = !button.clickedOpen;
+            button.clickedOpen = false;
+            if (byKeys && !panel.focusFirstFinding())
                 KeyFocus.give(button, Qt.TabFocusReason);
-            button.openedByKeys = false;
+        }
+        // The popover has let go of the keys it had by now, and they are on the window's bare root.
+        onAboutToHide: {
+            const holder = button.Window.activeFocusItem;
+            button.keysInPopover = !holder || holder === button.Window.contentItem;
+        }
+        onClosed: {
+            if (button.keysInPopover && button.visible)
+                KeyFocus.give(button, Qt.TabFocusReason);
+            button.keysInPopover = false;
+            button.clickedOpen = false;
             button.dismissed();
         }
 

@@ -15,6 +15,20 @@ Item {
     implicitWidth: Math.max(420, rows.implicitWidth)
     implicitHeight: Math.min(460, header.implicitHeight + 21 + body.implicitHeight)
 
+    // The keys to the first finding, with its ring, as the popover opens by a key; whether the report has one.
+    function focusFirstFinding() {
+        const row = panel.health.findingAfterKey(-1, Qt.Key_Down, Qt.NoModifier);
+        if (row < 0)
+            return false;
+        list.forceLayout();
+        list.positionViewAtIndex(row, ListView.Contain);
+        const entry = list.itemAtIndex(row);
+        if (!entry)
+            return false;
+        KeyFocus.give(entry.button, Qt.TabFocusReason);
+        return true;
+    }
+
     SystemPalette {
         id: palette
     }

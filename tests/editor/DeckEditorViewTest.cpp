@@ -782,10 +782,7 @@ protected:
         ASSERT_TRUE(settleUntil([&] { return !editor.isDirty(); }));
         harness->settle();
     }
-    bool outlined(const char* row) const
-    {
-        return QQmlProperty::read(item(row), QStringLiteral("border.width")).toReal() > 0;
-    }
+    bool outlined(const char* row) const { return KeyboardSteps::showsFocusRing(item(row)); }
 };
 
 // The list has the keys as the editor opens, so the arrows work before any click; an empty deck has no list, and the

@@ -83,5 +83,65 @@ TEST(DeckHealthPanelViewTest, UpAndDownMoveTheKeysFromFindingToFinding)
     }
 }
 
+// Opened by a key on the badge, the popover puts the keys on its first finding, with its ring, below the group's
+// header; a report with no finding leaves them on the badge. Escape closes it either way and the badge has the keys
+// again. The keys stayed on the popover itself, where no ring showed and Tab had to find the first finding.
+TEST(DeckHealthPanelViewTest, OpenedByAKeyThePopoverStartsOnItsFirstFinding)
+{
+    struct Case
+    {
+        const char* name;
+        QList<DeckIssue> issues;
+        const char* keysOn;
+    };
+    const Case cases[] = {
+        {"findings",
+         {DeckIssue::make(kindOf(IssueSeverity::warning), QUuid::createUuid(), QStringLiteral("Check this one."), {}),
+          DeckIssue::make(kindOf(IssueSeverity::suggestion), QUuid::createUuid(), QStringLiteral("Maybe this."), {})},
+         "healthRowArea1"},
+        {"no finding", {}, "badge"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        DeckHealthModel health;
+        health.setReport(DeckHealthReport{test.issues});
+        QmlHarness harness;
+        ASSERT_NE(harness.loadText("import QtQuick\n"
+                                   "import Tallyhoop.Editor\n"
+                                   "Item {\n"
+                                   "    id: host\n"
+                                   "    required property DeckHealthModel health\n"
+                                   "    property bool showing: false\n"
+                                   "    DeckHealthButton {\n"
+                                   "        objectName: \"badge\"\n"
+                                   "        x: 500\n"
+                                   "        y: 8\n"
+                                   "        popupObjectName: \"popover\"\n"
+                                   "        health: host.health\n"
+                                   "        showing: host.showing\n"
+                                   "        onTogglePopover: host.showing = !host.showing\n"
+                                   "        onDismissed: host.showing = false\n"
+                                   "    }\n"
+                                   "}\n",
+                                   {{QStringLiteral("health"), QVariant::fromValue(&health)}}, QSize(1000, 600)),
+                  nullptr);
+        harness.settle();
+        QObject* popover = harness.findObject(QStringLiteral("popover"));
+        ASSERT_NE(popover, nullptr);
+        KeyboardSteps teacher(harness);
+        ASSERT_NE(teacher.tabTo(QStringLiteral("badge")), nullptr);
+
+        teacher.press(Qt::Key_Return);
+        ASSERT_TRUE(popover->property("opened").toBool());
+        EXPECT_EQ(teacher.focusedName().toStdString(), test.keysOn);
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+
+        teacher.press(Qt::Key_Escape);
+        EXPECT_FALSE(popover->property("visible").toBool());
+        EXPECT_EQ(teacher.focusedName().toStdString(), "badge");
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    }
+}
+
 } // namespace
 } // namespace tallyhoop::test

@@ -23,12 +23,6 @@ FocusScope {
         objectName: "setupWizardModel"
         services: wizard.services
         onSelectedStepChanged: wizard.showPage()
-        onShowingContentIssuesChanged: {
-            if (showingContentIssues)
-                issuesPopup.open();
-            else
-                issuesPopup.close();
-        }
     }
     SystemPalette {
         id: palette
@@ -171,56 +165,14 @@ FocusScope {
                     implicitHeight: 24
                     color: palette.mid
                 }
-                KeyButton {
-                    id: healthButton
+                DeckHealthButton {
                     objectName: "setup.deckHealthBadge"
+                    popupObjectName: "contentIssuesPopup"
                     visible: wizardModel.showsHealthButton
-                    implicitWidth: badge.implicitWidth
-                    implicitHeight: badge.implicitHeight
-                    ToolTip.visible: hovered
-                    ToolTip.text: wizardModel.health.tooltip
-                    Accessible.name: wizardModel.health.badgeLabel
-                    contentItem: DeckHealthBadge {
-                        id: badge
-                        health: wizardModel.health
-                    }
-                    onClicked: {
-                        issuesPopup.openedByKeys = activeFocus;
-                        wizardModel.toggleContentIssues();
-                    }
-
-                    FocusRing {}
-
-                    Popup {
-                        id: issuesPopup
-                        objectName: "contentIssuesPopup"
-                        y: healthButton.height + 6
-                        x: healthButton.width - width
-                        width: issuesPanel.implicitWidth
-                        height: issuesPanel.implicitHeight
-                        padding: 0
-                        // With the focus Escape reaches it, and Tab the list's controls.
-                        focus: true
-                        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-                        // Whether the teacher opened it from the keyboard, on the button, rather than by a click
-                        // or a blocked start.
-                        property bool openedByKeys: false
-                        // The popover took the focus; the wizard's keys need it back, on the button when the
-                        // keyboard was there.
-                        onClosed: {
-                            wizardModel.showingContentIssues = false;
-                            if (openedByKeys && healthButton.visible)
-                                healthButton.forceActiveFocus(Qt.TabFocusReason);
-                            else
-                                wizard.placeKeys(true);
-                            openedByKeys = false;
-                        }
-
-                        contentItem: DeckHealthPanel {
-                            id: issuesPanel
-                            health: wizardModel.health
-                        }
-                    }
+                    health: wizardModel.health
+                    showing: wizardModel.showingContentIssues
+                    onTogglePopover: wizardModel.toggleContentIssues()
+                    onDismissed: wizardModel.showingContentIssues = false
                 }
                 Rectangle {
                     implicitWidth: 1
