@@ -53,6 +53,9 @@ Item {
         function onActiveChanged() {
             panel.refreshGameDisplayLabel();
         }
+        function onActiveFocusItemChanged() {
+            Qt.callLater(router.catchDroppedKeys);
+        }
     }
 
     Rectangle {
@@ -137,7 +140,9 @@ Item {
             // One screen per row of the router: a row change builds the new screen afresh, while moves inside a row
             // (idle and setup, the three playing states) keep the screen and what it holds. Keys that were on the
             // screen that goes (the lobby's "Start Game →" pressed by keys) go on to the new screen, to the control
-            // its `takeKeys()` names, so they never drop to the top of the window.
+            // its `takeKeys()` names, so they never drop to the top of the window; so do keys that were on no control
+            // at all, or that drop later onto the router or a screen's bare root (a control taken away under them, a
+            // dialog closing that has nothing to give them back to).
             Loader {
                 id: router
                 objectName: "screenRouter"
@@ -158,13 +163,29 @@ Item {
                     setSource(Qt.resolvedUrl(panel.screenFile), { "services": root.services });
                     // A turn later, once the engine has finished the move that changed the screen.
                     keysFor = keyed ? item : null;
-                    if (keyed)
-                        Qt.callLater(router.handOnKeys);
+                    Qt.callLater(keyed ? router.handOnKeys : router.catchDroppedKeys);
+                }
+                function giveKeysToScreen() {
+                    if (item && typeof item.takeKeys === "function")
+                        item.takeKeys();
                 }
                 function handOnKeys() {
-                    if (item && item === keysFor && typeof item.takeKeys === "function")
-                        item.takeKeys();
+                    if (item && item === keysFor)
+                        giveKeysToScreen();
                     keysFor = null;
+                }
+                // Whether the keys of the active window are on no control: on nothing, the router or the screen's
+                // bare root. Keys in a dialog or a menu, or on the toolbar, are where they belong.
+                function keysDropped() {
+                    const window = root.Window.window;
+                    if (!window || !window.active)
+                        return false;
+                    const holder = window.activeFocusItem;
+                    return holder === null || holder === window.contentItem || holder === router || holder === item;
+                }
+                function catchDroppedKeys() {
+                    if (keysDropped())
+                        giveKeysToScreen();
                 }
 
                 Component.onCompleted: show()

@@ -25,6 +25,12 @@ Item {
         savePanel: saveDialog.panel
     }
 
+    // Keys brought from the game (its last step pressed by keys), or left on no control, land on the first button of
+    // the header: the export where there is one, else "New Game".
+    function takeKeys() {
+        KeyFocus.give(exportButton.visible && exportButton.enabled ? exportButton : newGameButton, Qt.TabFocusReason);
+    }
+
     SaveFileDialog {
         id: saveDialog
         // The screen is made before the router places it in the window, so the dialog would find no window itself.
@@ -156,6 +162,7 @@ Item {
                     Layout.fillWidth: true
                 }
                 PlainButton {
+                    id: exportButton
                     objectName: "exportButton"
                     visible: !results.isSurvey
                     text: "Export Results CSV"
@@ -163,6 +170,7 @@ Item {
                     onClicked: results.exportResults()
                 }
                 PlainButton {
+                    id: newGameButton
                     objectName: "newGameButton"
                     text: "New Game"
                     highlighted: true

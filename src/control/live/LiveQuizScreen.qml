@@ -42,20 +42,31 @@ Item {
 
     // Admit and Reject take their late joiner away, and the focus with it. Pressed from the keyboard, the focus goes to
     // the Admit of the student who takes the place (else of the one before), never to a Reject the teacher did not
-    // pick. Once nobody waits, it goes to the roster strip's button just above, where the late join began, else to
-    // the screen, Tab starting from the top again.
+    // pick. Once nobody waits (Admit All included), it goes to the roster strip's button just above, where the late
+    // join began, else to what the teacher presses next.
     NeighbourKeys {
         id: lateWaitingKeys
         rows: lateWaitingRepeater
-        fallback: () => relockButton.visible ? relockButton : unlockButton.visible ? unlockButton : screen
+        fallback: () => relockButton.visible ? relockButton : unlockButton.visible ? unlockButton : screen.keysTarget()
     }
 
-    // Keys brought from the lobby ("Start Game →" pressed by keys) land on what the teacher presses next: "Reveal"
-    // (or "Show Results"), else "Next →", else the first button of the header.
+    // What the teacher presses next: "Reveal" (or "Show Results"), else "Next →", else the first button of the header.
+    function keysTarget() {
+        return revealButton.visible && revealButton.enabled ? revealButton
+             : nextButton.visible && nextButton.enabled ? nextButton : rejoinButton;
+    }
+    // Keys brought from the lobby ("Start Game →" pressed by keys), or left on no control, land there.
     function takeKeys() {
-        const target = revealButton.visible && revealButton.enabled ? revealButton
-                     : nextButton.visible && nextButton.enabled ? nextButton : rejoinButton;
-        KeyFocus.give(target, Qt.TabFocusReason);
+        KeyFocus.give(screen.keysTarget(), Qt.TabFocusReason);
+    }
+    // A strip that hides with the keys in it (a buzz judged, the last late joiner admitted) hands them on to the
+    // control `target()` names, a turn later, once the move that hid it has set the buttons that remain.
+    function keepKeysOfHiddenStrip(strip, target) {
+        if (!strip.visible)
+            Qt.callLater(() => {
+                if (!strip.visible && KeyFocus.within(screen.Window.activeFocusItem, strip))
+                    KeyFocus.give(target(), Qt.TabFocusReason);
+            });
     }
     // "Reveal" and "Next →" turn off once pressed, by their key or their game key (Space, →), and a control turned off
     // drops the keys: they go on to the one of the two that now works, unless they are elsewhere by then.
@@ -302,8 +313,10 @@ Item {
         Divider {}
 
         Strip {
+            id: buzzBanner
             objectName: "buzzBanner"
             visible: live.showsBuzzBanner
+            onVisibleChanged: screen.keepKeysOfHiddenStrip(buzzBanner, screen.keysTarget)
             hue: Theme.yellow
             tint: 0.08
             implicitHeight: bannerRow.implicitHeight + 20
@@ -427,8 +440,10 @@ Item {
         // Students waiting for admission in mid-game: each with Admit and Reject, and Admit All for several. The
         // buttons take Tab focus, so the teacher can admit without the mouse.
         Strip {
+            id: lateWaitingStrip
             objectName: "lateWaitingStrip"
             visible: live.waitingRows.length > 0
+            onVisibleChanged: screen.keepKeysOfHiddenStrip(lateWaitingStrip, lateWaitingKeys.fallback)
             tint: 0.08
             Icon {
                 name: "person.3"

@@ -18,6 +18,8 @@ BoundDialog {
     // As tall as its content, but never taller than the screen it is centred on: the sections then scroll.
     height: parent && parent.height > 0 ? Math.min(implicitHeight, parent.height - 32) : implicitHeight
     padding: 0
+    // The keys open in the count field, where Return runs the test.
+    onOpened: countField.forceActiveFocus(Qt.TabFocusReason)
 
     SystemPalette {
         id: palette
@@ -126,6 +128,7 @@ BoundDialog {
                     Layout.fillWidth: true
                     spacing: 12
                     TextField {
+                        id: countField
                         objectName: "countField"
                         implicitWidth: 80
                         placeholderText: "e.g. 30"

@@ -6,8 +6,7 @@ import Tallyhoop.Ui
 
 // The teacher's lobby: the header with the PIN, the counts, the roster lock, "Admit All" and "Start Game →"; the
 // waiting students beside the admitted ones; and the alerts. Names come from students, so every text is plain.
-// Tab reaches every control, drawn with a focus ring, and Space or Return presses it; a click takes no focus, so
-// Return after a click still starts the game.
+// Tab reaches every control, drawn with a focus ring, and Space or Return presses it; a click takes no focus.
 Item {
     id: screen
 
@@ -30,14 +29,40 @@ Item {
 
     Component.onCompleted: lobby.appear()
 
+    // Where the keys go when no row is left to take them, and where they rest as the lobby opens: "Start Game →" while
+    // it can start, so Return starts the game; else a waiting student's Admit; else "‹ Setup", the first control.
+    function keysTarget() {
+        const waiting = waitingPane.view.count > 0 ? waitingPane.view.itemAtIndex(0) : null;
+        return startButton.enabled ? startButton : waiting ? waiting.keyTarget() : setupButton;
+    }
+    // The control the keys were put on as the lobby took them, while they stay there: once the game can start they
+    // move on to "Start Game →", which the teacher would press next.
+    property Item restingKeys: null
+    function takeKeys() {
+        screen.restingKeys = screen.keysTarget();
+        KeyFocus.give(screen.restingKeys, Qt.TabFocusReason);
+    }
+    readonly property bool canStart: lobby.canStart
+    onCanStartChanged: {
+        if (canStart && restingKeys && restingKeys.activeFocus)
+            takeKeys();
+    }
+    Connections {
+        target: screen.Window.window
+        function onActiveFocusItemChanged() {
+            if (screen.restingKeys && !screen.restingKeys.activeFocus)
+                screen.restingKeys = null;
+        }
+    }
+
     // Admit and Reject take their row away, and the focus with it. Pressed from the keyboard, the focus goes to the
     // Admit of the row that takes the place (else of the row above), never to a Reject or Remove the teacher did not
     // pick, so a second press cannot turn anyone away. Once nobody waits, it goes to "Start Game →", the default
-    // action, so Return starts the game; with nobody admitted either, to the screen, Tab starting from the top again.
+    // action, so Return starts the game; with nobody admitted either, to "‹ Setup".
     NeighbourKeys {
         id: waitingKeys
         rows: waitingPane.view
-        fallback: () => startButton.enabled ? startButton : screen
+        fallback: () => screen.keysTarget()
     }
     // A student removed by keys (Remove, then "Kick" in the alert) leaves the keys to the admitted row that takes the
     // place, else the one above; with nobody left in the game, to "Start Game →" while it can start, else to a waiting
@@ -45,10 +70,7 @@ Item {
     NeighbourKeys {
         id: admittedKeys
         rows: admittedPane.view
-        fallback: () => {
-            const waiting = waitingPane.view.count > 0 ? waitingPane.view.itemAtIndex(0) : null;
-            return startButton.enabled ? startButton : waiting ? waiting.keyTarget() : setupButton;
-        }
+        fallback: () => screen.keysTarget()
     }
     // The admitted row whose Remove the keys pressed, and its index, while its "Kick Student?" alert is up.
     property var kickedByKeys: null

@@ -34,10 +34,35 @@ Item {
             return;
         }
         const at = Math.min(index, list.count - 1);
+        list.currentIndex = at;
         list.positionViewAtIndex(at, ListView.Contain);
         const row = list.itemAtIndex(at);
         if (row)
             row.forceActiveFocus(Qt.TabFocusReason);
+    }
+
+    // What the teacher works next: "Spin Again" or "Spin!" while they can spin; during a spin, the Elimination switch
+    // beside "Spin!" (Space and Return then spin nothing twice); with nothing to spin, the field that adds entries.
+    function keysTarget() {
+        if (spinAgainButton.visible && spinAgainButton.enabled)
+            return spinAgainButton;
+        if (spinButton.enabled)
+            return spinButton;
+        return wheel.isSpinning ? eliminationSwitch : entryField;
+    }
+    // Keys brought from the lobby, or left on no control (the spin button turning off under them as the wheel spins),
+    // land there; taken during a spin, they go on to "Spin Again" as the winner shows, unless moved meanwhile.
+    property bool keysWaitForWinner: false
+    function takeKeys() {
+        const target = screen.keysTarget();
+        screen.keysWaitForWinner = target === eliminationSwitch;
+        KeyFocus.give(target, Qt.TabFocusReason);
+    }
+    readonly property bool hasWinner: wheel.hasWinner
+    onHasWinnerChanged: {
+        if (hasWinner && keysWaitForWinner && eliminationSwitch.activeFocus)
+            takeKeys();
+        keysWaitForWinner = false;
     }
 
     component Divider: Rectangle {
@@ -113,6 +138,7 @@ Item {
                     FocusRing {}
                 }
                 SymbolButton {
+                    id: spinButton
                     objectName: "spinButton"
                     text: "Spin!"
                     iconName: "arrow.2.circlepath"
@@ -199,10 +225,28 @@ Item {
                 Divider {
                     Layout.topMargin: 12
                 }
+                // One Tab stop for the rows: the keys land on the current row, Up and Down move them between rows.
                 ListView {
                     id: entryList
                     objectName: "entryList"
                     visible: wheel.hasEntries
+                    activeFocusOnTab: true
+                    // Tab onto the list gives the keys to its current row: the list remembers that row, not the
+                    // button the keys last left it from. Keys going straight to a row's button pass by.
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            entryList.keysToCurrentRow();
+                        else if (currentItem)
+                            currentItem.focus = true;
+                    }
+                    function keysToCurrentRow() {
+                        if (Window.activeFocusItem !== entryList || count === 0)
+                            return;
+                        if (currentIndex < 0)
+                            currentIndex = 0;
+                        if (currentItem)
+                            KeyFocus.give(currentItem, Qt.TabFocusReason);
+                    }
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     clip: true
@@ -220,13 +264,14 @@ Item {
                         objectName: "entryRow"
                         width: ListView.view.width
                         implicitHeight: 34
-                        // A row holds the keys only after the one before it was removed by a key: it is not a Tab
-                        // stop, Tab goes on from it to its remove button, and Return there does nothing.
+                        // The list's current row holds the keys the list takes (by Tab, or after the row before it
+                        // was removed by a key): Tab goes on from it to its remove button, and Return there does
+                        // nothing.
                         Accessible.role: Accessible.ListItem
                         Accessible.name: entryText
-                        // Tab goes on to the row's own remove button; Shift+Tab to the stop before that button.
+                        // Tab goes on to the row's own remove button; Shift+Tab to the stop before the list.
                         function tabBack() {
-                            removeButton.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
+                            KeyFocus.give(entryList.nextItemInFocusChain(false), Qt.BacktabFocusReason);
                         }
                         Keys.onTabPressed: event => {
                             if (event.modifiers & Qt.ShiftModifier)
@@ -287,6 +332,12 @@ Item {
                                 }
                                 Keys.onReturnPressed: removeButton.clicked()
                                 Keys.onEnterPressed: removeButton.clicked()
+                                // Back from the first remove button: to the list's current row, where Tab came from.
+                                Keys.onBacktabPressed: event => {
+                                    const before = removeButton.nextItemInFocusChain(false);
+                                    const leaving = !KeyFocus.within(before, entryList) && entryList.currentItem;
+                                    KeyFocus.give(leaving ? entryList.currentItem : before, Qt.BacktabFocusReason);
+                                }
                                 Keys.onSpacePressed: event => event.accepted = true
                                 Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
                                 // Tabbing through a long list keeps the focused row in sight.
@@ -387,8 +438,14 @@ Item {
                     color: wheel.hasWinner ? screen.secondary : screen.tertiary
                 }
                 RowLayout {
+                    id: winnerButtons
                     objectName: "winnerButtons"
                     visible: wheel.hasWinner
+                    // "Spin Again" pressed by keys hides as the wheel spins again: the keys wait for the winner.
+                    onVisibleChanged: {
+                        if (!visible && KeyFocus.within(screen.Window.activeFocusItem, winnerButtons))
+                            screen.takeKeys();
+                    }
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: 8
                     spacing: 12

@@ -263,9 +263,9 @@ TEST_F(LobbyKeysViewTest, AfterAdmitAndRejectByKeysTheFocusGoesToTheNextAdmitThe
     EXPECT_EQ(network->approvedStudentRecords().size(), 3) << "nobody was kicked";
 }
 
-// The last waiting student rejected by keys with nobody admitted: Start is off, so the keys rest on the screen and
-// Return presses nothing; Tab goes on from the top.
-TEST_F(LobbyKeysViewTest, RejectingTheLastWaitingStudentWithNobodyAdmittedLeavesReturnPressingNothing)
+// The last waiting student rejected by keys with nobody admitted: Start is off, so the keys go to "‹ Setup", the
+// lobby's first control, with its ring; a stray Return there only asks, its alert opening on "Stay in Lobby".
+TEST_F(LobbyKeysViewTest, RejectingTheLastWaitingStudentWithNobodyAdmittedLeavesTheKeysOnSetup)
 {
     ASSERT_NO_FATAL_FAILURE(showLobby());
     waitingStudent(QStringLiteral("Ann"));
@@ -273,12 +273,14 @@ TEST_F(LobbyKeysViewTest, RejectingTheLastWaitingStudentWithNobodyAdmittedLeaves
     ASSERT_TRUE(tabTo(waitingControl(QStringLiteral("Ann"), "rejectButton")));
     press(Qt::Key_Space);
     ASSERT_TRUE(network->pendingStudents().isEmpty());
-    EXPECT_TRUE(waitUntil([this] { return harness.window()->activeFocusItem() == screenItem(); }));
+    EXPECT_TRUE(waitUntil([this] { return keysOn(harness.find(QStringLiteral("setupButton"))); }));
     press(Qt::Key_Return);
+    waitForDialog(QStringLiteral("returnAlert"), true);
+    EXPECT_EQ(harness.window()->activeFocusItem()->objectName(), QStringLiteral("stayButton"));
+    press(Qt::Key_Return);
+    waitForDialog(QStringLiteral("returnAlert"), false);
     EXPECT_EQ(game.state(), GameState::lobby);
-    EXPECT_FALSE(dialogShown(QStringLiteral("returnAlert")));
     EXPECT_FALSE(dialogShown(QStringLiteral("kickAlert")));
-    EXPECT_TRUE(tabTo("setupButton")) << "Tab goes on from the screen";
 }
 
 // Kicking by keys takes away the row that held them: once the alert has closed they go to the admitted row that takes

@@ -512,10 +512,11 @@ TEST_F(LiveQuizViewTest, BareKeysFollowTheButtonsRules)
     press(Qt::Key_Right);
     EXPECT_EQ(game.currentQuestionIndex(), 2);
 
-    // A clicked button keeps no focus, so Space or Return cannot press it again.
+    // A clicked button takes no focus: the keys stay where they were, so Space or Return cannot press it again.
+    ASSERT_NE(teacher.tabTo(QStringLiteral("muteButton")), nullptr);
     click("revealButton");
     ASSERT_EQ(game.state(), GameState::revealing);
-    press(Qt::Key_Return);
+    EXPECT_EQ(teacher.focusedName(), "muteButton");
     press(Qt::Key_Space);
     EXPECT_EQ(game.state(), GameState::revealing);
     EXPECT_EQ(game.currentQuestionIndex(), 2);

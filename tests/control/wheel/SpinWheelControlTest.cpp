@@ -318,7 +318,10 @@ TEST_F(SpinWheelControlTest, ARoundByKeysAlone)
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     teacher.press(Qt::Key_Return);
     EXPECT_TRUE(game.isSpinning());
+    EXPECT_EQ(teacher.focusedName(), "eliminationSwitch") << "while the wheel spins, beside Spin!";
     settleSpin();
+    EXPECT_EQ(teacher.focusedName(), "spinAgainButton") << "back on Spin Again as the winner shows";
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
 
     // Removing entries from the list: the keys stay in the list, on the row that moved up, never on its remove
     // button: a second Return removes nothing more, and Tab goes on to that row's button.
