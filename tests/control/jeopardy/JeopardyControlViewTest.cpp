@@ -428,6 +428,7 @@ TEST_F(JeopardyControlViewTest, TheKeysStayOnTheOpenClueAsItsButtonsComeAndGo)
     ASSERT_TRUE(game.activeJeopardyClue());
     EXPECT_EQ(teacher.focusedName(), "answerCopyable") << "the clue opens with the keys on its answer";
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(one(QStringLiteral("clueAnswerBox"))));
+    harness.screenshot(QStringLiteral("jeopardy-keys-clue-opened"));
     const auto keysOnTheAnswer = [&] {
         return QTest::qWaitFor([&] { return teacher.focusedName() == "answerCopyable"; });
     };
