@@ -75,6 +75,12 @@ Item {
 
         property string answer
         property bool copyable: false
+        // The copyable answer is a Tab stop, with a ring round the box while it holds the keys.
+        property bool takesKeys: false
+
+        function takeKeys() {
+            answerCopyable.forceActiveFocus(Qt.TabFocusReason);
+        }
 
         implicitWidth: boxColumn.implicitWidth + 24
         implicitHeight: boxColumn.implicitHeight + 24
@@ -103,13 +109,19 @@ Item {
                 wrapMode: Text.Wrap
             }
             CopyableText {
+                id: answerCopyable
                 objectName: "answerCopyable"
                 visible: box.copyable
+                activeFocusOnTab: box.takesKeys
                 Layout.fillWidth: true
                 text: box.answer
                 font.pixelSize: Theme.callout + 1
                 color: Theme.green
             }
+        }
+
+        FocusRing {
+            shown: box.takesKeys && answerCopyable.activeFocus
         }
     }
 
@@ -216,7 +228,9 @@ Item {
                     flick.contentY = bottom - flick.height;
             }
 
-            ColumnLayout {
+            // The board is one Tab stop; inside it the keys rest on the cursor's tile, which shows the ring and picks
+            // with Return, and the arrows go on to the board.
+            FocusScope {
                 id: board
                 objectName: "board"
                 visible: jeopardy.hasBoard
@@ -229,74 +243,75 @@ Item {
                 Keys.onRightPressed: jeopardy.moveCursor(1, 0)
                 Keys.onUpPressed: jeopardy.moveCursor(0, -1)
                 Keys.onDownPressed: jeopardy.moveCursor(0, 1)
-                // A held key repeats: only its first press picks.
-                Keys.onReturnPressed: event => {
-                    if (!event.isAutoRepeat)
-                        jeopardy.pickAtCursor();
-                }
-                Keys.onEnterPressed: event => {
-                    if (!event.isAutoRepeat)
-                        jeopardy.pickAtCursor();
-                }
                 x: 16
                 y: 16
                 width: parent.width - 32
-                spacing: 10
+                implicitHeight: boardColumn.implicitHeight
+                height: implicitHeight
 
-                RowLayout {
-                    objectName: "categoryRow"
-                    Layout.fillWidth: true
-                    spacing: 8
+                ColumnLayout {
+                    id: boardColumn
+                    width: parent.width
+                    spacing: 10
 
-                    Repeater {
-                        model: jeopardy.categories
-                        delegate: Rectangle {
-                            required property var modelData
-                            objectName: "categoryHeader"
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
-                            implicitHeight: headerText.implicitHeight + 16
-                            radius: 6
-                            color: Theme.alpha(modelData.color, 0.8)
-
-                            UiText {
-                                id: headerText
-                                anchors.left: parent.left
-                                anchors.right: parent.right
-                                anchors.verticalCenter: parent.verticalCenter
-                                anchors.margins: 4
-                                text: modelData.name
-                                font.pixelSize: Theme.caption
-                                font.bold: true
-                                color: "white"
-                                wrapMode: Text.Wrap
-                                maximumLineCount: 2
-                                elide: Text.ElideRight
-                                horizontalAlignment: Text.AlignHCenter
-                            }
-                        }
-                    }
-                }
-
-                Repeater {
-                    model: jeopardy.boardRows
-                    delegate: RowLayout {
-                        required property var modelData
-                        objectName: "clueRow"
+                    RowLayout {
+                        objectName: "categoryRow"
                         Layout.fillWidth: true
                         spacing: 8
 
                         Repeater {
-                            model: modelData
-                            delegate: Loader {
+                            model: jeopardy.categories
+                            delegate: Rectangle {
                                 required property var modelData
-                                objectName: "clueCell"
+                                objectName: "categoryHeader"
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
-                                Layout.preferredHeight: 44
-                                sourceComponent: modelData.exists ? clueTile : null
-                                property var cell: modelData
-                                property var scroll: boardScroll
+                                implicitHeight: headerText.implicitHeight + 16
+                                radius: 6
+                                color: Theme.alpha(modelData.color, 0.8)
+
+                                UiText {
+                                    id: headerText
+                                    anchors.left: parent.left
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    anchors.margins: 4
+                                    text: modelData.name
+                                    font.pixelSize: Theme.caption
+                                    font.bold: true
+                                    color: "white"
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                    horizontalAlignment: Text.AlignHCenter
+                                }
+                            }
+                        }
+                    }
+
+                    Repeater {
+                        model: jeopardy.boardRows
+                        delegate: RowLayout {
+                            required property var modelData
+                            objectName: "clueRow"
+                            Layout.fillWidth: true
+                            spacing: 8
+
+                            Repeater {
+                                model: modelData
+                                delegate: Loader {
+                                    required property var modelData
+                                    objectName: "clueCell"
+                                    Layout.fillWidth: true
+                                    Layout.preferredWidth: 1
+                                    Layout.preferredHeight: 44
+                                    // The cursor's cell passes the board's keys on to its tile.
+                                    focus: modelData.category === jeopardy.cursorColumn
+                                           && modelData.row === jeopardy.cursorRow
+                                    sourceComponent: modelData.exists ? clueTile : null
+                                    property var cell: modelData
+                                    property var scroll: boardScroll
+                                }
                             }
                         }
                     }
@@ -317,7 +332,7 @@ Item {
                                                                                   "text": "",
                                                                                   "answered": false
                                                                               })
-            // The board keeps the keyboard; a tile only shows that the cursor is on it.
+            // The keys the board gives its cursor's cell land here, while the board holds them.
             readonly property bool showsCursor: screen.boardFocused && cell.category === jeopardy.cursorColumn
                                                 && cell.row === jeopardy.cursorRow
 
@@ -327,7 +342,20 @@ Item {
             }
 
             objectName: "clueTile_" + cell.category + "_" + cell.row
+            focus: true
             focusPolicy: Qt.NoFocus
+            // A held key repeats: only its first press picks. Space stays the screen's game key and never presses
+            // a tile.
+            Keys.onReturnPressed: event => {
+                if (!event.isAutoRepeat)
+                    tile.clicked();
+            }
+            Keys.onEnterPressed: event => {
+                if (!event.isAutoRepeat)
+                    tile.clicked();
+            }
+            Keys.onSpacePressed: event => event.accepted = true
+            Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
             enabled: !cell.answered
             Accessible.name: cell.answered ? "Answered" : cell.text
             onClicked: jeopardy.pickClue(cell.category, cell.row)
@@ -363,9 +391,26 @@ Item {
             objectName: "cluePanel"
             spacing: 0
 
-            // The panel itself, not Skip Clue: a second Return from picking the tile must not skip it.
+            // The answer, not Skip Clue: a second Return from picking the tile must not skip it. The answer shows
+            // whether or not a student holds the buzzer, and Space and W judge from there.
             function takeFocus() {
-                clueColumn.forceActiveFocus();
+                clueAnswerBox.takeKeys();
+            }
+            // A button that held the keys and went (Skip Clue when a buzz comes in, Correct and Wrong once it is
+            // judged) would keep them hidden: they go back to the answer.
+            function keepKeys() {
+                const holder = clueColumn.Window.activeFocusItem;
+                if (holder === null || holder === clueColumn || holder === clueColumn.parent
+                        || (!holder.visible && KeyFocus.within(holder, clueColumn)))
+                    clueAnswerBox.takeKeys();
+            }
+
+            Connections {
+                target: jeopardy
+                // Once the buttons have come and gone.
+                function onContentChanged() {
+                    Qt.callLater(clueColumn.keepKeys);
+                }
             }
 
             Rectangle {
@@ -476,10 +521,12 @@ Item {
                     }
                     Divider {}
                     AnswerBox {
+                        id: clueAnswerBox
                         objectName: "clueAnswerBox"
                         Layout.fillWidth: true
                         answer: jeopardy.clueAnswer
                         copyable: true
+                        takesKeys: true
                     }
                     RowLayout {
                         objectName: "waitingRow"
@@ -718,12 +765,19 @@ Item {
             contentWidth: availableWidth
             ScrollBar.vertical.policy: ScrollBar.AlwaysOn
 
+            // The stage's next step: showing the clue, then the answer, then marking the first answer.
             function takeFocus() {
-                finalColumn.forceActiveFocus();
+                if (showClueButton.visible)
+                    showClueButton.forceActiveFocus(Qt.TabFocusReason);
+                else if (showAnswerButton.visible)
+                    showAnswerButton.forceActiveFocus(Qt.TabFocusReason);
+                else if (judgingStage.visible)
+                    judgingStage.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason);
+                else
+                    skipRoundButton.forceActiveFocus(Qt.TabFocusReason);
             }
 
             ColumnLayout {
-                id: finalColumn
                 x: 20
                 y: 20
                 width: parent.width - 40
@@ -855,6 +909,7 @@ Item {
                     }
                     Divider {}
                     SymbolButton {
+                        id: showClueButton
                         objectName: "showFinalClueButton"
                         text: "Show the Clue"
                         iconName: "eye"

@@ -329,6 +329,7 @@ TEST_F(JeopardyControlViewTest, AWholeGameByKeysAlone)
     teacher.press(Qt::Key_Return);
     ASSERT_TRUE(game.activeJeopardyClue());
     EXPECT_EQ(game.activeJeopardyClue()->text, "Capitals clue 1");
+    EXPECT_EQ(teacher.focusedName(), "answerCopyable");
     teacher.press(Qt::Key_Return);
     EXPECT_TRUE(game.activeJeopardyClue()) << "a second Return skips nothing";
     buzz(ids[0]);
@@ -384,6 +385,7 @@ TEST_F(JeopardyControlViewTest, AWholeGameByKeysAlone)
     }
     ASSERT_TRUE(game.finalRound());
     EXPECT_EQ(textOf(QStringLiteral("progressText")), "Final Jeopardy");
+    EXPECT_EQ(teacher.focusedName(), "showFinalClueButton") << "the final round starts on its next step";
 
     ASSERT_NE(teacher.tabTo(QStringLiteral("finalWagerField")), nullptr);
     teacher.press(Qt::Key_Tab);
@@ -415,6 +417,45 @@ TEST_F(JeopardyControlViewTest, AWholeGameByKeysAlone)
     teacher.press(Qt::Key_Return);
     EXPECT_EQ(game.state(), GameState::gameOver);
     EXPECT_EQ(game.scores().value(ids[1]), 250);
+}
+
+// The open clue's buttons come and go with the buzzer: keys left on one that went go back to the answer, which stays.
+TEST_F(JeopardyControlViewTest, TheKeysStayOnTheOpenClueAsItsButtonsComeAndGo)
+{
+    ASSERT_NE(loadJeopardy({QStringLiteral("Ann"), QStringLiteral("Bob")}), nullptr);
+    KeyboardSteps teacher(harness);
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(game.activeJeopardyClue());
+    EXPECT_EQ(teacher.focusedName(), "answerCopyable") << "the clue opens with the keys on its answer";
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(one(QStringLiteral("clueAnswerBox"))));
+    harness.screenshot(QStringLiteral("jeopardy-keys-clue-opened"));
+    const auto keysOnTheAnswer = [&] {
+        return QTest::qWaitFor([&] { return teacher.focusedName() == "answerCopyable"; });
+    };
+
+    // A buzz takes Skip Clue away.
+    ASSERT_NE(teacher.tabTo(QStringLiteral("skipClueButton")), nullptr);
+    buzz(ids[0]);
+    closeBuzzWindow();
+    harness.settle();
+    ASSERT_TRUE(game.activeBuzzerId());
+    EXPECT_TRUE(keysOnTheAnswer()) << "after a buzz, not " << teacher.focusedName().toStdString();
+
+    // Wrong pressed by Return takes the buzzer's buttons away.
+    ASSERT_NE(teacher.tabTo(QStringLiteral("wrongButton")), nullptr);
+    teacher.press(Qt::Key_Return);
+    ASSERT_FALSE(game.activeBuzzerId());
+    EXPECT_TRUE(keysOnTheAnswer()) << "after Wrong, not " << teacher.focusedName().toStdString();
+
+    // So does W with the keys on Correct.
+    buzz(ids[1]);
+    closeBuzzWindow();
+    harness.settle();
+    ASSERT_NE(teacher.tabTo(QStringLiteral("correctButton")), nullptr);
+    teacher.press(Qt::Key_W);
+    ASSERT_FALSE(game.activeBuzzerId());
+    EXPECT_TRUE(keysOnTheAnswer()) << "after W, not " << teacher.focusedName().toStdString();
+    EXPECT_TRUE(game.activeJeopardyClue());
 }
 
 TEST_F(JeopardyControlViewTest, ReturnOnTheFinderPickerRevealsTheDailyDouble)

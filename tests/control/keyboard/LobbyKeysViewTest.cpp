@@ -384,9 +384,7 @@ TEST_P(StartByKeysTest, TheKeysLandOnTheLiveScreensNextControl)
     ASSERT_NE(landing, nullptr);
     EXPECT_TRUE(waitUntil([&] { return teacher.focused() == landing; }))
         << "the keys are on " << teacher.focusedName().toStdString();
-    // The board shows where the keys are on the tile under its cursor.
-    EXPECT_TRUE(KeyboardSteps::showsFocusRing(
-        start.type == GameType::jeopardy ? harness.find(QStringLiteral("clueTile_0_0")) : landing));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(landing));
     harness.screenshot(QStringLiteral("lobby-keys-started-%1").arg(QLatin1String(start.name)));
 
     if (!start.afterSpace) {
@@ -417,7 +415,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "rejoinButton"},
                       // No reveal and "Next →" off until a buzz is judged: the first button of the header.
                       StartCase{"teamQuiz", GameType::teamQuiz, "liveQuizScreen", "rejoinButton", nullptr},
-                      StartCase{"jeopardy", GameType::jeopardy, "jeopardyControlScreen", "board", nullptr}),
+                      // The board passes its keys on to the tile under its cursor.
+                      StartCase{"jeopardy", GameType::jeopardy, "jeopardyControlScreen", "clueTile_0_0", nullptr}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 // Return starts the game while the keys are on no control (a click takes none): they land on "Reveal" all the same.
