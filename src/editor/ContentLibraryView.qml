@@ -15,6 +15,12 @@ Item {
     objectName: "contentLibraryView"
     implicitWidth: 820
     implicitHeight: 600
+    // The sheet gives the keys to its content as it opens (and back, as a preview over it goes, when nothing in it had
+    // them): they go on to the search, where typing narrows the cards at once, rather than rest on the bare view.
+    onActiveFocusChanged: {
+        if (activeFocus && Window.activeFocusItem === root)
+            searchField.forceActiveFocus(Qt.TabFocusReason);
+    }
 
     SystemPalette {
         id: system
@@ -97,6 +103,8 @@ Item {
                         required property string modelData
                         required property int index
                         objectName: "contentLibrary.tab" + index
+                        // A click leaves the keys where they were, as every button's does; Tab still reaches it.
+                        focusPolicy: Qt.TabFocus
                         text: modelData
                         font.pixelSize: Theme.caption
                         contentItem: UiText {

@@ -43,6 +43,7 @@ Item {
         fileMode: FileDialog.OpenFile
         nameFilters: library.importNameFilters
         onAccepted: library.importChosenFile(selectedFile)
+        onDismissed: Qt.callLater(keysReturn.settleAfterKey, importButton)
     }
     // Each opening starts where the last import was chosen, not wherever the panel was left or the application started.
     function openImportPanel() {
@@ -419,7 +420,10 @@ Item {
         title: "Import Error"
         shown: library.hasImportError
         message: library.importError
-        onDismissed: library.dismissImportError()
+        onDismissed: {
+            library.dismissImportError();
+            Qt.callLater(keysReturn.settleAfterKey, null);
+        }
     }
     LibraryDeleteAlert {
         objectName: "library.deleteAlert"
@@ -427,6 +431,7 @@ Item {
         title: "Delete Deck?"
         libraryModel: library
         onConfirmedByKeys: keysReturn.deletionConfirmedByKeys()
+        onDismissed: Qt.callLater(keysReturn.settleAfterKey, keysReturn.deletingCardActions())
     }
     LibraryMessageAlert {
         objectName: "library.warningAlert"
@@ -434,6 +439,9 @@ Item {
         title: library.warningTitle
         shown: library.hasWarning
         message: library.warningText
-        onDismissed: library.dismissWarning()
+        onDismissed: {
+            library.dismissWarning();
+            Qt.callLater(keysReturn.settleAfterKey, null);
+        }
     }
 }

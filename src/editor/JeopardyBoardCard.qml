@@ -51,6 +51,8 @@ Item {
         card.menuOpener = opener;
         card.menuByKeys = byKeys;
         menu.open();
+        if (byKeys)
+            KeyFocus.highlightFirst(menu);
     }
 
     objectName: "boards.boardCard." + name
@@ -212,11 +214,13 @@ Item {
             id: menu
             objectName: "boardCardMenu"
             y: actions.height
-            // Closed, the menu gives keys that opened it back to the control they opened it from, with its ring.
+            // Closed, the menu gives keys that opened it back to the control they opened it from, with its ring; and
+            // so does a menu a click opened and a key closed (Escape) when the keys were on no control before it.
             onClosed: {
-                if (!card.menuByKeys)
-                    return;
-                card.menuOpener.takeKeysBackFrom(menu);
+                const holder = card.Window.activeFocusItem;
+                const adrift = !holder || KeyFocus.within(card, holder);
+                if (card.menuByKeys || (LastInput.byKeys && adrift))
+                    card.menuOpener.takeKeysBackFrom(menu);
             }
             delegate: PlainMenuItem {}
 

@@ -38,6 +38,7 @@ Item {
         fileMode: FileDialog.OpenFile
         nameFilters: boards.csvNameFilters
         onAccepted: boards.importChosenCSV(selectedFile)
+        onDismissed: Qt.callLater(keysReturn.settleAfterKey, importButton)
     }
     OpenPanel {
         id: boardFileDialog
@@ -47,6 +48,7 @@ Item {
         fileMode: FileDialog.OpenFile
         nameFilters: boards.boardFileNameFilters
         onAccepted: boards.importChosenBoardFile(selectedFile)
+        onDismissed: Qt.callLater(keysReturn.settleAfterKey, importButton)
     }
     // Each opening starts where the last import was chosen, not wherever the panel was left or the application started.
     function openImportPanel(panel) {
@@ -381,6 +383,7 @@ Item {
         title: "Delete Board?"
         libraryModel: boards
         onConfirmedByKeys: keysReturn.deletionConfirmedByKeys()
+        onDismissed: Qt.callLater(keysReturn.settleAfterKey, keysReturn.deletingCardActions())
     }
     LibraryMessageAlert {
         objectName: "boards.importErrorAlert"
@@ -388,7 +391,10 @@ Item {
         title: "Import Error"
         shown: boards.hasImportError
         message: boards.importError
-        onDismissed: boards.dismissImportError()
+        onDismissed: {
+            boards.dismissImportError();
+            Qt.callLater(keysReturn.settleAfterKey, null);
+        }
     }
     LibraryMessageAlert {
         objectName: "boards.importSuccessAlert"
@@ -396,7 +402,10 @@ Item {
         title: "Board Imported"
         shown: boards.hasImportSuccess
         message: boards.importSuccess
-        onDismissed: boards.dismissImportSuccess()
+        onDismissed: {
+            boards.dismissImportSuccess();
+            Qt.callLater(keysReturn.settleAfterKey, null);
+        }
     }
     LibraryMessageAlert {
         objectName: "boards.warningAlert"
@@ -404,6 +413,9 @@ Item {
         title: boards.warningTitle
         shown: boards.hasWarning
         message: boards.warningText
-        onDismissed: boards.dismissWarning()
+        onDismissed: {
+            boards.dismissWarning();
+            Qt.callLater(keysReturn.settleAfterKey, null);
+        }
     }
 }

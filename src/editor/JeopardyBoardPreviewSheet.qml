@@ -15,6 +15,13 @@ Item {
     objectName: "boardPreviewSheet"
     implicitWidth: 600
     implicitHeight: 480
+    // The sheet gives the keys to its content as it opens: they go on to its button ("Close" when it offers none),
+    // with the ring when a key opened it, rather than rest on the bare sheet.
+    onActiveFocusChanged: {
+        if (activeFocus && Window.activeFocusItem === root)
+            KeyFocus.give(addButton.visible && addButton.enabled ? addButton : closeButton,
+                          LastInput.byKeys ? Qt.TabFocusReason : Qt.OtherFocusReason);
+    }
 
     SystemPalette {
         id: system
@@ -41,6 +48,7 @@ Item {
                 elide: Text.ElideRight
             }
             PlainButton {
+                id: closeButton
                 objectName: "boardPreview.close"
                 text: "Close"
                 onClicked: root.close()

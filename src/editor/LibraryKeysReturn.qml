@@ -1,5 +1,6 @@
 import QtQuick
 import Tallyhoop.Ui
+import Tallyhoop.Editor
 
 // Where the keys go back when a library's sheet goes: to the control that opened it, or, for a sheet a card's menu
 // opened, to that item's card (to its face when the Menu key opened the menu there, else to its ⋯), found again by
@@ -14,6 +15,9 @@ QtObject {
     required property QtObject screen
     required property GridView grid
     required property Item search
+
+    // Whether the teacher's last press was a key; bound as the screen is made, so that the watch starts with it.
+    readonly property bool lastByKeys: LastInput.byKeys
 
     property Item opener: null
     property string cardId: ""
@@ -89,17 +93,50 @@ QtObject {
         }
     }
 
-    // Called once the sheet has gone, when nothing else holds the keys.
+    // Whether the keys are on no control: on nothing, or on an item the screen lies in (the window, a page).
+    function keysAdrift() {
+        const holder = grid.Window.activeFocusItem;
+        return !holder || KeyFocus.within(grid, holder);
+    }
+
+    // Called once the sheet has gone, when nothing else holds the keys. A sheet that a key closed ("Done" by Return,
+    // Escape) shows the ring where the keys land, whatever opened it; one opened from nowhere a control remembers (a
+    // file dropped) leaves them to the screen's stand-in when they are on no control.
     function giveBack() {
         const recorded = cardId !== "" || opener !== null;
         const found = cardId !== "" ? cardControl() : opener;
-        const target = canTake(found) || !recorded ? found : standIn();
-        const reason = byKeys ? Qt.TabFocusReason : Qt.OtherFocusReason;
+        const target = canTake(found) ? found : recorded || keysAdrift() ? standIn() : null;
+        const reason = byKeys || lastByKeys ? Qt.TabFocusReason : Qt.OtherFocusReason;
         opener = null;
         cardId = "";
         cardRow = -1;
         cardFace = false;
         if (canTake(target))
             KeyFocus.give(target, reason);
+    }
+
+    // After an alert or a panel that a key closed: keys left on no control go to `preferred` (the card an alert was
+    // about), else the search, with the ring; keys back on a button a click had left them on show its ring.
+    function settleAfterKey(preferred) {
+        if (!lastByKeys)
+            return;
+        const holder = grid.Window.activeFocusItem;
+        if (holder && KeyFocus.insidePopup(holder))
+            return;
+        if (!keysAdrift()) {
+            if (holder.visualFocus === false)
+                KeyFocus.give(holder, Qt.TabFocusReason);
+            return;
+        }
+        KeyFocus.give(canTake(preferred) ? preferred : search, Qt.TabFocusReason);
+    }
+    // The ⋯ of the card whose deletion was asked, while it is still there.
+    function deletingCardActions() {
+        const row = deletingId !== "" ? screen.cardRowOf(deletingId) : -1;
+        if (row < 0)
+            return null;
+        grid.positionViewAtIndex(row, GridView.Contain);
+        const cell = grid.itemAtIndex(row);
+        return cell ? cell.card.actionsButton : null;
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tallyhoop.Ui
+import Tallyhoop.Editor
 
 // A library header's menu button: the symbol and title in the accent colour, sized to its content, opening `menu`
 // below itself; a light fill while hovered or while its menu is open. Return, Enter and Space open it alike.
@@ -28,13 +29,17 @@ KeyButton {
             KeyFocus.highlightFirst(menu);
     }
     FocusRing {}
-    // Closed, the menu gives keys that opened it back to this button, with its ring.
+    // Closed, the menu gives keys that opened it back to this button, with its ring; and so does a menu a click opened
+    // and a key closed (Escape) when the keys were on nothing before it, rather than leave them on no control.
     Connections {
         target: menuButton.menu
         function onClosed() {
-            if (!menuButton.openedByKeys || !menuButton.visible)
+            if (!menuButton.visible)
                 return;
-            menuButton.takeKeysBackFrom(menuButton.menu);
+            const holder = menuButton.Window.activeFocusItem;
+            const adrift = !holder || KeyFocus.within(menuButton, holder);
+            if (menuButton.openedByKeys || (LastInput.byKeys && adrift))
+                menuButton.takeKeysBackFrom(menuButton.menu);
         }
     }
     background: Rectangle {

@@ -347,11 +347,13 @@ TEST_F(DeckLibraryViewTest, TabReachesEveryCardOfALongLibrary)
     EXPECT_EQ(selected.count(), 1) << "Return on a card picks it as a click does";
 }
 
+// The menus as a click opens them; Escape closes each and, as the keys were on no control, leaves them on its button.
 TEST_F(DeckLibraryViewTest, MenusAndTheDropOverlay)
 {
     addLibraryDecks();
     ASSERT_NE(loadView(), nullptr);
     ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("library.deckCard.Quiz 1")); }));
+    const KeyboardSteps teacher(harness);
 
     harness.click(harness.find(QStringLiteral("library.newDeckMenu")));
     ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("newDeckMenu")); }));
@@ -359,6 +361,8 @@ TEST_F(DeckLibraryViewTest, MenusAndTheDropOverlay)
     harness.screenshot(QStringLiteral("library-new-deck-menu"));
     QTest::keyClick(harness.window(), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("newDeckMenu")); }));
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("library.newDeckMenu"));
+    harness.window()->contentItem()->forceActiveFocus();
 
     harness.click(harness.find(QStringLiteral("library.importMenu")));
     ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("importMenu")); }));
@@ -368,6 +372,8 @@ TEST_F(DeckLibraryViewTest, MenusAndTheDropOverlay)
     harness.screenshot(QStringLiteral("library-import-menu"));
     QTest::keyClick(harness.window(), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !popupOpen(QStringLiteral("importMenu")); }));
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("library.importMenu"));
+    harness.window()->contentItem()->forceActiveFocus();
 
     // The first card's actions.
     QQuickItem* quiz = harness.find(QStringLiteral("library.deckCard.Quiz 1"));
@@ -386,6 +392,7 @@ TEST_F(DeckLibraryViewTest, MenusAndTheDropOverlay)
     harness.screenshot(QStringLiteral("library-card-actions-menu"));
     QTest::keyClick(harness.window(), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !menu->property("opened").toBool(); }));
+    EXPECT_EQ(teacher.focused(), actions);
 
     model->setDropTargeted(true);
     harness.settle();
@@ -597,6 +604,8 @@ TEST_F(DeckLibraryViewTest, ContentLibraryTabsAddsAndPreviews)
     ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("library.contentLibrarySheet")); }));
     ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("builtInDeckCell0")); }));
     EXPECT_EQ(model->contentLibrary()->selectedTab(), ContentLibraryModel::decksTab) << "opened from the decks";
+    const KeyboardSteps teacher(harness);
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("contentLibrary.search")) << "typing narrows the cards at once";
     EXPECT_EQ(richTexts(), QStringList());
     harness.screenshot(QStringLiteral("content-library-decks"));
 
@@ -637,9 +646,10 @@ TEST_F(DeckLibraryViewTest, ContentLibraryTabsAddsAndPreviews)
     QTest::keyClick(harness.window(), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return content->previewId().isEmpty(); }));
 
-    // Escape closes the library itself.
+    // Escape closes the library itself, and the keys it brings show on the button that opened it.
     QTest::keyClick(harness.window(), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return model->activeSheet().isEmpty(); }));
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("library.contentLibrary"));
     ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("library.deckCard.Quiz 1")); }));
     EXPECT_EQ(model->cards()->rowCount(), 3);
 }
@@ -740,7 +750,9 @@ TEST_F(DeckLibraryViewTest, ADeckDeletedByKeysLeavesTheKeysOnTheNextCard)
 
 // Every alert of the deck library opens with the keys on one of its buttons, ring showing: "Delete Deck?" on "Cancel"
 // (a Return as it opens deletes nothing), the others on "OK". "PDF saved!", after a print asked for by keys from a
-// card's ⋯, opened with nothing focused; closed, it gives the keys back to that ⋯ with its ring.
+// card's ⋯, opened with nothing focused; closed, it gives the keys back to that ⋯ with its ring. The others, opened
+// while the keys were on no control, leave them on one as Return closes them: the ⋯ of the card whose deletion was
+// cancelled, else the search.
 TEST_F(DeckLibraryViewTest, EveryAlertOpensWithTheKeysOnAButton)
 {
     addLibraryDecks();
@@ -761,16 +773,27 @@ TEST_F(DeckLibraryViewTest, EveryAlertOpensWithTheKeysOnAButton)
     const Case cases[] = {
         {"library.importErrorAlert",
          [&] { model->dropFiles({QUrl::fromLocalFile(QStringLiteral("/tmp/notes.docx"))}); }, "library.importErrorOk",
-         nullptr},
+         "library.search"},
         {"library.warningAlert",
          [&] {
              model->setSavePanel(&refusing);
              model->downloadTemplate();
              model->setSavePanel(nullptr);
          },
-         "library.warningOk", nullptr},
-        {"library.deleteAlert", [&] { model->deleteCard(rowOf(QStringLiteral("Fractions"))); }, "library.deleteCancel",
-         nullptr},
+         "library.warningOk", "library.search"},
+        {"library.deleteAlert",
+         [&] {
+             // ⋯ ▸ Delete by clicks, while the keys are on no control.
+             harness.window()->contentItem()->forceActiveFocus();
+             QQuickItem* cardActions =
+                 inside(QStringLiteral("library.deckCard.Fractions"), QStringLiteral("deckCardActions"));
+             ASSERT_NE(cardActions, nullptr);
+             QObject* menu = cardActions->findChild<QObject*>(QStringLiteral("deckCardMenu"));
+             harness.click(cardActions);
+             ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
+             harness.click(menu->findChild<QQuickItem*>(QStringLiteral("deckCard.delete")));
+         },
+         "library.deleteCancel", "deckCardActions"},
         {"pdfSavedAlert",
          [&] {
              actions = tabToCardActions(harness, teacher, QStringLiteral("library.deckCard.Fractions"),
@@ -809,7 +832,8 @@ TEST_F(DeckLibraryViewTest, EveryAlertOpensWithTheKeysOnAButton)
         settle();
         harness.settle();
         EXPECT_EQ(model->shownDecks().size(), 5) << "nothing deleted";
-        if (test.keysBackOn) {
+        EXPECT_EQ(teacher.focusedName(), QString::fromLatin1(test.keysBackOn));
+        if (actions) {
             EXPECT_EQ(teacher.focused(), actions) << "the keys are back where they were";
             EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
         }

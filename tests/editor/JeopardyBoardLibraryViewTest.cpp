@@ -45,8 +45,8 @@ protected:
         QQuickItem* card = harness.find(QStringLiteral("boards.boardCard.") + board);
         return card ? card->findChild<QQuickItem*>(name) : nullptr;
     }
-    // By keys: Tab to the ⋯ of `board`'s card, Return for its menu, `downs` Downs to the entry named `entry` and
-    // Return on it.
+    // By keys: Tab to the ⋯ of `board`'s card, Return for its menu (which opens on its first entry), `downs` Downs to
+    // the entry named `entry` and Return on it.
     void pickFromCardMenu(KeyboardSteps& teacher, const QString& board, int downs, const QString& entry)
     {
         QQuickItem* actions = inCard(board, QStringLiteral("boardCardActions"));
@@ -246,6 +246,8 @@ TEST_F(JeopardyBoardLibraryViewTest, AlertsShowTheirTextsPlain)
 
 // Every alert of the board library opens with the keys on one of its buttons, ring showing: "Delete Board?" on
 // "Cancel", so a Return as it opens deletes nothing; the others on "OK". "Board Imported" opened with nothing focused.
+// Closed by Return, each leaves the keys on a control of the screen (they were on none before): the ⋯ of the card whose
+// deletion was cancelled, else the search.
 TEST_F(JeopardyBoardLibraryViewTest, EveryAlertOpensWithTheKeysOnAButton)
 {
     addLibraryBoards();
@@ -263,27 +265,37 @@ TEST_F(JeopardyBoardLibraryViewTest, EveryAlertOpensWithTheKeysOnAButton)
         const char* alert;
         std::function<void()> open;
         const char* keysOn;
+        const char* keysBackOn;
     };
     const Case cases[] = {
         {"boards.importSuccessAlert", [&] { model->importBoardFile(QUrl::fromLocalFile(file)); },
-         "boards.importSuccessOk"},
+         "boards.importSuccessOk", "boards.search"},
         {"boards.importErrorAlert", [&] { model->dropFiles({QUrl::fromLocalFile(QStringLiteral("/tmp/notes.docx"))}); },
-         "boards.importErrorOk"},
+         "boards.importErrorOk", "boards.search"},
         {"boards.warningAlert",
          [&] {
              model->setSavePanel(&refusing);
              model->downloadTemplate();
          },
-         "boards.warningOk"},
+         "boards.warningOk", "boards.search"},
         {"boards.deleteAlert",
-         [&] { model->deleteCard(model->shownBoards().indexOf(library->jeopardyBoards().constFirst())); },
-         "boards.deleteCancel"},
+         [&] {
+             // ⋯ ▸ Delete by clicks, while the keys are on no control.
+             harness.window()->contentItem()->forceActiveFocus();
+             QQuickItem* cardActions = inCard(QStringLiteral("Fractions"), QStringLiteral("boardCardActions"));
+             ASSERT_NE(cardActions, nullptr);
+             QObject* menu = cardActions->findChild<QObject*>(QStringLiteral("boardCardMenu"));
+             harness.click(cardActions);
+             ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
+             harness.click(menu->findChild<QQuickItem*>(QStringLiteral("boardCard.delete")));
+         },
+         "boards.deleteCancel", "boardCardActions"},
     };
     KeyboardSteps teacher(harness);
     for (const Case& test : cases) {
         SCOPED_TRACE(test.alert);
         const qsizetype boards = library->jeopardyBoards().size();
-        test.open();
+        ASSERT_NO_FATAL_FAILURE(test.open());
         ASSERT_TRUE(waitFor([&] { return popupOpen(QString::fromLatin1(test.alert)); }));
         EXPECT_EQ(teacher.focusedName(), QString::fromLatin1(test.keysOn));
         EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
@@ -293,6 +305,7 @@ TEST_F(JeopardyBoardLibraryViewTest, EveryAlertOpensWithTheKeysOnAButton)
         settle();
         harness.settle();
         EXPECT_GE(library->jeopardyBoards().size(), boards) << "nothing deleted";
+        EXPECT_EQ(teacher.focusedName(), QString::fromLatin1(test.keysBackOn));
     }
     model->setSavePanel(nullptr);
 }
@@ -450,8 +463,8 @@ TEST_F(JeopardyBoardLibraryViewTest, TheKeysComeBackToTheCardWhoseMenuOpenedAShe
         std::function<void()> leave;
     };
     const Case cases[] = {
-        {"boardCard.edit", 1, "boards.editorSheet", [&] { model->editor()->editor()->done(); }},
-        {"boardCard.preview", 2, "boards.previewSheet", [&] { QTest::keyClick(harness.window(), Qt::Key_Escape); }},
+        {"boardCard.edit", 0, "boards.editorSheet", [&] { model->editor()->editor()->done(); }},
+        {"boardCard.preview", 1, "boards.previewSheet", [&] { QTest::keyClick(harness.window(), Qt::Key_Escape); }},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.entry);
@@ -515,8 +528,9 @@ TEST_F(JeopardyBoardLibraryViewTest, TheArrowsMoveTheKeysFromCardToCard)
                                              {{Qt::Key_Left, Qt::NoModifier, 2}, {Qt::Key_Down, Qt::NoModifier, 2}}));
 }
 
-// The Menu key, or Shift+F10, on a board card's face opens its menu as the ⋯ does; the keys come back to the face,
-// with its ring, when the menu closes and when the preview it led to closes.
+// The Menu key, or Shift+F10, on a board card's face opens its menu as the ⋯ does; the preview it leads to opens
+// with the keys on its button, and they come back to the face, with its ring, when the menu closes and when the
+// preview closes.
 TEST_F(JeopardyBoardLibraryViewTest, TheMenuKeyOpensACardsMenuFromItsFace)
 {
     addLibraryBoards();
@@ -553,6 +567,7 @@ TEST_F(JeopardyBoardLibraryViewTest, TheMenuKeyOpensACardsMenuFromItsFace)
         ASSERT_EQ(teacher.focusedName(), QStringLiteral("boardCard.preview"));
         teacher.press(Qt::Key_Return);
         ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boards.previewSheet")); }));
+        EXPECT_EQ(teacher.focusedName(), QStringLiteral("boardPreview.action")) << "\"Use This Board\" has the keys";
         teacher.press(Qt::Key_Escape);
         ASSERT_TRUE(waitFor([&] { return model->sheetKind().isEmpty(); }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -581,7 +596,7 @@ TEST_F(JeopardyBoardLibraryViewTest, TheKeysGoToTheGridOrTheSearchWhenThePreview
         const int row = int(before.indexOf(QStringLiteral("Fractions")));
         KeyboardSteps teacher(harness);
         ASSERT_NO_FATAL_FAILURE(
-            pickFromCardMenu(teacher, QStringLiteral("Fractions"), 2, QStringLiteral("boardCard.preview")));
+            pickFromCardMenu(teacher, QStringLiteral("Fractions"), 1, QStringLiteral("boardCard.preview")));
         ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boards.previewSheet")); }));
 
         const QList<JeopardyBoard> boards = library->jeopardyBoards();

@@ -346,8 +346,7 @@ TEST_F(WindowKeysTest, AfterACardsEditorClosesTheKeysGoOnFromTheCard)
 
     press(controlPanel(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([this] { return opened(controlPanel(), "deckCardMenu"); }));
-    press(controlPanel(), Qt::Key_Down);
-    ASSERT_EQ(focusedName(), QStringLiteral("deckCard.edit"));
+    ASSERT_EQ(focusedName(), QStringLiteral("deckCard.edit")) << "opened by keys, the menu starts on its first entry";
     press(controlPanel(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([this] { return opened(controlPanel(), "library.editorSheet"); }));
     press(controlPanel(), Qt::Key_Return);
