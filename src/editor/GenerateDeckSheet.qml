@@ -27,6 +27,15 @@ ModalDialog {
     defaultButton: draftButton
     onClosed: generate.cancel()
 
+    // Drafting disables both buttons and the stepper: keys that were on one of them go to the topic field.
+    readonly property bool generating: generate.isGenerating
+    onGeneratingChanged: Qt.callLater(keepKeys)
+    function keepKeys() {
+        const item = contentItem.Window.activeFocusItem;
+        if (opened && generating && !KeyFocus.within(item, contentItem) && !KeyFocus.within(item, footer))
+            topicField.takeKeys();
+    }
+
     SystemPalette {
         id: system
     }
@@ -46,6 +55,10 @@ ModalDialog {
         property string value
         signal edited(string text)
 
+        function takeKeys() {
+            input.forceActiveFocus(Qt.OtherFocusReason);
+        }
+
         Layout.fillWidth: true
         spacing: 4
         Caption {
@@ -55,7 +68,8 @@ ModalDialog {
             id: input
             Layout.fillWidth: true
             text: parent.value
-            enabled: !sheet.generate.isGenerating
+            // Read only rather than disabled while the model writes, so that keys typed into a field stay there.
+            readOnly: sheet.generate.isGenerating
             onTextEdited: parent.edited(text)
         }
     }
@@ -160,6 +174,7 @@ ModalDialog {
                 spacing: 10
 
                 LabelledField {
+                    id: topicField
                     label: "Topic"
                     fieldName: "generate.topic"
                     placeholderText: "e.g. the water cycle"

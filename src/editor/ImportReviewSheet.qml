@@ -26,6 +26,24 @@ ModalDialog {
     onClosed: review.cancel()
     onOpened: list.headerItem.nameField.forceActiveFocus()
 
+    // The header's wrapped texts and notices take their heights after the list has first placed them, and the list
+    // would keep the cards where they were, pushing the banner and the name field (where the keys are) up out of view.
+    // Until the teacher moves the list, it keeps to its top.
+    property bool keepsTop: true
+    onAboutToShow: keepsTop = true
+    function showTop() {
+        list.contentY = list.originY - list.topMargin;
+    }
+    // A field of the header that has the keys, scrolled back into view (the teacher may have scrolled it away).
+    function showField(field) {
+        const top = field.mapToItem(list.contentItem, 0, 0).y - 8;
+        const bottom = top + field.height + 16;
+        if (top < list.contentY)
+            list.contentY = Math.max(list.originY - list.topMargin, top);
+        else if (bottom > list.contentY + list.height)
+            list.contentY = bottom - list.height;
+    }
+
     SystemPalette {
         id: system
     }
@@ -130,6 +148,7 @@ ModalDialog {
         spacing: 8
         boundsBehavior: Flickable.StopAtBounds
         model: sheet.review.questions
+        onMovementStarted: sheet.keepsTop = false
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AlwaysOn
         }
@@ -140,6 +159,8 @@ ModalDialog {
 
             width: list.width
             height: headerColumn.height + 8
+            onHeightChanged: if (sheet.keepsTop)
+                Qt.callLater(sheet.showTop)
 
             Column {
                 id: headerColumn
@@ -222,14 +243,24 @@ ModalDialog {
                         Layout.fillWidth: true
                         placeholderText: "Deck name"
                         text: sheet.review.deckName
-                        onTextEdited: sheet.review.deckName = text
+                        onTextEdited: {
+                            sheet.review.deckName = text;
+                            sheet.showField(this);
+                        }
+                        onActiveFocusChanged: if (activeFocus)
+                            sheet.showField(this)
                     }
                     TextField {
                         objectName: "review.subject"
                         Layout.fillWidth: true
                         placeholderText: "Subject (optional)"
                         text: sheet.review.subject
-                        onTextEdited: sheet.review.subject = text
+                        onTextEdited: {
+                            sheet.review.subject = text;
+                            sheet.showField(this);
+                        }
+                        onActiveFocusChanged: if (activeFocus)
+                            sheet.showField(this)
                     }
                 }
 

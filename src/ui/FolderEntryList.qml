@@ -31,10 +31,6 @@ Frame {
         id: system
     }
 
-    FocusRing {
-        shown: entryList.activeFocus && frame.currentRow < 0
-    }
-
     ListView {
         id: entryList
         objectName: frame.listName
@@ -46,6 +42,13 @@ Frame {
         // The rows move through the dialog's model, which keeps the choice by name as the folder changes.
         keyNavigationEnabled: false
         ScrollBar.vertical: ScrollBar {}
+
+        // The list's own ring (the row that holds the keys may be none of the rows highlighted), drawn round the list
+        // rather than in it, where it would scroll away with the rows.
+        FocusRing {
+            parent: entryList.parent
+            shown: entryList.activeFocus && frame.currentRow < 0
+        }
 
         Keys.onUpPressed: frame.moved(-1)
         Keys.onDownPressed: frame.moved(1)

@@ -93,6 +93,14 @@ protected:
         return found && found->isVisible();
     }
     QString text(const char* objectName) { return host.item(objectName)->property("text").toString(); }
+    // Whether the whole of the item shows in the sheet's scrolling list.
+    bool seenWhole(const char* objectName)
+    {
+        const QQuickItem* list = host.item("review.questions");
+        const QQuickItem* item = host.item(objectName);
+        const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        return item && shown.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+    }
 
     // The model outlives the view that binds to it.
     ImportReviewModel review;
@@ -110,6 +118,9 @@ TEST_F(ImportReviewSheetViewTest, NotesCloseReviewAndRedLintNotice)
              "1 other file was opened at the same time — import those one at a time."},
             true);
 
+    // The notices take their heights after the list first places them; the sheet still opens at its top.
+    EXPECT_TRUE(seenWhole("review.closeReviewBanner"));
+    EXPECT_TRUE(seenWhole("review.deckName"));
     EXPECT_EQ(text("review.sheet"), QStringLiteral("Review Before Adding"));
     EXPECT_EQ(text("review.summary"), QStringLiteral("3 questions from a CSV file"));
     EXPECT_TRUE(shows("review.closeReviewBanner"));
@@ -248,6 +259,8 @@ TEST_F(ImportReviewSheetViewTest, CancelEscapeAndReturn)
     EXPECT_FALSE(review.isPresented());
 
     present(sampleDeck(QStringLiteral("Planets")));
+    // Closed, the sheet gives the keys back to what opened the import, which this screen lacks.
+    harness.keysMayLeave();
     QTest::keyClick(harness.window(), Qt::Key_Escape);
     ASSERT_TRUE(host.waitHidden());
     EXPECT_FALSE(review.isPresented()) << "Escape cancels";

@@ -197,6 +197,8 @@ TEST_F(PasteImportSheetViewTest, EscapeAndCancelClose)
     ASSERT_TRUE(host.load("PasteImportSheet", "paste", &paste));
     QSignalSpy dismissed(&paste, &PasteImportModel::dismissed);
     paste.setPastedText(kThreePairs);
+    // Closed, the sheet gives the keys back to the library's menu, which this screen lacks.
+    harness.keysMayLeave();
     host.key(Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return dismissed.size() == 1; }));
     EXPECT_TRUE(drafts.isEmpty());
@@ -329,8 +331,28 @@ TEST_F(GenerateDeckSheetViewTest, DraftingThenAnError)
     EXPECT_EQ(host.richTexts(), QStringList());
     harness.screenshot(QStringLiteral("generate-sheet-error"));
 
+    // Closed, the sheet gives the keys back to the library's menu, which this screen lacks.
+    harness.keysMayLeave();
     host.key(Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return dismissed.size() == 1; })) << "Escape cancels once drafting is over";
+}
+
+// Drafting disables both buttons and the stepper: keys that started it on "Draft Questions" wait in the topic field,
+// where a Return does nothing and a failed draft can be mended.
+TEST_F(GenerateDeckSheetViewTest, KeysOnDraftQuestionsWaitInTheTopic)
+{
+    open(true);
+    model.answerDrafting({ScriptedResponse::held()});
+    host.type("generate.topic", QStringLiteral("volcanoes"));
+    KeyboardSteps teacher(harness);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("generate.draft")), nullptr);
+    teacher.press(Qt::Key_Space);
+    ASSERT_TRUE(sheet->isGenerating());
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("generate.topic"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_TRUE(sheet->isGenerating());
+    teacher.type(QStringLiteral("x"));
+    EXPECT_EQ(sheet->topic(), QStringLiteral("volcanoes")) << "the topic holds while drafting";
 }
 
 // A model that never answers: the footer counts the wait, and Cancel closes the sheet at once, the request given up.
@@ -368,6 +390,7 @@ TEST_F(GenerateDeckSheetViewTest, EscapeWhileDraftingAbandonsTheRequest)
     host.type("generate.topic", QStringLiteral("volcanoes"));
     host.key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return model.draftingRequests().size() == 1; }));
+    harness.keysMayLeave();
     host.key(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return dismissed.size() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return model.server().openConnections() == 0; }));

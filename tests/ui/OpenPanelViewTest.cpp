@@ -45,7 +45,13 @@ Item {
         PlainButton {
             objectName: "menuButton"
             text: "Import"
-            onClicked: menu.open()
+            // As the libraries' menu buttons do: opened by keys, the menu starts on its first entry.
+            onClicked: {
+                const byKeys = visualFocus;
+                menu.open();
+                if (byKeys)
+                    KeyFocus.highlightFirst(menu);
+            }
             Menu {
                 id: menu
                 MenuItem {
@@ -301,7 +307,6 @@ TEST_F(OpenPanelViewTest, EscapeCancelsAndTheKeysGoBackToTheOpener)
                 harness.settle();
                 return item(QStringLiteral("fromFile")) && item(QStringLiteral("fromFile"))->isVisible();
             }));
-            keys.press(Qt::Key_Down);
             keys.press(Qt::Key_Return);
             ASSERT_TRUE(waitUntil([this] {
                 harness.settle();

@@ -105,7 +105,8 @@ TEST_F(SaveDialogViewTest, TheListWorksByKeys)
     }));
     EXPECT_EQ(field(), QStringLiteral("afile.csv")) << "the name goes along";
     EXPECT_FALSE(choice);
-    keys.press(Qt::Key_Return);
+    // Saved, the dialog gives the keys back to what asked for it, which this screen lacks.
+    keys.pressClosing(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([this] { return choice.has_value(); }));
     EXPECT_EQ(choice->path, path(QStringLiteral("sub/afile.csv")));
 }
@@ -115,7 +116,8 @@ TEST_F(SaveDialogViewTest, EscapeFromTheListCancels)
 {
     keys.press(Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_TRUE(listHasKeys());
-    keys.press(Qt::Key_Escape);
+    // Cancelled, the dialog gives the keys back to what asked for it, which this screen lacks.
+    keys.pressClosing(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([this] {
         harness.settle();
         return choice.has_value();

@@ -1,4 +1,5 @@
 #include "IntakeFixture.h"
+#include "KeyboardSteps.h"
 #include "QmlHarness.h"
 #include "ReviewSheetHost.h"
 
@@ -26,10 +27,12 @@ protected:
         return harness.loadText("import QtQuick\n"
                                 "import QtQuick.Controls\n"
                                 "import Tallyhoop.Control\n"
+                                "import Tallyhoop.Ui\n"
                                 "Pane {\n"
                                 "    id: panel\n"
                                 "    required property OpenedFileIntakeModel intake\n"
                                 "    Label { anchors.centerIn: parent; text: \"Control Panel screen\" }\n"
+                                "    PlainButton { objectName: \"screenButton\"; text: \"A control of the screen\" }\n"
                                 "    OpenedFileIntake { anchors.fill: parent; intake: panel.intake }\n"
                                 "}\n",
                                 {{QStringLiteral("intake"), QVariant::fromValue(intake.get())}}, QSize(1100, 720));
@@ -99,12 +102,16 @@ TEST_F(OpenedFileIntakeViewTest, CouldNotOpenFileAlertClosesWithOKAndWithEscape)
     ASSERT_TRUE(waitGone("couldNotOpenFileAlert"));
     EXPECT_FALSE(intake->showsError());
 
+    // The keys on the screen as the file comes in, and back there with their ring each time the alert goes.
+    KeyboardSteps keys(harness);
+    ASSERT_NE(keys.tabTo(QStringLiteral("screenButton")), nullptr);
     open({write("empty.csv", "")});
     ASSERT_TRUE(waitOpened("couldNotOpenFileAlert"));
     EXPECT_EQ(messageOf("couldNotOpenFileAlert"), QStringLiteral("The CSV file is empty."));
     QTest::keyClick(harness.window(), Qt::Key_Escape);
     ASSERT_TRUE(waitGone("couldNotOpenFileAlert"));
     EXPECT_FALSE(intake->showsError()) << "Escape is the alert's button too";
+    EXPECT_EQ(keys.focusedName(), QStringLiteral("screenButton"));
 
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         open({write(QStringLiteral("empty-%1.csv").arg(key), "")});
@@ -113,6 +120,7 @@ TEST_F(OpenedFileIntakeViewTest, CouldNotOpenFileAlertClosesWithOKAndWithEscape)
         QTest::keyClick(harness.window(), key);
         ASSERT_TRUE(waitGone("couldNotOpenFileAlert")) << key;
         EXPECT_FALSE(intake->showsError()) << "Return and Enter press OK";
+        EXPECT_EQ(keys.focusedName(), QStringLiteral("screenButton")) << key;
     }
 }
 
