@@ -136,7 +136,7 @@ QQuickWindow* WindowController::makeWindow(const WindowSpec& spec)
     const QObject* root = makeRoot(spec, *window);
     place(spec, *window, root);
 
-    m_open.push_back({spec.id, window});
+    m_open.push_back({spec.id, window, QGuiApplication::focusWindow()});
     const QString id = spec.id;
     connect(window, &QWindow::visibleChanged, this, [this, id, window](bool visible) {
         if (visible) {
@@ -155,10 +155,24 @@ bool WindowController::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Close) {
         // A closed window is gone, as on a desktop where closing releases it: reopening makes a new one, and a search
         // by title never finds a hidden leftover. Its views may still refuse the close, so look once it is handled.
+        // The active one hands the keys back to the window it was opened from (Escape in Settings returns to the
+        // Control Panel), where a desktop without a window manager, or one that fronts another window, would leave
+        // them nowhere or elsewhere.
+        auto* closing = qobject_cast<QWindow*>(watched);
+        const bool active = closing && closing->isActive();
+        QPointer<QWindow> opener;
+        for (const OpenWindow& open : m_open) {
+            if (open.window == watched) {
+                opener = open.opener;
+            }
+        }
         QMetaObject::invokeMethod(
             watched,
-            [watched] {
+            [watched, active, opener] {
                 if (auto* window = qobject_cast<QWindow*>(watched); window && !window->isVisible()) {
+                    if (active && opener && opener->isVisible() && opener->visibility() != QWindow::Minimized) {
+                        opener->requestActivate();
+                    }
                     window->deleteLater();
                 }
             },

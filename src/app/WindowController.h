@@ -94,6 +94,8 @@ private:
     {
         QString id;
         QPointer<QQuickWindow> window;
+        // The window that was the active one when this one opened: it comes back to the front when this one closes.
+        QPointer<QWindow> opener;
     };
 
     const WindowSpec* specOf(const QString& id) const;

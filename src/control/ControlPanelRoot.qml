@@ -211,7 +211,10 @@ Item {
         padding: 0
         // The tour answers Escape itself, as its "Skip"; the sheet going away any other way stores nothing.
         closePolicy: root.tour ? Popup.NoAutoClose : Popup.CloseOnEscape
-        onDismissed: panel.closeTour()
+        onDismissed: {
+            panel.closeTour();
+            Qt.callLater(root.keysAfterTheTour);
+        }
 
         contentItem: Loader {
             id: tourContent
@@ -226,6 +229,17 @@ Item {
                 panel.finishTour();
             }
         }
+    }
+
+    // The tour opens at the start, before the keys are anywhere: when it goes, they go to the screen's first control
+    // (else the toolbar's), unless they were on a control of this window before it.
+    function keysAfterTheTour() {
+        const holder = root.Window.activeFocusItem;
+        if (holder && holder !== root && KeyFocus.holds(root))
+            return;
+        const first = KeyFocus.firstControl(screenArea) || KeyFocus.firstControl(root);
+        if (first)
+            KeyFocus.give(first, Qt.TabFocusReason);
     }
 
     Component.onCompleted: panel.appear()

@@ -22,10 +22,10 @@ ApplicationWindow {
             Commands.dialogHost = window
         }
     }
-    Component.onCompleted: {
-        if (!Commands.dialogHost) {
-            Commands.dialogHost = window
-        }
+
+    KeysInPlace {
+        host: window
+        content: window.contentItem
     }
 
     Connections {

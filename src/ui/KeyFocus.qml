@@ -21,6 +21,14 @@ QtObject {
         return container ? within(container.Window.activeFocusItem, container) : false;
     }
 
+    // The first control inside `container` that Tab stops on, or null when it has none.
+    function firstControl(container) {
+        if (!container)
+            return null;
+        const first = container.nextItemInFocusChain(true);
+        return first && first !== container && within(first, container) ? first : null;
+    }
+
     // Whether `item` lies in a popup (a dialog, a menu): in its window's overlay.
     function insidePopup(item) {
         return item ? within(item, item.Overlay.overlay) : false;

@@ -147,6 +147,11 @@ TEST_F(ControlViewTest, TheTourShowsUntilFinishedAndTheHelpItemShowsItAgain)
     key(Qt::Key_Escape);
     waitForDialog(QStringLiteral("tourSheet"), false);
     EXPECT_EQ(stored(), 1) << "Escape is Skip, which finishes the tour";
+    bool onTheScreen = false;
+    for (const QQuickItem* item = harness.window()->activeFocusItem(); item; item = item->parentItem()) {
+        onTheScreen = onTheScreen || item->objectName() == QStringLiteral("screenRouter");
+    }
+    EXPECT_TRUE(onTheScreen) << "the keys go to the screen, which the tour opened over before they were anywhere";
 
     // The next launch leaves it; the Help item shows it again, from the first page.
     OnboardingManager nextLaunch(*settings, false);

@@ -40,9 +40,22 @@ protected:
         timing.secondsPerQuestion = 30;
         walkSetupAndStart(game(), GameType::regularQuiz, smallDeck(2), timing);
     }
+    // A key reaches the active window, as a teacher's keyboard does: the window is made the active one first.
     void press(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         ASSERT_NE(window, nullptr);
+        if (focused() != window) {
+            window->requestActivate();
+            ASSERT_TRUE(waitUntil([&] {
+                settle();
+                return focused() == window;
+            }));
+        }
+        // The Game Display only shows the game: it has no control to hold the keys, which act through the key
+        // actions alone.
+        if (window == gameDisplay()) {
+            keyGuard.mayLeave();
+        }
         QTest::keyClick(window, key, modifiers);
         settle();
     }
@@ -55,6 +68,9 @@ TEST_F(KeyActionsTest, AKeyOfADisabledItemDoesNothing)
     ASSERT_EQ(game().state(), GameState::setup);
     press(controlPanel(), Qt::Key_Right);
     press(controlPanel(), Qt::Key_L, Qt::ControlModifier);
+    // With no reveal to make, Space is the focused button's: the stand-in's "Show Game Display", which brings the
+    // Game Display forward with the keys.
+    keyGuard.mayLeave();
     press(controlPanel(), Qt::Key_Space);
     EXPECT_EQ(game().state(), GameState::setup);
     EXPECT_FALSE(game().rosterLocked());
@@ -72,8 +88,11 @@ TEST_F(KeyActionsTest, SpaceTypedIntoATextFieldStaysThereAndRevealsNothing)
     game().openNextQuestion();
     ASSERT_TRUE(game().canReveal());
 
-    QQuickItem* root = harness.loadText("import QtQuick\nimport QtQuick.Controls\n"
-                                        "Item { TextField { objectName: \"name\"; width: 300; focus: true } }");
+    QQuickItem* root = harness.loadText("import QtQuick\nimport QtQuick.Controls\nimport Tallyhoop.Ui\n"
+                                        "Column {\n"
+                                        "    TextField { objectName: \"name\"; width: 300; focus: true }\n"
+                                        "    PlainButton { objectName: \"next\"; text: \"Next\" }\n"
+                                        "}\n");
     ASSERT_NE(root, nullptr);
     harness.window()->requestActivate();
     settle();
@@ -90,10 +109,10 @@ TEST_F(KeyActionsTest, SpaceTypedIntoATextFieldStaysThereAndRevealsNothing)
     EXPECT_EQ(game().state(), GameState::inQuestion);
     EXPECT_FALSE(game().timerPaused());
 
-    root->forceActiveFocus();
-    settle();
+    press(harness.window(), Qt::Key_Tab);
+    ASSERT_EQ(harness.window()->activeFocusItem(), harness.find(QStringLiteral("next")));
     press(harness.window(), Qt::Key_Space);
-    EXPECT_EQ(game().state(), GameState::revealing) << "out of the field Space reveals";
+    EXPECT_EQ(game().state(), GameState::revealing) << "out of the field, on a button, Space reveals";
 }
 
 TEST_F(KeyActionsTest, RightWorksWhileTheGameDisplayIsTheActiveWindow)
@@ -284,7 +303,10 @@ TEST_F(KeyActionsTest, AModalDialogHoldsBackEveryGameKeyAndItsMenuItem)
         EXPECT_FALSE(item->enabled()) << "its menu item reads disabled";
         item->trigger();
         press(display, h.key, h.modifiers);
-        press(controlPanel(), h.key, h.modifiers);
+        // At the Control Panel the keys are on the dialog's button, which Space presses as its own.
+        if (h.key != Qt::Key_Space) {
+            press(controlPanel(), h.key, h.modifiers);
+        }
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(controlPanel()->property("openedDeckPanel").value<QObject*>(), nullptr);
     }

@@ -268,9 +268,16 @@ TEST_F(MenuViewsTest, AboutShowsTheNameAndVersion)
 }
 
 // The menus by keyboard: each way in opens the menu with its first item current, the arrows move through the items
-// and the menus, and Return, Enter or Space chooses.
+// and the menus, and Return, Enter or Space chooses. The keys start on the window's first control, and come back
+// there with its ring once the dialog an item opened closes.
 TEST_F(MenuViewsTest, EveryMenuOpensByKeyAndItsItemsAnswerTheKeys)
 {
+    const auto keysOnFirstControl = [this] {
+        const QQuickItem* focused = controlPanel()->activeFocusItem();
+        return focused && focused->objectName() == QStringLiteral("showGameDisplayButton") &&
+               focused->property("visualFocus").toBool();
+    };
+    EXPECT_TRUE(keysOnFirstControl()) << "the window opens with the keys on its first control, ring showing";
     struct Case
     {
         const char* name;
@@ -341,6 +348,7 @@ TEST_F(MenuViewsTest, EveryMenuOpensByKeyAndItsItemsAnswerTheKeys)
     QTest::keyClick(controlPanel(), Qt::Key_Return);
     settle();
     EXPECT_FALSE(about->property("visible").toBool()) << "Return is the About dialog's OK";
+    EXPECT_TRUE(keysOnFirstControl()) << "the keys are back where they were before the menu, ring showing";
 }
 
 TEST_F(MenuViewsTest, AMenuClosedWithEscapeOpensAgainOnTheNextClickOnItsTitle)

@@ -44,6 +44,10 @@ ShellFixture::ShellFixture()
 
 ShellFixture::~ShellFixture()
 {
+    // The test's last keys are looked at with its windows still up; taking the application down then closes them on
+    // purpose.
+    settle();
+    keyGuard.forget();
     m_app.reset();
     settle();
     // The windows are gone; the textures of the pictures they showed go with the next frame, as at the app's quit.

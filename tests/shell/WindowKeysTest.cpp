@@ -98,6 +98,23 @@ protected:
         QTest::keyClick(window, key, modifiers);
         settle();
     }
+    // A key that opens another window, which takes the keys from this one (the test looks where they land there).
+    void pressOpening(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        keyGuard.mayLeave();
+        press(window, key, modifiers);
+    }
+    // A key that closes its window: the window it was opened from comes back with the keys on a control.
+    void pressClosing(QQuickWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        keyGuard.mayLeave();
+        press(window, key, modifiers);
+        EXPECT_TRUE(waitFor([this] { return QGuiApplication::focusWindow() == controlPanel(); }))
+            << "the Control Panel comes back to the front";
+        QString keys;
+        EXPECT_TRUE(waitFor([&] { return (keys = keysOutOfPlace(controlPanel(), nullptr)).isEmpty(); }))
+            << keys.toStdString();
+    }
     // A key the way AltGr types a character on many layouts: its text, with the group switch and no Alt.
     void pressAltGr(QWindow* window, Qt::Key key, const QString& text)
     {
@@ -159,7 +176,7 @@ protected:
 // the key) as much as under a sheet; AltGr, which arrives with the group switch instead of Alt, still types.
 TEST_F(WindowKeysTest, AltAndMetaKeysTypeNothingWhileAltGrStillTypes)
 {
-    press(controlPanel(), Qt::Key_Comma, Qt::ControlModifier);
+    pressOpening(controlPanel(), Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_TRUE(waitFor([this] { return shown(settingsWindow(), "settings.email") != nullptr; }));
     app().windows().openWindow(QLatin1String(WindowController::kReportProblem));
     QQuickWindow* report =
@@ -370,7 +387,7 @@ TEST_F(WindowKeysTest, AfterACardsEditorClosesTheKeysGoOnFromTheCard)
 TEST_F(WindowKeysTest, EscapeAndCtrlWCloseTheSettingsWindow)
 {
     const auto openSettings = [this] {
-        press(controlPanel(), Qt::Key_Comma, Qt::ControlModifier);
+        pressOpening(controlPanel(), Qt::Key_Comma, Qt::ControlModifier);
         return waitFor([this] {
             return shown(settingsWindow(), "settings.email") != nullptr &&
                    QGuiApplication::focusWindow() == settingsWindow();
@@ -387,7 +404,7 @@ TEST_F(WindowKeysTest, EscapeAndCtrlWCloseTheSettingsWindow)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(openSettings());
         focusAtEnd(shown(settingsWindow(), "settings.email"));
-        press(settingsWindow(), c.key, c.modifiers);
+        pressClosing(settingsWindow(), c.key, c.modifiers);
         EXPECT_TRUE(waitFor([this] { return settingsWindow() == nullptr; }));
     }
 
@@ -405,7 +422,7 @@ TEST_F(WindowKeysTest, EscapeAndCtrlWCloseTheSettingsWindow)
     ASSERT_TRUE(waitFor([&] { return !menu->property("visible").toBool(); }));
     EXPECT_EQ(settingsWindow(), settings) << "the window stays while its popup takes Escape";
     menu.reset();
-    press(settings, Qt::Key_Escape);
+    pressClosing(settings, Qt::Key_Escape);
     ASSERT_TRUE(waitFor([this] { return settingsWindow() == nullptr; }));
 
     // Opened by "Sign In" over a sheet of the Control Panel, closed with Ctrl+W; Ctrl+W then in the Control Panel
@@ -414,9 +431,8 @@ TEST_F(WindowKeysTest, EscapeAndCtrlWCloseTheSettingsWindow)
     click(controlPanel(), "accountToolbarItem");
     ASSERT_TRUE(waitFor([this] { return settingsWindow() && settingsWindow()->isVisible(); }));
     activate(settingsWindow());
-    press(settingsWindow(), Qt::Key_W, Qt::ControlModifier);
+    pressClosing(settingsWindow(), Qt::Key_W, Qt::ControlModifier);
     ASSERT_TRUE(waitFor([this] { return settingsWindow() == nullptr; }));
-    activate(controlPanel());
     press(controlPanel(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(opened(controlPanel(), "importReviewSheet"));
     EXPECT_TRUE(controlPanel()->isVisible());
@@ -436,7 +452,7 @@ TEST_F(WindowKeysTest, EachWindowOpensWithTheKeysOnItsFirstControl)
         const char* pressed;
     };
     const Case cases[] = {
-        {"Settings", [this] { press(controlPanel(), Qt::Key_Comma, Qt::ControlModifier); }, "settings.email",
+        {"Settings", [this] { pressOpening(controlPanel(), Qt::Key_Comma, Qt::ControlModifier); }, "settings.email",
          "ann@school.org", nullptr},
         {"Report a Problem", [this] { app().commands().command(QStringLiteral("reportProblem"))->trigger(); },
          "report.description", "Lag on phones", nullptr},
