@@ -48,8 +48,10 @@ QtObject {
             Qt.callLater(keys.keysToAControl);
             return;
         }
+        // Keys the window's first activation finds on a control were placed there as it opened: they show the ring.
         const back = holder.focusReason === Qt.PopupFocusReason && holder === lastOutsidePopups && lastOutsidePopupsKeyed
-                || holder.focusReason === Qt.ActiveWindowFocusReason && holder === lastHolder && lastHolderKeyed;
+                || holder.focusReason === Qt.ActiveWindowFocusReason
+                   && (holder === lastHolder && lastHolderKeyed || lastHolder === null);
         if (back)
             KeyFocus.give(holder, Qt.TabFocusReason);
         const keyed = back || holder.visualFocus === true;

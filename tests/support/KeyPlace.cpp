@@ -33,6 +33,19 @@ bool showsHighlight(const QQuickItem* item)
     return highlighted.isValid() && highlighted.toBool();
 }
 
+// An open menu whose every entry is disabled (the game's menu over a sheet that holds the game back) has nothing to
+// highlight: the keys stay on the menu itself, as on any desktop, until Escape closes it.
+bool menuWithNothingToChoose(const QQuickItem* item)
+{
+    if (!item->inherits("QQuickPopupItem") || !item->parent() || !item->parent()->inherits("QQuickMenu")) {
+        return false;
+    }
+    const QList<QQuickItem*> entries = item->findChildren<QQuickItem*>();
+    return std::none_of(entries.begin(), entries.end(), [](const QQuickItem* entry) {
+        return entry->inherits("QQuickMenuItem") && entry->isVisible() && entry->isEnabled();
+    });
+}
+
 bool showsRing(const QQuickItem* item)
 {
     const auto* ring = item->findChild<QQuickItem*>(QStringLiteral("focusRing"));
@@ -131,6 +144,9 @@ QString itemOutOfPlace(QQuickWindow* window, const QQuickItem* item, const QQuic
     }
     if (!item->isEnabled()) {
         return QStringLiteral("%1 holds the keys but is disabled").arg(name);
+    }
+    if (menuWithNothingToChoose(item)) {
+        return {};
     }
     const bool textBox = isTextBox(item);
     const QQuickItem* stop = takesKeys(item) || textBox ? item : stopAround(item);

@@ -234,7 +234,8 @@ private:
     void walkRound(bool backwards, QList<Met>& stops)
     {
         const QString key = backwards ? QStringLiteral("Shift+Tab") : QStringLiteral("Tab");
-        QQuickItem* at = focused();
+        // Held weakly: a list that rebuilds its rows as the keys move deletes the row they left.
+        QPointer<QQuickItem> at = focused();
         for (int pressed = 0; pressed < kMostTabStops; ++pressed) {
             const QVariant textBefore = at ? at->property("text") : QVariant();
             const Qt::KeyboardModifiers shift = backwards ? Qt::ShiftModifier : Qt::NoModifier;

@@ -29,12 +29,20 @@ Item {
         }
         return cardRepeater.count > 0 ? cardRepeater.itemAt(0) : null;
     }
-    // Return on a card chooses it; on the card already chosen it is the wizard's Return: "Confirm Selection", and once
-    // confirmed the start. Choosing it again would take the confirmation back, as a click does.
-    function returnOn(card, event) {
+    // Return presses a card as a click does, and on a card not yet chosen chooses it. On the card already chosen it is
+    // the wizard's Return ("Confirm Selection", and once confirmed the start): choosing it again would take the
+    // confirmation back, as a click does.
+    signal wizardReturn()
+    function returnOn(card) {
         KeyFocus.give(card, Qt.TabFocusReason);
-        if (card.selected)
-            event.accepted = false;
+        card.pressedByReturn = true;
+        card.clicked();
+    }
+    function press(card) {
+        const byReturn = card.pressedByReturn;
+        card.pressedByReturn = false;
+        if (byReturn && card.selected)
+            page.wizardReturn();
         else
             gameTypes.selectCard(card.index);
     }
@@ -117,9 +125,10 @@ Item {
                             focusPolicy: Qt.StrongFocus
                             Accessible.name: card.title
                             Accessible.description: card.description
-                            onClicked: gameTypes.selectCard(card.index)
-                            Keys.onReturnPressed: event => page.returnOn(card, event)
-                            Keys.onEnterPressed: event => page.returnOn(card, event)
+                            property bool pressedByReturn: false
+                            onClicked: page.press(card)
+                            Keys.onReturnPressed: page.returnOn(card)
+                            Keys.onEnterPressed: page.returnOn(card)
                             Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
                                                                               || event.key === Qt.Key_Enter
                             // Put there by a click, the keys show their ring once the teacher uses them.

@@ -73,6 +73,14 @@ FocusScope {
 
     Keys.onReturnPressed: wizard.routeReturn()
     Keys.onEnterPressed: wizard.routeReturn()
+    // A page's control that passes Return on to the wizard (the game type card already chosen).
+    Connections {
+        target: pageLoader.item
+        ignoreUnknownSignals: true
+        function onWizardReturn() {
+            wizard.routeReturn();
+        }
+    }
     Component.onCompleted: {
         wizard.forceActiveFocus();
         showPage();
