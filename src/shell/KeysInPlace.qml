@@ -43,9 +43,10 @@ QtObject {
         if (!holder)
             return;
         if (restsOnNothing(holder)) {
-            // Looked at a turn later: a popup that closes passes the keys through the window on their way back, and a
-            // screen may be giving them to its own control.
-            Qt.callLater(keys.keysToAControl);
+            // Looked at two turns later: a popup that closes passes the keys through the window on their way back,
+            // and a screen that places keys dropped on it (the Control Panel's router gives them to the screen's
+            // next control a turn later) has the first say.
+            Qt.callLater(keys.lookAgainLater);
             return;
         }
         // Keys the window's first activation finds on a control were placed there as it opened: they show the ring.
@@ -61,6 +62,10 @@ QtObject {
             lastOutsidePopups = holder;
             lastOutsidePopupsKeyed = keyed;
         }
+    }
+
+    function lookAgainLater() {
+        Qt.callLater(keys.keysToAControl);
     }
 
     function keysToAControl() {

@@ -86,6 +86,8 @@ scenario("Spin the Wheel with the class of the quiz before it", async () => {
   await app.shot("control", "11-wheel-entries");
   await app.click(SETUP.startGame);
   await app.until(WHEEL.screen, "visible", true);
+  // The keys the wizard had go on to what the teacher works next, "Spin!", not to the screen's first control.
+  await app.until(WHEEL.spin, "activeFocus", true);
   assert.deepEqual((await wheelEntries(app)).sort(), [...CLASS].sort());
   await displaySettled(app);
   await app.shot("control", "12-wheel");
