@@ -17,6 +17,12 @@ QString SpinWheelModel::statusText() const
     return {};
 }
 
+QVariantMap SpinWheelModel::fitWinnerName(const QString& name, double width, double room, double windowHeight) const
+{
+    const Wheel::WinnerName fitted = Wheel::fitWinnerName(name, width, room, windowHeight);
+    return {{QStringLiteral("pixelSize"), fitted.pixelSize}, {QStringLiteral("lines"), fitted.lines}};
+}
+
 void SpinWheelModel::attach()
 {
     GameManager& game = services()->game();

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 namespace tallyhoop {
 
@@ -47,6 +48,8 @@ public:
     bool winnerShowing() const { return m_status == Status::winner; }
     QString winnerName() const { return m_winnerName; }
     QString statusText() const;
+    // The winner's name fitted to lines `width` wide with `room` of height under the wheel: {pixelSize, lines}.
+    Q_INVOKABLE QVariantMap fitWinnerName(const QString& name, double width, double room, double windowHeight) const;
 
 Q_SIGNALS:
     void entriesChanged();

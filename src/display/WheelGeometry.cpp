@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,55 @@ double positiveRemainder(double value)
     return std::fmod(std::fmod(value, 360.0) + 360.0, 360.0);
 }
 
+struct Wrapped
+{
+    int lines = 0;
+    double widest = 0;
+    double height = 0;
+};
+
+// `text` wrapped at word boundaries on lines `width` wide, laid out as a view's text lays it out.
+Wrapped wrapAtWords(const QString& text, const QFont& font, double width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    Wrapped wrapped;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++wrapped.lines;
+        wrapped.widest = std::max(wrapped.widest, line.naturalTextWidth());
+        wrapped.height += line.height();
+    }
+    layout.endLayout();
+    return wrapped;
+}
+
 } // namespace
+
+WinnerName fitWinnerName(const QString& name, double width, double room, double windowHeight)
+{
+    static const QString family = Theme().fontFamily();
+    QFont font(family);
+    font.setBold(true);
+    const int largest = std::max(2, int(kWinnerNameFraction * windowHeight));
+    const int smallest = std::max(1, int(std::ceil(kWinnerNameSmallestShare * largest)));
+    // A point to spare: the view's own layout may round a glyph's advance the other way.
+    const double line = std::max(1.0, width - 1);
+    for (int size = largest; size >= smallest; --size) {
+        font.setPixelSize(size);
+        const Wrapped wrapped = wrapAtWords(name, font, line);
+        if (wrapped.lines <= kWinnerNameLines && wrapped.widest <= line && wrapped.height <= room) {
+            return {size, kWinnerNameLines};
+        }
+    }
+    font.setPixelSize(smallest);
+    const double lineHeight = QFontMetricsF(font).height();
+    return {smallest, std::clamp(int(room / lineHeight), 1, kWinnerNameLines)};
+}
 
 double side(QSizeF window)
 {

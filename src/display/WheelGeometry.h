@@ -73,6 +73,23 @@ struct Label
 Label fitLabel(const QString& text, double radius, qsizetype entryCount, double theta, double wheelRotation,
                const QPaintDevice* device = nullptr);
 
+// The winner's name under the wheel: bold, 0.08 × the window's height, on at most two lines.
+inline constexpr double kWinnerNameFraction = 0.08;
+inline constexpr double kWinnerNameSmallestShare = 0.5;
+inline constexpr int kWinnerNameLines = 2;
+
+struct WinnerName
+{
+    int pixelSize = 0;
+    // The lines it may take; past the last one it is cut at its end.
+    int lines = kWinnerNameLines;
+};
+
+// The winner's name on lines `width` wide with `room` of height for it: the largest whole pixel size from its full
+// size down to half of it at which it takes at most two lines without breaking a word; when none does, half the
+// size, cut at the end of its second line, or of its first when the room holds only one.
+WinnerName fitWinnerName(const QString& name, double width, double room, double windowHeight);
+
 // Paints the whole face for a surface of `surface`: the segments in `colors` by position, the highlighted one
 // opaque and outlined in yellow, the labels as they will read at `wheelRotation`, and the rim.
 void paintFace(QPainter& painter, QSizeF surface, const QStringList& entries, std::optional<qsizetype> highlighted,

@@ -134,6 +134,37 @@ TEST(Wheel, LabelsFitWholeOrShortenWithAnEllipsis)
     EXPECT_EQ(flagLabel.text.chopped(1).size() % 4, 0);
 }
 
+// The winner's name keeps 0.08 H on up to two lines; one that does not fit them shrinks, down to half its size, and
+// only then is cut, on one line when the room under the wheel holds no more.
+TEST(Wheel, WinnerNameShrinksToHalfBeforeItIsCut)
+{
+    const QString longest = QStringLiteral("Maximiliana Featherstonehaugh-Worthington");
+    struct Case
+    {
+        const char* name;
+        QString text;
+        double width;
+        double room;
+        double height;
+        int smallestSize; // the fitted size lies between this and the largest
+        int largestSize;
+        int lines;
+    };
+    const Case cases[] = {
+        {"a short name at full size", QStringLiteral("Ava"), 944, 300, 768, 61, 61, 2},
+        {"the 41-letter name at 1024 × 768 shrinks onto two lines", longest, 944, 300, 768, 31, 60, 2},
+        {"a name too long even at half size is cut there", QString(120, u'W'), 944, 300, 768, 31, 31, 2},
+        {"too little room under the wheel for two lines: half size, one line", longest, 600, 40, 768, 31, 31, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Wheel::WinnerName fitted = Wheel::fitWinnerName(c.text, c.width, c.room, c.height);
+        EXPECT_GE(fitted.pixelSize, c.smallestSize);
+        EXPECT_LE(fitted.pixelSize, c.largestSize);
+        EXPECT_EQ(fitted.lines, c.lines);
+    }
+}
+
 class SpinWheelModelTest : public DisplayFixture
 {
 protected:
