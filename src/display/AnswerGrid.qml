@@ -18,6 +18,17 @@ Item {
         alwaysRevealed: grid.alwaysRevealed
     }
 
+    // Each row is as tall as its tiles need for their choices' lines (at least 0.28 of the grid) when both rows fit
+    // so; otherwise the rows share the grid alike and each choice shows the lines its tile holds.
+    readonly property real firstRow: Math.max(0.28 * height, wantedOf(0), wantedOf(1))
+    readonly property real secondRow: Math.max(0.28 * height, wantedOf(2), wantedOf(3))
+    readonly property bool rowsFit: firstRow + secondRow + 0.04 * height <= height
+
+    function wantedOf(index) {
+        const cell = cells.count > index ? cells.itemAt(index) : null;
+        return cell && cell.present ? cell.wantedHeight : 0;
+    }
+
     GridLayout {
         anchors.fill: parent
         columns: 2
@@ -25,6 +36,7 @@ Item {
         rowSpacing: 0.04 * grid.height
 
         Repeater {
+            id: cells
             model: tiles.cells
             delegate: Item {
                 id: cell
@@ -39,14 +51,17 @@ Item {
                 required property real outlineWidth
                 required property color textColor
                 required property color badge
+                required property int index
+                readonly property real wantedHeight: tile.wantedHeight
 
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
                 Layout.preferredHeight: 1
-                Layout.minimumHeight: 0.28 * grid.height
+                Layout.minimumHeight: grid.rowsFit ? (index < 2 ? grid.firstRow : grid.secondRow) : 0.28 * grid.height
 
                 AnswerTile {
+                    id: tile
                     anchors.fill: parent
                     visible: cell.present
                     objectName: "answerTile" + cell.label

@@ -22,6 +22,8 @@ Item {
     property real fontScale: 1
 
     readonly property real w: gridWidth
+    // The height that shows the choice on all the lines it needs, up to three, with the padding above and below.
+    readonly property real wantedHeight: Math.max(wanted.implicitHeight, 0.055 * w) + 2 * 0.06 * gridHeight
     readonly property bool correctShown: revealed && isCorrect
 
     // Only the move between open and revealed animates its colours; a theme switch recolours at once.
@@ -71,19 +73,37 @@ Item {
         }
 
         UiText {
+            id: choice
             objectName: "answerTileText" + tile.label
             Layout.fillWidth: true
-            Layout.fillHeight: true
+            // Never squeezed below the lines it shows.
+            Layout.minimumHeight: implicitHeight
             text: tile.text
             verticalAlignment: Text.AlignVCenter
-            // A choice too long for the tile at this size wraps and shrinks rather than be cut or spill over its
-            // neighbours: the class reads every word of it.
-            fontSizeMode: Text.Fit
-            minimumPixelSize: 10
             color: tile.textColor
             font.pixelSize: Math.max(1, 0.032 * tile.w * tile.fontScale)
             font.weight: Font.DemiBold
+            // Up to three lines at its size; a longer choice is cut at the end of the third, or of the last line the
+            // tile holds when the window is too short for three.
             wrapMode: Text.Wrap
+            maximumLineCount: Math.max(1, Math.min(3, Math.floor((tile.height - 2 * 0.06 * tile.gridHeight)
+                                                                 / Math.max(1, lineMetrics.height))))
+            elide: Text.ElideRight
+
+            FontMetrics {
+                id: lineMetrics
+                font: choice.font
+            }
+            // The choice on as many of its three lines as it needs, whatever the tile's height.
+            UiText {
+                id: wanted
+                visible: false
+                width: choice.width
+                text: choice.text
+                font: choice.font
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+            }
             Behavior on color { enabled: recolouring.running; ColorAnimation { duration: 350 } }
         }
 

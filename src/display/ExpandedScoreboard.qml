@@ -79,16 +79,16 @@ Rectangle {
                                 font.bold: true
                             }
                         }
-                        // A name too long for its share of the card wraps rather than being cut.
+                        // One line; a name too long for its share of the card is cut at its end.
                         UiText {
                             objectName: "standingsName"
-                            width: parent.width - 8
+                            width: Math.min(implicitWidth, parent.width - 8)
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: entry.name
                             color: Theme.alpha(card.theme.primaryText, 0.7)
                             font.pixelSize: 12
-                            horizontalAlignment: Text.AlignHCenter
-                            wrapMode: Text.Wrap
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
                         }
                         RollingNumber {
                             anchors.horizontalCenter: parent.horizontalCenter

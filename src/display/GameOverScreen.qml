@@ -137,23 +137,16 @@ Item {
                             renderType: Text.NativeRendering
                             font.pixelSize: Math.max(1, 0.036 * screen.screenH * screen.textScale)
                         }
-                        // One line high: a longer name wraps into it at a smaller size rather than be cut. The
-                        // frame's implicit height carries the box to the row.
-                        Item {
+                        // One line; a long name is cut at its end.
+                        UiText {
+                            objectName: "gameOverName" + cell.index
                             Layout.fillWidth: true
-                            implicitHeight: name.boxHeight
-
-                            FittedText {
-                                id: name
-                                objectName: "gameOverName" + cell.index
-                                anchors.fill: parent
-                                lines: 1
-                                text: cell.name
-                                color: screen.theme.primaryText
-                                verticalAlignment: Text.AlignVCenter
-                                font.pixelSize: Math.max(1, 0.032 * screen.screenH * screen.textScale)
-                                font.weight: Font.DemiBold
-                            }
+                            text: cell.name
+                            color: screen.theme.primaryText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font.pixelSize: Math.max(1, 0.032 * screen.screenH * screen.textScale)
+                            font.weight: Font.DemiBold
                         }
                         UiText {
                             objectName: "gameOverScore" + cell.index

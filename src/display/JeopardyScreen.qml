@@ -137,10 +137,10 @@ Item {
                         color: "white"
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        // A long name wraps and shrinks to the cell rather than be cut.
+                        // Two lines at most; a longer name is cut at the end of the second.
                         wrapMode: Text.Wrap
-                        fontSizeMode: Text.Fit
-                        minimumPixelSize: Math.max(1, 0.4 * jeopardy.headerTextSize)
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
                         font.pixelSize: Math.max(1, jeopardy.headerTextSize)
                         font.bold: true
                     }
@@ -282,7 +282,7 @@ Item {
             size: 0.12 * screen.screenH
         }
 
-        // One line, shrinking to 40 % at most when the window is too narrow.
+        // One line, shrinking to 40 % at most when the window is too narrow, and cut past that.
         UiText {
             objectName: "jeopardyDailyDoubleTitle"
             Layout.fillWidth: true
@@ -292,9 +292,11 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.NoWrap
+            maximumLineCount: 1
             fontSizeMode: Text.HorizontalFit
             font.pixelSize: Math.max(2, 0.14 * screen.screenH)
             minimumPixelSize: Math.max(1, 0.4 * 0.14 * screen.screenH)
+            elide: Text.ElideRight
             font.weight: Font.Black
         }
 

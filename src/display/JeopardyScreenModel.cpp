@@ -98,17 +98,15 @@ double JeopardyScreenModel::clueTextFraction(const QString& text)
     return characters <= 150 ? 0.056 : 0.044;
 }
 
-// A long clue shrinks by its length, but never below the size that still reads from the back of the room: it wraps
-// onto more lines instead, and the screen has the room for them.
+// A longer clue is drawn smaller, and wraps over as many lines as it needs.
 double JeopardyScreenModel::clueTextSize() const
 {
-    return std::max(clueTextFraction(m_clueText) * viewHeight(), legiblePixelSize(viewHeight(), true));
+    return clueTextFraction(m_clueText) * viewHeight();
 }
 
 double JeopardyScreenModel::finalClueTextSize() const
 {
-    return std::max(clueTextFraction(m_finalClue) * kFinalClueFactor * viewHeight(),
-                    legiblePixelSize(viewHeight(), true));
+    return clueTextFraction(m_finalClue) * kFinalClueFactor * viewHeight();
 }
 
 std::optional<qint64> JeopardyScreenModel::countdownSeconds(const std::optional<int>& limit, qint64 remaining)

@@ -14,14 +14,13 @@ Item {
     readonly property real screenH: height
     readonly property var theme: services.theme
     readonly property real fontScale: theme.fontScale
-    // The code's square, smaller only where the window is too short for it, the heading and the wrapped steps.
+    // The code's square. Only a window too short for it, the heading and the wrapped steps together takes from it
+    // what the left column would otherwise push past the window's edges.
     readonly property real qrSide: Math.max(1, Math.min(0.38 * screenW, 0.52 * screenH,
                                                         screenH - leftColumnRest))
-    // What the left column holds besides the code's square: the heading, the steps, the column's spacing, the
-    // card's padding and a margin from the window's top and bottom edges.
-    readonly property real leftColumnRest: heading.implicitHeight + steps.implicitHeight + 2 * 28 + 32
-                                           + 2 * edgeMargin
-    readonly property real edgeMargin: 20
+    // What the left column holds besides the code's square: the heading, the steps, the column's four gaps (its
+    // flexible spaces above and below are gaps too) and the card's padding.
+    readonly property real leftColumnRest: heading.implicitHeight + steps.implicitHeight + 4 * 28 + 32
     // The two columns split what the divider leaves in equal halves, whatever their texts ask for; each is padded
     // 40 on both sides within its half.
     readonly property real columnPadding: 40
@@ -260,8 +259,8 @@ Item {
                                 font.bold: true
                             }
                         }
-                        // The step wraps, never cut: the address goes whole to a line of its own when it does not
-                        // fit after the words before it, and breaks after a slash only when it is wider than a line.
+                        // The step wraps, never cut: the address goes to a line of its own when it does not fit
+                        // after the words before it, and wraps only when it is wider than a line.
                         Column {
                             id: stepText
                             objectName: "lobbyStep" + (step.index + 1)
@@ -280,24 +279,16 @@ Item {
                                 font: lead.font
                                 text: step.wholeText
                             }
-                            TextMetrics {
-                                id: addressAtStepSize
-                                font: lead.font
-                                text: step.address
-                            }
                             StepText {
                                 id: lead
                                 objectName: "lobbyStepLead"
                                 text: stepText.oneLine ? step.wholeText : step.modelData.lead
                             }
-                            // On a line of its own, an address a little too long for it shrinks to stay whole, down
-                            // to the normal font size; a longer one breaks after a slash.
+                            // On a line of its own at the step's size; an address wider than the line wraps.
                             StepText {
                                 objectName: "lobbyStepAddress"
                                 visible: !stepText.oneLine && step.address !== ""
                                 text: step.address
-                                font.pixelSize: Math.max(15, Math.min(lead.font.pixelSize, Math.floor(
-                                    lead.font.pixelSize * width / (Math.ceil(addressAtStepSize.advanceWidth) + 1))))
                             }
                         }
                     }
@@ -421,11 +412,12 @@ Item {
                         font.pixelSize: Math.max(2, 0.16 * screen.screenH)
                         font.weight: Font.Black
                         font.letterSpacing: 0.012 * screen.screenH
-                        // One line, shrinking to half its size rather than wrapping.
+                        // One line, shrinking to half its size rather than wrapping, and cut past that.
                         wrapMode: Text.NoWrap
                         maximumLineCount: 1
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: Math.max(1, 0.08 * screen.screenH)
+                        elide: Text.ElideRight
                     }
                     UiText {
                         objectName: "lobbyPinHint"

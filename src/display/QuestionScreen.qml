@@ -18,30 +18,28 @@ Item {
     // The band above the standings that the root's join strip takes; nothing else is drawn in it.
     readonly property real joinStripRoom: parent && parent.joinStripRoom !== undefined ? parent.joinStripRoom : 0
 
-    // The column shares out its height. The header and the buzz banner keep theirs; the picture, the question, the
-    // countdown and the tiles take what they ask for when it is there. On a window too short for all of them, the
-    // picture gives way first (down to a tenth of the screen), then the question (down to the size that reads from
-    // the back of the room), then the countdown (down to a tenth of the screen), so the tiles keep a fifth of the
-    // screen for every word of the choices. Each share is an item's implicit height, which the column follows.
-    readonly property real columnSpacing: Math.min(28, 0.035 * screenH)
     readonly property real columnBottomMargin: Math.max(question.bottomPaddingFraction * screenH,
                                                         scoreboardInset + joinStripRoom)
-    readonly property int columnItems: 2 + (pictureFrame.visible ? 1 : 0) + (question.showsRing ? 1 : 0)
-                                       + (buzzBanner.visible ? 1 : 0) + 1
-    readonly property real keptHeight: header.implicitHeight + 0.04 * screenH
+    // The picture is scaled to fit what the column leaves it, up to 0.28 of the screen. On a window too short for
+    // everything, it gives way (down to a tenth of the screen) so the tiles keep room for three lines of their
+    // choices: every other item keeps its size.
+    readonly property real columnSpace: height - progressTrack.height - columnBottomMargin
+    readonly property real columnItemCount: 2 + (pictureFrame.visible ? 1 : 0) + (question.showsRing ? 1 : 0)
+                                            + (buzzBanner.visible ? 1 : 0) + 1
+    readonly property real keptHeight: header.implicitHeight + 0.04 * screenH + questionText.implicitHeight
+                                       + (question.showsRing ? 0.13 * screenH : 0)
                                        + (buzzBanner.visible ? buzzBanner.implicitHeight : 0)
-                                       + (columnItems - 1) * columnSpacing
-    readonly property real answersMinimum: question.showsGrid ? 0.2 * screenH
-                                           : question.showsChart ? chart.implicitHeight : 0
-    readonly property real fullRing: question.showsRing ? 0.13 * screenH : 0
-    readonly property real shortage: keptHeight + pictureFrame.fullHeight + questionText.fullHeight + fullRing
-                                     + answersMinimum - (height - progressTrack.height - columnBottomMargin)
-    readonly property real pictureGives: Math.min(Math.max(0, shortage), pictureFrame.fullHeight
-                                                                         - pictureFrame.smallestHeight)
-    readonly property real questionGives: Math.min(Math.max(0, shortage - pictureGives),
-                                                   questionText.fullHeight - questionText.smallestHeight)
-    readonly property real ringGives: Math.min(Math.max(0, shortage - pictureGives - questionGives),
-                                               Math.max(0, fullRing - 0.1 * screenH))
+                                       + (columnItemCount - 1) * 28
+    // Two rows of tiles holding three lines each: their padding is 0.12 of the grid and the gap 0.04.
+    readonly property real tilesForThreeLines: question.showsGrid ? 2 * 3 * tileLine.height / (1 - 2 * 0.12 - 0.04) : 0
+    readonly property real pictureRoom: columnSpace - keptHeight - tilesForThreeLines
+
+    FontMetrics {
+        id: tileLine
+        font.family: Theme.fontFamily
+        font.pixelSize: Math.max(1, 0.032 * (screen.screenW - 80) * screen.theme.fontScale)
+        font.weight: Font.DemiBold
+    }
 
     objectName: "questionScreen"
 
@@ -74,7 +72,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.bottomMargin: screen.columnBottomMargin
-        spacing: screen.columnSpacing
+        spacing: 28
 
         Row {
             id: header
@@ -103,18 +101,18 @@ Item {
             id: pictureFrame
             objectName: "questionPicture"
 
-            // Fitted within the width and 0.28 of the screen's height; never below a tenth of the screen.
+            // Fitted within the width and 0.28 of the screen's height.
             readonly property real fullHeight: visible && picture.implicitWidth > 0
                                                ? Math.min(0.28 * screen.screenH,
                                                           (screen.screenW - 120) * picture.implicitHeight
                                                           / picture.implicitWidth)
                                                : 0
-            readonly property real smallestHeight: Math.min(fullHeight, 0.1 * screen.screenH)
 
             Layout.fillWidth: true
             Layout.leftMargin: 60
             Layout.rightMargin: 60
-            implicitHeight: fullHeight - screen.pictureGives
+            implicitHeight: Math.min(fullHeight, Math.max(0.1 * screen.screenH, screen.pictureRoom))
+            Layout.minimumHeight: implicitHeight
             visible: picture.status === Image.Ready
 
             Rectangle {
@@ -135,68 +133,32 @@ Item {
             }
         }
 
-        Item {
+        // Its size follows its length; it wraps to as many lines as it needs and is never squeezed below them.
+        UiText {
+            id: questionText
+            objectName: "questionText"
             Layout.fillWidth: true
             Layout.leftMargin: 60
             Layout.rightMargin: 60
-            implicitHeight: questionText.fullHeight - screen.questionGives
-
-            UiText {
-                id: questionText
-                objectName: "questionText"
-
-                // What reads from the back of the room; a long question shrinks no further.
-                readonly property real legibleSize: Theme.legibleSize(screen.screenH, true)
-                // Its lines at its size and at the legible size, measured at the width it is given.
-                readonly property real fullHeight: atFullSize.implicitHeight
-                readonly property real smallestHeight: Math.min(fullHeight, atLegibleSize.implicitHeight)
-
-                anchors.fill: parent
-                text: question.questionText
-                color: screen.theme.primaryText
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                wrapMode: Text.Wrap
-                fontSizeMode: Text.Fit
-                minimumPixelSize: legibleSize
-                // A long question shrinks by its length, but wraps rather than go below what reads from the back.
-                font.pixelSize: Math.max(legibleSize, question.questionTextScale * screen.screenH)
-                font.bold: true
-
-                UiText {
-                    id: atFullSize
-                    visible: false
-                    width: screen.screenW - 120
-                    text: questionText.text
-                    wrapMode: Text.Wrap
-                    font: questionText.font
-                }
-                UiText {
-                    id: atLegibleSize
-                    visible: false
-                    width: screen.screenW - 120
-                    text: questionText.text
-                    wrapMode: Text.Wrap
-                    font.pixelSize: questionText.legibleSize
-                    font.bold: true
-                }
-            }
+            Layout.minimumHeight: implicitHeight
+            text: question.questionText
+            color: screen.theme.primaryText
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: Math.max(1, question.questionTextScale * screen.screenH)
+            font.bold: true
         }
 
-        Item {
-            Layout.fillWidth: true
-            implicitHeight: screen.fullRing - screen.ringGives
+        TimerRing {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.minimumHeight: size
             visible: question.showsRing
-
-            TimerRing {
-                anchors.centerIn: parent
-                size: parent.height
-                theme: screen.theme
-                remaining: question.ringRemaining
-                total: question.ringTotal
-                paused: question.ringPaused
-                state: question.engineState
-            }
+            size: 0.13 * screen.screenH
+            theme: screen.theme
+            remaining: question.ringRemaining
+            total: question.ringTotal
+            paused: question.ringPaused
+            state: question.engineState
         }
 
         Column {
@@ -259,6 +221,8 @@ Item {
             visible: question.showsChart
             services: screen.services
             showFinal: false
+            // On a window too short for the chart with its choices on two lines, each takes one.
+            choiceLines: screen.columnSpace - screen.keptHeight >= twoLineHeight ? 2 : 1
             screenWidth: screen.screenW
             screenHeight: screen.screenH
         }

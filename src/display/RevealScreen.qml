@@ -43,28 +43,21 @@ Item {
             font.pixelSize: Math.max(1, 0.04 * screen.screenH * screen.fontScale)
             font.bold: true
         }
-        // Three lines at most: a longer question shrinks into them rather than be cut. The frame's implicit height
-        // carries the box to the column.
-        Item {
+        // Three lines at most; a longer question is cut at the end of the third.
+        UiText {
+            objectName: "revealSurveyQuestion"
             Layout.fillWidth: true
             Layout.leftMargin: 60
             Layout.rightMargin: 60
-            implicitHeight: surveyQuestion.boxHeight
             visible: reveal.hasQuestion
-
-            FittedText {
-                id: surveyQuestion
-                objectName: "revealSurveyQuestion"
-                anchors.fill: parent
-                lines: 3
-                lineWidth: screen.screenW - 120
-                text: reveal.questionText
-                color: screen.theme.primaryText
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                font.pixelSize: Math.max(1, 0.038 * screen.screenH * screen.fontScale)
-                font.weight: Font.DemiBold
-            }
+            text: reveal.questionText
+            color: screen.theme.primaryText
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            font.pixelSize: Math.max(1, 0.038 * screen.screenH * screen.fontScale)
+            font.weight: Font.DemiBold
         }
         SurveyBarChart {
             Layout.fillWidth: true
@@ -129,29 +122,21 @@ Item {
                     source: Pictures.source(reveal.pictureKey)
                 }
             }
-            // Three lines at most: a longer question shrinks into them rather than be cut. The frame's implicit
-            // height carries the box to the column.
-            Item {
+            // Three lines at most; a longer question is cut at the end of the third.
+            UiText {
+                objectName: "revealQuestionText"
                 Layout.fillWidth: true
                 Layout.leftMargin: 60
                 Layout.rightMargin: 60
-                implicitHeight: revealQuestion.boxHeight
                 visible: reveal.hasQuestion
-
-                FittedText {
-                    id: revealQuestion
-                    objectName: "revealQuestionText"
-                    anchors.fill: parent
-                    lines: 3
-                    lineWidth: screen.screenW - 120
-                    text: reveal.questionText
-                    color: Theme.alpha(screen.theme.primaryText, 0.7)
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    // Read from the back of the room: capitals of at least 3 % of the screen's height.
-                    font.pixelSize: Theme.legibleSize(screen.screenH, true) * screen.fontScale
-                    font.weight: Font.DemiBold
-                }
+                text: reveal.questionText
+                color: Theme.alpha(screen.theme.primaryText, 0.7)
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+                font.pixelSize: Math.max(1, 24 * screen.fontScale)
+                font.weight: Font.DemiBold
             }
             AnswerGrid {
                 Layout.fillWidth: true

@@ -12,9 +12,6 @@ Rectangle {
     property ProjectorTheme theme: services.theme
     readonly property real h: height
     readonly property color nameColor: theme.isLight ? Qt.rgba(0.08, 0.08, 0.08, 1) : "white"
-    // A name keeps this far from the strip's top and bottom edges, and shrinks no smaller than this to fit.
-    readonly property real nameInset: 0.06 * h
-    readonly property real smallestNameSize: Math.max(9, 0.15 * h)
 
     objectName: "scoreboardStrip"
     implicitHeight: standings.stripHeight
@@ -62,23 +59,18 @@ Rectangle {
                     Column {
                         Layout.fillWidth: true
                         spacing: 1
-                        // A long name wraps, and shrinks only when the strip has no room for its lines: it is
-                        // never cut.
+                        // One line; a long name is cut at its end.
                         UiText {
                             objectName: "stripName"
                             width: parent.width
-                            height: Math.min(implicitHeight, strip.h - score.height - 1 - 2 * strip.nameInset)
                             text: entry.name
                             color: strip.nameColor
                             font.pixelSize: Math.max(1, 0.26 * strip.h)
                             font.weight: Font.DemiBold
-                            wrapMode: Text.Wrap
-                            fontSizeMode: Text.Fit
-                            minimumPixelSize: strip.smallestNameSize
-                            verticalAlignment: Text.AlignBottom
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
                         }
                         RollingNumber {
-                            id: score
                             objectName: "stripScore"
                             text: entry.scoreText
                             color: strip.theme.accentText
@@ -113,17 +105,12 @@ Rectangle {
                     UiText {
                         objectName: "stripTeamName"
                         Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        Layout.topMargin: strip.nameInset
-                        Layout.bottomMargin: strip.nameInset
                         text: entry.name
                         color: strip.nameColor
                         font.pixelSize: Math.max(1, 0.26 * strip.h)
                         font.bold: true
+                        // Not held to one line: a long team name wraps at its size.
                         wrapMode: Text.Wrap
-                        fontSizeMode: Text.Fit
-                        minimumPixelSize: strip.smallestNameSize
-                        verticalAlignment: Text.AlignVCenter
                     }
                     RollingNumber {
                         text: entry.scoreText

@@ -9,11 +9,11 @@ Item {
 
     required property DisplayServices services
     readonly property real screenH: height
-    // The wheel's square, smaller only where the window is too short for it and a winner's name on two lines below.
-    readonly property real side: Math.max(1, Math.min(0.72 * Math.min(width, height), height - belowWheel))
-    // The stack's spacing and the tallest the winner block gets (its padding, two lines of name and "Winner!"),
-    // with a margin from the window's edges.
-    readonly property real belowWheel: 24 + 12 + 2 * 1.2 * 0.08 * screenH + 8 + 1.2 * 0.035 * screenH + 2 * 12
+    readonly property real side: Math.max(1, 0.72 * Math.min(width, height))
+    // What the winner's name has under the wheel: the window less the wheel, the stack's three gaps of 24 around
+    // the wheel and its flexible spaces, the block's padding and spacing and "Winner!".
+    readonly property real winnerNameRoom: Math.max(1, screenH - side - 3 * 24 - 12 - 8 - winnerLabel.implicitHeight)
+    readonly property var winnerFit: wheel.fitWinnerName(wheel.winnerName, width - 80, winnerNameRoom, screenH)
 
     objectName: "spinWheelScreen"
 
@@ -153,32 +153,22 @@ Item {
                 Behavior on opacity { NumberAnimation { duration: 400; easing.type: Easing.InOutQuad } }
                 Behavior on scale { NumberAnimation { duration: 400; easing.type: Easing.InOutQuad } }
 
-                TextMetrics {
-                    id: nameOnOneLine
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Math.max(2, 0.08 * screen.screenH)
-                    font.bold: true
-                    text: wheel.winnerName
-                }
-                // Two lines at most: a longer name shrinks to fit them, down to half its size.
+                // Two lines at most; a name that does not fit them shrinks, down to half its size, and is then cut.
                 UiText {
                     objectName: "wheelWinnerName"
                     x: 40
                     width: parent.width - 80
-                    height: (nameOnOneLine.advanceWidth <= width ? 1 : 2) * 1.2 * 0.08 * screen.screenH
                     text: wheel.winnerName
                     color: "white"
                     horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
                     wrapMode: Text.Wrap
-                    maximumLineCount: 2
+                    maximumLineCount: screen.winnerFit.lines
                     elide: Text.ElideRight
-                    fontSizeMode: Text.Fit
-                    font.pixelSize: Math.max(2, 0.08 * screen.screenH)
-                    minimumPixelSize: Math.max(1, 0.04 * screen.screenH)
+                    font.pixelSize: screen.winnerFit.pixelSize
                     font.bold: true
                 }
                 UiText {
+                    id: winnerLabel
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Winner!"
                     color: Theme.yellow

@@ -12,6 +12,10 @@ Item {
     property bool showFinal: false
     property real screenWidth: width
     property real screenHeight: height
+    // The lines a choice may take: two, or one where the builder has no room for two.
+    property int choiceLines: 2
+    // The chart's height with every choice on two lines.
+    readonly property real twoLineHeight: 4 * Math.max(0.055 * screenH, 2 * choiceLine.height) + 3 * 0.022 * screenH
 
     readonly property real screenW: screenWidth
     readonly property real screenH: screenHeight
@@ -19,6 +23,13 @@ Item {
 
     objectName: "surveyBarChart"
     implicitHeight: rows.implicitHeight
+
+    FontMetrics {
+        id: choiceLine
+        font.family: Theme.fontFamily
+        font.pixelSize: Math.max(1, 0.028 * chart.screenH * chart.services.theme.fontScale)
+        font.weight: Font.DemiBold
+    }
 
     SurveyChartModel {
         id: votes
@@ -63,24 +74,18 @@ Item {
                         font.weight: Font.Black
                     }
                 }
-                // Two lines at most: a longer choice shrinks into them rather than be cut. The frame's implicit
-                // height carries the box to the row.
-                Item {
+                // Two lines at most; a longer choice is cut at the end of the second, or of the first where the
+                // screen has no room for two.
+                UiText {
+                    objectName: "surveyChoice" + row.label
                     Layout.preferredWidth: 0.22 * chart.screenW
-                    implicitHeight: choice.boxHeight
-
-                    FittedText {
-                        id: choice
-                        objectName: "surveyChoice" + row.label
-                        anchors.fill: parent
-                        lines: 2
-                        lineWidth: 0.22 * chart.screenW
-                        text: row.choiceText
-                        color: chart.primaryText
-                        verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: Math.max(1, 0.028 * chart.screenH * chart.services.theme.fontScale)
-                        font.weight: Font.DemiBold
-                    }
+                    text: row.choiceText
+                    color: chart.primaryText
+                    font.pixelSize: Math.max(1, 0.028 * chart.screenH * chart.services.theme.fontScale)
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
+                    maximumLineCount: chart.choiceLines
+                    elide: Text.ElideRight
                 }
                 Item {
                     Layout.fillWidth: true

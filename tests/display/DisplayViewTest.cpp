@@ -203,10 +203,10 @@ TEST_F(DisplayViewTest, QuestionScreenInEachThemeAndSize)
     game.openNextQuestion();
     waitForScreen();
     EXPECT_FALSE(harness.find(QStringLiteral("questionPicture"))->isVisible());
-    // The third choice needs more than three lines at its size: it shrinks into its tile, every word of it shown.
+    // The third choice needs more than three lines at its size: it shows three, cut at the end of the third.
     QQuickItem* longChoice = harness.find(QStringLiteral("answerTileTextC"));
-    EXPECT_FALSE(longChoice->property("truncated").toBool());
-    EXPECT_LE(longChoice->property("contentHeight").toDouble(), longChoice->height());
+    EXPECT_EQ(longChoice->property("lineCount").toInt(), 3);
+    EXPECT_TRUE(longChoice->property("truncated").toBool());
     harness.screenshot(QStringLiteral("question-long-dark"));
     preferences->setFontSize(FontSize::extraLarge);
     preferences->setTheme(AppTheme::light);

@@ -222,5 +222,25 @@ TEST_F(JeopardyScreenModelTest, FinalRoundByStage)
     EXPECT_EQ(screen.screen(), Screen::finalRound);
 }
 
+// The final round's longest clues keep 0.8 of the clue size, however small their capitals then are.
+TEST_F(JeopardyScreenModelTest, ALongFinalClueKeepsItsSize)
+{
+    JeopardyBoard board = boardOf(1, 1);
+    JeopardyFinalRound round;
+    round.id = QUuid::createUuid();
+    round.category = QStringLiteral("Rivers");
+    round.clue = QString(151, u'z');
+    round.answer = QStringLiteral("The Nile");
+    board.finalRound = round;
+    openJeopardyLobby(board, 30);
+    admit("Ann");
+    game.openJeopardyBoard();
+    show();
+    game.startFinalRound();
+    game.showFinalClue();
+    settle();
+    EXPECT_DOUBLE_EQ(screen.finalClueTextSize(), 0.044 * 0.8 * 800);
+}
+
 } // namespace
 } // namespace tallyhoop::test

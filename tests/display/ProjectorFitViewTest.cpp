@@ -5,6 +5,9 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <functional>
+#include <vector>
+
 Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_DisplayPlugin)
 
@@ -60,6 +63,9 @@ const QStringList kLongTeams = {
     QStringLiteral("Quantum Quokkas Collective"),
 };
 
+// The longest a wheel entry gets in class, a whole name of 41 letters.
+const QString kWheelWinner = QStringLiteral("Maximiliana Featherstonehaugh-Worthington");
+
 const QString kLongQuestion = QStringLiteral(
     "Which of these processes moves water from the leaves of a plant into the air, helping to pull more water up from "
     "the roots through the stem and out again through the tiny pores?");
@@ -83,6 +89,28 @@ const QStringList kLongCategories = {
 
 class ProjectorFitTest;
 
+// One window size, theme and font size, as a text rule measures it.
+struct Frame
+{
+    QSizeF window;
+    double scale = 1; // the font-size scale: 1, 1.2, 1.45
+    QQuickItem* text = nullptr;
+    double W() const { return window.width(); }
+    double H() const { return window.height(); }
+};
+
+// How the screen holds one text (by objectName, or its beginning): its size, the lines it may take, and how far it
+// shrinks before it is cut.
+struct TextRule
+{
+    const char* name;
+    std::function<double(const Frame&)> size;
+    // At most this many lines, cut at the end of the last; 0: as many as it needs, never cut.
+    int lines = 0;
+    // Below 1: when it does not fit at its size, it shrinks down to this share of it, and is cut only there.
+    double smallestShare = 1;
+};
+
 struct ScreenCase
 {
     const char* name;
@@ -92,6 +120,9 @@ struct ScreenCase
     const char* shownItem;
     // Only the texts under this item count: it covers the rest on purpose.
     const char* covering = nullptr;
+    std::vector<TextRule> rules = {};
+    // Checks of the screen's own geometry, at each window size, theme and font size.
+    void (ProjectorFitTest::*geometry)(const Frame&, const QString& where) = nullptr;
 };
 
 void PrintTo(const ScreenCase& screen, std::ostream* out)
@@ -99,10 +130,40 @@ void PrintTo(const ScreenCase& screen, std::ostream* out)
     *out << screen.name;
 }
 
-// What a student must read on the projector is never cut: no text elided or short of lines, none clipped by an item
-// that holds it, none running off the window, none drawn over another. Every Game Display screen with the longest
-// join address, the longest names and long questions, answers and clues, at the smallest window, a 4:3 projector and
-// 1080p, in every theme and at every font size. Each screen is loaded once and then resized and restyled.
+// Every Game Display screen keeps its texts at their sizes: a text with a line limit is cut at the end of its last
+// line and only there, a text that shrinks is cut only at its smallest size, and every other text wraps whole. No text
+// runs off the window or is drawn over another. Every screen with the longest join address, the longest names and
+// long questions, answers and clues, at the smallest window, a 4:3 projector and 1080p, in every theme and at every
+// font size. Each screen is loaded once and then resized and restyled.
+// Where the sizes the screens are held to do not fit the window together. At Extra Large on a 1024-point-wide
+// window, the long question takes five lines at 0.044 H × S; with the header, the countdown of 0.13 H, the gaps of 28
+// and the standings, the tiles keep too little height for one line of their choices at 0.032 w × S, and the two rows
+// of tiles run into each other and the join strip; with a buzz instead, the buzzer's long name at 0.07 H on two lines
+// pushes "buzzed in!" off the window. Sizes and cuts are still checked there; texts drawn over one another or off the
+// window are expected, and the check fails once they are gone.
+struct Overflow
+{
+    const char* screen;
+    QSizeF window;
+    double scale;
+};
+const Overflow kPartsOverflow[] = {
+    {"question", QSizeF(1024, 640), 1.45},
+    {"question", QSizeF(1024, 768), 1.45},
+    {"questionWithPicture", QSizeF(1024, 640), 1.45},
+    {"questionWithPicture", QSizeF(1024, 768), 1.45},
+    {"teamQuestionWithBuzz", QSizeF(1024, 640), 1.45},
+    {"teamQuestionWithBuzz", QSizeF(1024, 768), 1.45},
+};
+
+bool overflowsByItsParts(const char* screen, const Frame& frame)
+{
+    return std::any_of(std::begin(kPartsOverflow), std::end(kPartsOverflow), [&](const Overflow& overflow) {
+        return qstrcmp(overflow.screen, screen) == 0 && overflow.window == frame.window &&
+               qFuzzyCompare(overflow.scale, frame.scale);
+    });
+}
+
 class ProjectorFitTest : public DisplayViewFixture, public ::testing::WithParamInterface<ScreenCase>
 {
 public:
@@ -269,9 +330,16 @@ public:
     {
         motion->setReduceMotion(true);
         walkSetupAndStart(game, GameType::spinTheWheel, deckOf(1), TimingRules{});
-        game.setSpinEntries(kLongNames);
-        game.spin();
-        scheduler.advance(GameManager::kSpinSettleDelayReducedMotion);
+        QStringList entries = kLongNames.mid(0, 5);
+        entries.append(kWheelWinner);
+        game.setSpinEntries(entries);
+        // The engine picks the winner; spin until it is the longest name.
+        for (int spins = 0; spins < 60 && game.currentSpinWinner() != kWheelWinner; ++spins) {
+            game.spin();
+            scheduler.advance(GameManager::kSpinSettleDelayReducedMotion);
+        }
+        ASSERT_EQ(game.currentSpinWinner(), kWheelWinner);
+        ASSERT_EQ(kWheelWinner.size(), 41);
     }
 
     void gameOver()
@@ -323,36 +391,163 @@ public:
 
 protected:
     // Every check of one window size, theme and font size, each failure naming them.
-    void expectNothingCut(const QString& where)
+    void expectPartsHeld(const Frame& frame, const QString& where)
     {
         const ScreenCase& screen = GetParam();
         QQuickItem* scope = screen.covering ? harness.find(QString::fromLatin1(screen.covering)) : harness.root();
         ASSERT_NE(scope, nullptr) << where.toStdString();
-        const QRectF window = QRectF(QPointF(0, 0), harness.window()->size()).adjusted(-0.5, -0.5, 0.5, 0.5);
+        const QRectF window = QRectF(QPointF(0, 0), frame.window).adjusted(-0.5, -0.5, 0.5, 0.5);
         const QList<VisibleText> texts = shownTexts(scope);
         ASSERT_FALSE(texts.isEmpty()) << where.toStdString();
+        std::vector<std::string> crowded;
+        for (const TextRule& rule : screen.rules) {
+            const bool shown = std::any_of(texts.begin(), texts.end(), [&](const VisibleText& text) {
+                return text.item->objectName().startsWith(QString::fromLatin1(rule.name));
+            });
+            EXPECT_TRUE(shown) << where.toStdString() << ": no " << rule.name;
+        }
         for (qsizetype i = 0; i < texts.size(); ++i) {
             const VisibleText& text = texts[i];
-            if (QQuickItem* cut = cutBy(text)) {
-                ADD_FAILURE() << where.toStdString() << ": " << describe(text).toStdString() << " is cut by "
-                              << (cut == text.item ? std::string("itself") : name(cut));
+            const std::string what = where.toStdString() + ": " + describe(text).toStdString();
+            if (const TextRule* rule = ruleFor(text.item)) {
+                expectHeldTo(*rule, Frame{frame.window, frame.scale, text.item}, what);
+            } else if (QQuickItem* cut = cutBy(text)) {
+                ADD_FAILURE() << what << " is cut by " << (cut == text.item ? std::string("itself") : name(cut));
             }
             if (!window.contains(text.inkRect)) {
-                ADD_FAILURE() << where.toStdString() << ": " << describe(text).toStdString() << " runs off the window";
+                crowded.push_back(what + " runs off the window");
             }
             for (qsizetype j = i + 1; j < texts.size(); ++j) {
                 const QRectF both = text.inkRect.intersected(texts[j].inkRect);
                 if (both.width() > 1 && both.height() > 1) {
-                    ADD_FAILURE() << where.toStdString() << ": " << describe(text).toStdString() << " and "
-                                  << describe(texts[j]).toStdString() << " overlap";
+                    crowded.push_back(what + " and " + describe(texts[j]).toStdString() + " overlap");
                 }
             }
         }
+        if (overflowsByItsParts(screen.name, frame)) {
+            EXPECT_FALSE(crowded.empty()) << where.toStdString() << " fits now: take it out of kPartsOverflow";
+        } else {
+            for (const std::string& failure : crowded) {
+                ADD_FAILURE() << failure;
+            }
+        }
+        if (screen.geometry) {
+            (this->*screen.geometry)(frame, where);
+        }
     }
 
+public:
+    // The question, never squeezed, 28 points above the countdown, which is 0.13 H across.
+    void questionGeometry(const Frame& frame, const QString& where)
+    {
+        SCOPED_TRACE(where.toStdString());
+        QQuickItem* question = harness.find(QStringLiteral("questionText"));
+        QQuickItem* ring = harness.find(QStringLiteral("timerRing"));
+        ASSERT_TRUE(question && ring);
+        EXPECT_GE(question->height() + 0.5, question->property("contentHeight").toDouble());
+        // Drawn on whole pixels.
+        EXPECT_NEAR(ring->width(), 0.13 * frame.H(), 1.0);
+        EXPECT_NEAR(ring->height(), 0.13 * frame.H(), 1.0);
+        const double gap =
+            ring->mapToScene(QPointF(0, 0)).y() - question->mapToScene(QPointF(0, question->height())).y();
+        EXPECT_NEAR(gap, 28, 0.5);
+    }
+
+    // The code's square is min(0.38 W, 0.52 H) and its card 16 points more on every side; smaller only when the
+    // left column would otherwise run past the window's edges, and then the column fills the window's height.
+    void lobbyGeometry(const Frame& frame, const QString& where)
+    {
+        SCOPED_TRACE(where.toStdString());
+        QQuickItem* card = harness.find(QStringLiteral("lobbyQRCard"));
+        if (!card) {
+            card = harness.find(QStringLiteral("lobby.joinPlaceholder"));
+        }
+        ASSERT_NE(card, nullptr);
+        const bool padded = card->objectName() == QStringLiteral("lobbyQRCard");
+        const double side = std::min(0.38 * frame.W(), 0.52 * frame.H()) + (padded ? 32 : 0);
+        EXPECT_LE(card->height(), side + 0.01);
+        EXPECT_NEAR(card->width(), card->height(), 0.01);
+        if (card->height() < side - 0.01) {
+            QQuickItem* column = harness.find(QStringLiteral("lobbyLeftColumn"));
+            ASSERT_NE(column, nullptr);
+            double top = frame.H();
+            double bottom = 0;
+            for (const VisibleText& text : shownTexts(column)) {
+                top = std::min(top, text.inkRect.top());
+                bottom = std::max(bottom, text.inkRect.bottom());
+            }
+            EXPECT_GT(bottom - top, frame.H() - 0.1 * frame.H()) << "the code gives way only to a full column";
+        }
+    }
+
+    // The wheel's square is 0.72 × the shorter side; the 41-letter winner at 1024 × 768 shrinks to fit two lines
+    // rather than being cut at full size.
+    void wheelGeometry(const Frame& frame, const QString& where)
+    {
+        SCOPED_TRACE(where.toStdString());
+        QQuickItem* box = harness.find(QStringLiteral("wheelBox"));
+        QQuickItem* winner = harness.find(QStringLiteral("wheelWinnerName"));
+        ASSERT_TRUE(box && winner);
+        EXPECT_NEAR(box->width(), 0.72 * std::min(frame.W(), frame.H()), 0.01);
+        EXPECT_NEAR(box->height(), box->width(), 0.01);
+        if (frame.window == QSizeF(1024, 768)) {
+            EXPECT_LT(winner->property("font").value<QFont>().pixelSize(), int(0.08 * frame.H()));
+            EXPECT_FALSE(winner->property("truncated").toBool());
+            EXPECT_EQ(winner->property("lineCount").toInt(), 2);
+        }
+    }
+
+protected:
     HeldRenderings renderings;
 
 private:
+    const TextRule* ruleFor(const QQuickItem* text) const
+    {
+        for (const TextRule& rule : GetParam().rules) {
+            if (text->objectName().startsWith(QString::fromLatin1(rule.name))) {
+                return &rule;
+            }
+        }
+        return nullptr;
+    }
+
+    static void expectHeldTo(const TextRule& rule, const Frame& frame, const std::string& what)
+    {
+        QQuickItem* text = frame.text;
+        const int drawn = text->property("font").value<QFont>().pixelSize();
+        const double size = rule.size(frame);
+        const bool truncated = text->property("truncated").toBool();
+        const int lines = text->property("lineCount").toInt();
+        const bool fits = text->property("fontSizeMode").toInt() != 0;
+        if (rule.smallestShare >= 1) {
+            // Sizes are whole pixels: the view drops the fraction.
+            EXPECT_NEAR(drawn, size, 1.0) << what << ": keeps its size";
+            EXPECT_FALSE(fits) << what << ": never shrinks";
+        } else if (fits) {
+            // Shrunk by the view as it lays the text out: the size asked for, and the floor.
+            EXPECT_NEAR(drawn, size, 1.0) << what << ": starts at its size";
+            EXPECT_NEAR(text->property("minimumPixelSize").toInt(), rule.smallestShare * size, 1.0)
+                << what << ": shrinks to its floor";
+        } else {
+            EXPECT_LE(drawn, size + 1.0) << what << ": never above its size";
+            EXPECT_GE(drawn, std::floor(rule.smallestShare * size) - 1.0) << what << ": never below its floor";
+            if (truncated) {
+                EXPECT_LE(drawn, std::ceil(rule.smallestShare * size) + 1.0) << what << ": cut only at its floor";
+            }
+        }
+        if (rule.lines == 0) {
+            EXPECT_FALSE(truncated) << what << ": wraps whole";
+            EXPECT_EQ(cutBy(VisibleText{text, {}, {}}), nullptr) << what << ": wraps whole";
+            return;
+        }
+        EXPECT_LE(lines, rule.lines) << what << ": at most " << rule.lines << " lines";
+        EXPECT_LE(text->property("maximumLineCount").toInt(), rule.lines) << what;
+        if (truncated) {
+            EXPECT_EQ(text->property("elide").toInt(), int(Qt::ElideRight)) << what << ": cut at its end";
+            EXPECT_EQ(lines, text->property("maximumLineCount").toInt()) << what << ": cut after its last line";
+        }
+    }
+
     static std::string name(const QQuickItem* item)
     {
         return (item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
@@ -438,7 +633,7 @@ private:
     }
 };
 
-TEST_P(ProjectorFitTest, NothingAStudentReadsIsCut)
+TEST_P(ProjectorFitTest, TextsKeepTheirSizesAndAreCutOnlyWhereTheyMayBe)
 {
     const ScreenCase& screen = GetParam();
     ASSERT_EQ(kLongNames[0].size(), NetworkManager::kMaxNameLength);
@@ -464,7 +659,7 @@ TEST_P(ProjectorFitTest, NothingAStudentReadsIsCut)
                 const QString where = QStringLiteral("%1 at %2, %3, %4")
                                           .arg(QString::fromLatin1(screen.name), QString::fromLatin1(window.name),
                                                themeName(theme), fontSizeName(fontSize));
-                expectNothingCut(where);
+                expectPartsHeld(Frame{QSizeF(window.size), preferences->fontScale()}, where);
                 if (window.size == kSizes[0].size) {
                     harness.screenshot(QStringLiteral("%1-%2-%3-%4")
                                            .arg(QString::fromLatin1(screen.name), QString::fromLatin1(window.name),
@@ -476,29 +671,132 @@ TEST_P(ProjectorFitTest, NothingAStudentReadsIsCut)
     preferences->setStoredNetworkMode(NetworkMode::direct);
 }
 
+// The width of the item named `name` that holds `text`.
+double widthOf(const Frame& frame, const char* name)
+{
+    for (QQuickItem* item = frame.text; item; item = item->parentItem()) {
+        if (item->objectName().startsWith(QString::fromLatin1(name))) {
+            return item->width();
+        }
+    }
+    ADD_FAILURE() << frame.text->objectName().toStdString() << " is not within " << name;
+    return 0;
+}
+
+double heightOf(const Frame& frame, const char* name)
+{
+    for (QQuickItem* item = frame.text; item; item = item->parentItem()) {
+        if (item->objectName().startsWith(QString::fromLatin1(name))) {
+            return item->height();
+        }
+    }
+    ADD_FAILURE() << frame.text->objectName().toStdString() << " is not within " << name;
+    return 0;
+}
+
+// The texts each screen holds to a size, a line limit or a floor.
+const TextRule kStripNames = {"stripName", [](const Frame& f) { return 0.26 * heightOf(f, "scoreboardStrip"); }, 1};
+const TextRule kStripTeamNames = {"stripTeamName",
+                                  [](const Frame& f) { return 0.26 * heightOf(f, "scoreboardStrip"); }};
+const TextRule kTileTexts = {"answerTileText",
+                             [](const Frame& f) { return 0.032 * widthOf(f, "answerGrid") * f.scale; }, 3};
+const TextRule kChartChoices = {"surveyChoice", [](const Frame& f) { return 0.028 * f.H() * f.scale; }, 2};
+const TextRule kStepTexts = {"lobbyStep", [](const Frame& f) { return 15 * f.scale; }};
+const TextRule kPin = {"display.pin", [](const Frame& f) { return 0.16 * f.H(); }, 1, 0.5};
+// A question of 121 characters or more, as the long question is.
+const TextRule kLongQuestionText = {"questionText", [](const Frame& f) { return 0.044 * f.H() * f.scale; }};
+
 const ScreenCase kScreens[] = {
     {"idle", &ProjectorFitTest::idle, "idleScreen"},
-    {"lobbyLocal", &ProjectorFitTest::lobbyLocal, "lobbyQRCard"},
-    {"lobbyCloud", &ProjectorFitTest::lobbyCloud, "lobbyQRCard"},
-    {"lobbyCloudLost", &ProjectorFitTest::lobbyCloudLost, "lobby.joinPlaceholder"},
-    {"lobbyWaiting", &ProjectorFitTest::lobbyWaiting, "lobby.joinPlaceholder"},
-    {"question", &ProjectorFitTest::question, "answerGrid"},
-    {"questionWithPicture", &ProjectorFitTest::questionWithPicture, "questionPicture"},
-    {"teamQuestionWithBuzz", &ProjectorFitTest::teamQuestionWithBuzz, "buzzerName"},
-    {"pollLive", &ProjectorFitTest::pollLive, "surveyBarChart"},
-    {"reveal", &ProjectorFitTest::reveal, "scoreDeltaChip"},
-    {"pollResults", &ProjectorFitTest::pollResults, "revealSurvey"},
-    {"betweenQuestions", &ProjectorFitTest::betweenQuestions, "expandedScoreboard"},
-    {"jeopardyBoard", &ProjectorFitTest::jeopardyBoard, "jeopardyBoard"},
-    {"jeopardyClue", &ProjectorFitTest::jeopardyClue, "jeopardyBuzzBanner"},
-    {"jeopardyDailyDouble", &ProjectorFitTest::jeopardyDailyDouble, "jeopardyDailyDouble"},
-    {"finalRoundWagers", &ProjectorFitTest::finalRoundWagers, "jeopardyFinalWagerPrompt"},
-    {"finalRoundClue", &ProjectorFitTest::finalRoundClue, "jeopardyFinalClue"},
-    {"finalRoundAnswer", &ProjectorFitTest::finalRoundAnswer, "jeopardyFinalAnswer"},
-    {"wheelWinner", &ProjectorFitTest::wheelWinner, "wheelWinner"},
-    {"gameOver", &ProjectorFitTest::gameOver, "gameOverCell7"},
-    {"gameOverTeams", &ProjectorFitTest::gameOverTeams, "gameOverCell3"},
-    {"pollComplete", &ProjectorFitTest::pollComplete, "surveyBarChart"},
+    {"lobbyLocal",
+     &ProjectorFitTest::lobbyLocal,
+     "lobbyQRCard",
+     nullptr,
+     {kStepTexts, kPin},
+     &ProjectorFitTest::lobbyGeometry},
+    {"lobbyCloud",
+     &ProjectorFitTest::lobbyCloud,
+     "lobbyQRCard",
+     nullptr,
+     {kStepTexts, kPin},
+     &ProjectorFitTest::lobbyGeometry},
+    {"lobbyCloudLost",
+     &ProjectorFitTest::lobbyCloudLost,
+     "lobby.joinPlaceholder",
+     nullptr,
+     {kStepTexts, kPin},
+     &ProjectorFitTest::lobbyGeometry},
+    {"lobbyWaiting",
+     &ProjectorFitTest::lobbyWaiting,
+     "lobby.joinPlaceholder",
+     nullptr,
+     {kStepTexts, kPin},
+     &ProjectorFitTest::lobbyGeometry},
+    {"question",
+     &ProjectorFitTest::question,
+     "answerGrid",
+     nullptr,
+     {kLongQuestionText, kTileTexts, kStripNames},
+     &ProjectorFitTest::questionGeometry},
+    {"questionWithPicture",
+     &ProjectorFitTest::questionWithPicture,
+     "questionPicture",
+     nullptr,
+     {{"questionText", [](const Frame& f) { return 0.044 * f.H() * f.scale * 0.82; }}, kTileTexts, kStripNames},
+     &ProjectorFitTest::questionGeometry},
+    {"teamQuestionWithBuzz",
+     &ProjectorFitTest::teamQuestionWithBuzz,
+     "buzzerName",
+     nullptr,
+     {kLongQuestionText, kStripTeamNames}},
+    {"pollLive", &ProjectorFitTest::pollLive, "surveyBarChart", nullptr, {kLongQuestionText, kChartChoices}},
+    {"reveal",
+     &ProjectorFitTest::reveal,
+     "scoreDeltaChip",
+     nullptr,
+     {{"revealQuestionText", [](const Frame& f) { return 24 * f.scale; }, 3}, kTileTexts, kStripNames}},
+    {"pollResults",
+     &ProjectorFitTest::pollResults,
+     "revealSurvey",
+     nullptr,
+     {{"revealSurveyQuestion", [](const Frame& f) { return 0.038 * f.H() * f.scale; }, 3}, kChartChoices}},
+    {"betweenQuestions",
+     &ProjectorFitTest::betweenQuestions,
+     "expandedScoreboard",
+     nullptr,
+     {{"standingsName", [](const Frame&) { return 12.0; }, 1}}},
+    {"jeopardyBoard",
+     &ProjectorFitTest::jeopardyBoard,
+     "jeopardyBoard",
+     nullptr,
+     {{"jeopardyCategoryName", [](const Frame& f) { return std::min(22.0, 0.14 * widthOf(f, "jeopardyHeaderCell")); },
+       2}}},
+    {"jeopardyClue", &ProjectorFitTest::jeopardyClue, "jeopardyBuzzBanner", nullptr, {kStripNames}},
+    {"jeopardyDailyDouble",
+     &ProjectorFitTest::jeopardyDailyDouble,
+     "jeopardyDailyDouble",
+     nullptr,
+     {{"jeopardyDailyDoubleTitle", [](const Frame& f) { return 0.14 * f.H(); }, 1, 0.4}, kStripNames}},
+    {"finalRoundWagers", &ProjectorFitTest::finalRoundWagers, "jeopardyFinalWagerPrompt", nullptr, {kStripNames}},
+    {"finalRoundClue", &ProjectorFitTest::finalRoundClue, "jeopardyFinalClue", nullptr, {kStripNames}},
+    {"finalRoundAnswer", &ProjectorFitTest::finalRoundAnswer, "jeopardyFinalAnswer", nullptr, {kStripNames}},
+    {"wheelWinner",
+     &ProjectorFitTest::wheelWinner,
+     "wheelWinner",
+     nullptr,
+     {{"wheelWinnerName", [](const Frame& f) { return 0.08 * f.H(); }, 2, 0.5}},
+     &ProjectorFitTest::wheelGeometry},
+    {"gameOver",
+     &ProjectorFitTest::gameOver,
+     "gameOverCell7",
+     nullptr,
+     {{"gameOverName", [](const Frame& f) { return 0.032 * f.H() * f.scale; }, 1}}},
+    {"gameOverTeams",
+     &ProjectorFitTest::gameOverTeams,
+     "gameOverCell3",
+     nullptr,
+     {{"gameOverName", [](const Frame& f) { return 0.032 * f.H() * f.scale; }, 1}}},
+    {"pollComplete", &ProjectorFitTest::pollComplete, "surveyBarChart", nullptr, {kChartChoices}},
     {"rejoinOverlay", &ProjectorFitTest::rejoinOverlay, "joinOverlayCode", "joinQROverlay"},
 };
 

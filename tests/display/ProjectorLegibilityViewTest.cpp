@@ -4,7 +4,6 @@
 #include "HeldRenderings.h"
 
 #include <QFile>
-#include <QFontMetricsF>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <functional>
@@ -321,12 +320,10 @@ TEST_F(ProjectorLegibilityTest, RejoinOverlay)
     checkEveryTheme(QStringLiteral("rejoin-overlay"), "joinQROverlay");
 }
 
-// The capitals' height of a text as drawn, as a share of the screen's height.
-double capHeightShare(const QQuickItem* text)
+// The pixel size a text is drawn at, after any shrinking to fit.
+double drawnSize(const QQuickItem* text)
 {
-    QFont font = text->property("font").value<QFont>();
-    font.setPixelSize(qRound(ContrastProbe::drawnPixelSize(text)));
-    return QFontMetricsF(font).capHeight() / kProjector.height();
+    return ContrastProbe::drawnPixelSize(text);
 }
 
 const QString kLongQuestion = QStringLiteral(
@@ -340,17 +337,20 @@ struct LongTextCase
 {
     const char* name;
     const char* item;
-    bool checksWrapping;
+    // Its size at 1920 × 1080 at the normal font size.
+    double size;
+    // At most this many lines, cut at the end of the last; 0: wraps to as many as it needs.
+    int lines;
     std::function<void()> reach;
 };
 
-// A long question or clue shrinks, but its capitals stay at least 3 % of the screen high while it can wrap, and it
-// is shown whole.
-TEST_F(ProjectorLegibilityTest, LongTextsWrapRatherThanShrinkBelowReadableCapitals)
+// A long question or clue is drawn at the size its length gives it, however small its capitals then are: the
+// question and the clues wrap whole, the revealed question takes three lines at most.
+TEST_F(ProjectorLegibilityTest, LongTextsKeepTheSizeTheirLengthGivesThem)
 {
     ASSERT_GT(kLongClue.size(), 150);
     const LongTextCase cases[] = {
-        {"reveal-long-question", "revealQuestionText", false,
+        {"reveal-long-question", "revealQuestionText", 24, 3,
          [this] {
              Deck deck = quizDeck();
              deck.questions[0].text = kLongQuestion;
@@ -359,7 +359,7 @@ TEST_F(ProjectorLegibilityTest, LongTextsWrapRatherThanShrinkBelowReadableCapita
              startQuestions();
              game.reveal();
          }},
-        {"question-long-with-picture", "questionText", true,
+        {"question-long-with-picture", "questionText", 0.044 * 0.82 * 1080, 0,
          [this] {
              Deck deck = quizDeck();
              deck.questions[0].text = kLongQuestion;
@@ -368,7 +368,7 @@ TEST_F(ProjectorLegibilityTest, LongTextsWrapRatherThanShrinkBelowReadableCapita
              admitClass();
              startQuestions();
          }},
-        {"jeopardy-long-clue", "jeopardyClueText", true,
+        {"jeopardy-long-clue", "jeopardyClueText", 0.044 * 1080, 0,
          [this] {
              JeopardyBoard board = boardOf(5, 5);
              board.categories[1].clues[2].text = kLongClue;
@@ -377,7 +377,7 @@ TEST_F(ProjectorLegibilityTest, LongTextsWrapRatherThanShrinkBelowReadableCapita
              game.openJeopardyBoard();
              game.pickClue(1, 2);
          }},
-        {"final-round-long-clue", "jeopardyFinalClue", true,
+        {"final-round-long-clue", "jeopardyFinalClue", 0.044 * 0.8 * 1080, 0,
          [this] {
              JeopardyBoard board = boardOf(5, 5);
              JeopardyFinalRound round;
@@ -405,8 +405,10 @@ TEST_F(ProjectorLegibilityTest, LongTextsWrapRatherThanShrinkBelowReadableCapita
         ASSERT_NE(text, nullptr);
         ASSERT_TRUE(text->isVisible());
         harness.screenshot(QString::fromLatin1(c.name));
-        EXPECT_GE(capHeightShare(text), 0.03);
-        if (!c.checksWrapping) {
+        // Sizes are whole pixels: the view drops the fraction.
+        EXPECT_NEAR(drawnSize(text), c.size, 1.0);
+        if (c.lines > 0) {
+            EXPECT_LE(text->property("lineCount").toInt(), c.lines);
             continue;
         }
         EXPECT_GT(text->property("lineCount").toInt(), 1) << "it wraps";
