@@ -204,8 +204,10 @@ TEST_F(DisplayViewTest, QuestionScreenInEachThemeAndSize)
     waitForScreen();
     EXPECT_FALSE(harness.find(QStringLiteral("questionPicture"))->isVisible());
     // The third choice needs more than three lines at its size: it shows three, cut at the end of the third.
+    // The tiles' rows take their heights from the choices' lines, which a busy machine may lay out a pass later.
     QQuickItem* longChoice = harness.find(QStringLiteral("answerTileTextC"));
-    EXPECT_EQ(longChoice->property("lineCount").toInt(), 3);
+    EXPECT_TRUE(waitUntil([&] { return longChoice->property("lineCount").toInt() == 3; }))
+        << longChoice->property("lineCount").toInt();
     EXPECT_TRUE(longChoice->property("truncated").toBool());
     harness.screenshot(QStringLiteral("question-long-dark"));
     preferences->setFontSize(FontSize::extraLarge);
