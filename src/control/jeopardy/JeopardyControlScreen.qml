@@ -32,6 +32,13 @@ Item {
         services: screen.services
     }
 
+    // Keys left on no control (a dialog closing with nothing to give them back to) go to the panel shown, as when it
+    // came up.
+    function takeKeys() {
+        if (panelLoader.item)
+            panelLoader.item.takeFocus();
+    }
+
     component Divider: Rectangle {
         Layout.fillWidth: true
         implicitHeight: 1
@@ -185,6 +192,7 @@ Item {
         Divider {}
 
         Loader {
+            id: panelLoader
             objectName: "jeopardyPanel"
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -761,6 +769,7 @@ Item {
         id: finalRoundPanel
 
         ScrollView {
+            id: finalPanel
             objectName: "finalRoundPanel"
             contentWidth: availableWidth
             ScrollBar.vertical.policy: ScrollBar.AlwaysOn
@@ -776,6 +785,18 @@ Item {
                 else
                     skipRoundButton.forceActiveFocus(Qt.TabFocusReason);
             }
+            // The stage moves on by a button or by itself (the round's clock), and hides the controls of the stage
+            // before: keys left on one of them, or dropped to the panel, go on to the new stage's next step.
+            function keepKeys() {
+                const holder = finalPanel.Window.activeFocusItem;
+                if (!finalPanel.Window.window)
+                    return;
+                if (holder === null || holder === finalPanel || KeyFocus.within(finalPanel, holder)
+                        || (KeyFocus.within(holder, finalPanel) && !holder.visible))
+                    finalPanel.takeFocus();
+            }
+            readonly property string stage: jeopardy.finalStageName
+            onStageChanged: Qt.callLater(finalPanel.keepKeys)
 
             ColumnLayout {
                 x: 20
@@ -915,13 +936,8 @@ Item {
                         iconName: "eye"
                         prominent: true
                         tint: Theme.yellow
-                        // Pressed from the keyboard, the keyboard goes on to the next step's button.
-                        onClicked: {
-                            const keyed = activeFocus;
-                            jeopardy.showFinalClue();
-                            if (keyed && showAnswerButton.visible)
-                                showAnswerButton.forceActiveFocus(Qt.TabFocusReason);
-                        }
+                        // Pressed from the keyboard, the keyboard goes on to the next step's button (keepKeys).
+                        onClicked: jeopardy.showFinalClue()
                     }
                 }
 
@@ -952,12 +968,7 @@ Item {
                         iconName: "checkmark.seal"
                         prominent: true
                         tint: Theme.yellow
-                        onClicked: {
-                            const keyed = activeFocus;
-                            jeopardy.showFinalAnswer();
-                            if (keyed && judgingStage.visible)
-                                judgingStage.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason);
-                        }
+                        onClicked: jeopardy.showFinalAnswer()
                     }
                 }
 

@@ -41,28 +41,36 @@ Item {
             row.forceActiveFocus(Qt.TabFocusReason);
     }
 
-    // What the teacher works next: "Spin Again" or "Spin!" while they can spin; during a spin, the Elimination switch
-    // beside "Spin!" (Space and Return then spin nothing twice); with nothing to spin, the field that adds entries.
+    // What the teacher works next: "Spin Again" or "Spin!" while they can spin; during a spin, the list's current row,
+    // where neither Return nor Space does anything (the Elimination switch would take back the teacher's choice); with
+    // nothing to spin, the field that adds entries.
     function keysTarget() {
         if (spinAgainButton.visible && spinAgainButton.enabled)
             return spinAgainButton;
         if (spinButton.enabled)
             return spinButton;
-        return wheel.isSpinning ? eliminationSwitch : entryField;
+        if (wheel.isSpinning && entryList.visible && entryList.count > 0) {
+            if (entryList.currentIndex < 0)
+                entryList.currentIndex = 0;
+            entryList.positionViewAtIndex(entryList.currentIndex, ListView.Contain);
+            if (entryList.currentItem)
+                return entryList.currentItem;
+        }
+        return entryField;
     }
     // Keys brought from the lobby, or left on no control (the spin button turning off under them as the wheel spins),
     // land there; taken during a spin, they go on to "Spin Again" as the winner shows, unless moved meanwhile.
-    property bool keysWaitForWinner: false
+    property Item keysWaitingForWinner: null
     function takeKeys() {
         const target = screen.keysTarget();
-        screen.keysWaitForWinner = target === eliminationSwitch;
+        screen.keysWaitingForWinner = wheel.isSpinning ? target : null;
         KeyFocus.give(target, Qt.TabFocusReason);
     }
     readonly property bool hasWinner: wheel.hasWinner
     onHasWinnerChanged: {
-        if (hasWinner && keysWaitForWinner && eliminationSwitch.activeFocus)
+        if (hasWinner && keysWaitingForWinner && keysWaitingForWinner.activeFocus)
             takeKeys();
-        keysWaitForWinner = false;
+        keysWaitingForWinner = null;
     }
 
     component Divider: Rectangle {
@@ -276,8 +284,10 @@ Item {
                         Keys.onTabPressed: event => {
                             if (event.modifiers & Qt.ShiftModifier)
                                 entryRow.tabBack();
-                            else
+                            else if (removeButton.enabled)
                                 removeButton.forceActiveFocus(Qt.TabFocusReason);
+                            else
+                                KeyFocus.give(entryList.nextItemInFocusChain(true), Qt.TabFocusReason);
                         }
                         Keys.onBacktabPressed: entryRow.tabBack()
                         function isReturn(event) {

@@ -386,7 +386,8 @@ TEST_F(LiveQuizViewTest, ALateStudentIsAdmittedFromTheStripAndGetsTheQuestion)
 }
 
 // Deciding late joiners by keys: the keys go on to the Admit of the student who takes the decided one's place (else
-// of the one before), never to a Reject or nowhere, and once nobody waits to the roster strip's button above.
+// of the one before), never to a Reject or nowhere, and once nobody waits to what the teacher presses next, not to
+// "Re-lock Now", which would take back the unlock the teacher set.
 TEST_F(LiveQuizViewTest, DecidingLateJoinersByKeysKeepsTheKeysOnAnAdmit)
 {
     playOnScreen(GameType::regularQuiz, deckOf(2));
@@ -448,7 +449,7 @@ TEST_F(LiveQuizViewTest, DecidingLateJoinersByKeysKeepsTheKeysOnAnAdmit)
     teacher.press(Qt::Key_Enter);
     EXPECT_TRUE(network->pendingStudents().isEmpty());
     EXPECT_FALSE(shown("lateWaitingStrip"));
-    EXPECT_EQ(keysOn(), QStringLiteral("relockButton")) << "Nobody waits: the roster strip";
+    EXPECT_EQ(keysOn(), QStringLiteral("revealButton")) << "Nobody waits: the open question's reveal";
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     EXPECT_FALSE(game.rosterLocked());
 }
@@ -674,16 +675,20 @@ TEST_F(LiveQuizViewTest, RegularQuizByKeysAlone)
     teacher.press(Qt::Key_Enter);
     EXPECT_FALSE(game.showJoinOverlay());
 
-    // Unlock for a late student, then re-lock: the keyboard follows the strip's button.
+    // Unlock for a late student, then re-lock: as the strips swap, the keys go on to what the teacher presses next,
+    // never to the other strip's button, whose press would take back what the teacher just set.
     ASSERT_NE(teacher.tabTo(QStringLiteral("unlockButton")), nullptr);
     teacher.press(Qt::Key_Return);
     ASSERT_FALSE(game.rosterLocked());
-    EXPECT_EQ(teacher.focusedName(), "relockButton");
+    EXPECT_EQ(teacher.focusedName(), "revealButton");
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    QQuickItem* relock = teacher.tabTo(QStringLiteral("relockButton"));
+    ASSERT_NE(relock, nullptr);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(relock));
     harness.screenshot(QStringLiteral("live-keys-relock-focused"));
     teacher.press(Qt::Key_Return);
     EXPECT_TRUE(game.rosterLocked());
-    EXPECT_EQ(teacher.focusedName(), "unlockButton");
+    EXPECT_EQ(teacher.focusedName(), "revealButton");
 
     // The score sheet from Edit…: the second student chosen with the arrow keys, 50 points given.
     ASSERT_NE(teacher.tabTo(QStringLiteral("editScoresButton")), nullptr);
