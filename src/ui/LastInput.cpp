@@ -1,4 +1,4 @@
-#include "editor/LastInput.h"
+#include "ui/LastInput.h"
 
 #include <QCoreApplication>
 #include <QEvent>
