@@ -6,9 +6,9 @@ import Tallyhoop.Ui
 
 // The teacher's Jeopardy screen: the header bar, then the board, the open clue, the Daily Double or the final round,
 // as the view model chooses from the engine. Clue texts, answers and names come from files and students, so every
-// text is plain; answers the teacher may copy are read-only text edits. Every control is reached with Tab and pressed
-// with Return or Enter; the board is one stop whose tiles the arrow keys walk, and each panel takes the focus as it
-// comes up. Space and W stay the judging keys wherever the focus is.
+// text is plain; answers the teacher may copy are read-only text edits. Every control is reached with Tab, and Return
+// or Enter presses it once the teacher moved the keys onto it; the board is one stop whose tiles the arrow keys walk,
+// and each panel takes the focus as it comes up. Space and W stay the judging keys wherever the focus is.
 Item {
     id: screen
 
@@ -54,8 +54,9 @@ Item {
 
         focusPolicy: Qt.TabFocus
         flat: true
-        Keys.onReturnPressed: iconButton.clicked()
-        Keys.onEnterPressed: iconButton.clicked()
+        Keys.onReturnPressed: event => KeyFocus.pressByReturn(iconButton, event)
+        Keys.onEnterPressed: event => KeyFocus.pressByReturn(iconButton, event)
+        Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(iconButton, event)
         Keys.onSpacePressed: event => event.accepted = true
         Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
         contentItem: Icon {
@@ -352,16 +353,12 @@ Item {
             objectName: "clueTile_" + cell.category + "_" + cell.row
             focus: true
             focusPolicy: Qt.NoFocus
-            // A held key repeats: only its first press picks. Space stays the screen's game key and never presses
-            // a tile.
-            Keys.onReturnPressed: event => {
-                if (!event.isAutoRepeat)
-                    tile.clicked();
-            }
-            Keys.onEnterPressed: event => {
-                if (!event.isAutoRepeat)
-                    tile.clicked();
-            }
+            // Return picks only a tile the teacher moved the keys to (by the arrows, or Tab onto the board): not the
+            // one the board rests them on as it comes back after a clue. Space stays the screen's game key and never
+            // presses a tile.
+            Keys.onReturnPressed: event => KeyFocus.pressByReturn(tile, event)
+            Keys.onEnterPressed: event => KeyFocus.pressByReturn(tile, event)
+            Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(tile, event)
             Keys.onSpacePressed: event => event.accepted = true
             Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
             enabled: !cell.answered
@@ -574,7 +571,7 @@ Item {
             }
 
             // "Reveal the Clue" is the step's default action: Return reveals from anywhere in the panel, except on a
-            // focused button, which Return presses. The wager field commits what it holds first by itself, and the
+            // button the teacher moved the keys onto, which Return presses. The wager field commits what it holds first by itself, and the
             // picker passes Return on unless its list is open.
             Keys.onReturnPressed: event => {
                 if (!event.isAutoRepeat)
@@ -828,8 +825,9 @@ Item {
                         text: "Skip the Round"
                         font.pixelSize: Theme.caption
                         onClicked: jeopardy.skipFinalRound()
-                        Keys.onReturnPressed: skipRoundButton.clicked()
-                        Keys.onEnterPressed: skipRoundButton.clicked()
+                        Keys.onReturnPressed: event => KeyFocus.pressByReturn(skipRoundButton, event)
+                        Keys.onEnterPressed: event => KeyFocus.pressByReturn(skipRoundButton, event)
+                        Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(skipRoundButton, event)
                         Keys.onSpacePressed: event => event.accepted = true
                         Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
                         contentItem: UiText {

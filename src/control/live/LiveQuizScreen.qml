@@ -6,8 +6,8 @@ import Tallyhoop.Ui
 
 // The Control Panel while a Regular Quiz, Team Quiz, Flashcard Race or poll runs: the header with the timer, counts
 // and flow buttons; the buzz banner and roster strips; the question panel beside the answers and the scoreboard.
-// Tab reaches every button and Return or Enter presses it, with a ring showing the focus; a click leaves the focus
-// where it was, so Return never presses the last-clicked button. Space, →, P and W belong to the key actions the view
+// Tab reaches every button, with a ring showing the focus, and Return or Enter presses a button the teacher moved the
+// keys onto, never one the screen placed them on; a click leaves the focus where it was. Space, →, P and W belong to the key actions the view
 // model holds, wherever the focus is. Names, answers and question texts come from students and files: plain text.
 Item {
     id: screen
@@ -105,8 +105,9 @@ Item {
         property string help
         focusPolicy: Qt.TabFocus
         implicitWidth: 36
-        Keys.onReturnPressed: iconButton.clicked()
-        Keys.onEnterPressed: iconButton.clicked()
+        Keys.onReturnPressed: event => KeyFocus.pressByReturn(iconButton, event)
+        Keys.onEnterPressed: event => KeyFocus.pressByReturn(iconButton, event)
+        Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(iconButton, event)
         Keys.onSpacePressed: event => event.accepted = true
         Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
         contentItem: Item {

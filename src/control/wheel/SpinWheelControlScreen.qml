@@ -5,8 +5,9 @@ import Tallyhoop.Control
 import Tallyhoop.Ui
 
 // The teacher's Spin the Wheel screen: the header with Elimination, "Spin!" and End Game; the entries on the left,
-// the result on the right. Entries may be pasted from anywhere, so every text is plain. Tab reaches every control and
-// Return or Enter works it, with a ring showing the focus; Space stays "Spin!" wherever the focus is.
+// the result on the right. Entries may be pasted from anywhere, so every text is plain. Tab reaches every control, with
+// a ring showing the focus, and Return or Enter works a control the teacher moved the keys onto; Space stays "Spin!"
+// wherever the focus is.
 Item {
     id: screen
 
@@ -127,8 +128,16 @@ Item {
                     focusPolicy: Qt.TabFocus
                     checked: wheel.elimination
                     onToggled: wheel.elimination = checked
-                    Keys.onReturnPressed: wheel.elimination = !wheel.elimination
-                    Keys.onEnterPressed: wheel.elimination = !wheel.elimination
+                    // Return works the switch only where the teacher put the keys.
+                    Keys.onReturnPressed: event => flip(event)
+                    Keys.onEnterPressed: event => flip(event)
+                    Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(eliminationSwitch, event)
+                    function flip(event) {
+                        if (KeyOrigin.chosen(eliminationSwitch))
+                            wheel.elimination = !wheel.elimination;
+                        else
+                            event.accepted = false;
+                    }
                     Keys.onSpacePressed: event => event.accepted = true
                     Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
                     ToolTip.text: "Remove the winner from the wheel after each spin"
@@ -340,8 +349,9 @@ Item {
                                     if (keyed)
                                         Qt.callLater(() => host.focusEntry(list, at));
                                 }
-                                Keys.onReturnPressed: removeButton.clicked()
-                                Keys.onEnterPressed: removeButton.clicked()
+                                Keys.onReturnPressed: event => KeyFocus.pressByReturn(removeButton, event)
+                                Keys.onEnterPressed: event => KeyFocus.pressByReturn(removeButton, event)
+                                Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(removeButton, event)
                                 // Back from the first remove button: to the list's current row, where Tab came from.
                                 Keys.onBacktabPressed: event => {
                                     const before = removeButton.nextItemInFocusChain(false);

@@ -163,8 +163,6 @@ TEST_P(DefaultActionReturn, ReturnOnAControlTheTeacherMovedTheKeysToPressesIt)
     const ReturnCase& test = GetParam();
     ASSERT_NO_FATAL_FAILURE(test.open(*this));
     keysPlaced();
-    // Away and back, should the screen have put them there itself.
-    teacher.press(Qt::Key_Tab);
     ASSERT_NE(teacher.tabTo(QLatin1String(test.control)), nullptr) << test.control;
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     teacher.press(Qt::Key_Return);

@@ -164,8 +164,9 @@ TEST_F(LobbyKeysViewTest, AdmitRejectRemoveLockAndStartWithTheKeyboardAlone)
     waitForDialog(QStringLiteral("kickAlert"), true);
     harness.screenshot(QStringLiteral("lobby-keys-kick-alert"));
     press(Qt::Key_Return);
-    waitForDialog(QStringLiteral("kickAlert"), false);
     EXPECT_EQ(network->approvedStudentRecords().size(), 2) << "Return on the alert as it opens kicks nobody";
+    press(Qt::Key_Escape);
+    waitForDialog(QStringLiteral("kickAlert"), false);
     ASSERT_TRUE(tabTo(removeCy));
     press(Qt::Key_Return);
     waitForDialog(QStringLiteral("kickAlert"), true);
@@ -241,7 +242,8 @@ TEST_F(LobbyKeysViewTest, AfterAdmitAndRejectByKeysTheFocusGoesToTheNextAdmitThe
     ASSERT_EQ(names(network->pendingStudents()), QStringList({"Ann", "Dee"}));
     EXPECT_TRUE(waitUntil([&] { return focusedOn(admitOf("Dee")); })) << "the row that took Cy's place";
 
-    press(Qt::Key_Return);
+    // Space, as the lobby put the keys there: Return would be the lobby's default action, "Start Game →".
+    press(Qt::Key_Space);
     ASSERT_EQ(names(network->pendingStudents()), QStringList({"Ann"}));
     EXPECT_TRUE(waitUntil([&] { return focusedOn(admitOf("Ann")); })) << "no row below: the one above";
 

@@ -94,6 +94,17 @@ protected:
                             {{QStringLiteral("services"), QVariant::fromValue(services.get())}}, QSize(1100, 720));
     }
     QQuickItem* item(const char* name) const { return harness.find(QString::fromUtf8(name)); }
+    // Tab, as the teacher does, until `target` holds the keys; round the window when it holds them already.
+    bool tabOnto(const QQuickItem* target)
+    {
+        for (int presses = 0; target && presses < 60; ++presses) {
+            teacher.press(Qt::Key_Tab);
+            if (teacher.focused() == target) {
+                return true;
+            }
+        }
+        return false;
+    }
     QString text(const char* name) const
     {
         QQuickItem* found = item(name);
@@ -355,8 +366,7 @@ TEST_F(LiveQuizViewTest, ALateStudentIsAdmittedFromTheStripAndGetsTheQuestion)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     harness.window()->requestActivate();
     harness.settle();
-    admit->forceActiveFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(admit->hasActiveFocus());
+    ASSERT_TRUE(tabOnto(admit));
     press(Qt::Key_Return);
     ASSERT_TRUE(isAdmitted(id));
     EXPECT_FALSE(shown("lateWaitingStrip"));
@@ -377,8 +387,7 @@ TEST_F(LiveQuizViewTest, ALateStudentIsAdmittedFromTheStripAndGetsTheQuestion)
     EXPECT_EQ(text("lateWaitingText"), "2 students waiting to join");
     ASSERT_TRUE(shown("lateAdmitAllButton"));
     harness.screenshot(QStringLiteral("live-late-waiting-several"));
-    item("lateAdmitAllButton")->forceActiveFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(item("lateAdmitAllButton")->hasActiveFocus());
+    ASSERT_TRUE(tabOnto(item("lateAdmitAllButton")));
     press(Qt::Key_Enter);
     EXPECT_TRUE(network->pendingStudents().isEmpty());
     EXPECT_FALSE(shown("lateWaitingStrip"));
@@ -435,17 +444,24 @@ TEST_F(LiveQuizViewTest, DecidingLateJoinersByKeysKeepsTheKeysOnAnAdmit)
 
     QList<QQuickItem*> rejects = rowsNamed("lateRejectButton");
     ASSERT_EQ(rejects.size(), 3);
-    rejects.at(1)->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tabOnto(rejects.at(1)));
     teacher.press(Qt::Key_Return);
     ASSERT_EQ(network->pendingStudents().size(), 2);
     EXPECT_EQ(keysOn(), QStringLiteral("Admit Oli")) << "Reject in the middle: the next student's Admit";
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     harness.screenshot(QStringLiteral("live-late-rejected-by-keys"));
 
+    // The screen put the keys there, and the live screen has no default action: Return admits nobody until the teacher
+    // moves the keys there.
+    QQuickItem* oli = teacher.focused();
+    teacher.press(Qt::Key_Return);
+    ASSERT_EQ(network->pendingStudents().size(), 2);
+    ASSERT_TRUE(tabOnto(oli));
     teacher.press(Qt::Key_Return);
     ASSERT_EQ(network->pendingStudents().size(), 1);
     EXPECT_EQ(keysOn(), QStringLiteral("Admit Max")) << "Admit of the last: the one before";
 
+    ASSERT_TRUE(tabOnto(teacher.focused()));
     teacher.press(Qt::Key_Enter);
     EXPECT_TRUE(network->pendingStudents().isEmpty());
     EXPECT_FALSE(shown("lateWaitingStrip"));
