@@ -1,4 +1,5 @@
 #include "ControlViewFixture.h"
+#include "KeyboardSteps.h"
 #include "support/SettingKeys.h"
 
 #include <QDir>
@@ -255,6 +256,60 @@ TEST_F(ControlDialogTest, NewFolderInTheDrawnDialogByClicksAndKeys)
     EXPECT_TRUE(hasFocus(QStringLiteral("saveDialogPathField")));
     QTest::keyClick(harness.window(), Qt::Key_Return);
     ASSERT_NO_FATAL_FAILURE(expectExported(folder + QStringLiteral("/Week 5/") + suggested));
+}
+
+// The export by keys: Escape, Cancel or a save closes the panel, and the keys come back to "Export Results CSV" with
+// its ring, every time.
+TEST_F(ControlDialogTest, TheKeysComeBackToTheExportWithTheirRingAfterEveryPanel)
+{
+    const QString folder = home.path() + QStringLiteral("/teacher");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    HomeFolder teacherHome(folder);
+    playToGameOver(GameType::regularQuiz, false);
+    ASSERT_NE(loadRoot(), nullptr);
+    KeyboardSteps teacher(harness);
+    QQuickItem* exportButton = harness.find(QStringLiteral("exportButton"));
+    const auto keysOnExport = [&] {
+        return settleUntil(
+            [&] { return teacher.focused() == exportButton && KeyboardSteps::showsFocusRing(exportButton); });
+    };
+    ASSERT_NE(teacher.tabTo(QStringLiteral("newGameButton")), nullptr);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("exportButton"), true), nullptr);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        teacher.press(Qt::Key_Return);
+        waitForDialog(QStringLiteral("saveDialog"), true);
+        teacher.press(Qt::Key_Escape);
+        waitForDialog(QStringLiteral("saveDialog"), false);
+        EXPECT_TRUE(keysOnExport()) << "after Escape the keys are on " << teacher.focusedName().toStdString();
+        harness.screenshot(QStringLiteral("export-keys-after-escape"));
+    }
+
+    // Cancel chosen by keys.
+    teacher.press(Qt::Key_Return);
+    waitForDialog(QStringLiteral("saveDialog"), true);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("saveDialogCancelButton")), nullptr);
+    teacher.press(Qt::Key_Return);
+    waitForDialog(QStringLiteral("saveDialog"), false);
+    EXPECT_TRUE(keysOnExport()) << "after Cancel the keys are on " << teacher.focusedName().toStdString();
+
+    // Saved, and the success alert closed by Return.
+    teacher.press(Qt::Key_Return);
+    waitForDialog(QStringLiteral("saveDialog"), true);
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(settleUntil([&] { return dialogShown(QStringLiteral("exportSuccessAlert")); }));
+    harness.settle();
+    teacher.press(Qt::Key_Return);
+    waitForDialog(QStringLiteral("exportSuccessAlert"), false);
+    EXPECT_TRUE(keysOnExport()) << "after the save the keys are on " << teacher.focusedName().toStdString();
+
+    // And Escape again after that.
+    teacher.press(Qt::Key_Return);
+    waitForDialog(QStringLiteral("saveDialog"), true);
+    teacher.press(Qt::Key_Escape);
+    waitForDialog(QStringLiteral("saveDialog"), false);
+    EXPECT_TRUE(keysOnExport()) << "after a later Escape the keys are on " << teacher.focusedName().toStdString();
 }
 
 } // namespace

@@ -296,13 +296,6 @@ void JeopardyControlModel::moveCursor(int columns, int rows)
     }
 }
 
-void JeopardyControlModel::pickAtCursor()
-{
-    if (m_cursor && m_view.panel == Panel::boardPanel) {
-        pickClue(m_cursor->column, m_cursor->row);
-    }
-}
-
 void JeopardyControlModel::setCursor(std::optional<BoardCursor::Cell> cursor)
 {
     if (cursor == m_cursor) {

@@ -168,8 +168,6 @@ public:
     Q_INVOKABLE void pickClue(int categoryIndex, int row);
     // An arrow key on the board: `columns` or `rows` is -1 or 1.
     Q_INVOKABLE void moveCursor(int columns, int rows);
-    // Return on the board.
-    Q_INVOKABLE void pickAtCursor();
     Q_INVOKABLE void markCorrect();
     Q_INVOKABLE void markWrong();
     // Offered only while nobody holds the buzzer: a buzz is judged before its clue can go.

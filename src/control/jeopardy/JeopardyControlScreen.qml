@@ -6,9 +6,9 @@ import Tallyhoop.Ui
 
 // The teacher's Jeopardy screen: the header bar, then the board, the open clue, the Daily Double or the final round,
 // as the view model chooses from the engine. Clue texts, answers and names come from files and students, so every
-// text is plain; answers the teacher may copy are read-only text edits. Every control is reached with Tab and pressed
-// with Return or Enter; the board is one stop whose tiles the arrow keys walk, and each panel takes the focus as it
-// comes up. Space and W stay the judging keys wherever the focus is.
+// text is plain; answers the teacher may copy are read-only text edits. Every control is reached with Tab, and Return
+// or Enter presses it once the teacher moved the keys onto it; the board is one stop whose tiles the arrow keys walk,
+// and each panel takes the focus as it comes up. Space and W stay the judging keys wherever the focus is.
 Item {
     id: screen
 
@@ -32,6 +32,13 @@ Item {
         services: screen.services
     }
 
+    // Keys left on no control (a dialog closing with nothing to give them back to) go to the panel shown, as when it
+    // came up.
+    function takeKeys() {
+        if (panelLoader.item)
+            panelLoader.item.takeFocus();
+    }
+
     component Divider: Rectangle {
         Layout.fillWidth: true
         implicitHeight: 1
@@ -47,8 +54,9 @@ Item {
 
         focusPolicy: Qt.TabFocus
         flat: true
-        Keys.onReturnPressed: iconButton.clicked()
-        Keys.onEnterPressed: iconButton.clicked()
+        Keys.onReturnPressed: event => KeyFocus.pressByReturn(iconButton, event)
+        Keys.onEnterPressed: event => KeyFocus.pressByReturn(iconButton, event)
+        Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(iconButton, event)
         Keys.onSpacePressed: event => event.accepted = true
         Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
         contentItem: Icon {
@@ -185,6 +193,7 @@ Item {
         Divider {}
 
         Loader {
+            id: panelLoader
             objectName: "jeopardyPanel"
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -344,16 +353,12 @@ Item {
             objectName: "clueTile_" + cell.category + "_" + cell.row
             focus: true
             focusPolicy: Qt.NoFocus
-            // A held key repeats: only its first press picks. Space stays the screen's game key and never presses
-            // a tile.
-            Keys.onReturnPressed: event => {
-                if (!event.isAutoRepeat)
-                    tile.clicked();
-            }
-            Keys.onEnterPressed: event => {
-                if (!event.isAutoRepeat)
-                    tile.clicked();
-            }
+            // Return picks only a tile the teacher moved the keys to (by the arrows, or Tab onto the board): not the
+            // one the board rests them on as it comes back after a clue. Space stays the screen's game key and never
+            // presses a tile.
+            Keys.onReturnPressed: event => KeyFocus.pressByReturn(tile, event)
+            Keys.onEnterPressed: event => KeyFocus.pressByReturn(tile, event)
+            Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(tile, event)
             Keys.onSpacePressed: event => event.accepted = true
             Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
             enabled: !cell.answered
@@ -566,7 +571,7 @@ Item {
             }
 
             // "Reveal the Clue" is the step's default action: Return reveals from anywhere in the panel, except on a
-            // focused button, which Return presses. The wager field commits what it holds first by itself, and the
+            // button the teacher moved the keys onto, which Return presses. The wager field commits what it holds first by itself, and the
             // picker passes Return on unless its list is open.
             Keys.onReturnPressed: event => {
                 if (!event.isAutoRepeat)
@@ -761,6 +766,7 @@ Item {
         id: finalRoundPanel
 
         ScrollView {
+            id: finalPanel
             objectName: "finalRoundPanel"
             contentWidth: availableWidth
             ScrollBar.vertical.policy: ScrollBar.AlwaysOn
@@ -776,6 +782,18 @@ Item {
                 else
                     skipRoundButton.forceActiveFocus(Qt.TabFocusReason);
             }
+            // The stage moves on by a button or by itself (the round's clock), and hides the controls of the stage
+            // before: keys left on one of them, or dropped to the panel, go on to the new stage's next step.
+            function keepKeys() {
+                const holder = finalPanel.Window.activeFocusItem;
+                if (!finalPanel.Window.window)
+                    return;
+                if (holder === null || holder === finalPanel || KeyFocus.within(finalPanel, holder)
+                        || (KeyFocus.within(holder, finalPanel) && !holder.visible))
+                    finalPanel.takeFocus();
+            }
+            readonly property string stage: jeopardy.finalStageName
+            onStageChanged: Qt.callLater(finalPanel.keepKeys)
 
             ColumnLayout {
                 x: 20
@@ -807,8 +825,9 @@ Item {
                         text: "Skip the Round"
                         font.pixelSize: Theme.caption
                         onClicked: jeopardy.skipFinalRound()
-                        Keys.onReturnPressed: skipRoundButton.clicked()
-                        Keys.onEnterPressed: skipRoundButton.clicked()
+                        Keys.onReturnPressed: event => KeyFocus.pressByReturn(skipRoundButton, event)
+                        Keys.onEnterPressed: event => KeyFocus.pressByReturn(skipRoundButton, event)
+                        Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(skipRoundButton, event)
                         Keys.onSpacePressed: event => event.accepted = true
                         Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
                         contentItem: UiText {
@@ -915,13 +934,8 @@ Item {
                         iconName: "eye"
                         prominent: true
                         tint: Theme.yellow
-                        // Pressed from the keyboard, the keyboard goes on to the next step's button.
-                        onClicked: {
-                            const keyed = activeFocus;
-                            jeopardy.showFinalClue();
-                            if (keyed && showAnswerButton.visible)
-                                showAnswerButton.forceActiveFocus(Qt.TabFocusReason);
-                        }
+                        // Pressed from the keyboard, the keyboard goes on to the next step's button (keepKeys).
+                        onClicked: jeopardy.showFinalClue()
                     }
                 }
 
@@ -952,12 +966,7 @@ Item {
                         iconName: "checkmark.seal"
                         prominent: true
                         tint: Theme.yellow
-                        onClicked: {
-                            const keyed = activeFocus;
-                            jeopardy.showFinalAnswer();
-                            if (keyed && judgingStage.visible)
-                                judgingStage.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason);
-                        }
+                        onClicked: jeopardy.showFinalAnswer()
                     }
                 }
 

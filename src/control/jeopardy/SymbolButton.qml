@@ -4,9 +4,9 @@ import Tallyhoop.Control
 import Tallyhoop.Ui
 
 // A live screen's button with a symbol before its plain-text label. `prominent` fills it with the tint and writes
-// dark or white writing on it; otherwise the label takes the tint. Tab reaches it and Return or Enter presses it, with a
-// ring showing the focus; a click leaves the focus where it was. Space stays the screen's game key and never presses
-// it.
+// dark or white writing on it; otherwise the label takes the tint. Tab reaches it, with a ring showing the focus, and
+// Return or Enter presses it once the teacher moved the keys onto it (see PlainButton); a click leaves the focus where
+// it was. Space stays the screen's game key and never presses it.
 Button {
     id: control
 
@@ -22,8 +22,9 @@ Button {
     font.pixelSize: labelSize
     font.bold: prominent
     Accessible.name: text
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
+    Keys.onReturnPressed: event => KeyFocus.pressByReturn(control, event)
+    Keys.onEnterPressed: event => KeyFocus.pressByReturn(control, event)
+    Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(control, event)
     Keys.onSpacePressed: event => event.accepted = true
     Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
 

@@ -6,8 +6,8 @@ import Tallyhoop.Ui
 
 // The Control Panel while a Regular Quiz, Team Quiz, Flashcard Race or poll runs: the header with the timer, counts
 // and flow buttons; the buzz banner and roster strips; the question panel beside the answers and the scoreboard.
-// Tab reaches every button and Return or Enter presses it, with a ring showing the focus; a click leaves the focus
-// where it was, so Return never presses the last-clicked button. Space, →, P and W belong to the key actions the view
+// Tab reaches every button, with a ring showing the focus, and Return or Enter presses a button the teacher moved the
+// keys onto, never one the screen placed them on; a click leaves the focus where it was. Space, →, P and W belong to the key actions the view
 // model holds, wherever the focus is. Names, answers and question texts come from students and files: plain text.
 Item {
     id: screen
@@ -42,12 +42,12 @@ Item {
 
     // Admit and Reject take their late joiner away, and the focus with it. Pressed from the keyboard, the focus goes to
     // the Admit of the student who takes the place (else of the one before), never to a Reject the teacher did not
-    // pick. Once nobody waits (Admit All included), it goes to the roster strip's button just above, where the late
-    // join began, else to what the teacher presses next.
+    // pick. Once nobody waits (Admit All included), it goes to what the teacher presses next: not to the roster strip's
+    // button, whose press would take back the lock or the unlock the teacher set.
     NeighbourKeys {
         id: lateWaitingKeys
         rows: lateWaitingRepeater
-        fallback: () => relockButton.visible ? relockButton : unlockButton.visible ? unlockButton : screen.keysTarget()
+        fallback: () => screen.keysTarget()
     }
 
     // What the teacher presses next: "Reveal" (or "Show Results"), else "Next →", else the first button of the header.
@@ -105,8 +105,9 @@ Item {
         property string help
         focusPolicy: Qt.TabFocus
         implicitWidth: 36
-        Keys.onReturnPressed: iconButton.clicked()
-        Keys.onEnterPressed: iconButton.clicked()
+        Keys.onReturnPressed: event => KeyFocus.pressByReturn(iconButton, event)
+        Keys.onEnterPressed: event => KeyFocus.pressByReturn(iconButton, event)
+        Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(iconButton, event)
         Keys.onSpacePressed: event => event.accepted = true
         Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
         contentItem: Item {
@@ -370,8 +371,10 @@ Item {
         }
 
         Strip {
+            id: rosterLockedStrip
             objectName: "rosterLockedStrip"
             visible: live.rosterStrip === LiveQuizModel.Locked
+            onVisibleChanged: screen.keepKeysOfHiddenStrip(rosterLockedStrip, screen.keysTarget)
             tint: 0.06
             Icon {
                 objectName: "rosterLockedIcon"
@@ -392,18 +395,17 @@ Item {
                 objectName: "unlockButton"
                 text: "Unlock for Late Student"
                 palette.buttonText: Theme.orange
-                // From the keyboard, the focus moves on to the strip's other button as the strips swap.
-                onClicked: {
-                    const keyed = activeFocus;
-                    live.unlockLateJoin();
-                    if (keyed && relockButton.visible)
-                        relockButton.forceActiveFocus(Qt.TabFocusReason);
-                }
+                // The strip hides under keys that pressed it: they go on to what the teacher presses next, not to
+                // "Re-lock Now", which would take the unlock back.
+                onClicked: live.unlockLateJoin()
             }
         }
         Strip {
+            id: lateJoinStrip
             objectName: "lateJoinStrip"
             visible: live.rosterStrip === LiveQuizModel.LateJoin
+            // The countdown ends by itself, taking "Re-lock Now" away under keys the teacher left on it.
+            onVisibleChanged: screen.keepKeysOfHiddenStrip(lateJoinStrip, screen.keysTarget)
             tint: 0.08
             Icon {
                 objectName: "lateJoinIcon"
@@ -425,12 +427,7 @@ Item {
                 objectName: "relockButton"
                 text: "Re-lock Now"
                 palette.buttonText: Theme.orange
-                onClicked: {
-                    const keyed = activeFocus;
-                    live.relockNow();
-                    if (keyed && unlockButton.visible)
-                        unlockButton.forceActiveFocus(Qt.TabFocusReason);
-                }
+                onClicked: live.relockNow()
             }
         }
         Divider {

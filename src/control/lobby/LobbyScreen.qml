@@ -30,10 +30,19 @@ Item {
     Component.onCompleted: lobby.appear()
 
     // Where the keys go when no row is left to take them, and where they rest as the lobby opens: "Start Game →" while
-    // it can start, so Return starts the game; else a waiting student's Admit; else "‹ Setup", the first control.
+    // it can start; else a waiting student's Admit; else a control whose press takes back nothing the teacher set (not
+    // "‹ Setup", nor the lock once it is locked): the capacity test, else the lock, else the window's first control.
     function keysTarget() {
         const waiting = waitingPane.view.count > 0 ? waitingPane.view.itemAtIndex(0) : null;
-        return startButton.enabled ? startButton : waiting ? waiting.keyTarget() : setupButton;
+        if (startButton.enabled)
+            return startButton;
+        if (waiting)
+            return waiting.keyTarget();
+        if (capacityButton.visible)
+            return capacityButton;
+        if (!lobby.rosterLocked)
+            return lockButton;
+        return KeyFocus.firstControl(screen.Window.contentItem) || lockButton;
     }
     // The control the keys were put on as the lobby took them, while they stay there: once the game can start they
     // move on to "Start Game →", which the teacher would press next.
@@ -57,16 +66,15 @@ Item {
 
     // Admit and Reject take their row away, and the focus with it. Pressed from the keyboard, the focus goes to the
     // Admit of the row that takes the place (else of the row above), never to a Reject or Remove the teacher did not
-    // pick, so a second press cannot turn anyone away. Once nobody waits, it goes to "Start Game →", the default
-    // action, so Return starts the game; with nobody admitted either, to "‹ Setup".
+    // pick, so a second press cannot turn anyone away. Once nobody waits, it goes where the lobby rests the keys.
     NeighbourKeys {
         id: waitingKeys
         rows: waitingPane.view
         fallback: () => screen.keysTarget()
     }
-    // A student removed by keys (Remove, then "Kick" in the alert) leaves the keys to the admitted row that takes the
-    // place, else the one above; with nobody left in the game, to "Start Game →" while it can start, else to a waiting
-    // student's Admit, else to "‹ Setup".
+    // A student removed by keys (Remove, then "Kick" in the alert) leaves the keys to the team picker of the admitted
+    // row that takes the place, else the one above; without pickers, or with nobody left in the game, where the lobby
+    // rests the keys.
     NeighbourKeys {
         id: admittedKeys
         rows: admittedPane.view
@@ -314,8 +322,9 @@ Item {
                         radius: height / 2
                         color: lobby.capacity.buttonHasResult ? Theme.alpha(lobby.capacity.buttonColor, 0.12)
                                                               : palette.base
-                        border.width: capacityButton.visualFocus ? 2 : 0
-                        border.color: Theme.accent
+                    }
+                    FocusRing {
+                        radius: height / 2
                     }
                     contentItem: RowLayout {
                         spacing: 5
@@ -353,6 +362,7 @@ Item {
                     Layout.fillWidth: true
                 }
                 TipButton {
+                    id: lockButton
                     objectName: "lockButton"
                     text: (lobby.rosterLocked ? "🔒 " : "🔓 ") + lobby.lockLabel
                     palette.buttonText: lobby.rosterLocked ? Theme.orange : screen.secondary
@@ -514,10 +524,10 @@ Item {
                     width: ListView.view.width
                     spacing: 10
 
-                    // Where the keys land when a neighbouring row was removed by keys: the team picker, else Remove,
-                    // which asks before it removes anyone.
+                    // Where the keys land when a neighbouring row was removed by keys: the team picker, else where the
+                    // lobby rests them; never Remove, which would ask to take another student away.
                     function keyTarget() {
-                        return picker.visible ? picker : removeButton;
+                        return picker.visible ? picker : screen.keysTarget();
                     }
 
                     Item { implicitWidth: 0 }

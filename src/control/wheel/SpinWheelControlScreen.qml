@@ -5,8 +5,9 @@ import Tallyhoop.Control
 import Tallyhoop.Ui
 
 // The teacher's Spin the Wheel screen: the header with Elimination, "Spin!" and End Game; the entries on the left,
-// the result on the right. Entries may be pasted from anywhere, so every text is plain. Tab reaches every control and
-// Return or Enter works it, with a ring showing the focus; Space stays "Spin!" wherever the focus is.
+// the result on the right. Entries may be pasted from anywhere, so every text is plain. Tab reaches every control, with
+// a ring showing the focus, and Return or Enter works a control the teacher moved the keys onto; Space stays "Spin!"
+// wherever the focus is.
 Item {
     id: screen
 
@@ -41,28 +42,36 @@ Item {
             row.forceActiveFocus(Qt.TabFocusReason);
     }
 
-    // What the teacher works next: "Spin Again" or "Spin!" while they can spin; during a spin, the Elimination switch
-    // beside "Spin!" (Space and Return then spin nothing twice); with nothing to spin, the field that adds entries.
+    // What the teacher works next: "Spin Again" or "Spin!" while they can spin; during a spin, the list's current row,
+    // where neither Return nor Space does anything (the Elimination switch would take back the teacher's choice); with
+    // nothing to spin, the field that adds entries.
     function keysTarget() {
         if (spinAgainButton.visible && spinAgainButton.enabled)
             return spinAgainButton;
         if (spinButton.enabled)
             return spinButton;
-        return wheel.isSpinning ? eliminationSwitch : entryField;
+        if (wheel.isSpinning && entryList.visible && entryList.count > 0) {
+            if (entryList.currentIndex < 0)
+                entryList.currentIndex = 0;
+            entryList.positionViewAtIndex(entryList.currentIndex, ListView.Contain);
+            if (entryList.currentItem)
+                return entryList.currentItem;
+        }
+        return entryField;
     }
     // Keys brought from the lobby, or left on no control (the spin button turning off under them as the wheel spins),
     // land there; taken during a spin, they go on to "Spin Again" as the winner shows, unless moved meanwhile.
-    property bool keysWaitForWinner: false
+    property Item keysWaitingForWinner: null
     function takeKeys() {
         const target = screen.keysTarget();
-        screen.keysWaitForWinner = target === eliminationSwitch;
+        screen.keysWaitingForWinner = wheel.isSpinning ? target : null;
         KeyFocus.give(target, Qt.TabFocusReason);
     }
     readonly property bool hasWinner: wheel.hasWinner
     onHasWinnerChanged: {
-        if (hasWinner && keysWaitForWinner && eliminationSwitch.activeFocus)
+        if (hasWinner && keysWaitingForWinner && keysWaitingForWinner.activeFocus)
             takeKeys();
-        keysWaitForWinner = false;
+        keysWaitingForWinner = null;
     }
 
     component Divider: Rectangle {
@@ -119,8 +128,16 @@ Item {
                     focusPolicy: Qt.TabFocus
                     checked: wheel.elimination
                     onToggled: wheel.elimination = checked
-                    Keys.onReturnPressed: wheel.elimination = !wheel.elimination
-                    Keys.onEnterPressed: wheel.elimination = !wheel.elimination
+                    // Return works the switch only where the teacher put the keys.
+                    Keys.onReturnPressed: event => flip(event)
+                    Keys.onEnterPressed: event => flip(event)
+                    Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(eliminationSwitch, event)
+                    function flip(event) {
+                        if (KeyOrigin.chosen(eliminationSwitch))
+                            wheel.elimination = !wheel.elimination;
+                        else
+                            event.accepted = false;
+                    }
                     Keys.onSpacePressed: event => event.accepted = true
                     Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
                     ToolTip.text: "Remove the winner from the wheel after each spin"
@@ -276,8 +293,10 @@ Item {
                         Keys.onTabPressed: event => {
                             if (event.modifiers & Qt.ShiftModifier)
                                 entryRow.tabBack();
-                            else
+                            else if (removeButton.enabled)
                                 removeButton.forceActiveFocus(Qt.TabFocusReason);
+                            else
+                                KeyFocus.give(entryList.nextItemInFocusChain(true), Qt.TabFocusReason);
                         }
                         Keys.onBacktabPressed: entryRow.tabBack()
                         function isReturn(event) {
@@ -330,8 +349,9 @@ Item {
                                     if (keyed)
                                         Qt.callLater(() => host.focusEntry(list, at));
                                 }
-                                Keys.onReturnPressed: removeButton.clicked()
-                                Keys.onEnterPressed: removeButton.clicked()
+                                Keys.onReturnPressed: event => KeyFocus.pressByReturn(removeButton, event)
+                                Keys.onEnterPressed: event => KeyFocus.pressByReturn(removeButton, event)
+                                Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(removeButton, event)
                                 // Back from the first remove button: to the list's current row, where Tab came from.
                                 Keys.onBacktabPressed: event => {
                                     const before = removeButton.nextItemInFocusChain(false);

@@ -261,7 +261,7 @@ TEST_F(JeopardyControlModelTest, TheKeyboardCursorPicksItsTileAndMovesOffAnswere
     EXPECT_EQ(cursor(), qMakePair(1, 0));
     model().moveCursor(0, -1);
     EXPECT_EQ(moved.count(), 1) << "no signal when the cursor stays";
-    model().pickAtCursor();
+    model().pickClue(model().cursorColumn(), model().cursorRow());
     ASSERT_TRUE(game.activeJeopardyClue());
     EXPECT_EQ(game.activeJeopardyClue()->text, "Capitals clue 1");
     model().skipClue();
@@ -277,7 +277,7 @@ TEST_F(JeopardyControlModelTest, TheKeyboardCursorPicksItsTileAndMovesOffAnswere
     skipToFinalRound();
     EXPECT_EQ(cursor(), qMakePair(-1, -1)) << "no tile left";
     model().moveCursor(1, 0);
-    model().pickAtCursor();
+    EXPECT_EQ(cursor(), qMakePair(-1, -1)) << "the arrows find no tile either";
     EXPECT_TRUE(game.finalRound());
 }
 

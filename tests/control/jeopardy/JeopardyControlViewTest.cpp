@@ -360,6 +360,10 @@ TEST_F(JeopardyControlViewTest, AWholeGameByKeysAlone)
     ASSERT_FALSE(game.pendingDailyDouble());
     EXPECT_TRUE(cursorOn(QStringLiteral("clueTile_0_2")));
     teacher.press(Qt::Key_Return);
+    ASSERT_FALSE(game.pendingDailyDouble()) << "the board put the keys back on the tile: Return picks nothing";
+    teacher.press(Qt::Key_Up);
+    teacher.press(Qt::Key_Down);
+    teacher.press(Qt::Key_Return);
     ASSERT_TRUE(game.pendingDailyDouble());
     teacher.press(Qt::Key_Down);
     teacher.press(Qt::Key_Down);
@@ -378,6 +382,7 @@ TEST_F(JeopardyControlViewTest, AWholeGameByKeysAlone)
 
     // The rest of the board, each clue skipped, starts the final round.
     for (int clue = 0; clue < 12 && !game.finalRound(); ++clue) {
+        ASSERT_NE(teacher.tabTo(teacher.focusedName()), nullptr) << "the tile the board came back on";
         teacher.press(Qt::Key_Return);
         ASSERT_TRUE(game.activeJeopardyClue()) << clue;
         ASSERT_NE(teacher.tabTo(QStringLiteral("skipClueButton")), nullptr);
@@ -399,8 +404,20 @@ TEST_F(JeopardyControlViewTest, AWholeGameByKeysAlone)
     EXPECT_EQ(teacher.focusedName(), "showFinalAnswerButton") << "the keyboard goes on to the next step";
     sendFinalAnswer(ids[1], QStringLiteral("the Mariana Trench"));
     teacher.press(Qt::Key_Return);
+    ASSERT_EQ(game.finalRound()->stage, FinalRoundState::Stage::clue) << "a second Return shows no answer";
+    ASSERT_NE(teacher.tabTo(QStringLiteral("showFinalAnswerButton")), nullptr);
+    teacher.press(Qt::Key_Return);
     ASSERT_EQ(game.finalRound()->stage, FinalRoundState::Stage::judging);
     EXPECT_EQ(teacher.focusedName(), "markRightButton");
+    // Ann's mark, which the panel put the keys on: round the window by Tab to make it the teacher's.
+    QQuickItem* annRight = teacher.focused();
+    for (int presses = 0; presses < 60; ++presses) {
+        teacher.press(Qt::Key_Tab);
+        if (teacher.focused() == annRight) {
+            break;
+        }
+    }
+    ASSERT_EQ(teacher.focused(), annRight);
     teacher.press(Qt::Key_Return);
     teacher.press(Qt::Key_Tab);
     ASSERT_EQ(teacher.focusedName(), "markWrongButton");
@@ -424,6 +441,7 @@ TEST_F(JeopardyControlViewTest, TheKeysStayOnTheOpenClueAsItsButtonsComeAndGo)
 {
     ASSERT_NE(loadJeopardy({QStringLiteral("Ann"), QStringLiteral("Bob")}), nullptr);
     KeyboardSteps teacher(harness);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("clueTile_0_0")), nullptr);
     teacher.press(Qt::Key_Return);
     ASSERT_TRUE(game.activeJeopardyClue());
     EXPECT_EQ(teacher.focusedName(), "answerCopyable") << "the clue opens with the keys on its answer";

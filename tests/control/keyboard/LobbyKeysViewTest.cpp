@@ -164,8 +164,9 @@ TEST_F(LobbyKeysViewTest, AdmitRejectRemoveLockAndStartWithTheKeyboardAlone)
     waitForDialog(QStringLiteral("kickAlert"), true);
     harness.screenshot(QStringLiteral("lobby-keys-kick-alert"));
     press(Qt::Key_Return);
-    waitForDialog(QStringLiteral("kickAlert"), false);
     EXPECT_EQ(network->approvedStudentRecords().size(), 2) << "Return on the alert as it opens kicks nobody";
+    press(Qt::Key_Escape);
+    waitForDialog(QStringLiteral("kickAlert"), false);
     ASSERT_TRUE(tabTo(removeCy));
     press(Qt::Key_Return);
     waitForDialog(QStringLiteral("kickAlert"), true);
@@ -241,7 +242,8 @@ TEST_F(LobbyKeysViewTest, AfterAdmitAndRejectByKeysTheFocusGoesToTheNextAdmitThe
     ASSERT_EQ(names(network->pendingStudents()), QStringList({"Ann", "Dee"}));
     EXPECT_TRUE(waitUntil([&] { return focusedOn(admitOf("Dee")); })) << "the row that took Cy's place";
 
-    press(Qt::Key_Return);
+    // Space, as the lobby put the keys there: Return would be the lobby's default action, "Start Game →".
+    press(Qt::Key_Space);
     ASSERT_EQ(names(network->pendingStudents()), QStringList({"Ann"}));
     EXPECT_TRUE(waitUntil([&] { return focusedOn(admitOf("Ann")); })) << "no row below: the one above";
 
@@ -263,9 +265,10 @@ TEST_F(LobbyKeysViewTest, AfterAdmitAndRejectByKeysTheFocusGoesToTheNextAdmitThe
     EXPECT_EQ(network->approvedStudentRecords().size(), 3) << "nobody was kicked";
 }
 
-// The last waiting student rejected by keys with nobody admitted: Start is off, so the keys go to "‹ Setup", the
-// lobby's first control, with its ring; a stray Return there only asks, its alert opening on "Stay in Lobby".
-TEST_F(LobbyKeysViewTest, RejectingTheLastWaitingStudentWithNobodyAdmittedLeavesTheKeysOnSetup)
+// The last waiting student rejected by keys with nobody admitted: Start is off, so the keys go to the capacity test,
+// with its ring, not to "‹ Setup", and a stray Return does nothing: the lobby's default action is off, and the screen,
+// not the teacher, put the keys there.
+TEST_F(LobbyKeysViewTest, RejectingTheLastWaitingStudentWithNobodyAdmittedLeavesTheKeysWhereReturnDoesNothing)
 {
     ASSERT_NO_FATAL_FAILURE(showLobby());
     waitingStudent(QStringLiteral("Ann"));
@@ -273,20 +276,20 @@ TEST_F(LobbyKeysViewTest, RejectingTheLastWaitingStudentWithNobodyAdmittedLeaves
     ASSERT_TRUE(tabTo(waitingControl(QStringLiteral("Ann"), "rejectButton")));
     press(Qt::Key_Space);
     ASSERT_TRUE(network->pendingStudents().isEmpty());
-    EXPECT_TRUE(waitUntil([this] { return keysOn(harness.find(QStringLiteral("setupButton"))); }));
+    EXPECT_TRUE(waitUntil([this] { return keysOn(harness.find(QStringLiteral("capacityButton"))); }));
+    harness.screenshot(QStringLiteral("lobby-keys-resting-on-capacity"));
     press(Qt::Key_Return);
-    waitForDialog(QStringLiteral("returnAlert"), true);
-    EXPECT_EQ(harness.window()->activeFocusItem()->objectName(), QStringLiteral("stayButton"));
-    press(Qt::Key_Return);
-    waitForDialog(QStringLiteral("returnAlert"), false);
-    EXPECT_EQ(game.state(), GameState::lobby);
+    EXPECT_FALSE(dialogShown(QStringLiteral("returnAlert")));
+    EXPECT_FALSE(dialogShown(QStringLiteral("capacitySheet")));
     EXPECT_FALSE(dialogShown(QStringLiteral("kickAlert")));
+    EXPECT_EQ(game.state(), GameState::lobby);
+    EXPECT_FALSE(network->rosterLocked());
 }
 
-// Kicking by keys takes away the row that held them: once the alert has closed they go to the admitted row that takes
-// its place, else the one above; with nobody left in the game, where the lobby goes on (a waiting student's Admit, else
-// "‹ Setup"), never nowhere.
-TEST_F(LobbyKeysViewTest, AfterAKickByKeysTheKeysGoToTheNeighbouringRow)
+// Kicking by keys takes away the row that held them: once the alert has closed the keys go where the lobby rests them
+// ("Start Game →" while anybody is in the game, else a waiting student's Admit, else the capacity test), never to
+// another student's Remove and never nowhere.
+TEST_F(LobbyKeysViewTest, AfterAKickByKeysTheKeysGoWhereTheLobbyRestsThem)
 {
     ASSERT_NO_FATAL_FAILURE(showLobby());
     for (const char* name : {"Ann", "Bo", "Cy"}) {
@@ -295,7 +298,8 @@ TEST_F(LobbyKeysViewTest, AfterAKickByKeysTheKeysGoToTheNeighbouringRow)
     ASSERT_TRUE(waitUntil([this] { return admittedControl(QStringLiteral("Cy"), "removeButton") != nullptr; }));
     KeyboardSteps teacher(harness);
     // Remove by Return, then "Kick" a Tab away from "Cancel", by Return.
-    const auto kickFocused = [&] {
+    const auto kick = [&](const char* name) {
+        ASSERT_TRUE(tabTo(admittedControl(QLatin1String(name), "removeButton")));
         teacher.press(Qt::Key_Return);
         waitForDialog(QStringLiteral("kickAlert"), true);
         teacher.press(Qt::Key_Tab);
@@ -304,35 +308,24 @@ TEST_F(LobbyKeysViewTest, AfterAKickByKeysTheKeysGoToTheNeighbouringRow)
         waitForDialog(QStringLiteral("kickAlert"), false);
     };
 
-    const auto tabToItem = [&](const QQuickItem* target) {
-        for (int presses = 0; target && presses < 40 && teacher.focused() != target; ++presses) {
-            teacher.press(Qt::Key_Tab);
-        }
-        return target && teacher.focused() == target;
-    };
-
-    ASSERT_TRUE(tabToItem(admittedControl(QStringLiteral("Bo"), "removeButton")));
-    ASSERT_NO_FATAL_FAILURE(kickFocused());
+    ASSERT_NO_FATAL_FAILURE(kick("Bo"));
     ASSERT_EQ(names(network->approvedStudentRecords()), QStringList({"Ann", "Cy"}));
-    EXPECT_TRUE(waitUntil([&] { return keysOn(admittedControl(QStringLiteral("Cy"), "removeButton")); }))
-        << "the row that took Bo's place; the keys are on " << teacher.focusedName().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return keysOn(harness.find(QStringLiteral("startButton"))); }))
+        << "not Cy's Remove; the keys are on " << teacher.focusedName().toStdString();
     harness.screenshot(QStringLiteral("lobby-keys-after-kick"));
 
-    ASSERT_NO_FATAL_FAILURE(kickFocused());
-    ASSERT_EQ(names(network->approvedStudentRecords()), QStringList({"Ann"}));
-    EXPECT_TRUE(waitUntil([&] { return keysOn(admittedControl(QStringLiteral("Ann"), "removeButton")); }))
-        << "no row below: the one above; the keys are on " << teacher.focusedName().toStdString();
-
-    // Escape keeps the student, and the keys stay on the row.
+    // Escape keeps the student, and the keys stay on the Remove the teacher had moved them to.
+    ASSERT_TRUE(tabTo(admittedControl(QStringLiteral("Ann"), "removeButton")));
     teacher.press(Qt::Key_Return);
     waitForDialog(QStringLiteral("kickAlert"), true);
     teacher.press(Qt::Key_Escape);
     waitForDialog(QStringLiteral("kickAlert"), false);
     EXPECT_TRUE(keysOn(admittedControl(QStringLiteral("Ann"), "removeButton")));
 
+    ASSERT_NO_FATAL_FAILURE(kick("Cy"));
     waitingStudent(QStringLiteral("Dee"));
     ASSERT_TRUE(waitUntil([this] { return waitingControl(QStringLiteral("Dee"), "admitButton") != nullptr; }));
-    ASSERT_NO_FATAL_FAILURE(kickFocused());
+    ASSERT_NO_FATAL_FAILURE(kick("Ann"));
     ASSERT_TRUE(network->approvedStudentRecords().isEmpty());
     EXPECT_TRUE(waitUntil([&] { return keysOn(waitingControl(QStringLiteral("Dee"), "admitButton")); }))
         << "nobody left in the game and Start off: the waiting student's Admit; the keys are on "
@@ -342,11 +335,10 @@ TEST_F(LobbyKeysViewTest, AfterAKickByKeysTheKeysGoToTheNeighbouringRow)
     teacher.press(Qt::Key_Space);
     ASSERT_EQ(names(network->approvedStudentRecords()), QStringList({"Dee"}));
     EXPECT_TRUE(waitUntil([&] { return keysOn(harness.find(QStringLiteral("startButton"))); }));
-    ASSERT_NE(teacher.tabTo(QStringLiteral("removeButton")), nullptr);
-    ASSERT_NO_FATAL_FAILURE(kickFocused());
+    ASSERT_NO_FATAL_FAILURE(kick("Dee"));
     ASSERT_TRUE(network->approvedStudentRecords().isEmpty());
-    EXPECT_TRUE(waitUntil([&] { return keysOn(harness.find(QStringLiteral("setupButton"))); }))
-        << "nobody at all: the first control of the lobby; the keys are on " << teacher.focusedName().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return keysOn(harness.find(QStringLiteral("capacityButton"))); }))
+        << "nobody at all: the capacity test, not \"‹ Setup\"; the keys are on " << teacher.focusedName().toStdString();
 }
 
 // "Start Game →" pressed by keys: the live screen of the game type takes the keys on the control the teacher uses

@@ -126,7 +126,8 @@ struct ModalCase
     const char* opensOn;
     // Typing the dialog needs before Return acts, if any.
     QString typedBeforeReturn;
-    // What Return did, through the button the keys opened on.
+    // What the game holds after Return: the dialog's default action ran (Apply), or nothing did where the keys opened
+    // on a button the dialog put them on, not the teacher.
     std::function<bool(const ModalKeysViewTest&)> defaultRan;
 };
 
@@ -200,9 +201,13 @@ TEST_P(ModalKeysTable, TheGameKeysWaitWhileTheDialogTakesItsOwnKeys)
         typeText(modal.typedBeforeReturn);
     }
     press(Qt::Key_Return);
+    if (modal.opensOn) {
+        EXPECT_TRUE(dialogShown(QLatin1String(modal.dialog))) << "Return pressed " << modal.opensOn;
+        press(Qt::Key_Escape);
+    }
     waitForDialog(QLatin1String(modal.dialog), false);
-    EXPECT_TRUE(modal.defaultRan(*this)) << "Return pressed the button the keys opened on; before: "
-                                         << beforeReturn.toStdString() << ", after: " << gameSnapshot().toStdString();
+    EXPECT_TRUE(modal.defaultRan(*this)) << "before: " << beforeReturn.toStdString()
+                                         << ", after: " << gameSnapshot().toStdString();
 }
 
 const auto keptTheGame = [](const ModalKeysViewTest& test) { return test.gameState() != GameState::gameOver; };

@@ -8,6 +8,7 @@ tallyhoop_add_test(control_keyboard_view_tests
         ${keyboard_tests}/ModalKeysViewTest.cpp
         ${keyboard_tests}/LobbyKeysViewTest.cpp
         ${keyboard_tests}/AlertKeysViewTest.cpp
+        ${keyboard_tests}/DefaultActionReturnTest.cpp
     LIBS tallyhoop_control tallyhoop_controlplugin tallyhoop_setupplugin tallyhoop_editorplugin tallyhoop_clouduiplugin tallyhoop_uiplugin
          tallyhoop_cloud tallyhoop_qmltest tallyhoop_teststudent Qt6::Test)
 target_include_directories(control_keyboard_view_tests

@@ -94,6 +94,17 @@ protected:
                             {{QStringLiteral("services"), QVariant::fromValue(services.get())}}, QSize(1100, 720));
     }
     QQuickItem* item(const char* name) const { return harness.find(QString::fromUtf8(name)); }
+    // Tab, as the teacher does, until `target` holds the keys; round the window when it holds them already.
+    bool tabOnto(const QQuickItem* target)
+    {
+        for (int presses = 0; target && presses < 60; ++presses) {
+            teacher.press(Qt::Key_Tab);
+            if (teacher.focused() == target) {
+                return true;
+            }
+        }
+        return false;
+    }
     QString text(const char* name) const
     {
         QQuickItem* found = item(name);
@@ -355,8 +366,7 @@ TEST_F(LiveQuizViewTest, ALateStudentIsAdmittedFromTheStripAndGetsTheQuestion)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     harness.window()->requestActivate();
     harness.settle();
-    admit->forceActiveFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(admit->hasActiveFocus());
+    ASSERT_TRUE(tabOnto(admit));
     press(Qt::Key_Return);
     ASSERT_TRUE(isAdmitted(id));
     EXPECT_FALSE(shown("lateWaitingStrip"));
@@ -377,8 +387,7 @@ TEST_F(LiveQuizViewTest, ALateStudentIsAdmittedFromTheStripAndGetsTheQuestion)
     EXPECT_EQ(text("lateWaitingText"), "2 students waiting to join");
     ASSERT_TRUE(shown("lateAdmitAllButton"));
     harness.screenshot(QStringLiteral("live-late-waiting-several"));
-    item("lateAdmitAllButton")->forceActiveFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(item("lateAdmitAllButton")->hasActiveFocus());
+    ASSERT_TRUE(tabOnto(item("lateAdmitAllButton")));
     press(Qt::Key_Enter);
     EXPECT_TRUE(network->pendingStudents().isEmpty());
     EXPECT_FALSE(shown("lateWaitingStrip"));
@@ -386,7 +395,8 @@ TEST_F(LiveQuizViewTest, ALateStudentIsAdmittedFromTheStripAndGetsTheQuestion)
 }
 
 // Deciding late joiners by keys: the keys go on to the Admit of the student who takes the decided one's place (else
-// of the one before), never to a Reject or nowhere, and once nobody waits to the roster strip's button above.
+// of the one before), never to a Reject or nowhere, and once nobody waits to what the teacher presses next, not to
+// "Re-lock Now", which would take back the unlock the teacher set.
 TEST_F(LiveQuizViewTest, DecidingLateJoinersByKeysKeepsTheKeysOnAnAdmit)
 {
     playOnScreen(GameType::regularQuiz, deckOf(2));
@@ -434,21 +444,28 @@ TEST_F(LiveQuizViewTest, DecidingLateJoinersByKeysKeepsTheKeysOnAnAdmit)
 
     QList<QQuickItem*> rejects = rowsNamed("lateRejectButton");
     ASSERT_EQ(rejects.size(), 3);
-    rejects.at(1)->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tabOnto(rejects.at(1)));
     teacher.press(Qt::Key_Return);
     ASSERT_EQ(network->pendingStudents().size(), 2);
     EXPECT_EQ(keysOn(), QStringLiteral("Admit Oli")) << "Reject in the middle: the next student's Admit";
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     harness.screenshot(QStringLiteral("live-late-rejected-by-keys"));
 
+    // The screen put the keys there, and the live screen has no default action: Return admits nobody until the teacher
+    // moves the keys there.
+    QQuickItem* oli = teacher.focused();
+    teacher.press(Qt::Key_Return);
+    ASSERT_EQ(network->pendingStudents().size(), 2);
+    ASSERT_TRUE(tabOnto(oli));
     teacher.press(Qt::Key_Return);
     ASSERT_EQ(network->pendingStudents().size(), 1);
     EXPECT_EQ(keysOn(), QStringLiteral("Admit Max")) << "Admit of the last: the one before";
 
+    ASSERT_TRUE(tabOnto(teacher.focused()));
     teacher.press(Qt::Key_Enter);
     EXPECT_TRUE(network->pendingStudents().isEmpty());
     EXPECT_FALSE(shown("lateWaitingStrip"));
-    EXPECT_EQ(keysOn(), QStringLiteral("relockButton")) << "Nobody waits: the roster strip";
+    EXPECT_EQ(keysOn(), QStringLiteral("revealButton")) << "Nobody waits: the open question's reveal";
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     EXPECT_FALSE(game.rosterLocked());
 }
@@ -674,16 +691,20 @@ TEST_F(LiveQuizViewTest, RegularQuizByKeysAlone)
     teacher.press(Qt::Key_Enter);
     EXPECT_FALSE(game.showJoinOverlay());
 
-    // Unlock for a late student, then re-lock: the keyboard follows the strip's button.
+    // Unlock for a late student, then re-lock: as the strips swap, the keys go on to what the teacher presses next,
+    // never to the other strip's button, whose press would take back what the teacher just set.
     ASSERT_NE(teacher.tabTo(QStringLiteral("unlockButton")), nullptr);
     teacher.press(Qt::Key_Return);
     ASSERT_FALSE(game.rosterLocked());
-    EXPECT_EQ(teacher.focusedName(), "relockButton");
+    EXPECT_EQ(teacher.focusedName(), "revealButton");
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    QQuickItem* relock = teacher.tabTo(QStringLiteral("relockButton"));
+    ASSERT_NE(relock, nullptr);
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(relock));
     harness.screenshot(QStringLiteral("live-keys-relock-focused"));
     teacher.press(Qt::Key_Return);
     EXPECT_TRUE(game.rosterLocked());
-    EXPECT_EQ(teacher.focusedName(), "unlockButton");
+    EXPECT_EQ(teacher.focusedName(), "revealButton");
 
     // The score sheet from Edit…: the second student chosen with the arrow keys, 50 points given.
     ASSERT_NE(teacher.tabTo(QStringLiteral("editScoresButton")), nullptr);

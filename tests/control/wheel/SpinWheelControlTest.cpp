@@ -317,8 +317,13 @@ TEST_F(SpinWheelControlTest, ARoundByKeysAlone)
     ASSERT_EQ(teacher.focusedName(), "spinAgainButton") << "the keyboard goes on to Spin Again";
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     teacher.press(Qt::Key_Return);
+    EXPECT_FALSE(game.isSpinning()) << "Return presses no button the teacher did not choose";
+    teacher.press(Qt::Key_Tab);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("spinAgainButton"), true), nullptr);
+    teacher.press(Qt::Key_Return);
     EXPECT_TRUE(game.isSpinning());
-    EXPECT_EQ(teacher.focusedName(), "eliminationSwitch") << "while the wheel spins, beside Spin!";
+    EXPECT_EQ(teacher.focusedName(), "entryRow") << "while the wheel spins, on the list: not on the switch";
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     settleSpin();
     EXPECT_EQ(teacher.focusedName(), "spinAgainButton") << "back on Spin Again as the winner shows";
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
