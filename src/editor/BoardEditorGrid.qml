@@ -42,6 +42,8 @@ Flickable {
     readonly property int cellHeight: 68
     readonly property int headerWidth: 74
     readonly property int gap: 6
+    // The accent outline of the selected header, tile or final-round tile.
+    readonly property int selectedLine: 3
 
     // Centres the item carrying the editor's scroll target, then hands the request back. A target comes from a
     // finding picked in the lint popover: the keys go to the item it names.
@@ -187,8 +189,10 @@ Flickable {
                                                        || grid.editor.isGridKey(event.key, event.modifiers)
                                                        || grid.editor.isMenuKey(event.key, event.modifiers)
 
+        // Clear of the selected item's outline, which the arrows put on the item they reach.
         FocusRing {
             z: 2
+            gap: 2
             shown: control.activeFocus && control.focusReason !== Qt.MouseFocusReason
         }
         MouseArea {
@@ -569,17 +573,11 @@ Flickable {
                             grid.openMenu(headerMenu, header, byKey);
                         }
 
-                        // Selected, a white bar: the column's own colour stays, and the bar reads on every one of
-                        // them as the header's white name does.
                         background: Rectangle {
                             radius: 8
                             color: Theme.alpha(header.column.color || "gray", 0.85)
-                            SelectionMark {
-                                objectName: "boardEditor.selectionMark"
-                                visible: header.column.selected === true
-                                color: "white"
-                                tint: 0
-                            }
+                            border.width: header.column.selected === true ? grid.selectedLine : 0
+                            border.color: Theme.accent
                         }
                         contentItem: Item {
                             Column {
@@ -684,12 +682,8 @@ Flickable {
                                 radius: 8
                                 color: cellItem.cell.dailyDouble ? Theme.alpha(Theme.yellow, 0.16)
                                      : cellItem.cell.blank ? Theme.alpha(palette.base, 0.4) : palette.base
-                                border.width: 1
-                                border.color: palette.mid
-                                SelectionMark {
-                                    objectName: "boardEditor.selectionMark"
-                                    visible: cellItem.cell.selected === true
-                                }
+                                border.width: cellItem.cell.selected === true ? grid.selectedLine : 1
+                                border.color: cellItem.cell.selected === true ? Theme.accent : palette.mid
                             }
                             contentItem: Item {
                                 DashedTile {
@@ -779,12 +773,8 @@ Flickable {
                     visible: grid.editor.hasFinalRound
                     radius: 8
                     color: Theme.alpha(Theme.yellow, 0.1)
-                    border.width: 1
-                    border.color: palette.mid
-                    SelectionMark {
-                        objectName: "boardEditor.selectionMark"
-                        visible: grid.editor.finalSelected
-                    }
+                    border.width: grid.editor.finalSelected ? grid.selectedLine : 1
+                    border.color: grid.editor.finalSelected ? Theme.accent : palette.mid
                 }
                 contentItem: Item {
                     DashedTile {
