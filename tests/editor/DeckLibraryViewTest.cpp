@@ -751,6 +751,21 @@ TEST_F(DeckLibraryViewTest, ADeckDeletedByKeysLeavesTheKeysOnTheNextCard)
     harness.settle();
     EXPECT_EQ(model->shownDecks().size(), 2) << "a second Return deletes nothing more";
     EXPECT_FALSE(popupOpen(QStringLiteral("library.deleteAlert")));
+
+    // The last deck deleted by keys: they go to "Create New Deck", with its ring (they went to no control of the
+    // library, and on to the Control Panel's "Sign In").
+    for (const QString& name : {model->shownDecks().at(0).name, model->shownDecks().at(1).name}) {
+        ASSERT_NO_FATAL_FAILURE(deleteFromTheMenu(QStringLiteral("library.deckCard.") + name));
+        teacher.press(Qt::Key_Tab);
+        ASSERT_EQ(teacher.focusedName(), QStringLiteral("library.deleteConfirm"));
+        teacher.press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return rowOf(name) < 0; }));
+    }
+    ASSERT_TRUE(model->shownDecks().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return teacher.focusedName() == QStringLiteral("library.createNewDeck"); }))
+        << "the keys are on " << teacher.focusedName().toStdString();
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("library-last-deck-deleted-by-keys"));
 }
 
 // Every alert of the deck library opens with the keys on one of its buttons, ring showing: "Delete Deck?" on "Cancel"

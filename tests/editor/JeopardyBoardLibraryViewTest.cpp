@@ -359,6 +359,30 @@ TEST_F(JeopardyBoardLibraryViewTest, ABoardDeletedByKeysLeavesTheKeysOnTheCardIn
     harness.settle();
     EXPECT_EQ(library->jeopardyBoards().size(), 1) << "a second Return deletes nothing more";
     EXPECT_FALSE(popupOpen(QStringLiteral("boards.deleteAlert")));
+
+    // The last board deleted by keys: they go to "Create New Board", with its ring (they went to no control of the
+    // library, and on to the Control Panel's "Sign In").
+    actions = inCard(other, QStringLiteral("boardCardActions"));
+    ASSERT_NE(actions, nullptr);
+    for (int stop = 0; stop < 40 && teacher.focused() != actions; ++stop)
+        teacher.press(Qt::Key_Tab);
+    ASSERT_EQ(teacher.focused(), actions);
+    teacher.press(Qt::Key_Space);
+    menu = actions->findChild<QObject*>(QStringLiteral("boardCardMenu"));
+    ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
+    for (int step = 0; step < 12 && teacher.focusedName() != QStringLiteral("boardCard.delete"); ++step)
+        teacher.press(Qt::Key_Down);
+    ASSERT_EQ(teacher.focusedName(), QStringLiteral("boardCard.delete"));
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boards.deleteAlert")); }));
+    teacher.press(Qt::Key_Tab);
+    ASSERT_EQ(teacher.focusedName(), QStringLiteral("boards.deleteConfirm"));
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return model->shownBoards().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return teacher.focusedName() == QStringLiteral("boards.createNewBoard"); }))
+        << "the keys are on " << teacher.focusedName().toStdString();
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("boards-last-board-deleted-by-keys"));
 }
 
 TEST_F(JeopardyBoardLibraryViewTest, PreviewUsesTheBoardAfterClosing)
