@@ -182,6 +182,12 @@ Flickable {
             if (activeFocus)
                 grid.ensureVisible(control);
         }
+        // Made afresh with its row (a column added), the item takes its place in the row only once the row lays it
+        // out: the keys given to it before then would scroll the pane to where it stood, at the row's start.
+        onXChanged: {
+            if (activeFocus)
+                grid.ensureVisible(control);
+        }
         Keys.onReturnPressed: control.clicked()
         Keys.onEnterPressed: control.clicked()
         // With the keys, the grid's moves and Return are this item's, ahead of any shortcut of the window.

@@ -142,7 +142,14 @@ FocusScope {
                     text: "Share"
                     icon.source: ""
                     leftPadding: 28
-                    onClicked: shareMenu.popup(shareButton, 0, shareButton.height)
+                    // Whether the keys opened the menu: it then starts on its first entry, and gives them back here.
+                    property bool menuByKeys: false
+                    onClicked: {
+                        menuByKeys = visualFocus;
+                        shareMenu.popup(shareButton, 0, shareButton.height);
+                        if (menuByKeys)
+                            KeyFocus.highlightFirst(shareMenu);
+                    }
 
                     Icon {
                         anchors.left: parent.left
@@ -156,6 +163,10 @@ FocusScope {
                     Menu {
                         id: shareMenu
                         objectName: "editor.shareMenu"
+                        // Closed by a key, the menu leaves the keys on "Share" with its ring, unless what its entry
+                        // opened (a save panel) holds them.
+                        onClosed: KeyFocus.takeBackFromMenu(shareButton, shareMenu,
+                                                            shareButton.menuByKeys || LastInput.byKeys)
 
                         // The submenus' entries: no check box, and the arrow drawn by our own icon set.
                         delegate: MenuItem {

@@ -136,10 +136,22 @@ FocusScope {
                     text: "Share"
                     symbol: "square.and.arrow.up"
                     flat: true
-                    onClicked: shareMenu.popup(shareButton, 0, shareButton.height)
+                    // Whether the keys opened the menu: it then starts on its first entry, and gives them back here.
+                    property bool menuByKeys: false
+                    onClicked: {
+                        menuByKeys = visualFocus;
+                        shareMenu.popup(shareButton, 0, shareButton.height);
+                        if (menuByKeys)
+                            KeyFocus.highlightFirst(shareMenu);
+                    }
                     Menu {
                         id: shareMenu
+                        objectName: "boardEditor.shareMenu"
                         delegate: PlainMenuItem {}
+                        // Closed by a key, the menu leaves the keys on "Share" with its ring, unless what its entry
+                        // opened (a save panel) holds them.
+                        onClosed: KeyFocus.takeBackFromMenu(shareButton, shareMenu,
+                                                            shareButton.menuByKeys || LastInput.byKeys)
                         Menu {
                             title: "Export"
                             PlainMenuItem {

@@ -1122,5 +1122,55 @@ TEST_F(BoardEditorKeysTest, EscapeCancelsTheNewColumn)
     }
     shot("new-column-escaped-and-reopened");
 }
+// "+ Add Category" by keys on a board wider than its pane ("Maps" typed, Return): the new column is selected, and its
+// header holds the keys with its ring, scrolled whole into the pane. The header held the keys, but the grid scrolled
+// back to its first column and no ring showed.
+TEST_F(BoardEditorKeysTest, AColumnAddedByKeysIsSelectedInViewWithItsRing)
+{
+    BoardEditorModel& model = show(writtenBoard({"History", "Rivers", "Cities", "Volcanoes", "Oceans"}));
+    QQuickItem* grid = item("boardEditor.grid");
+    tabTo("boardEditor.cell.0.0");
+    press(Qt::Key_Up);
+    press(Qt::Key_End);
+    expectKeysOn("boardEditor.addCategory");
+    press(Qt::Key_Space);
+    ASSERT_EQ(focusedName(), "boardEditor.newCategoryName");
+    type("Maps");
+    press(Qt::Key_Return);
+    ASSERT_EQ(model.categoryCount(), 6);
+    ASSERT_EQ(model.board().categories[5].name, "Maps");
+    harness.settle();
+    expectKeysOn("boardEditor.header.5");
+    EXPECT_EQ(model.selectionKey(), "category:" + uuidText(model.board().categories[5].id));
+    QQuickItem* header = item("boardEditor.header.5");
+    const QRectF at = header->mapRectToItem(grid, QRectF(0, 0, header->width(), header->height()));
+    EXPECT_TRUE(at.left() >= 0 && at.right() <= grid->width())
+        << "the new header at " << at.left() << ".." << at.right() << " in a pane " << grid->width() << " wide";
+    shot("column-added-by-keys-in-view");
+}
+
+// "Share", opened by keys, starts on its first entry, so Return takes it; Escape gives the keys back to "Share" with
+// its ring. It opened with nothing highlighted, and Escape left "Share" without a ring.
+TEST_F(BoardEditorKeysTest, TheShareMenuOpensOnItsFirstEntryAndEscapeBringsTheRingBack)
+{
+    show(writtenBoard({"History", "Rivers", "Cities"}));
+    QObject* menu = harness.findObject("boardEditor.shareMenu");
+    ASSERT_NE(menu, nullptr);
+    tabTo("boardEditor.share");
+    press(Qt::Key_Space);
+    ASSERT_TRUE(menu->property("visible").toBool());
+    EXPECT_EQ(menu->property("currentIndex").toInt(), 0) << "the menu opens on \"Export\"";
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(menu->property("visible").toBool());
+    expectKeysOn("boardEditor.share");
+
+    press(Qt::Key_Space);
+    ASSERT_TRUE(menu->property("visible").toBool());
+    EXPECT_EQ(menu->property("currentIndex").toInt(), 0) << "the menu opens on \"Export\" every time";
+    shot("share-menu-by-keys");
+    press(Qt::Key_Escape);
+    expectKeysOn("boardEditor.share");
+}
+
 } // namespace
 } // namespace tallyhoop::test
