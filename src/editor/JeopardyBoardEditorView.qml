@@ -368,12 +368,15 @@ FocusScope {
 
     AlertDialog {
         objectName: "boardEditor.imageAlert"
+        // Return is the alert's one button, wherever the keys are in it.
+        defaultButton: imageAlertOk
         title: "Couldn't Attach Image"
         message: view.editor.imageError
         visible: view.editor.imageError.length > 0
         onClosed: view.editor.clearImageError()
         footer: DialogButtonBox {
             PlainButton {
+                id: imageAlertOk
                 objectName: "boardEditor.imageAlert.ok"
                 text: "OK"
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
@@ -382,12 +385,15 @@ FocusScope {
     }
     AlertDialog {
         objectName: "boardEditor.exportAlert"
+        // Return is the alert's one button, wherever the keys are in it.
+        defaultButton: exportAlertOk
         title: "Export Failed"
         message: view.editor.exportError
         visible: view.editor.exportError.length > 0
         onClosed: view.editor.clearExportError()
         footer: DialogButtonBox {
             PlainButton {
+                id: exportAlertOk
                 objectName: "boardEditor.exportAlert.ok"
                 text: "OK"
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
@@ -400,6 +406,8 @@ FocusScope {
         property bool deleted: false
         property bool deletedByKey: false
         objectName: "boardEditor.deleteColumnAlert"
+        // Return keeps the column: "Delete" takes a Return only where the teacher moved the keys.
+        defaultButton: keepColumnButton
         title: "Delete Column?"
         message: view.editor.confirmDeleteMessage
         visible: view.editor.hasConfirmDelete
@@ -413,6 +421,7 @@ FocusScope {
         }
         footer: DialogButtonBox {
             PlainButton {
+                id: keepColumnButton
                 objectName: "boardEditor.deleteColumnAlert.cancel"
                 text: "Cancel"
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
