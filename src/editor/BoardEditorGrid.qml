@@ -188,10 +188,14 @@ Flickable {
             if (activeFocus)
                 grid.ensureVisible(control);
         }
-        Keys.onReturnPressed: control.clicked()
-        Keys.onEnterPressed: control.clicked()
-        // With the keys, the grid's moves and Return are this item's, ahead of any shortcut of the window.
-        Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+        // Return presses the item only where the teacher moved the keys onto it: where the app put them (a column
+        // deleted from under them, the editor opening) the board editor has no default action, and Return does
+        // nothing.
+        Keys.onReturnPressed: event => KeyFocus.pressByReturn(control, event)
+        Keys.onEnterPressed: event => KeyFocus.pressByReturn(control, event)
+        // With the keys, the grid's moves, and Return where the teacher put them, are this item's, ahead of any
+        // shortcut of the window.
+        Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(control, event)
                                                        || grid.editor.isGridKey(event.key, event.modifiers)
                                                        || grid.editor.isMenuKey(event.key, event.modifiers)
 

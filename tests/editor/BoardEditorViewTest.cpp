@@ -975,12 +975,16 @@ TEST_F(BoardEditorKeysTest, TheRowsDeleteButtonsAndThePicturesRemoveWorkByKeys)
     EXPECT_EQ(model.board().clue(0, 2)->text, "History clue 4");
     expectKeysOn("boardEditor.cell.0.2");
     shot("row-deleted-by-keys");
+    // The app put the keys on the tile: Return and Enter press nothing there, Space selects it.
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         press(key);
         EXPECT_EQ(model.rowCount(), 4) << "nothing more deleted";
         expectKeysOn("boardEditor.cell.0.2");
-        EXPECT_EQ(model.selectionKey(), clueKey(model, 0, 2)) << "the tile the keys are on is selected";
+        if (key == Qt::Key_Space)
+            EXPECT_EQ(model.selectionKey(), clueKey(model, 0, 2)) << "the tile the keys are on is selected";
+        else
+            EXPECT_TRUE(model.selectionKey().isEmpty()) << "the tile is not pressed";
     }
     tabTo("editor.undo", true);
     press(Qt::Key_Return);
@@ -1022,9 +1026,12 @@ TEST_F(BoardEditorKeysTest, AColumnDeletedByKeysLeavesTheKeysOnItsNeighbour)
     press(Qt::Key_Return);
     ASSERT_EQ(model.categoryCount(), 3);
     expectKeysOn("boardEditor.header.1");
+    ASSERT_TRUE(model.selectionKey().isEmpty());
     press(Qt::Key_Return);
     EXPECT_EQ(model.categoryCount(), 3) << "nothing more deleted";
-    EXPECT_EQ(model.selectionKey(), "category:" + uuidText(model.board().categories[1].id));
+    EXPECT_TRUE(model.selectionKey().isEmpty()) << "the app put the keys on the header: Return does not press it";
+    press(Qt::Key_Space);
+    EXPECT_EQ(model.selectionKey(), "category:" + uuidText(model.board().categories[1].id)) << "Space does";
 
     // "Cities" has clues written in it: the alert asks, opening on "Cancel", and "Delete" is a Tab away.
     tabTo("boardEditor.deleteColumn");
@@ -1116,7 +1123,8 @@ TEST_F(BoardEditorKeysTest, EscapeCancelsTheNewColumn)
         EXPECT_EQ(model.categoryCount(), 2);
         expectKeysOn("boardEditor.addCategory");
 
-        press(Qt::Key_Return);
+        // The form put the keys back there: Space opens it again (Return presses only where the teacher moved them).
+        press(Qt::Key_Space);
         EXPECT_EQ(focusedName(), "boardEditor.newCategoryName");
         EXPECT_EQ(text("boardEditor.newCategoryName"), "") << "the next form opens empty";
     }
