@@ -42,6 +42,8 @@ Flickable {
     readonly property int cellHeight: 68
     readonly property int headerWidth: 74
     readonly property int gap: 6
+    // The accent outline of the selected header, tile or final-round tile.
+    readonly property int selectedLine: 3
 
     // Centres the item carrying the editor's scroll target, then hands the request back. A target comes from a
     // finding picked in the lint popover: the keys go to the item it names.
@@ -180,15 +182,27 @@ Flickable {
             if (activeFocus)
                 grid.ensureVisible(control);
         }
-        Keys.onReturnPressed: control.clicked()
-        Keys.onEnterPressed: control.clicked()
-        // With the keys, the grid's moves and Return are this item's, ahead of any shortcut of the window.
-        Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+        // Made afresh with its row (a column added), the item takes its place in the row only once the row lays it
+        // out: the keys given to it before then would scroll the pane to where it stood, at the row's start.
+        onXChanged: {
+            if (activeFocus)
+                grid.ensureVisible(control);
+        }
+        // Return presses the item only where the teacher moved the keys onto it: where the app put them (a column
+        // deleted from under them, the editor opening) the board editor has no default action, and Return does
+        // nothing.
+        Keys.onReturnPressed: event => KeyFocus.pressByReturn(control, event)
+        Keys.onEnterPressed: event => KeyFocus.pressByReturn(control, event)
+        // With the keys, the grid's moves, and Return where the teacher put them, are this item's, ahead of any
+        // shortcut of the window.
+        Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(control, event)
                                                        || grid.editor.isGridKey(event.key, event.modifiers)
                                                        || grid.editor.isMenuKey(event.key, event.modifiers)
 
+        // Clear of the selected item's outline, which the arrows put on the item they reach.
         FocusRing {
             z: 2
+            gap: 2
             shown: control.activeFocus && control.focusReason !== Qt.MouseFocusReason
         }
         MouseArea {
@@ -569,17 +583,11 @@ Flickable {
                             grid.openMenu(headerMenu, header, byKey);
                         }
 
-                        // Selected, a white bar: the column's own colour stays, and the bar reads on every one of
-                        // them as the header's white name does.
                         background: Rectangle {
                             radius: 8
                             color: Theme.alpha(header.column.color || "gray", 0.85)
-                            SelectionMark {
-                                objectName: "boardEditor.selectionMark"
-                                visible: header.column.selected === true
-                                color: "white"
-                                tint: 0
-                            }
+                            border.width: header.column.selected === true ? grid.selectedLine : 0
+                            border.color: Theme.accent
                         }
                         contentItem: Item {
                             Column {
@@ -684,12 +692,8 @@ Flickable {
                                 radius: 8
                                 color: cellItem.cell.dailyDouble ? Theme.alpha(Theme.yellow, 0.16)
                                      : cellItem.cell.blank ? Theme.alpha(palette.base, 0.4) : palette.base
-                                border.width: 1
-                                border.color: palette.mid
-                                SelectionMark {
-                                    objectName: "boardEditor.selectionMark"
-                                    visible: cellItem.cell.selected === true
-                                }
+                                border.width: cellItem.cell.selected === true ? grid.selectedLine : 1
+                                border.color: cellItem.cell.selected === true ? Theme.accent : palette.mid
                             }
                             contentItem: Item {
                                 DashedTile {
@@ -779,12 +783,8 @@ Flickable {
                     visible: grid.editor.hasFinalRound
                     radius: 8
                     color: Theme.alpha(Theme.yellow, 0.1)
-                    border.width: 1
-                    border.color: palette.mid
-                    SelectionMark {
-                        objectName: "boardEditor.selectionMark"
-                        visible: grid.editor.finalSelected
-                    }
+                    border.width: grid.editor.finalSelected ? grid.selectedLine : 1
+                    border.color: grid.editor.finalSelected ? Theme.accent : palette.mid
                 }
                 contentItem: Item {
                     DashedTile {

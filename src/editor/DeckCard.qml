@@ -64,12 +64,6 @@ Item {
         border.color: Theme.alpha(system.text, 0.15)
     }
 
-    // The game's deck, marked apart from the focus ring that may show around it too.
-    SelectionMark {
-        objectName: "deckCardOutline"
-        visible: card.active
-        radius: 12
-    }
 
     KeyButton {
         id: faceButton
@@ -78,9 +72,22 @@ Item {
         Accessible.name: card.name
         onClicked: card.tapped()
 
+        // Clear of the game's deck outline, which may be on this card too.
         FocusRing {
-            radius: 15
+            gap: 2
+            radius: 17
         }
+    }
+
+    // The game's deck: the accent outline round the card.
+    Rectangle {
+        objectName: "deckCardOutline"
+        anchors.fill: parent
+        visible: card.active
+        radius: 12
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.accent
     }
 
     ColumnLayout {

@@ -571,10 +571,6 @@ bool DeckEditorModel::isDeleteKey(int key, int modifiers) const
 
 bool DeckEditorModel::listKeyPressed(int key, int modifiers, int pageRows)
 {
-    if (isDeleteKey(key, modifiers)) {
-        deleteSelected();
-        return true;
-    }
     const auto held = Qt::KeyboardModifiers(modifiers);
     if (held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
         return false;

@@ -201,10 +201,11 @@ public:
     // among the rows shown: a current question that the search hides, or that was just deleted, moves to the shown
     // row next to its place in the deck.
     void moveCurrentRow(ListMove move, bool extend, int pageRows = 1);
-    // A key pressed in the list: the arrows, Page Up/Down, Home and End move (Shift extends), Delete and Backspace
-    // delete the selected questions. Keys held with Ctrl, Alt or Meta are left to others. Whether it took the key.
+    // A key that moves in the list: the arrows, Page Up/Down, Home and End (Shift extends). Keys held with Ctrl, Alt
+    // or Meta are left to others. Whether it took the key.
     Q_INVOKABLE bool listKeyPressed(int key, int modifiers, int pageRows);
     // Whether the key deletes the selected questions in the list: Delete or Backspace, held with nothing but Shift.
+    // The view deletes them, as it places the keys after every deletion a key asked for.
     Q_INVOKABLE bool isDeleteKey(int key, int modifiers) const;
     // Reveals a question: the search emptied, only it selected, the health popover closed.
     Q_INVOKABLE void revealQuestion(const QString& questionId);

@@ -22,8 +22,20 @@ FocusScope {
     implicitHeight: 620
     // Return is "Done" unless the control with the focus takes it: the question text breaks its line with it, and a
     // focused button is pressed by it.
-    Keys.onReturnPressed: view.editor.done()
-    Keys.onEnterPressed: view.editor.done()
+    Keys.onReturnPressed: view.returnIsDone()
+    Keys.onEnterPressed: view.returnIsDone()
+
+    // Set while the keys wait on "Add Question", where deleting the last questions by a key left them, until they
+    // move: the Return that may follow at once is neither "Add Question" (the app put the keys there) nor "Done",
+    // which would close the editor and its undo offer with it.
+    property bool returnHeld: false
+    function returnIsDone() {
+        if (view.returnHeld) {
+            view.returnHeld = false;
+            return;
+        }
+        view.editor.done();
+    }
 
     // The place the keys go when the control that had them goes away: the list, or, while it shows nothing, the search
     // field that hides every row or the name of a deck without questions.
@@ -38,7 +50,7 @@ FocusScope {
     // Deleted by a key (Delete or Backspace in the list, the bulk pane's button, the row menu's entry), the questions
     // leave the keys in the list at their place, where Down reaches the question that took it. The Return that may
     // follow at once is taken there, not as "Done", so a second press never closes the editor by surprise; a deck left
-    // empty gives them to "Add Question".
+    // empty gives them to "Add Question", where that Return does nothing either.
     function deleteSelectedByKeys() {
         if (view.editor.selectionCount === 0)
             return;
@@ -48,6 +60,7 @@ FocusScope {
     function giveKeysAfterKeyedDelete() {
         if (view.editor.isEmptyDeck) {
             addQuestionButton.forceActiveFocus(Qt.TabFocusReason);
+            view.returnHeld = true;
             return;
         }
         view.giveKeysToList();
@@ -142,7 +155,14 @@ FocusScope {
                     text: "Share"
                     icon.source: ""
                     leftPadding: 28
-                    onClicked: shareMenu.popup(shareButton, 0, shareButton.height)
+                    // Whether the keys opened the menu: it then starts on its first entry, and gives them back here.
+                    property bool menuByKeys: false
+                    onClicked: {
+                        menuByKeys = visualFocus;
+                        shareMenu.popup(shareButton, 0, shareButton.height);
+                        if (menuByKeys)
+                            KeyFocus.highlightFirst(shareMenu);
+                    }
 
                     Icon {
                         anchors.left: parent.left
@@ -156,6 +176,10 @@ FocusScope {
                     Menu {
                         id: shareMenu
                         objectName: "editor.shareMenu"
+                        // Closed by a key, the menu leaves the keys on "Share" with its ring, unless what its entry
+                        // opened (a save panel) holds them.
+                        onClosed: KeyFocus.takeBackFromMenu(shareButton, shareMenu,
+                                                            shareButton.menuByKeys || LastInput.byKeys)
 
                         // The submenus' entries: no check box, and the arrow drawn by our own icon set.
                         delegate: MenuItem {
@@ -599,9 +623,19 @@ FocusScope {
                                 questionList.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason);
                         }
 
+                        // With no current row (questions just deleted), the list holds the keys itself and shows its
+                        // own ring: the row the view last made current would keep them, ringless, otherwise.
+                        function dropRowKeys() {
+                            const holder = questionList.Window.activeFocusItem;
+                            if (view.editor.currentRow < 0 && holder && holder !== questionList
+                                    && KeyFocus.within(holder, questionList.contentItem))
+                                holder.focus = false;
+                        }
                         Connections {
                             target: view.editor
                             function onCurrentRowChanged() {
+                                if (view.editor.currentRow < 0)
+                                    Qt.callLater(questionList.dropRowKeys);
                                 questionList.holdsReturn = false;
                                 questionList.followsCurrentRow = questionList.activeFocus;
                                 questionList.showCurrentRow();
@@ -611,15 +645,19 @@ FocusScope {
                         // The keys in the list with no row to outline (where questions were just deleted): the list
                         // itself shows them, over its rows rather than scrolled with them.
                         Item {
+                            id: listRing
                             objectName: "editor.questionListRing"
                             parent: questionList
                             anchors.fill: parent
                             z: 1
                             visible: questionList.activeFocus && view.editor.currentRow < 0
 
+                            // Drawn on the list itself: the ring is the list's own.
                             FocusRing {
+                                parent: questionList
+                                z: 1
                                 anchors.margins: 1
-                                shown: true
+                                shown: listRing.visible
                             }
                         }
 
@@ -638,6 +676,8 @@ FocusScope {
                             required property bool selected
 
                             objectName: "editor.row." + index
+                            onActiveFocusChanged: if (activeFocus && view.editor.currentRow < 0)
+                                Qt.callLater(questionList.dropRowKeys)
                             width: ListView.view.width - 12
                             x: 6
                             implicitHeight: rowView.implicitHeight + 10
@@ -921,6 +961,8 @@ FocusScope {
                         flat: true
                         text: "Add Question"
                         leftPadding: 26
+                        onActiveFocusChanged: if (!activeFocus)
+                            view.returnHeld = false
                         onClicked: {
                             view.editor.addQuestion();
                             questionForm.focusFirstField();

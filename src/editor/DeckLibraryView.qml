@@ -387,6 +387,7 @@ Item {
         screen: library
         grid: grid
         search: searchField
+        emptyControl: createNewDeckButton
     }
     Loader {
         id: sheetLoader

@@ -26,6 +26,11 @@ ModalDialog {
     closePolicy: generate.canCancel ? Popup.CloseOnEscape : Popup.NoAutoClose
     defaultButton: draftButton
     onClosed: generate.cancel()
+    // The keys open in the topic, where typing starts; they were left on the sheet itself, on no control.
+    onOpened: {
+        if (generate.isAvailable)
+            topicField.takeKeys();
+    }
 
     // Drafting disables both buttons and the stepper: keys that were on one of them go to the topic field.
     readonly property bool generating: generate.isGenerating

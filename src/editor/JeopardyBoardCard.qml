@@ -71,12 +71,6 @@ Item {
         border.color: Theme.alpha(system.text, 0.15)
     }
 
-    // The game's board, marked apart from the focus ring that may show around it too.
-    SelectionMark {
-        objectName: "boardCardOutline"
-        visible: card.active
-        radius: 12
-    }
 
     KeyButton {
         id: faceButton
@@ -85,9 +79,22 @@ Item {
         Accessible.name: card.summary
         onClicked: card.tapped()
 
+        // Clear of the game's board outline, which may be on this card too.
         FocusRing {
-            radius: 15
+            gap: 2
+            radius: 17
         }
+    }
+
+    // The game's board: the accent outline round the card.
+    Rectangle {
+        objectName: "boardCardOutline"
+        anchors.fill: parent
+        visible: card.active
+        radius: 12
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.accent
     }
 
     ColumnLayout {

@@ -136,10 +136,22 @@ FocusScope {
                     text: "Share"
                     symbol: "square.and.arrow.up"
                     flat: true
-                    onClicked: shareMenu.popup(shareButton, 0, shareButton.height)
+                    // Whether the keys opened the menu: it then starts on its first entry, and gives them back here.
+                    property bool menuByKeys: false
+                    onClicked: {
+                        menuByKeys = visualFocus;
+                        shareMenu.popup(shareButton, 0, shareButton.height);
+                        if (menuByKeys)
+                            KeyFocus.highlightFirst(shareMenu);
+                    }
                     Menu {
                         id: shareMenu
+                        objectName: "boardEditor.shareMenu"
                         delegate: PlainMenuItem {}
+                        // Closed by a key, the menu leaves the keys on "Share" with its ring, unless what its entry
+                        // opened (a save panel) holds them.
+                        onClosed: KeyFocus.takeBackFromMenu(shareButton, shareMenu,
+                                                            shareButton.menuByKeys || LastInput.byKeys)
                         Menu {
                             title: "Export"
                             PlainMenuItem {
@@ -356,12 +368,15 @@ FocusScope {
 
     AlertDialog {
         objectName: "boardEditor.imageAlert"
+        // Return is the alert's one button, wherever the keys are in it.
+        defaultButton: imageAlertOk
         title: "Couldn't Attach Image"
         message: view.editor.imageError
         visible: view.editor.imageError.length > 0
         onClosed: view.editor.clearImageError()
         footer: DialogButtonBox {
             PlainButton {
+                id: imageAlertOk
                 objectName: "boardEditor.imageAlert.ok"
                 text: "OK"
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
@@ -370,12 +385,15 @@ FocusScope {
     }
     AlertDialog {
         objectName: "boardEditor.exportAlert"
+        // Return is the alert's one button, wherever the keys are in it.
+        defaultButton: exportAlertOk
         title: "Export Failed"
         message: view.editor.exportError
         visible: view.editor.exportError.length > 0
         onClosed: view.editor.clearExportError()
         footer: DialogButtonBox {
             PlainButton {
+                id: exportAlertOk
                 objectName: "boardEditor.exportAlert.ok"
                 text: "OK"
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
@@ -388,6 +406,8 @@ FocusScope {
         property bool deleted: false
         property bool deletedByKey: false
         objectName: "boardEditor.deleteColumnAlert"
+        // Return keeps the column: "Delete" takes a Return only where the teacher moved the keys.
+        defaultButton: keepColumnButton
         title: "Delete Column?"
         message: view.editor.confirmDeleteMessage
         visible: view.editor.hasConfirmDelete
@@ -401,6 +421,7 @@ FocusScope {
         }
         footer: DialogButtonBox {
             PlainButton {
+                id: keepColumnButton
                 objectName: "boardEditor.deleteColumnAlert.cancel"
                 text: "Cancel"
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole

@@ -350,6 +350,7 @@ Item {
         screen: boards
         grid: grid
         search: searchField
+        emptyControl: createNewBoardButton
     }
     Loader {
         id: sheetLoader

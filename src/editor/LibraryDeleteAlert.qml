@@ -18,6 +18,8 @@ BoundDialog {
 
     parent: Overlay.overlay
     width: 400
+    // Return keeps the item: "Delete" is never the default, and takes a Return only where the teacher moved the keys.
+    defaultButton: cancelButton
     shown: libraryModel.confirmsDelete
     onDismissed: libraryModel.cancelDeletion()
     contentItem: UiText {
@@ -28,6 +30,7 @@ BoundDialog {
     }
     footer: DialogButtonBox {
         PlainButton {
+            id: cancelButton
             objectName: alert.namePrefix + "Cancel"
             text: "Cancel"
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole

@@ -15,6 +15,9 @@ QtObject {
     required property QtObject screen
     required property GridView grid
     required property Item search
+    // The empty state's first button ("Create New Deck", "Create New Board"): where the keys go once the last card has
+    // been deleted by them, rather than to no control of the screen.
+    property Item emptyControl: null
 
     // Whether the teacher's last press was a key; bound as the screen is made, so that the watch starts with it.
     readonly property bool lastByKeys: LastInput.byKeys
@@ -71,7 +74,8 @@ QtObject {
     }
     // The grid made its cards afresh: when that was the deletion, the keys go to the card now in the deleted one's
     // place (the last card, when it was the last), to its face and never to its ⋯, whose menu a second Return would
-    // open on "Delete" again. With no card left they stay where the screen put them.
+    // open on "Delete" again. With no card left they go to the empty state's first button (the search, when a search
+    // hides it).
     function cardsChanged() {
         if (deletedRow < 0)
             return;
@@ -79,8 +83,12 @@ QtObject {
         const gone = screen.cardRowOf(deletingId) < 0;
         deletedRow = -1;
         deletingId = "";
-        if (!gone || row < 0)
+        if (!gone)
             return;
+        if (row < 0) {
+            KeyFocus.give(canTake(emptyControl) ? emptyControl : search, Qt.TabFocusReason);
+            return;
+        }
         grid.positionViewAtIndex(row, GridView.Contain);
         const cell = grid.itemAtIndex(row);
         if (cell)

@@ -44,15 +44,44 @@ QtObject {
     }
 
     // Opened from the keyboard, a menu starts on its first entry that can be chosen: the keys are then on an entry
-    // that shows them, and Return takes it. Opened by a click, it starts on none, as a desktop menu does.
+    // that shows them, and Return takes it. Opened by a click, it starts on none, as a desktop menu does. The pointer
+    // resting where the menu opens does not move the highlight to the entry under it: the entries take no hover until
+    // the menu closes, so the keys' entry stays the one Return takes.
     function highlightFirst(menu) {
         for (let i = 0; i < menu.count; ++i) {
             const entry = menu.itemAt(i);
             if (entry && entry.highlighted !== undefined && entry.enabled && entry.visible) {
                 menu.currentIndex = i;
-                return;
+                break;
             }
         }
+        const held = [];
+        for (let i = 0; i < menu.count; ++i) {
+            const entry = menu.itemAt(i);
+            if (entry && entry.hoverEnabled === true) {
+                entry.hoverEnabled = false;
+                held.push(entry);
+            }
+        }
+        if (held.length === 0)
+            return;
+        const release = () => {
+            menu.closed.disconnect(release);
+            for (const entry of held)
+                entry.hoverEnabled = true;
+        };
+        menu.closed.connect(release);
+    }
+
+    // A menu closed: when a key closed it (or opened it), the keys go back to `opener` with its ring, unless they are
+    // in another popup by then (a save panel an entry opened).
+    function takeBackFromMenu(opener, menu, byKeys) {
+        if (!byKeys || !opener.visible)
+            return;
+        const holder = opener.Window.activeFocusItem;
+        if (holder && holder !== opener && insidePopup(holder) && !within(holder, menu.contentItem))
+            return;
+        give(opener, Qt.TabFocusReason);
     }
 
     // Whether Return or Enter, the `event` of a press or its shortcut override, presses `control`: only where the

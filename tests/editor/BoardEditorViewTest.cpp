@@ -726,54 +726,71 @@ TEST_F(BoardEditorKeysTest, AColumnAddedOrCancelledByKeysLeavesTheKeysInTheGrid)
     expectKeysOn("boardEditor.addCategory");
 }
 
-// What the inspector shows is marked apart from the focus ring: the arrows select what they reach, so the ring and the
-// selection show on one item at once. The selection drew an outline in the ring's colour, a second ring inside the
-// first; it is a tint and a bar inside the item's leading edge (white on a column's own colour), and it stays when the
-// keys leave the grid.
-TEST_F(BoardEditorKeysTest, TheSelectionIsMarkedApartFromTheFocusRing)
+// What the inspector shows has an accent outline 3 points wide on its edge; the focus ring stands off it beyond a clear
+// band, so the two never merge into one line and each reads apart from the other, in the light and the dark palette.
+// The arrows select what they reach, so both show on one item; the selection alone stays when the keys go on into the
+// inspector, and the ring alone shows on a tile the keys are on while another is selected.
+TEST_F(BoardEditorKeysTest, TheSelectionOutlineAndTheFocusRingAreToldApart)
 {
-    JeopardyBoard board = writtenBoard({"History", "Rivers", "Cities"});
-    board.finalRound =
-        JeopardyFinalRound{QUuid::createUuid(), "Oceans", "The deepest trench on Earth", "Mariana", std::nullopt};
-    BoardEditorModel& model = show(board);
-    tabTo("boardEditor.cell.0.0");
-    struct Case
-    {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        const char* selected;
-        QColor bar;
-        const char* unselected;
-    };
-    const Case cases[] = {
-        {Qt::Key_Right, Qt::NoModifier, "boardEditor.cell.1.0", NamedColor::accent(), "boardEditor.cell.0.0"},
-        {Qt::Key_Up, Qt::NoModifier, "boardEditor.header.1", Qt::white, "boardEditor.header.0"},
-        {Qt::Key_End, Qt::ControlModifier, "boardEditor.finalTile", NamedColor::accent(), "boardEditor.cell.1.0"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.selected);
-        press(c.key, c.modifiers);
-        expectKeysOn(c.selected);
-        ASSERT_FALSE(model.selectionKey().isEmpty());
-        const QImage shown = harness.window()->grabWindow();
-        const SelectionLook look = selectionLookOf(shown, item(c.selected), c.bar);
-        EXPECT_FALSE(look.ringColouredEdge) << "a second ring inside the focus ring";
-        EXPECT_TRUE(look.barShows);
-        EXPECT_FALSE(selectionLookOf(shown, item(c.unselected), c.bar).barShows) << "only the selection is marked";
-        shot(QStringLiteral("selected-with-the-keys-") + c.selected);
-    }
-    press(Qt::Key_Up);
-    press(Qt::Key_Up);
-    press(Qt::Key_Left);
-    expectKeysOn("boardEditor.cell.0.4");
-    shot("tile-selected-with-the-keys");
+    for (const PanelTheme& theme : panelThemes()) {
+        SCOPED_TRACE(theme.name);
+        const ScopedPalette palette(theme.palette);
+        JeopardyBoard board = writtenBoard({"History", "Rivers", "Cities"});
+        board.finalRound =
+            JeopardyFinalRound{QUuid::createUuid(), "Oceans", "The deepest trench on Earth", "Mariana", std::nullopt};
+        BoardEditorModel& model = show(board);
+        tabTo("boardEditor.cell.0.0");
+        const auto lookOf = [&](const char* name) {
+            return selectionLookOf(harness.window()->grabWindow(), item(name));
+        };
+        const auto expectLook = [&](const char* name, bool outline, bool ring) {
+            SCOPED_TRACE(name);
+            const SelectionLook look = lookOf(name);
+            EXPECT_EQ(look.outline, outline) << "the selection's outline";
+            EXPECT_EQ(look.ring, ring) << "the focus ring";
+            if (outline || ring) {
+                EXPECT_FALSE(look.gapFilled) << "no clear band between the outline and the ring";
+            }
+        };
+        struct Case
+        {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            const char* reached;
+            const char* left;
+        };
+        // The red header, not the blue one, whose own colour is the accent's.
+        const Case both[] = {
+            {Qt::Key_Right, Qt::NoModifier, "boardEditor.cell.1.0", "boardEditor.cell.0.0"},
+            {Qt::Key_Left, Qt::NoModifier, "boardEditor.cell.0.0", "boardEditor.cell.1.0"},
+            {Qt::Key_Up, Qt::NoModifier, "boardEditor.header.0", "boardEditor.cell.0.0"},
+            {Qt::Key_End, Qt::ControlModifier, "boardEditor.finalTile", "boardEditor.header.0"},
+        };
+        for (const Case& c : both) {
+            press(c.key, c.modifiers);
+            expectKeysOn(c.reached);
+            ASSERT_FALSE(model.selectionKey().isEmpty());
+            expectLook(c.reached, true, true);
+            expectLook(c.left, false, false);
+        }
+        shot(QStringLiteral("final-selected-with-the-keys-") + theme.name);
 
-    // The keys gone on into the inspector: the ring has gone, the mark stays.
-    tabTo("boardEditor.clueText");
-    const QImage shown = harness.window()->grabWindow();
-    EXPECT_FALSE(KeyboardSteps::showsFocusRing(item("boardEditor.cell.0.4")));
-    EXPECT_TRUE(selectionLookOf(shown, item("boardEditor.cell.0.4"), NamedColor::accent()).barShows);
-    shot("tile-selected-keys-in-the-inspector");
+        // The ring alone: the keys stay on a tile while another is selected.
+        press(Qt::Key_Home, Qt::ControlModifier);
+        press(Qt::Key_Down);
+        expectKeysOn("boardEditor.cell.0.0");
+        model.select(clueKey(model, 1, 1));
+        harness.settle();
+        ASSERT_EQ(focusedName(), "boardEditor.cell.0.0");
+        expectLook("boardEditor.cell.0.0", false, true);
+        expectLook("boardEditor.cell.1.1", true, false);
+        shot(QStringLiteral("ring-and-selection-apart-") + theme.name);
+
+        // The selection alone: the keys gone on into the inspector.
+        tabTo("boardEditor.clueText");
+        expectLook("boardEditor.cell.1.1", true, false);
+        expectLook("boardEditor.cell.0.0", false, false);
+    }
 }
 
 // With four columns "+ Add Category" lies half under the inspector. Reached by Tab it scrolls into view whole, and the
@@ -958,12 +975,16 @@ TEST_F(BoardEditorKeysTest, TheRowsDeleteButtonsAndThePicturesRemoveWorkByKeys)
     EXPECT_EQ(model.board().clue(0, 2)->text, "History clue 4");
     expectKeysOn("boardEditor.cell.0.2");
     shot("row-deleted-by-keys");
+    // The app put the keys on the tile: Return and Enter press nothing there, Space selects it.
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         press(key);
         EXPECT_EQ(model.rowCount(), 4) << "nothing more deleted";
         expectKeysOn("boardEditor.cell.0.2");
-        EXPECT_EQ(model.selectionKey(), clueKey(model, 0, 2)) << "the tile the keys are on is selected";
+        if (key == Qt::Key_Space)
+            EXPECT_EQ(model.selectionKey(), clueKey(model, 0, 2)) << "the tile the keys are on is selected";
+        else
+            EXPECT_TRUE(model.selectionKey().isEmpty()) << "the tile is not pressed";
     }
     tabTo("editor.undo", true);
     press(Qt::Key_Return);
@@ -1005,9 +1026,12 @@ TEST_F(BoardEditorKeysTest, AColumnDeletedByKeysLeavesTheKeysOnItsNeighbour)
     press(Qt::Key_Return);
     ASSERT_EQ(model.categoryCount(), 3);
     expectKeysOn("boardEditor.header.1");
+    ASSERT_TRUE(model.selectionKey().isEmpty());
     press(Qt::Key_Return);
     EXPECT_EQ(model.categoryCount(), 3) << "nothing more deleted";
-    EXPECT_EQ(model.selectionKey(), "category:" + uuidText(model.board().categories[1].id));
+    EXPECT_TRUE(model.selectionKey().isEmpty()) << "the app put the keys on the header: Return does not press it";
+    press(Qt::Key_Space);
+    EXPECT_EQ(model.selectionKey(), "category:" + uuidText(model.board().categories[1].id)) << "Space does";
 
     // "Cities" has clues written in it: the alert asks, opening on "Cancel", and "Delete" is a Tab away.
     tabTo("boardEditor.deleteColumn");
@@ -1099,11 +1123,62 @@ TEST_F(BoardEditorKeysTest, EscapeCancelsTheNewColumn)
         EXPECT_EQ(model.categoryCount(), 2);
         expectKeysOn("boardEditor.addCategory");
 
-        press(Qt::Key_Return);
+        // The form put the keys back there: Space opens it again (Return presses only where the teacher moved them).
+        press(Qt::Key_Space);
         EXPECT_EQ(focusedName(), "boardEditor.newCategoryName");
         EXPECT_EQ(text("boardEditor.newCategoryName"), "") << "the next form opens empty";
     }
     shot("new-column-escaped-and-reopened");
 }
+// "+ Add Category" by keys on a board wider than its pane ("Maps" typed, Return): the new column is selected, and its
+// header holds the keys with its ring, scrolled whole into the pane. The header held the keys, but the grid scrolled
+// back to its first column and no ring showed.
+TEST_F(BoardEditorKeysTest, AColumnAddedByKeysIsSelectedInViewWithItsRing)
+{
+    BoardEditorModel& model = show(writtenBoard({"History", "Rivers", "Cities", "Volcanoes", "Oceans"}));
+    QQuickItem* grid = item("boardEditor.grid");
+    tabTo("boardEditor.cell.0.0");
+    press(Qt::Key_Up);
+    press(Qt::Key_End);
+    expectKeysOn("boardEditor.addCategory");
+    press(Qt::Key_Space);
+    ASSERT_EQ(focusedName(), "boardEditor.newCategoryName");
+    type("Maps");
+    press(Qt::Key_Return);
+    ASSERT_EQ(model.categoryCount(), 6);
+    ASSERT_EQ(model.board().categories[5].name, "Maps");
+    harness.settle();
+    expectKeysOn("boardEditor.header.5");
+    EXPECT_EQ(model.selectionKey(), "category:" + uuidText(model.board().categories[5].id));
+    QQuickItem* header = item("boardEditor.header.5");
+    const QRectF at = header->mapRectToItem(grid, QRectF(0, 0, header->width(), header->height()));
+    EXPECT_TRUE(at.left() >= 0 && at.right() <= grid->width())
+        << "the new header at " << at.left() << ".." << at.right() << " in a pane " << grid->width() << " wide";
+    shot("column-added-by-keys-in-view");
+}
+
+// "Share", opened by keys, starts on its first entry, so Return takes it; Escape gives the keys back to "Share" with
+// its ring. It opened with nothing highlighted, and Escape left "Share" without a ring.
+TEST_F(BoardEditorKeysTest, TheShareMenuOpensOnItsFirstEntryAndEscapeBringsTheRingBack)
+{
+    show(writtenBoard({"History", "Rivers", "Cities"}));
+    QObject* menu = harness.findObject("boardEditor.shareMenu");
+    ASSERT_NE(menu, nullptr);
+    tabTo("boardEditor.share");
+    press(Qt::Key_Space);
+    ASSERT_TRUE(menu->property("visible").toBool());
+    EXPECT_EQ(menu->property("currentIndex").toInt(), 0) << "the menu opens on \"Export\"";
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(menu->property("visible").toBool());
+    expectKeysOn("boardEditor.share");
+
+    press(Qt::Key_Space);
+    ASSERT_TRUE(menu->property("visible").toBool());
+    EXPECT_EQ(menu->property("currentIndex").toInt(), 0) << "the menu opens on \"Export\" every time";
+    shot("share-menu-by-keys");
+    press(Qt::Key_Escape);
+    expectKeysOn("boardEditor.share");
+}
+
 } // namespace
 } // namespace tallyhoop::test

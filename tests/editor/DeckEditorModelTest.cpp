@@ -398,11 +398,19 @@ TEST_P(DeckEditorListKeysTest, MovesSelectsAndDeletes)
         } else {
             const QKeyCombination key = QKeySequence::fromString(step)[0];
             ASSERT_NE(key.key(), Qt::Key_unknown) << step.toStdString();
-            static const QList<Qt::Key> listKeys{Qt::Key_Up,   Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
-                                                 Qt::Key_Home, Qt::Key_End,  Qt::Key_Delete, Qt::Key_Backspace};
-            const bool own = listKeys.contains(key.key()) &&
-                             (key.keyboardModifiers() & ~Qt::KeyboardModifiers(Qt::ShiftModifier)) == Qt::NoModifier;
-            EXPECT_EQ(editor->listKeyPressed(key.key(), key.keyboardModifiers().toInt(), 3), own)
+            static const QList<Qt::Key> moveKeys{Qt::Key_Up,       Qt::Key_Down, Qt::Key_PageUp,
+                                                 Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+            const bool plain = (key.keyboardModifiers() & ~Qt::KeyboardModifiers(Qt::ShiftModifier)) == Qt::NoModifier;
+            const bool deleteKey = (key.key() == Qt::Key_Delete || key.key() == Qt::Key_Backspace) && plain;
+            EXPECT_EQ(editor->isDeleteKey(key.key(), key.keyboardModifiers().toInt()), deleteKey)
+                << step.toStdString() << ": only Delete and Backspace delete";
+            if (deleteKey) {
+                // As the view does with a key that deletes.
+                editor->deleteSelected();
+                continue;
+            }
+            EXPECT_EQ(editor->listKeyPressed(key.key(), key.keyboardModifiers().toInt(), 3),
+                      moveKeys.contains(key.key()) && plain)
                 << step.toStdString() << ": the list takes only its own keys";
         }
     }
@@ -440,7 +448,8 @@ TEST_F(DeckEditorModelTest, TheDeleteKeyDeletesOneQuestionWithItsUndo)
     auto editor = open(deckOf(4));
     editor->clickRow(1);
     QSignalSpy current(editor.get(), &DeckEditorModel::currentRowChanged);
-    EXPECT_TRUE(editor->listKeyPressed(Qt::Key_Delete, Qt::NoModifier, 1));
+    ASSERT_TRUE(editor->isDeleteKey(Qt::Key_Delete, Qt::NoModifier));
+    editor->deleteSelected();
     EXPECT_EQ(editor->undoMessage(), QStringLiteral("Deleted “Question 2”"));
     EXPECT_EQ(texts(*editor), (QStringList{"Question 1", "Question 3", "Question 4"}));
     EXPECT_EQ(editor->detailPane(), QStringLiteral("none"));
@@ -455,9 +464,10 @@ TEST_F(DeckEditorModelTest, TheDeleteKeyDeletesOneQuestionWithItsUndo)
     EXPECT_EQ(editor->questionEditor()->text(), QStringLiteral("Question 2"));
 
     // With nothing selected the key deletes nothing and keeps the offer.
-    editor->listKeyPressed(Qt::Key_Delete, Qt::NoModifier, 1);
+    editor->deleteSelected();
     ASSERT_TRUE(editor->selection().isEmpty());
-    EXPECT_TRUE(editor->listKeyPressed(Qt::Key_Backspace, Qt::NoModifier, 1));
+    EXPECT_TRUE(editor->isDeleteKey(Qt::Key_Backspace, Qt::NoModifier));
+    editor->deleteSelected();
     EXPECT_EQ(editor->deck().questions.size(), 3);
     EXPECT_EQ(editor->undoMessage(), QStringLiteral("Deleted “Question 2”"));
 }

@@ -1082,8 +1082,8 @@ TEST_F(DeckEditorKeysTest, AButtonThatGoesAwayLeavesTheKeysWhereTypingGoesOn)
 }
 
 // A picture removed by Return ("Remove Image", or "Remove" of a missing one) leaves the keys on the drop zone now in
-// its place, ring showing: a second Return opens the chooser and changes nothing. They went to the question's text,
-// where the second Return typed a line break into the question.
+// its place, ring showing: a second Return is the editor's "Done" (the app put the keys there) and changes nothing.
+// They went to the question's text, where the second Return typed a line break into the question.
 TEST_F(DeckEditorKeysTest, APictureRemovedByReturnLeavesTheKeysOnTheDropZone)
 {
     QTemporaryDir folder;
@@ -1105,9 +1105,10 @@ TEST_F(DeckEditorKeysTest, APictureRemovedByReturnLeavesTheKeysOnTheDropZone)
         EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("question.imageBrowse")));
         EXPECT_TRUE(wholeInView(item("question.imageBrowse")));
         shot(QStringLiteral("picture-removed-by-keys"));
+        // The app put the keys on "Choose…": a second Return is the editor's "Done", not that button's.
+        QSignalSpy dismissed(wrapper.get(), &DeckEditorSheetWrapper::dismissed);
         press(Qt::Key_Return);
-        OpenPanelSteps panel(harness->window(), harness->findObject(QStringLiteral("question.imageDialog")));
-        EXPECT_TRUE(panel.waitUntilShown()) << "the second Return opens the chooser";
+        EXPECT_TRUE(settleUntil([&] { return dismissed.count() == 1; })) << "the second Return is \"Done\"";
         EXPECT_EQ(editor.deck().questions[0].text, before.text) << "and types nothing into the question";
         EXPECT_FALSE(editor.deck().questions[0].imagePath.has_value());
     }
@@ -1164,8 +1165,9 @@ TEST_F(DeckEditorKeysTest, ASecondReturnAfterABulkDeleteByKeysKeepsTheEditorOpen
 // Questions deleted by a key in the list (Delete, Backspace, or the row menu's entry by the Menu key and Return) leave
 // the keys in the list at their place, its ring showing: the Return that follows keeps the editor open with its undo
 // offer, Down reaches the question that took the place, and Return is "Done" again from there. With every question
-// deleted (Down, Shift+End, Delete after the first went), the keys go to "Add Question", whose Return adds one. That
-// Return closed the editor as "Done", and the undo offer went with it.
+// deleted (Down, Shift+End, Delete after the first went), the keys go to "Add Question", where the Return that follows
+// does nothing (the app put the keys there) and Space adds one. That Return closed the editor as "Done", and the undo
+// offer went with it.
 TEST_F(DeckEditorKeysTest, AReturnAfterADeletionByKeysInTheListKeepsTheEditorOpen)
 {
     struct Case
@@ -1209,10 +1211,13 @@ TEST_F(DeckEditorKeysTest, AReturnAfterADeletionByKeysInTheListKeepsTheEditorOpe
             EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("editor.addQuestion")));
             press(Qt::Key_Return);
             letSavesAnswer(editor);
-            EXPECT_EQ(dismissed.count(), 0) << "Return is \"Add Question\"'s";
-            EXPECT_EQ(editor.deck().questions.size(), 1);
-            EXPECT_EQ(focusedName(), QStringLiteral("question.text"));
+            EXPECT_EQ(dismissed.count(), 0) << "the Return is not \"Done\"";
+            EXPECT_EQ(editor.deck().questions.size(), 0) << "nor \"Add Question\", where the app put the keys";
+            EXPECT_EQ(focusedName(), QStringLiteral("editor.addQuestion"));
             EXPECT_TRUE(shows("editor.undoBanner"));
+            press(Qt::Key_Space);
+            EXPECT_EQ(editor.deck().questions.size(), 1) << "Space presses it";
+            EXPECT_EQ(focusedName(), QStringLiteral("question.text"));
             continue;
         }
         EXPECT_TRUE(listHasKeys()) << "the keys are on " << focusedName().toStdString();

@@ -275,38 +275,43 @@ TEST_F(DeckLibraryViewTest, GridOutlinesTheGamesDeckAndTapsSelect)
     harness.screenshot(QStringLiteral("library-grid-narrow"));
 }
 
-// The game's deck is marked apart from the focus ring: with the keys on its card the ring shows around it, and the
-// card's own mark is a tint and a bar inside its leading edge, never a second line in the ring's colour round its
-// edge. Both drew the same blue outline, so a teacher saw two rings. The mark stays when the keys move on.
-TEST_F(DeckLibraryViewTest, TheGamesDeckIsMarkedApartFromTheFocusRing)
+// The game's deck has the accent outline round its card; the focus ring stands off the card beyond a clear band, so the
+// two never merge into one line and each reads apart from the other, in the light and the dark palette: both on the
+// game's deck with the keys on it, then each alone once the keys move to the next card.
+TEST_F(DeckLibraryViewTest, TheGamesDeckOutlineAndTheFocusRingAreToldApart)
 {
     saveDeck(deckOf(QStringLiteral("Lakes"), 2));
     saveDeck(deckOf(QStringLiteral("Rivers"), 3));
-    ASSERT_NE(loadView(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return model->shownDecks().size() == 2; }));
-    game.setActiveDeck(model->shownDecks().at(0));
-    harness.settle();
-    KeyboardSteps teacher(harness);
-    ASSERT_NE(teacher.tabTo(QStringLiteral("deckCardFace")), nullptr);
-    ASSERT_EQ(cardWithKeys(teacher, QStringLiteral("deckCell")), 0);
-    QQuickItem* face = teacher.focused();
-    ASSERT_TRUE(KeyboardSteps::showsFocusRing(face));
-    QQuickItem* games = face->parentItem();
-    QQuickItem* other = harness.find(QStringLiteral("deckCell1"))->property("card").value<QQuickItem*>();
-    harness.screenshot(QStringLiteral("library-games-deck-with-the-keys"));
+    for (const PanelTheme& theme : panelThemes()) {
+        SCOPED_TRACE(theme.name);
+        const ScopedPalette palette(theme.palette);
+        ASSERT_NE(loadView(), nullptr);
+        ASSERT_TRUE(waitFor([&] { return model->shownDecks().size() == 2; }));
+        game.setActiveDeck(model->shownDecks().at(0));
+        harness.settle();
+        KeyboardSteps teacher(harness);
+        ASSERT_NE(teacher.tabTo(QStringLiteral("deckCardFace")), nullptr);
+        ASSERT_EQ(cardWithKeys(teacher, QStringLiteral("deckCell")), 0);
+        QQuickItem* games = teacher.focused()->parentItem();
+        QQuickItem* other = harness.find(QStringLiteral("deckCell1"))->property("card").value<QQuickItem*>();
+        const auto expectLook = [&](QQuickItem* card, bool outline, bool ring) {
+            const SelectionLook look = selectionLookOf(harness.window()->grabWindow(), card);
+            EXPECT_EQ(look.outline, outline) << "the game's outline on " << card->objectName().toStdString();
+            EXPECT_EQ(look.ring, ring) << "the focus ring on " << card->objectName().toStdString();
+            if (outline || ring) {
+                EXPECT_FALSE(look.gapFilled) << "no clear band between the outline and the ring";
+            }
+        };
+        expectLook(games, true, true);
+        expectLook(other, false, false);
+        harness.screenshot(QStringLiteral("library-games-deck-with-the-keys-") + theme.name);
 
-    QImage shown = harness.window()->grabWindow();
-    SelectionLook look = selectionLookOf(shown, games, NamedColor::accent());
-    EXPECT_FALSE(look.ringColouredEdge) << "a second ring inside the focus ring";
-    EXPECT_TRUE(look.barShows);
-    EXPECT_FALSE(selectionLookOf(shown, other, NamedColor::accent()).barShows) << "only the game's deck is marked";
-
-    teacher.press(Qt::Key_Right);
-    shown = harness.window()->grabWindow();
-    look = selectionLookOf(shown, games, NamedColor::accent());
-    EXPECT_FALSE(look.ringColouredEdge);
-    EXPECT_TRUE(look.barShows) << "the mark follows the game, not the keys";
-    harness.screenshot(QStringLiteral("library-games-deck-keys-beside-it"));
+        teacher.press(Qt::Key_Right);
+        ASSERT_EQ(cardWithKeys(teacher, QStringLiteral("deckCell")), 1);
+        expectLook(games, true, false);
+        expectLook(other, false, true);
+        harness.screenshot(QStringLiteral("library-games-deck-keys-beside-it-") + theme.name);
+    }
 }
 
 // The grid builds only the cards near its view; Tab must still reach every deck of a library longer than the window,
@@ -746,6 +751,21 @@ TEST_F(DeckLibraryViewTest, ADeckDeletedByKeysLeavesTheKeysOnTheNextCard)
     harness.settle();
     EXPECT_EQ(model->shownDecks().size(), 2) << "a second Return deletes nothing more";
     EXPECT_FALSE(popupOpen(QStringLiteral("library.deleteAlert")));
+
+    // The last deck deleted by keys: they go to "Create New Deck", with its ring (they went to no control of the
+    // library, and on to the Control Panel's "Sign In").
+    for (const QString& name : {model->shownDecks().at(0).name, model->shownDecks().at(1).name}) {
+        ASSERT_NO_FATAL_FAILURE(deleteFromTheMenu(QStringLiteral("library.deckCard.") + name));
+        teacher.press(Qt::Key_Tab);
+        ASSERT_EQ(teacher.focusedName(), QStringLiteral("library.deleteConfirm"));
+        teacher.press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return rowOf(name) < 0; }));
+    }
+    ASSERT_TRUE(model->shownDecks().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return teacher.focusedName() == QStringLiteral("library.createNewDeck"); }))
+        << "the keys are on " << teacher.focusedName().toStdString();
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("library-last-deck-deleted-by-keys"));
 }
 
 // Every alert of the deck library opens with the keys on one of its buttons, ring showing: "Delete Deck?" on "Cancel"

@@ -279,6 +279,7 @@ TEST_F(ImportReviewSheetViewTest, CancelEscapeAndReturn)
 
     present(sampleDeck(QStringLiteral("Planets")));
     host.typeInto("review.deckName", QStringLiteral("Solar System"));
+    harness.keysMayLeave();
     QTest::keyClick(harness.window(), Qt::Key_Return);
     ASSERT_TRUE(host.waitHidden());
     ASSERT_EQ(accepted.size(), 1);

@@ -177,30 +177,43 @@ TEST_F(JeopardyBoardLibraryViewTest, GridCardsOutlineMenusAndDropOverlay)
     model->setDropTargeted(false);
 }
 
-// The game's board is marked apart from the focus ring that shows around its card with the keys on it: a tint and a bar
-// inside its leading edge, not a second outline in the ring's colour.
-TEST_F(JeopardyBoardLibraryViewTest, TheGamesBoardIsMarkedApartFromTheFocusRing)
+// The game's board has the accent outline round its card; the focus ring stands off the card beyond a clear band, so
+// each reads apart from the other, in the light and the dark palette: both on one card, then each alone.
+TEST_F(JeopardyBoardLibraryViewTest, TheGamesBoardOutlineAndTheFocusRingAreToldApart)
 {
     saveBoard(boardOf(QStringLiteral("Fractions"), 3, 3));
     saveBoard(boardOf(QStringLiteral("Rivers"), 3, 3));
-    ASSERT_NE(loadView(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return model->cards()->rowCount() == 2; }));
-    const QString gamesId = model->cards()->value(0, "boardId").toString();
-    game.setActiveJeopardyBoard(*std::find_if(library->jeopardyBoards().begin(), library->jeopardyBoards().end(),
-                                              [&](const JeopardyBoard& b) { return idText(b.id) == gamesId; }));
-    harness.settle();
-    KeyboardSteps teacher(harness);
-    ASSERT_NE(teacher.tabTo(QStringLiteral("boardCardFace")), nullptr);
-    ASSERT_EQ(cardWithKeys(teacher, QStringLiteral("boardCell")), 0);
-    ASSERT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
-    harness.screenshot(QStringLiteral("boards-games-board-with-the-keys"));
+    for (const PanelTheme& theme : panelThemes()) {
+        SCOPED_TRACE(theme.name);
+        const ScopedPalette palette(theme.palette);
+        ASSERT_NE(loadView(), nullptr);
+        ASSERT_TRUE(waitFor([&] { return model->cards()->rowCount() == 2; }));
+        const QString gamesId = model->cards()->value(0, "boardId").toString();
+        game.setActiveJeopardyBoard(*std::find_if(library->jeopardyBoards().begin(), library->jeopardyBoards().end(),
+                                                  [&](const JeopardyBoard& b) { return idText(b.id) == gamesId; }));
+        harness.settle();
+        KeyboardSteps teacher(harness);
+        ASSERT_NE(teacher.tabTo(QStringLiteral("boardCardFace")), nullptr);
+        ASSERT_EQ(cardWithKeys(teacher, QStringLiteral("boardCell")), 0);
+        QQuickItem* games = teacher.focused()->parentItem();
+        QQuickItem* other = harness.find(QStringLiteral("boardCell1"))->property("card").value<QQuickItem*>();
+        const auto expectLook = [&](QQuickItem* card, bool outline, bool ring) {
+            const SelectionLook look = selectionLookOf(harness.window()->grabWindow(), card);
+            EXPECT_EQ(look.outline, outline) << "the game's outline on " << card->objectName().toStdString();
+            EXPECT_EQ(look.ring, ring) << "the focus ring on " << card->objectName().toStdString();
+            if (outline || ring) {
+                EXPECT_FALSE(look.gapFilled) << "no clear band between the outline and the ring";
+            }
+        };
+        expectLook(games, true, true);
+        expectLook(other, false, false);
+        harness.screenshot(QStringLiteral("boards-games-board-with-the-keys-") + theme.name);
 
-    const QImage shown = harness.window()->grabWindow();
-    const SelectionLook look = selectionLookOf(shown, teacher.focused()->parentItem(), NamedColor::accent());
-    EXPECT_FALSE(look.ringColouredEdge) << "a second ring inside the focus ring";
-    EXPECT_TRUE(look.barShows);
-    QQuickItem* other = harness.find(QStringLiteral("boardCell1"))->property("card").value<QQuickItem*>();
-    EXPECT_FALSE(selectionLookOf(shown, other, NamedColor::accent()).barShows) << "only the game's board is marked";
+        teacher.press(Qt::Key_Right);
+        ASSERT_EQ(cardWithKeys(teacher, QStringLiteral("boardCell")), 1);
+        expectLook(games, true, false);
+        expectLook(other, false, true);
+    }
 }
 
 TEST_F(JeopardyBoardLibraryViewTest, AlertsShowTheirTextsPlain)
@@ -346,6 +359,30 @@ TEST_F(JeopardyBoardLibraryViewTest, ABoardDeletedByKeysLeavesTheKeysOnTheCardIn
     harness.settle();
     EXPECT_EQ(library->jeopardyBoards().size(), 1) << "a second Return deletes nothing more";
     EXPECT_FALSE(popupOpen(QStringLiteral("boards.deleteAlert")));
+
+    // The last board deleted by keys: they go to "Create New Board", with its ring (they went to no control of the
+    // library, and on to the Control Panel's "Sign In").
+    actions = inCard(other, QStringLiteral("boardCardActions"));
+    ASSERT_NE(actions, nullptr);
+    for (int stop = 0; stop < 40 && teacher.focused() != actions; ++stop)
+        teacher.press(Qt::Key_Tab);
+    ASSERT_EQ(teacher.focused(), actions);
+    teacher.press(Qt::Key_Space);
+    menu = actions->findChild<QObject*>(QStringLiteral("boardCardMenu"));
+    ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
+    for (int step = 0; step < 12 && teacher.focusedName() != QStringLiteral("boardCard.delete"); ++step)
+        teacher.press(Qt::Key_Down);
+    ASSERT_EQ(teacher.focusedName(), QStringLiteral("boardCard.delete"));
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return popupOpen(QStringLiteral("boards.deleteAlert")); }));
+    teacher.press(Qt::Key_Tab);
+    ASSERT_EQ(teacher.focusedName(), QStringLiteral("boards.deleteConfirm"));
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return model->shownBoards().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return teacher.focusedName() == QStringLiteral("boards.createNewBoard"); }))
+        << "the keys are on " << teacher.focusedName().toStdString();
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    harness.screenshot(QStringLiteral("boards-last-board-deleted-by-keys"));
 }
 
 TEST_F(JeopardyBoardLibraryViewTest, PreviewUsesTheBoardAfterClosing)
