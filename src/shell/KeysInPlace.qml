@@ -73,11 +73,26 @@ QtObject {
         if (!host.active || (holder && !restsOnNothing(holder)))
             return;
         const last = lastOutsidePopups;
-        const inside = holder && !bare(holder) ? KeyFocus.firstControl(holder) : null;
+        const inside = holder && !bare(holder) ? placeableControl(holder) : null;
         const back = last && last.visible && last.enabled && KeyFocus.within(last, content) ? last : null;
-        const target = inside || back || KeyFocus.firstControl(content);
+        const target = inside || back || placeableControl(content);
         if (target)
             KeyFocus.give(target, Qt.TabFocusReason);
+    }
+
+    // The first control inside `container` that Tab stops on and that the window may give the keys to itself: never
+    // one whose press withdraws what the teacher set (it says so with `withdraws`, as "Sign Out" does), where a stray
+    // Return or Space would undo it. None: the keys rest where they are, and Tab goes on from there.
+    function placeableControl(container) {
+        const first = KeyFocus.firstControl(container);
+        for (let item = first; item && KeyFocus.within(item, container);) {
+            if (item.withdraws !== true)
+                return item;
+            item = item.nextItemInFocusChain(true);
+            if (item === first)
+                break;
+        }
+        return null;
     }
 
     property Connections watch: Connections {
