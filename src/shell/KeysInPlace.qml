@@ -6,7 +6,8 @@ import Tallyhoop.Ui
 // the ring comes back with them. And the keys never rest on what is no control (the window itself, a screen's root),
 // where no ring shows and Tab starts again from the top: at the start, or when a popup gave them back to nothing (a
 // plain window's popups give them to the window), they go on to the first control inside what holds them, else back
-// to the control that had them, else to the window's first control.
+// to the control that had them, else to the window's first control; never, by themselves, to a control whose press
+// withdraws what the teacher set, where they rather stay on no control.
 QtObject {
     id: keys
 
