@@ -212,7 +212,8 @@ void TallyhoopApp::declareWindows()
                         .shellSource = shellSource("SettingsWindow"),
                         .rootSource = QStringLiteral("import Tallyhoop.CloudUi\nSettingsView {}\n"),
                         .defaultSize = {540, 470},
-                        .minimumSize = {540, 340}});
+                        .minimumSize = {540, 340},
+                        .centredOver = QLatin1String(WindowController::kControlPanel)});
 }
 
 void TallyhoopApp::makeCommands()

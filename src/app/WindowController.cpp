@@ -243,6 +243,28 @@ void WindowController::place(const WindowSpec& spec, QQuickWindow& window, const
             window.setPosition(available.center() - QPoint(window.width() / 2, window.height() / 2));
         }
     }
+    if (!spec.centredOver.isEmpty()) {
+        // Left to the platform, a window manager may put it anywhere, even partly off the screen.
+        const QWindow* over = findWindow(titleOf(spec.centredOver));
+        if (over && over->isVisible() && over->screen()) {
+            window.setScreen(over->screen());
+        }
+        if (QScreen* screen = window.screen()) {
+            const QRect available = screen->availableGeometry();
+            window.setPosition(
+                centredOver(over && over->isVisible() ? over->geometry() : available, window.size(), available));
+        }
+    }
+}
+
+QPoint WindowController::centredOver(const QRect& over, const QSize& size, const QRect& available)
+{
+    const QPoint centred(over.x() + (over.width() - size.width()) / 2, over.y() + (over.height() - size.height()) / 2);
+    const auto within = [](int at, int length, int start, int room) {
+        return std::max(start, std::min(at, start + room - length));
+    };
+    return {within(centred.x(), size.width(), available.x(), available.width()),
+            within(centred.y(), size.height(), available.y(), available.height())};
 }
 
 QWindow* WindowController::findWindow(const QString& title)

@@ -2,7 +2,9 @@
 
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QVariantMap>
@@ -39,6 +41,9 @@ struct WindowSpec
     QSize defaultSize;
     QSize minimumSize;
     bool centred = false;
+    // The id of a window this one opens centred over, when one of that kind is open (else centred on the screen),
+    // and kept whole on that window's screen.
+    QString centredOver;
 };
 
 // Opens the application's windows by identifier and finds them by title. The titles "Control Panel" and "Game
@@ -75,6 +80,9 @@ public:
     static void front(QWindow* window);
     // Fronts the window titled "Control Panel"; nothing when there is none.
     void bringControlPanelToFront() const;
+    // Where a window of `size` stands centred over `over`, moved only as far as it takes to lie whole inside
+    // `available` (a window larger than that keeps its top left corner inside).
+    static QPoint centredOver(const QRect& over, const QSize& size, const QRect& available);
 
     // The windows this controller made that are still open, oldest first.
     QList<QQuickWindow*> windows() const;

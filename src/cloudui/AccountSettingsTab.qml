@@ -29,11 +29,15 @@ Item {
 
     // The keys are on the first control of the sign-in step shown: from the window's opening, so the first letters
     // typed are the address, and again whenever the step they were in gives way to another (a code sent, "Back",
-    // signed in or out), so they never stay behind on a control that went. Given while the window is being made,
+    // signed in or out), so they never stay behind on a control that went. Signed in, they go to the hosting mode in
+    // force, where Space keeps it, and never to the account's buttons: a stray Return or Space would sign the teacher
+    // out. With the mode locked by the district they rest on no control. Given while the window is being made,
     // they come back with its activation, which shows no ring: they are given again once it is first active.
     readonly property Item stepFirstControl: form.showsEmailEntry ? emailField
                                            : form.showsCodeEntry ? codeField
-                                           : form.showsAccount ? signOutButton : null
+                                           : form.showsAccount && hosting.pickerEnabled
+                                             ? (hosting.cloudSelected ? cloudSegment : directSegment)
+                                           : null
     property bool activatedOnce: false
     function keysToStep(always) {
         const focused = tab.Window.activeFocusItem;
@@ -52,6 +56,13 @@ Item {
                 tab.keysToStep(true);
             }
         }
+    }
+
+    // Return in a field runs its step's action. A held Return repeats, but only its first press acts: the repeats
+    // would send the address again, or a code field that the sent address brought would verify an empty code.
+    function returnInField(event, action) {
+        if (!event.isAutoRepeat)
+            action();
     }
 
     component Box: Rectangle {
@@ -176,7 +187,8 @@ Item {
                             inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                             text: tab.form.editingEmail
                             onTextEdited: tab.form.editingEmail = text
-                            onAccepted: tab.form.send()
+                            Keys.onReturnPressed: event => tab.returnInField(event, tab.form.send)
+                            Keys.onEnterPressed: event => tab.returnInField(event, tab.form.send)
                         }
                     }
                     ProminentButton {
@@ -221,7 +233,8 @@ Item {
                         inputMethodHints: Qt.ImhNoPredictiveText
                         text: tab.form.editingCode
                         onTextEdited: tab.form.editingCode = text
-                        onAccepted: tab.form.verify()
+                        Keys.onReturnPressed: event => tab.returnInField(event, tab.form.verify)
+                        Keys.onEnterPressed: event => tab.returnInField(event, tab.form.verify)
                     }
                     ProminentButton {
                         objectName: "settings.verify"
@@ -302,14 +315,16 @@ Item {
                         elide: Text.ElideMiddle
                     }
                     PlainButton {
-                        id: signOutButton
                         objectName: "settings.signOut"
                         text: "Sign Out"
+                        // The window never puts the keys here itself.
+                        property bool withdraws: true
                         onClicked: tab.form.signOut()
                     }
                     PlainButton {
                         objectName: "settings.signOutEverywhere"
                         text: "Sign Out Everywhere"
+                        property bool withdraws: true
                         enabled: !tab.form.busy
                         ToolTip.visible: hovered
                         ToolTip.delay: 600
@@ -335,12 +350,14 @@ Item {
                 enabled: tab.hosting.pickerEnabled
                 spacing: 0
                 Segment {
+                    id: directSegment
                     objectName: "settings.hosting.direct"
                     text: "Local Network"
                     selected: !tab.hosting.cloudSelected
                     onClicked: tab.hosting.choose(false)
                 }
                 Segment {
+                    id: cloudSegment
                     objectName: "settings.hosting.cloud"
                     text: "Tallyhoop Cloud"
                     selected: tab.hosting.cloudSelected

@@ -75,10 +75,12 @@ Item {
     }
 
     // Return in a field runs the field's action and goes no further. A field that the account's state has put
-    // away (it may still be fading out) may keep the focus; Return then goes on to the tour.
+    // away (it may still be fading out) may keep the focus; Return then goes on to the tour. A held Return repeats,
+    // but only its first press acts: the repeats would send the address again, or a code field that the sent address
+    // brought would verify an empty code.
     function returnInField(field, event) {
         event.accepted = field.enabled;
-        if (!field.enabled)
+        if (!field.enabled || event.isAutoRepeat)
             return;
         if (field === emailField)
             form.send();

@@ -56,9 +56,16 @@ FocusScope {
     onForwardControlChanged: Qt.callLater(view.keysForward, false)
     Component.onCompleted: keysForward(true)
 
-    // Fields take Return themselves; it reaches here from anywhere else in the tour.
-    Keys.onReturnPressed: tour.pressReturn()
-    Keys.onEnterPressed: tour.pressReturn()
+    // Fields take Return themselves; it reaches here from anywhere else in the tour, but for the repeats of a held
+    // Return, which would go on from page to page.
+    Keys.onReturnPressed: event => {
+        if (!event.isAutoRepeat)
+            tour.pressReturn();
+    }
+    Keys.onEnterPressed: event => {
+        if (!event.isAutoRepeat)
+            tour.pressReturn();
+    }
     Keys.onEscapePressed: tour.skip()
 
     function pageFor() {

@@ -22,6 +22,14 @@ ApplicationWindow {
             Commands.dialogHost = window
         }
     }
+    // Until it is first active (a desktop may keep another window in front at the start), the first Control Panel
+    // shows the dialogs all the same: without a host, the quit question, an update's outcome and an address no browser
+    // opened would have nowhere to show.
+    Component.onCompleted: {
+        if (!Commands.dialogHost) {
+            Commands.dialogHost = window
+        }
+    }
 
     KeysInPlace {
         host: window

@@ -6,7 +6,8 @@ import Tallyhoop.Ui
 // the ring comes back with them. And the keys never rest on what is no control (the window itself, a screen's root),
 // where no ring shows and Tab starts again from the top: at the start, or when a popup gave them back to nothing (a
 // plain window's popups give them to the window), they go on to the first control inside what holds them, else back
-// to the control that had them, else to the window's first control.
+// to the control that had them, else to the window's first control; never, by themselves, to a control whose press
+// withdraws what the teacher set, where they rather stay on no control.
 QtObject {
     id: keys
 
@@ -76,11 +77,26 @@ QtObject {
         if (!host.active || (holder && !restsOnNothing(holder)))
             return;
         const last = lastOutsidePopups;
-        const inside = holder && !bare(holder) ? KeyFocus.firstControl(holder) : null;
+        const inside = holder && !bare(holder) ? placeableControl(holder) : null;
         const back = last && last.visible && last.enabled && KeyFocus.within(last, content) ? last : null;
-        const target = inside || back || KeyFocus.firstControl(content);
+        const target = inside || back || placeableControl(content);
         if (target)
             KeyFocus.give(target, Qt.TabFocusReason);
+    }
+
+    // The first control inside `container` that Tab stops on and that the window may give the keys to itself: never
+    // one whose press withdraws what the teacher set (it says so with `withdraws`, as "Sign Out" does), where a stray
+    // Return or Space would undo it. None: the keys rest where they are, and Tab goes on from there.
+    function placeableControl(container) {
+        const first = KeyFocus.firstControl(container);
+        for (let item = first; item && KeyFocus.within(item, container);) {
+            if (item.withdraws !== true)
+                return item;
+            item = item.nextItemInFocusChain(true);
+            if (item === first)
+                break;
+        }
+        return null;
     }
 
     property Connections watch: Connections {

@@ -112,14 +112,16 @@ Rectangle {
                     ToolTip.delay: 600
                     // A click takes the focus from the comment, so Return then reaches the default button.
                     focusPolicy: Qt.StrongFocus
-                    // Reached by Tab, Return and Enter press it as Space does; after a click they stay the default
-                    // button's.
-                    Keys.onReturnPressed: event => star.clickedInto ? (event.accepted = false) : star.clicked()
-                    Keys.onEnterPressed: event => star.clickedInto ? (event.accepted = false) : star.clicked()
-                    Keys.onShortcutOverride: event => event.accepted = !star.clickedInto
-                                                                   && (event.key === Qt.Key_Return
-                                                                       || event.key === Qt.Key_Enter)
-                    readonly property bool clickedInto: activeFocus && !visualFocus
+                    // Moved onto by Tab or an arrow, Return and Enter press it as Space does. Where the window put the
+                    // keys (its first star as it opens), or after a click, they are "Send Rating"'s, which does
+                    // nothing while no star is chosen.
+                    function takesReturn(event) {
+                        return (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && star.visualFocus
+                                && KeyOrigin.chosen(star);
+                    }
+                    Keys.onReturnPressed: event => star.takesReturn(event) ? star.clicked() : (event.accepted = false)
+                    Keys.onEnterPressed: event => star.takesReturn(event) ? star.clicked() : (event.accepted = false)
+                    Keys.onShortcutOverride: event => event.accepted = star.takesReturn(event)
                     implicitWidth: 32
                     implicitHeight: 32
                     checked: view.model.stars === value
@@ -130,7 +132,10 @@ Rectangle {
                         size: 26
                     }
                     background: null
-                    FocusRing {}
+                    // A click takes the keys without the ring; a key pressed after it shows where they are.
+                    FocusRing {
+                        shown: star.visualFocus || star.activeFocus && LastInput.byKeys
+                    }
                 }
             }
             UiText {

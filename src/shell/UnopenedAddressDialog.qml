@@ -16,6 +16,8 @@ ModalDialog {
     anchors.centerIn: Overlay.overlay
     width: 520
     title: "Couldn't open a web browser"
+    // "OK" is the alert's default action: Return presses it wherever the dialog put the keys.
+    defaultButton: okButton
 
     onWantedChanged: wanted ? open() : close()
     Component.onCompleted: {
@@ -48,6 +50,7 @@ ModalDialog {
             onClicked: Commands.copyUnopenedAddress()
         }
         PlainButton {
+            id: okButton
             objectName: "unopenedAddressOkButton"
             text: "OK"
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole

@@ -289,6 +289,46 @@ TEST_F(OnboardingViewTest, TheKeysOpenOnContinueAndGoOnWithTheTour)
     EXPECT_EQ(finished->count(), 1);
 }
 
+// A held Return acts once: its repeats neither go on from page to page nor, on the sign-in step, send the address
+// again or verify an empty code in the code field that the sent address brought.
+TEST_F(OnboardingViewTest, AHeldReturnActsOnce)
+{
+    load();
+    const auto repeatReturn = [this] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QCoreApplication::sendEvent(harness.window(), &press);
+        settlePages();
+    };
+    QTest::keyPress(harness.window(), Qt::Key_Return);
+    settlePages();
+    repeatReturn();
+    repeatReturn();
+    QTest::keyRelease(harness.window(), Qt::Key_Return);
+    settlePages();
+    EXPECT_EQ(dots(), QStringLiteral("Page 2 of 5"));
+
+    for (int page = 2; page < 5; ++page) {
+        click("onboarding.continue");
+    }
+    ASSERT_EQ(dots(), QStringLiteral("Page 5 of 5"));
+    KeyboardSteps teacher(harness);
+    ASSERT_EQ(teacher.focusedName(), QStringLiteral("onboarding.email"));
+    teacher.type(QStringLiteral("teacher@school.org"));
+    QTest::keyPress(harness.window(), Qt::Key_Return);
+    harness.settle();
+    repeatReturn();
+    waitFor([this] { return account.state() == State::codeRequested; });
+    ASSERT_EQ(teacher.focusedName(), QStringLiteral("onboarding.code"));
+    repeatReturn();
+    repeatReturn();
+    QTest::keyRelease(harness.window(), Qt::Key_Return);
+    harness.settle();
+    EXPECT_EQ(server.requests("/api/auth/request").size(), 1u) << "the address sent once";
+    EXPECT_TRUE(server.requests("/api/auth/verify").empty()) << "no code sent";
+    EXPECT_FALSE(shows("onboarding.error"));
+    EXPECT_EQ(finished->count(), 0);
+}
+
 // A change of the account's state replaces the badge's symbol (the old one shrinks away as the new one grows in) and
 // cross-fades the forms while the form's height eases from one to the other over 0.2 s; with reduced motion both
 // change at once. Either way they end on the new state alone.

@@ -1,4 +1,5 @@
 #include "AccountFixture.h"
+#include "KeyPlace.h"
 #include "KeyboardSteps.h"
 #include "QmlHarness.h"
 #include "support/BuildInfo.h"
@@ -152,8 +153,10 @@ TEST_F(SettingsViewTest, SignInFromEmailToAccountAndOut)
 
 // The window opens with the keys on the first control of the sign-in step it shows (they went nowhere, and the
 // letters typed before a Tab were lost): the e-mail field while signed out, the code field once a code was asked
-// for, "Sign Out" with its ring while signed in. Whatever the step, the keys then move to the next step's first
-// control when the one they were in goes: a code sent by Return in the field, "Back", signing in and out.
+// for. Signed in, they are on the hosting mode in force, with its ring, and never on "Sign Out", where they once
+// opened and went after "Verify →" by Return, so that a second Return signed the teacher out. Whatever the step, the
+// keys then move to the next step's first control when the one they were in goes: a code sent by Return in the
+// field, "Back", signing in and out.
 TEST_F(SettingsViewTest, TheKeysOpenOnTheFirstControlOfTheStepShown)
 {
     AccountFixture fixture;
@@ -182,18 +185,81 @@ TEST_F(SettingsViewTest, TheKeysOpenOnTheFirstControlOfTheStepShown)
     fixture.transport.answer(200, "{}");
     harness.settle();
     ASSERT_TRUE(shows("settings.accountBlock"));
-    EXPECT_EQ(teacher.focusedName(), QStringLiteral("settings.signOut"));
-    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("settings.signOut")));
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("settings.hosting.direct"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("settings.hosting.direct")));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        teacher.press(key);
+        EXPECT_TRUE(shows("settings.accountBlock")) << "still signed in";
+        EXPECT_TRUE(item("settings.hosting.direct")->property("checked").toBool()) << "the mode in force kept";
+    }
 
+    fixture.preferences.setStoredNetworkMode(NetworkMode::cloud);
     load(fixture);
     fixture.transport.answer(200, "{}");
     harness.settle();
-    EXPECT_EQ(teacher.focusedName(), QStringLiteral("settings.signOut"));
-    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("settings.signOut")));
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("settings.hosting.cloud"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("settings.hosting.cloud")));
     harness.screenshot(QStringLiteral("settings-opened-signed-in"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_TRUE(shows("settings.accountBlock"));
+    EXPECT_EQ(fixture.storedMode(), QStringLiteral("cloud"));
+    // "Sign Out" is a Tab away, and the keys the teacher moved there press it.
+    ASSERT_NE(teacher.tabTo(QStringLiteral("settings.signOut"), true), nullptr);
     teacher.press(Qt::Key_Space);
     ASSERT_TRUE(shows("settings.emailBlock"));
     EXPECT_EQ(teacher.focusedName(), QStringLiteral("settings.email"));
+}
+
+// With the hosting mode locked by the district, signed in, the keys rest on no control rather than on a button that
+// signs the teacher out.
+TEST_F(SettingsViewTest, SignedInUnderTheDistrictPolicyTheKeysStayOffTheSignOutButtons)
+{
+    AccountFixture fixture({QStringLiteral("-district.requireCloudMode"), QStringLiteral("YES")});
+    fixture.signIn();
+    load(fixture);
+    fixture.transport.answer(200, "{}");
+    harness.settle();
+    ASSERT_TRUE(shows("settings.accountBlock"));
+    KeyboardSteps teacher(harness);
+    EXPECT_NE(teacher.focusedName(), QStringLiteral("settings.signOut"));
+    EXPECT_NE(teacher.focusedName(), QStringLiteral("settings.signOutEverywhere"));
+    // On no control on purpose, which the guard on a test's keys would take for keys lost.
+    const UnguardedKeys onNoControl;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        teacher.press(key);
+        EXPECT_TRUE(shows("settings.accountBlock")) << "still signed in";
+    }
+    teacher.press(Qt::Key_Tab);
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("settings.signOut")) << "a Tab away";
+}
+
+// A held Return in a field acts once: its repeats sent the address again and again, and once the sent address brought
+// the code field they verified an empty code there.
+TEST_F(SettingsViewTest, AHeldReturnInAFieldActsOnce)
+{
+    AccountFixture fixture;
+    load(fixture);
+    type("settings.email", QStringLiteral("teacher@school.org"));
+    const auto repeatReturn = [this] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QCoreApplication::sendEvent(harness.window(), &press);
+        harness.settle();
+    };
+    QTest::keyPress(harness.window(), Qt::Key_Return);
+    harness.settle();
+    repeatReturn();
+    repeatReturn();
+    EXPECT_EQ(fixture.transport.count(), 1) << "the address sent once";
+    fixture.transport.answer(200);
+    harness.settle();
+    ASSERT_TRUE(shows("settings.codeBlock"));
+    ASSERT_TRUE(item("settings.code")->hasActiveFocus());
+    repeatReturn();
+    repeatReturn();
+    QTest::keyRelease(harness.window(), Qt::Key_Return);
+    harness.settle();
+    EXPECT_EQ(fixture.transport.count(), 1) << "no code sent";
+    EXPECT_FALSE(shows("settings.error"));
 }
 
 TEST_F(SettingsViewTest, PickingCloudSignedOutChangesNothing)

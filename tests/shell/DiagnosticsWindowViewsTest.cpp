@@ -145,6 +145,7 @@ TEST_F(DiagnosticsWindowViewsTest, ReportWindowFromLoadingToSent)
     harness.screenshot(QStringLiteral("report-sent"));
 
     // Escape closes the window in every state.
+    harness.keysMayLeave();
     key(Qt::Key_Escape);
     EXPECT_FALSE(harness.window()->isVisible());
 }
@@ -233,7 +234,7 @@ TEST_F(DiagnosticsWindowViewsTest, ReportWindowOpensInTheDescriptionAndTabGoesRo
     ASSERT_NE(teacher.tabTo(QStringLiteral("report.text")), nullptr);
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("report.text")));
     harness.screenshot(QStringLiteral("report-keys-in-the-report"));
-    teacher.press(Qt::Key_Escape);
+    teacher.pressClosing(Qt::Key_Escape);
     EXPECT_FALSE(harness.window()->isVisible());
     EXPECT_TRUE(fixture.server.requests().empty());
 }
@@ -261,7 +262,7 @@ TEST_F(DiagnosticsWindowViewsTest, RatingWindowTabGoesRoundAndEscapeIsNotNow)
     EXPECT_EQ(text("rating.comment"), QStringLiteral("Fine")) << "no tab typed into it";
     EXPECT_FALSE(KeyboardSteps::showsFocusRing(item("rating.comment")));
 
-    teacher.press(Qt::Key_Escape);
+    teacher.pressClosing(Qt::Key_Escape);
     EXPECT_FALSE(harness.window()->isVisible());
     EXPECT_EQ(fixture.settings.read(setting::ratingDeclineCount), 1);
     EXPECT_TRUE(fixture.server.requests().empty());
@@ -283,22 +284,41 @@ TEST_F(DiagnosticsWindowViewsTest, RatingWindowOpensWithTheKeysOnTheFirstStar)
     EXPECT_TRUE(fixture.server.requests().empty());
 }
 
-// Reached by Tab, a star takes Return and Enter as it takes Space; after a click Return stays the send button's.
-TEST_F(DiagnosticsWindowViewsTest, AStarReachedByTabTakesReturnAndEnter)
+// Where the window put the keys (its first star) Return is "Send Rating"'s, and does nothing while no star is chosen:
+// it chose "Rough". Reached by Tab, a star takes Return and Enter as it takes Space; after a click Return is the send
+// button's again.
+TEST_F(DiagnosticsWindowViewsTest, AStarTakesReturnOnlyWhenTheTeacherTabbedToIt)
 {
-    QQuickItem* root =
-        harness.load(QStringLiteral("Tallyhoop.Shell"), QStringLiteral("RatingPromptView"),
-                     {{QStringLiteral("ratings"), QVariant::fromValue(&fixture.ratings)}}, QSize(460, 460));
-    ASSERT_NE(root, nullptr);
-    item("rating.star.4")->forceActiveFocus(Qt::TabFocusReason);
-    key(Qt::Key_Return);
-    EXPECT_TRUE(item("rating.star.4")->property("checked").toBool());
+    fixture.server.script("/api/ratings", {ScriptedResponse::after(std::chrono::milliseconds(400), 200, "{}")});
+    ASSERT_NE(loadRating(), nullptr);
+    KeyboardSteps teacher(harness);
+    ASSERT_EQ(teacher.focusedName(), QStringLiteral("rating.star.1"));
+    for (const Qt::Key pressed : {Qt::Key_Return, Qt::Key_Enter}) {
+        teacher.press(pressed);
+        EXPECT_FALSE(shows("rating.verdict")) << "no star chosen";
+        EXPECT_FALSE(item("rating.star.1")->property("checked").toBool());
+        EXPECT_FALSE(enabled("rating.send"));
+    }
+
+    teacher.press(Qt::Key_Tab);
+    ASSERT_EQ(teacher.focusedName(), QStringLiteral("rating.star.2"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_TRUE(item("rating.star.2")->property("checked").toBool());
+    teacher.press(Qt::Key_Tab);
+    ASSERT_EQ(teacher.focusedName(), QStringLiteral("rating.star.3"));
+    teacher.press(Qt::Key_Enter);
+    EXPECT_TRUE(item("rating.star.3")->property("checked").toBool());
     EXPECT_TRUE(fixture.server.requests().empty()) << "Return on a star chose it, it sent nothing";
-    key(Qt::Key_Tab);
-    ASSERT_TRUE(item("rating.star.5")->hasActiveFocus());
-    key(Qt::Key_Enter);
-    EXPECT_TRUE(item("rating.star.5")->property("checked").toBool());
-    EXPECT_TRUE(fixture.server.requests().empty());
+
+    harness.click(item("rating.star.4"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_TRUE(item("rating.star.4")->property("checked").toBool());
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("rating.star.4"))) << "a key shows where the click left the keys";
+    ASSERT_TRUE(waitFor([this] { return text("rating.send") == QStringLiteral("Close"); }))
+        << "after a click, Return sends";
+    EXPECT_EQ(fixture.server.requests("/api/ratings").size(), 1u);
+    teacher.pressClosing(Qt::Key_Return);
+    EXPECT_FALSE(harness.window()->isVisible()) << "Return closes once sent";
 }
 
 TEST_F(DiagnosticsWindowViewsTest, RatingWindowThroughItsStates)
@@ -312,9 +332,10 @@ TEST_F(DiagnosticsWindowViewsTest, RatingWindowThroughItsStates)
     EXPECT_FALSE(enabled("rating.send"));
     EXPECT_FALSE(shows("rating.verdict"));
     harness.screenshot(QStringLiteral("rating-untouched"));
-    // The keys are on the first star: Return chooses it, as Space does, and sends nothing.
+    // With no star chosen "Send Rating" is disabled, and Return does nothing.
     key(Qt::Key_Return);
-    EXPECT_EQ(text("rating.verdict"), QStringLiteral("Rough"));
+    EXPECT_FALSE(shows("rating.verdict"));
+    EXPECT_FALSE(enabled("rating.send"));
     EXPECT_TRUE(fixture.server.requests().empty()) << "Return sends nothing while Send has not been pressed";
 
     click("rating.star.3");
@@ -346,6 +367,7 @@ TEST_F(DiagnosticsWindowViewsTest, RatingWindowThroughItsStates)
     EXPECT_EQ(text("rating.outcomeText"), QStringLiteral("Sent — thank you."));
     harness.screenshot(QStringLiteral("rating-sent"));
     click("rating.star.3"); // out of the comment, where Return is a line break
+    harness.keysMayLeave();
     key(Qt::Key_Return);
     EXPECT_FALSE(harness.window()->isVisible()) << "Return closes once sent";
 }

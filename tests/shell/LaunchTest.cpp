@@ -50,6 +50,38 @@ TEST_F(LaunchTest, TheWindowsHaveTheirTitlesAndSizes)
     EXPECT_LE(offCentre.manhattanLength(), 2) << "centred";
 }
 
+// A window opened over another (Settings over the Control Panel) stands centred over it, but never past the edges of
+// the screen's free area: it moves in only as far as it takes to be whole.
+TEST(WindowPlacementTest, AWindowCentredOverAnotherStaysWholeOnTheScreen)
+{
+    const QRect screen(0, 0, 1280, 800);
+    const QSize settings(540, 470);
+    const struct
+    {
+        const char* name;
+        QRect over;
+        QSize size;
+        QRect available;
+        QPoint placed;
+    } cases[] = {
+        {"over the middle", QRect(90, 40, 1100, 720), settings, screen, QPoint(370, 165)},
+        {"over a window past the bottom left", QRect(-15, 95, 1100, 720), settings, screen, QPoint(265, 220)},
+        {"over a small window in the bottom left corner", QRect(-15, 615, 300, 200), settings, screen, QPoint(0, 330)},
+        {"over a window past the top right", QRect(1100, -50, 400, 300), settings, screen, QPoint(740, 0)},
+        {"larger than the screen", QRect(0, 0, 1280, 800), QSize(1400, 900), screen, QPoint(0, 0)},
+        {"on a second screen below a panel", QRect(2000, 100, 600, 400), settings, QRect(1280, 28, 1920, 1052),
+         QPoint(2030, 65)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint placed = WindowController::centredOver(c.over, c.size, c.available);
+        EXPECT_EQ(placed, c.placed);
+        if (c.size.width() <= c.available.width() && c.size.height() <= c.available.height()) {
+            EXPECT_TRUE(c.available.contains(QRect(placed, c.size))) << "whole on the screen";
+        }
+    }
+}
+
 TEST_F(LaunchTest, OnlyWindowsWithContentCanOpen)
 {
     start();

@@ -239,5 +239,53 @@ TEST_F(SecondScreenTest, ResetSizeLeavesFullScreenAtTheDefaultSizeCentred)
     EXPECT_LE(offset.manhattanLength(), 2) << "centred on its screen";
 }
 
+// Settings opens whole, over the Control Panel, wherever that stands: centred on it, and moved in from the screen's
+// edges only as far as it takes. Left to the window manager it once opened at the screen's bottom left, partly past
+// its edge.
+TEST_F(SecondScreenTest, SettingsOpensWholeOverTheControlPanel)
+{
+    const Screen laptop{QString(), QRect(0, 0, 1280, 800)};
+    screens.set({laptop, kProjector});
+    app().launch();
+    settle();
+    QQuickWindow* panel = controlPanel();
+    ASSERT_NE(panel, nullptr);
+    const struct
+    {
+        const char* name;
+        QPoint panelAt;
+        const char* screen;
+    } cases[] = {
+        {"past the bottom left", QPoint(-15, 95), ""},
+        {"in the middle", QPoint(90, 40), ""},
+        {"far to the right", QPoint(700, 300), ""},
+        {"on the projector", QPoint(1700, 200), "HDMI-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->setScreen(screenNamed(QLatin1String(c.screen)));
+        panel->setPosition(c.panelAt);
+        settle();
+        ASSERT_EQ(panel->screen()->name(), QLatin1String(c.screen));
+        QQuickWindow* settings = app().windows().openWindow(QLatin1String(WindowController::kSettings));
+        ASSERT_NE(settings, nullptr);
+        settle();
+        const QRect available = panel->screen()->availableGeometry();
+        EXPECT_EQ(settings->screen(), panel->screen());
+        EXPECT_TRUE(available.contains(settings->geometry())) << "Settings at " << settings->x() << "," << settings->y()
+                                                              << " " << settings->width() << "x" << settings->height();
+        EXPECT_EQ(
+            settings->geometry(),
+            QRect(WindowController::centredOver(panel->geometry(), settings->size(), available), settings->size()));
+        if (available.contains(panel->geometry().center() + QPoint(settings->width(), settings->height()) / 2) &&
+            available.contains(panel->geometry().center() - QPoint(settings->width(), settings->height()) / 2)) {
+            EXPECT_LE((settings->geometry().center() - panel->geometry().center()).manhattanLength(), 1)
+                << "centred over the Control Panel";
+        }
+        close(settings);
+        ASSERT_TRUE(waitUntil([] { return WindowController::findWindow(QStringLiteral("Settings")) == nullptr; }));
+    }
+}
+
 } // namespace
 } // namespace tallyhoop::test

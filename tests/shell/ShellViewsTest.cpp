@@ -9,6 +9,8 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QQmlComponent>
+#include <QQuickItem>
 
 #include <QImage>
 #include <QTest>
@@ -70,6 +72,48 @@ TEST_F(ShellViewsTest, ScreenshotsOfTheGameDisplayInEachTheme)
         backgrounds.insert(QImage(path).pixel(10, 10));
     }
     EXPECT_EQ(backgrounds.size(), 3) << "each theme has its own background";
+}
+
+// A window that finds its keys on no control gives them to its first control, but never to one whose press withdraws
+// what the teacher set ("Sign Out"): the next one takes them, and with none but such controls they rest where they
+// are, a Tab away from it.
+TEST_F(ShellViewsTest, TheWindowNeverPutsTheKeysOnAControlThatWithdraws)
+{
+    const struct
+    {
+        const char* name;
+        const char* buttons;
+        const char* keysOn;
+    } cases[] = {
+        {"a withdrawing control first", "B { objectName: \"signOut\"; withdraws: true } B { objectName: \"keep\" }",
+         "keep"},
+        {"only withdrawing controls", "B { objectName: \"signOut\"; withdraws: true }", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QQmlComponent component(&harness.engine());
+        component.setData(QByteArray("import QtQuick\nimport Tallyhoop.Shell\nimport Tallyhoop.Ui\n"
+                                     "ShellWindow {\n width: 300; height: 100\n"
+                                     " component B: PlainButton { property bool withdraws: false; text: objectName }\n"
+                                     " Row { ") +
+                              c.buttons + " }\n}\n",
+                          QUrl(QStringLiteral("qrc:/tests/WithdrawingWindow.qml")));
+        std::unique_ptr<QObject> made(component.create());
+        auto* window = qobject_cast<QQuickWindow*>(made.get());
+        ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+        window->show();
+        window->requestActivate();
+        ASSERT_TRUE(waitUntil([&] {
+            settle();
+            return window->isActive();
+        }));
+        settle();
+        const QQuickItem* holder = window->activeFocusItem();
+        EXPECT_EQ(holder && holder->objectName() != QString() ? holder->objectName() : QString(),
+                  QLatin1String(c.keysOn));
+        made.reset();
+        settle();
+    }
 }
 
 // The selected file in "Open Deck…" (and every other selected row) is drawn in the application's selection colours:

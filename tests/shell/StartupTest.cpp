@@ -1,6 +1,8 @@
 #include "KeyboardSteps.h"
 #include "ShellTestSupport.h"
 
+#include "QmlHarness.h"
+
 #include "app/OnboardingManager.h"
 #include "app/ViewRoots.h"
 #include "support/SettingKeys.h"
@@ -117,6 +119,62 @@ TEST_F(StartupTest, TheTourOpensWithTheKeysOnContinue)
         return dots && dots->property("label").toString() == QStringLiteral("Page 2 of 5");
     }));
 }
+
+// A key that closes the first-run tour leaves the keys on the Control Panel's screen with their ring showing, where
+// the teacher can see them: Escape, and "Start Using Tallyhoop" reached by Tab. They were on the "Regular Quiz" card
+// with no ring.
+class TourClosedByAKeyTest : public StartupTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(TourClosedByAKeyTest, LeavesTheKeysWithTheirRing)
+{
+    launch(true);
+    QQuickWindow* window = controlPanel();
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(window, key);
+        settle();
+        QmlHarness::waitForAnimations(window);
+        settle();
+    };
+    const auto keysOn = [&] {
+        const QQuickItem* item = window->activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return QGuiApplication::focusWindow() == window && keysOn() == QStringLiteral("onboarding.continue");
+    }));
+    if (qstrcmp(GetParam(), "StartUsingTallyhoop") == 0) {
+        for (int page = 1; page < 5; ++page) {
+            press(Qt::Key_Return);
+        }
+        for (int stop = 0; stop < 12 && keysOn() != QStringLiteral("onboarding.finish"); ++stop) {
+            press(Qt::Key_Tab);
+        }
+        ASSERT_EQ(keysOn(), QStringLiteral("onboarding.finish"));
+        keyGuard.mayLeave();
+        press(Qt::Key_Return);
+    } else {
+        keyGuard.mayLeave();
+        press(Qt::Key_Escape);
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return !tourOpen() && !app().onboarding().isPresented();
+    }));
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return keysOn() == QStringLiteral("gameTypeCard0");
+    })) << "the keys are on "
+        << keysOn().toStdString();
+    const QQuickItem* card = window->activeFocusItem();
+    EXPECT_TRUE(card->property("visualFocus").toBool()) << "the ring shows where the keys are";
+    screenshot(window, QStringLiteral("tour-closed-by-") + QLatin1String(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TourClosedByAKeyTest, ::testing::Values("Escape", "StartUsingTallyhoop"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(StartupTest, ALaterStartShowsTheControlPanelAlone)
 {

@@ -1,12 +1,18 @@
 #include "ShellTestSupport.h"
 
+#include "GameSetupSteps.h"
+
 #include "app/FeedUpdater.h"
+#include "app/QuitConfirmation.h"
+#include "app/TallyhoopCommands.h"
 #include "app/UpdateDialogModel.h"
 #include "support/VirtualMainScheduler.h"
 
 #include <QNetworkAccessManager>
 #include <QQuickItem>
 #include <QTest>
+
+#include <functional>
 
 namespace tallyhoop::test {
 namespace {
@@ -152,6 +158,55 @@ TEST_F(UpdateDialogViewTest, EachOutcomeIsShownInTheControlPanelAndClosedByItsBu
         EXPECT_FALSE(app().updateDialog().shown());
         EXPECT_FALSE(dialogOpen());
     }
+}
+
+// The Control Panel shows the application's dialogs from the moment it is made, not only from its first activation:
+// at the start a desktop may keep another window in front, and the quit question, an update's outcome and an address
+// no browser opened then had no window to show in.
+class DialogHostTest : public ShellFixture
+{
+protected:
+    bool visible(const char* dialog) const
+    {
+        const QObject* found = controlPanel()->findChild<QObject*>(QLatin1String(dialog));
+        return found && found->property("visible").toBool();
+    }
+};
+
+TEST_F(DialogHostTest, TheControlPanelShowsTheDialogsBeforeItWasEverActive)
+{
+    start();
+    browserOpens = false;
+    app().launch();
+    // Nothing has run the event loop yet: the window is made and shown, but not active.
+    ASSERT_NE(controlPanel(), nullptr);
+    ASSERT_FALSE(controlPanel()->isActive());
+    ASSERT_EQ(focused(), nullptr);
+
+    const struct
+    {
+        const char* dialog;
+        std::function<void()> open;
+        std::function<void()> close;
+    } cases[] = {
+        {"updateDialog", [this] { app().updateDialog().show(upToDate()); }, [this] { app().updateDialog().dismiss(); }},
+        {"unopenedAddressDialog", [this] { app().commands().openHelpPage(QStringLiteral("/help")); },
+         [this] { app().commands().dismissUnopenedAddress(); }},
+        {"quitConfirmation",
+         [this] {
+             walkSetupAndStart(app().game(), GameType::regularQuiz, smallDeck(2), TimingRules());
+             app().quitConfirmation().request();
+         },
+         [this] { app().quitConfirmation().cancel(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        c.open();
+        EXPECT_TRUE(visible(c.dialog));
+        c.close();
+        EXPECT_FALSE(visible(c.dialog));
+    }
+    EXPECT_EQ(quitRequests, 0);
 }
 
 } // namespace

@@ -1,18 +1,31 @@
 #include "KeyboardSteps.h"
 #include "ShellTestSupport.h"
 
+#include "FakeHttpsServer.h"
+#include "GameSetupSteps.h"
+#include "QmlHarness.h"
+
+#include "app/DisplayPreferences.h"
 #include "app/MenuCommand.h"
+#include "app/OnboardingManager.h"
+#include "app/QuitConfirmation.h"
 #include "app/TallyhoopCommands.h"
+#include "app/UpdateDialogModel.h"
 #include "app/ViewRoots.h"
 #include "app/WindowController.h"
+#include "cloud/AccountManager.h"
+#include "engine/GameManager.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QSslCertificate>
 #include <QTest>
 
 #include <functional>
+#include <ostream>
 
 namespace tallyhoop::test {
 namespace {
@@ -23,7 +36,7 @@ constexpr char kQuestion[] = "What is 7 × 8?";
 // the Settings window's account tab), offscreen, worked by real key presses and clicks.
 class WindowKeysTest : public ShellFixture
 {
-protected:
+public:
     void SetUp() override
     {
         start(/*uiTesting=*/true);
@@ -308,6 +321,7 @@ TEST_F(WindowKeysTest, TheSheetsStayBelowTheMenuBarAndTheToolbarAtTheSmallestWin
         ASSERT_TRUE(waitFor([this] { return settingsWindow() && settingsWindow()->isVisible(); }));
         EXPECT_TRUE(opened(controlPanel(), sheet.name));
         activate(settingsWindow());
+        keyGuard.mayLeave();
         press(settingsWindow(), Qt::Key_Escape);
         ASSERT_TRUE(waitFor([this] { return settingsWindow() == nullptr; }));
         activate(controlPanel());
@@ -487,6 +501,400 @@ TEST_F(WindowKeysTest, EachWindowOpensWithTheKeysOnItsFirstControl)
         ASSERT_TRUE(waitFor([&] { return WindowController::findWindow(QLatin1String(c.title)) == nullptr; }));
     }
 }
+
+// Return where the application put the keys (a window, page or dialog opening, a step giving way to the next) runs
+// that place's default action, or nothing while it is disabled or where there is none: it never presses the control
+// the application chose. Return where the teacher moved the keys by Tab presses the control there. Each row opens
+// its window or page as the teacher does, presses Return, then Tabs to a control and presses Return again.
+class DefaultActionReturn;
+struct ReturnRow
+{
+    const char* name;
+    // Opens the window or page and brings it to the state the row is about; returns the window that shows it.
+    std::function<QQuickWindow*(DefaultActionReturn&)> open;
+    // The control the application gave the keys to; null: not looked at (a click put them there).
+    const char* keysOn;
+    // Return there: checks what it did (the default action, or nothing).
+    std::function<void(DefaultActionReturn&, QQuickWindow*)> afterReturn;
+    // Brings the window back when that Return closed it; null when it stays.
+    std::function<QQuickWindow*(DefaultActionReturn&)> again;
+    // A control Tab reaches, and what Return there did: pressed it.
+    const char* tabTo;
+    std::function<void(DefaultActionReturn&, QQuickWindow*)> afterPress;
+    // Whether pressing that control closes its window.
+    bool pressCloses = false;
+};
+
+void PrintTo(const ReturnRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class DefaultActionReturn : public WindowKeysTest, public ::testing::WithParamInterface<ReturnRow>
+{
+public:
+    using ShellFixture::app;
+    using ShellFixture::browserOpens;
+    using ShellFixture::openedUrls;
+
+    void SetUp() override
+    {
+        server.script("/api/auth/request", {{200, "{}"}});
+        server.script("/api/auth/verify", {{200, R"({"token":"T"})"}});
+        server.script("/api/auth/me", {{200, R"({"account":{"educator":true,"id":"acct-7"}})"}});
+        server.script("/api/install", {{200, "{}"}});
+        server.script("/api/ratings", {{200, "{}"}});
+        cloud = CloudEndpoint{server.origin(), QSslCertificate::fromPath(dataPath(QStringLiteral("tls/ca.pem")))};
+        WindowKeysTest::SetUp();
+    }
+
+    QQuickWindow* windowTitled(const char* title) const
+    {
+        return qobject_cast<QQuickWindow*>(WindowController::findWindow(QLatin1String(title)));
+    }
+    // Waits until the window is up, in front, with the keys on a control of it (put there by the application).
+    QQuickWindow* frontWindow(const char* title)
+    {
+        QQuickWindow* window = nullptr;
+        EXPECT_TRUE(waitFor([&] {
+            window = windowTitled(title);
+            return window && QGuiApplication::focusWindow() == window && window->activeFocusItem() &&
+                   window->activeFocusItem() != window->contentItem();
+        })) << title;
+        return window;
+    }
+    QString keysIn(QQuickWindow* window) const
+    {
+        const QQuickItem* item = window ? window->activeFocusItem() : nullptr;
+        return item ? item->objectName() : QString();
+    }
+    QString textOf(QQuickWindow* window, const char* name) const
+    {
+        const QQuickItem* item = shown(window, name);
+        return item ? item->property("text").toString() : QString();
+    }
+    bool enabledIn(QQuickWindow* window, const char* name) const
+    {
+        const QQuickItem* item = shown(window, name);
+        return item && item->isEnabled();
+    }
+    void typeIn(QQuickWindow* window, const QString& text)
+    {
+        for (const QChar c : text) {
+            QTest::keyClick(window, c.toLatin1());
+        }
+        settle();
+    }
+    AccountManager::SignInState signIn() { return app().account().state(); }
+    // Signs in as the teacher would have earlier, the code asked for (and the code checked when `verify`).
+    void signInEarlier(bool verify)
+    {
+        app().account().requestCode(QStringLiteral("teacher@school.org"));
+        ASSERT_TRUE(waitFor([this] { return signIn() == AccountManager::SignInState::codeRequested; }));
+        if (verify) {
+            app().account().verifyCode(QStringLiteral("123456"));
+            ASSERT_TRUE(waitFor([this] { return signIn() == AccountManager::SignInState::signedIn; }));
+        }
+    }
+    QQuickWindow* openSettings()
+    {
+        pressOpening(controlPanel(), Qt::Key_Comma, Qt::ControlModifier);
+        return frontWindow("Settings");
+    }
+    QQuickWindow* openTourAt(int page)
+    {
+        app().commands().command(QStringLiteral("welcome"))->trigger();
+        EXPECT_TRUE(waitFor([this] { return keysIn(controlPanel()) == QStringLiteral("onboarding.continue"); }));
+        for (int at = 1; at < page; ++at) {
+            click(controlPanel(), "onboarding.continue");
+            waitForTour();
+        }
+        return controlPanel();
+    }
+    // Lets the tour's pages and its sign-in step finish moving.
+    void waitForTour()
+    {
+        EXPECT_TRUE(waitFor([this] {
+            const QQuickItem* pages = shown(controlPanel(), "onboarding.pages");
+            return !pages || !pages->property("busy").toBool();
+        }));
+        QmlHarness::waitForAnimations(controlPanel());
+        settle();
+    }
+    QString tourPage() const
+    {
+        const QQuickItem* dots = shown(controlPanel(), "onboarding.dots");
+        return dots ? dots->property("label").toString() : QString();
+    }
+    // A Regular Quiz under way with its first question open.
+    void startAQuestion()
+    {
+        TimingRules timing;
+        timing.secondsPerQuestion = 30;
+        walkSetupAndStart(app().game(), GameType::regularQuiz, smallDeck(2), timing);
+        app().game().openNextQuestion();
+        settle();
+    }
+    QQuickWindow* openInControlPanel(const char* dialog, const std::function<void()>& open)
+    {
+        activate(controlPanel());
+        open();
+        EXPECT_TRUE(waitFor([&] { return opened(controlPanel(), dialog) && !keysIn(controlPanel()).isEmpty(); }))
+            << dialog;
+        QmlHarness::waitForAnimations(controlPanel());
+        settle();
+        return controlPanel();
+    }
+
+    // Tab until the keys are on the control of that name; that control, or null when Tab went round without it.
+    QQuickItem* tabTo(QQuickWindow* window, const char* name)
+    {
+        for (int stop = 0; stop < 40; ++stop) {
+            if (keysIn(window) == QLatin1String(name)) {
+                return window->activeFocusItem();
+            }
+            press(window, Qt::Key_Tab);
+        }
+        return nullptr;
+    }
+
+    FakeHttpsServer server;
+};
+
+const UpdateCheckOutcome kNewer{UpdateCheckOutcome::Result::newer,
+                                {QStringLiteral("1.5.0"), QUrl(QStringLiteral("https://tallyhoop.example/1.5.0"))},
+                                {}};
+
+QQuickWindow* openRating(DefaultActionReturn& t)
+{
+    t.app().commands().command(QStringLiteral("rate"))->trigger();
+    return t.frontWindow("Rate Tallyhoop");
+}
+QQuickWindow* openReport(DefaultActionReturn& t)
+{
+    t.app().commands().command(QStringLiteral("reportProblem"))->trigger();
+    QQuickWindow* window = t.frontWindow("Report a Problem");
+    EXPECT_TRUE(t.waitFor([&] { return t.enabledIn(window, "report.copy"); })) << "the report is built";
+    return window;
+}
+QQuickWindow* openUnopenedAddress(DefaultActionReturn& t)
+{
+    t.browserOpens = false;
+    return t.openInControlPanel("unopenedAddressDialog",
+                                [&] { t.app().commands().command(QStringLiteral("help"))->trigger(); });
+}
+
+const ReturnRow kReturnRows[] = {
+    {"RateTallyhoopWithNoStar", openRating, "rating.star.1",
+     [](DefaultActionReturn& t, QQuickWindow* w) {
+         EXPECT_EQ(t.shown(w, "rating.verdict"), nullptr) << "Return chose a star";
+         EXPECT_FALSE(t.enabledIn(w, "rating.send"));
+         EXPECT_TRUE(w->isVisible());
+         EXPECT_TRUE(t.server.requests("/api/ratings").empty());
+     },
+     nullptr, "rating.star.2",
+     [](DefaultActionReturn& t, QQuickWindow* w) {
+         EXPECT_EQ(t.textOf(w, "rating.verdict"), QStringLiteral("Needs work"));
+         EXPECT_TRUE(t.server.requests("/api/ratings").empty());
+     }},
+    {"RateTallyhoopWithAStarClicked",
+     [](DefaultActionReturn& t) {
+         QQuickWindow* window = openRating(t);
+         t.click(window, "rating.star.4");
+         return window;
+     },
+     nullptr,
+     [](DefaultActionReturn& t, QQuickWindow* w) {
+         EXPECT_TRUE(t.waitFor([&] { return t.textOf(w, "rating.send") == QStringLiteral("Close"); }))
+             << "Return sent the rating";
+         EXPECT_EQ(t.server.requests("/api/ratings").size(), 1u);
+     },
+     nullptr, "rating.notNow",
+     [](DefaultActionReturn& t, QQuickWindow*) {
+         EXPECT_TRUE(t.waitFor([&] { return t.windowTitled("Rate Tallyhoop") == nullptr; })) << "Not Now closed it";
+     },
+     true},
+    {"ReportAProblem", openReport, "report.description",
+     [](DefaultActionReturn& t, QQuickWindow* w) {
+         EXPECT_EQ(t.textOf(w, "report.description"), QStringLiteral("\n")) << "a line of the description";
+         EXPECT_TRUE(t.server.requests("/api/diagnostics").empty());
+     },
+     nullptr, "report.copy",
+     [](DefaultActionReturn& t, QQuickWindow* w) {
+         EXPECT_TRUE(t.waitFor([&] { return t.textOf(w, "report.statusText") == "Copied to the clipboard."; }));
+         EXPECT_TRUE(t.server.requests("/api/diagnostics").empty());
+     }},
+    {"TourInformationPage", [](DefaultActionReturn& t) { return t.openTourAt(2); }, "onboarding.continue",
+     [](DefaultActionReturn& t, QQuickWindow*) {
+         t.waitForTour();
+         EXPECT_EQ(t.tourPage(), QStringLiteral("Page 3 of 5")) << "Continue";
+     },
+     nullptr, "onboarding.back",
+     [](DefaultActionReturn& t, QQuickWindow*) {
+         t.waitForTour();
+         EXPECT_EQ(t.tourPage(), QStringLiteral("Page 2 of 5"));
+     }},
+    {"TourSignInPageSignedOut", [](DefaultActionReturn& t) { return t.openTourAt(5); }, "onboarding.email",
+     [](DefaultActionReturn& t, QQuickWindow*) {
+         t.waitForTour();
+         EXPECT_EQ(t.tourPage(), QStringLiteral("Page 5 of 5")) << "the tour stays open";
+         EXPECT_TRUE(t.server.requests("/api/auth/request").empty()) << "an empty address is not sent";
+     },
+     nullptr, "onboarding.finish",
+     [](DefaultActionReturn& t, QQuickWindow*) {
+         EXPECT_TRUE(t.waitFor([&] { return !t.app().onboarding().isPresented(); })) << "Start Using Tallyhoop";
+     }},
+    {"TourSignInCodeStep",
+     [](DefaultActionReturn& t) {
+         t.signInEarlier(false);
+         QQuickWindow* window = t.openTourAt(5);
+         t.typeIn(window, QStringLiteral("123456"));
+         return window;
+     },
+     "onboarding.code",
+     [](DefaultActionReturn& t, QQuickWindow* w) {
+         EXPECT_TRUE(t.waitFor([&] { return t.signIn() == AccountManager::SignInState::signedIn; })) << "Verify →";
+         t.waitForTour();
+         EXPECT_EQ(t.keysIn(w), QStringLiteral("onboarding.finish"));
+         EXPECT_TRUE(t.app().onboarding().isPresented()) << "signing in does not close the tour";
+     },
+     nullptr, "onboarding.back",
+     [](DefaultActionReturn& t, QQuickWindow*) {
+         t.waitForTour();
+         EXPECT_EQ(t.tourPage(), QStringLiteral("Page 4 of 5"));
+     }},
+    {"TourSignInPageSignedIn",
+     [](DefaultActionReturn& t) {
+         t.signInEarlier(true);
+         return t.openTourAt(5);
+     },
+     "onboarding.finish",
+     [](DefaultActionReturn& t, QQuickWindow*) {
+         EXPECT_TRUE(t.waitFor([&] { return !t.app().onboarding().isPresented(); })) << "Start Using Tallyhoop";
+     },
+     [](DefaultActionReturn& t) { return t.openTourAt(5); }, "onboarding.back",
+     [](DefaultActionReturn& t, QQuickWindow*) {
+         t.waitForTour();
+         EXPECT_EQ(t.tourPage(), QStringLiteral("Page 4 of 5"));
+     }},
+    {"SettingsSignedOut",
+     [](DefaultActionReturn& t) {
+         QQuickWindow* window = t.openSettings();
+         t.typeIn(window, QStringLiteral("teacher@school.org"));
+         return window;
+     },
+     "settings.email",
+     [](DefaultActionReturn& t, QQuickWindow* w) {
+         EXPECT_TRUE(t.waitFor([&] { return t.signIn() == AccountManager::SignInState::codeRequested; }))
+             << "the code asked for";
+         EXPECT_TRUE(t.waitFor([&] { return t.keysIn(w) == QStringLiteral("settings.code"); }));
+     },
+     nullptr, "settings.back",
+     [](DefaultActionReturn& t, QQuickWindow*) {
+         EXPECT_TRUE(t.waitFor([&] { return t.signIn() == AccountManager::SignInState::signedOut; }));
+     }},
+    {"SettingsCodeStep",
+     [](DefaultActionReturn& t) {
+         t.signInEarlier(false);
+         QQuickWindow* window = t.openSettings();
+         t.typeIn(window, QStringLiteral("123456"));
+         return window;
+     },
+     "settings.code",
+     [](DefaultActionReturn& t, QQuickWindow* w) {
+         EXPECT_TRUE(t.waitFor([&] { return t.signIn() == AccountManager::SignInState::signedIn; })) << "Verify →";
+         EXPECT_TRUE(t.waitFor([&] { return t.shown(w, "settings.accountBlock") != nullptr; }));
+         EXPECT_NE(t.keysIn(w), QStringLiteral("settings.signOut"));
+         EXPECT_NE(t.keysIn(w), QStringLiteral("settings.signOutEverywhere"));
+         // A second Return, where the keys went, signs nobody out.
+         t.press(w, Qt::Key_Return);
+         EXPECT_EQ(t.signIn(), AccountManager::SignInState::signedIn);
+     },
+     nullptr, "settings.signOut",
+     [](DefaultActionReturn& t, QQuickWindow*) {
+         EXPECT_TRUE(t.waitFor([&] { return t.signIn() == AccountManager::SignInState::signedOut; }));
+     }},
+    {"SettingsSignedIn",
+     [](DefaultActionReturn& t) {
+         t.signInEarlier(true);
+         return t.openSettings();
+     },
+     "settings.hosting.direct",
+     [](DefaultActionReturn& t, QQuickWindow*) {
+         EXPECT_EQ(t.signIn(), AccountManager::SignInState::signedIn) << "no default action: nothing happens";
+         EXPECT_EQ(t.app().displayPreferences().storedNetworkMode(), NetworkMode::direct);
+     },
+     nullptr, "settings.hosting.cloud",
+     [](DefaultActionReturn& t, QQuickWindow*) {
+         EXPECT_EQ(t.app().displayPreferences().storedNetworkMode(), NetworkMode::cloud);
+         EXPECT_EQ(t.signIn(), AccountManager::SignInState::signedIn);
+     }},
+    {"QuitQuestion",
+     [](DefaultActionReturn& t) {
+         t.startAQuestion();
+         return t.openInControlPanel("quitConfirmation",
+                                     [&] { t.app().commands().command(QStringLiteral("quit"))->trigger(); });
+     },
+     "quitCancelButton",
+     [](DefaultActionReturn& t, QQuickWindow* w) {
+         EXPECT_TRUE(t.opened(w, "quitConfirmation")) << "no default action: nothing happens";
+         EXPECT_FALSE(t.app().quitConfirmation().isQuitting());
+     },
+     nullptr, "quitConfirmButton",
+     [](DefaultActionReturn& t, QQuickWindow*) { EXPECT_TRUE(t.app().quitConfirmation().isQuitting()); }},
+    {"UpdateOutcomeNewer",
+     [](DefaultActionReturn& t) {
+         return t.openInControlPanel("updateDialog", [&] { t.app().updateDialog().show(kNewer); });
+     },
+     "downloadPageButton",
+     [](DefaultActionReturn& t, QQuickWindow*) {
+         // "Open Download Page" (a test run has no feed, so no page to open) closes the dialog.
+         EXPECT_FALSE(t.app().updateDialog().shown());
+     },
+     [](DefaultActionReturn& t) {
+         return t.openInControlPanel("updateDialog", [&] { t.app().updateDialog().show(kNewer); });
+     },
+     "laterButton",
+     [](DefaultActionReturn& t, QQuickWindow*) { EXPECT_FALSE(t.app().updateDialog().shown()) << "Later"; }},
+    {"UnopenedAddress", openUnopenedAddress, "unopenedAddressOkButton",
+     [](DefaultActionReturn& t, QQuickWindow* w) {
+         EXPECT_FALSE(t.opened(w, "unopenedAddressDialog")) << "OK";
+         EXPECT_TRUE(t.app().commands().unopenedAddress().isEmpty());
+     },
+     openUnopenedAddress, "copyAddressButton",
+     [](DefaultActionReturn& t, QQuickWindow* w) {
+         EXPECT_EQ(QGuiApplication::clipboard()->text(), t.openedUrls.last().toString());
+         EXPECT_TRUE(t.opened(w, "unopenedAddressDialog"));
+     }},
+};
+
+TEST_P(DefaultActionReturn, ReturnRunsTheDefaultActionWhereTheAppPutTheKeysAndPressesTheControlTabReached)
+{
+    const ReturnRow& row = GetParam();
+    QQuickWindow* window = row.open(*this);
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    if (row.keysOn) {
+        EXPECT_EQ(keysIn(window), QLatin1String(row.keysOn)) << "where the application put the keys";
+    }
+    screenshot(window, QStringLiteral("return-") + QLatin1String(row.name));
+    press(window, Qt::Key_Return);
+    row.afterReturn(*this, window);
+    if (row.again) {
+        window = row.again(*this);
+        ASSERT_NE(window, nullptr);
+    }
+    activate(window);
+    EXPECT_NE(tabTo(window, row.tabTo), nullptr) << row.tabTo;
+    if (row.pressCloses) {
+        keyGuard.mayLeave();
+    }
+    press(window, Qt::Key_Return);
+    row.afterPress(*this, window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DefaultActionReturn, ::testing::ValuesIn(kReturnRows),
+                         [](const ::testing::TestParamInfo<ReturnRow>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tallyhoop::test
