@@ -49,7 +49,56 @@ QtObject {
             const entry = menu.itemAt(i);
             if (entry && entry.highlighted !== undefined && entry.enabled && entry.visible) {
                 menu.currentIndex = i;
+                holdAgainstRestingPointer(menu);
                 return;
+            }
+        }
+    }
+
+    // A pointer resting where the menu opens hovers the entry under it on the next frame, and a hovered entry takes the
+    // highlight: the entries take no hover until the pointer moves over the menu, or it closes.
+    function holdAgainstRestingPointer(menu) {
+        const entries = [];
+        for (let i = 0; i < menu.count; ++i) {
+            const entry = menu.itemAt(i);
+            if (entry && entry.hoverEnabled) {
+                entry.hoverEnabled = false;
+                entries.push(entry);
+            }
+        }
+        if (entries.length > 0 && menu.contentItem)
+            restingPointer.createObject(menu.contentItem, { menu: menu, entries: entries });
+    }
+    readonly property Component restingPointer: Component {
+        MouseArea {
+            id: watch
+
+            property var menu
+            property var entries: []
+            property point firstSeen
+            property bool seen: false
+
+            function release() {
+                watch.menu.closed.disconnect(watch.release);
+                for (const entry of watch.entries) {
+                    if (entry)
+                        entry.hoverEnabled = true;
+                }
+                watch.entries = [];
+                watch.destroy();
+            }
+            anchors.fill: parent
+            z: 1
+            hoverEnabled: true
+            acceptedButtons: Qt.NoButton
+            Component.onCompleted: watch.menu.closed.connect(watch.release)
+            onPositionChanged: mouse => {
+                if (!watch.seen) {
+                    watch.seen = true;
+                    watch.firstSeen = Qt.point(mouse.x, mouse.y);
+                } else if (mouse.x !== watch.firstSeen.x || mouse.y !== watch.firstSeen.y) {
+                    watch.release();
+                }
             }
         }
     }

@@ -184,7 +184,14 @@ FocusScope {
                 focusPolicy: Qt.TabFocus
                 Accessible.name: teamRow.colorLabel
                 Accessible.description: teamRow.colorName
-                onClicked: colorMenu.open()
+                // Opened by keys, the menu starts on its first colour, and gives the keys back here when it closes.
+                property bool openedByKeys: false
+                onClicked: {
+                    openedByKeys = visualFocus;
+                    colorMenu.open();
+                    if (openedByKeys)
+                        KeyFocus.highlightFirst(colorMenu);
+                }
 
                 contentItem: Item {
                     Icon {
@@ -199,6 +206,10 @@ FocusScope {
                     id: colorMenu
                     objectName: "colorMenu." + teamRow.index
                     y: colorButton.height
+                    onClosed: {
+                        if (colorButton.openedByKeys && colorButton.visible)
+                            KeyFocus.give(colorButton, Qt.TabFocusReason);
+                    }
 
                     Instantiator {
                         model: teams.palette
