@@ -50,7 +50,10 @@ QtObject {
             return;
         }
         // Keys the window's first activation finds on a control were placed there as it opened: they show the ring.
-        const back = holder.focusReason === Qt.PopupFocusReason && holder === lastOutsidePopups && lastOutsidePopupsKeyed
+        // So are keys a popup hands back: with the ring they showed before it opened, or wherever they land when a key
+        // closed it.
+        const back = holder.focusReason === Qt.PopupFocusReason
+                   && (holder === lastOutsidePopups && lastOutsidePopupsKeyed || LastInput.byKeys)
                 || holder.focusReason === Qt.ActiveWindowFocusReason
                    && (holder === lastHolder && lastHolderKeyed || lastHolder === null);
         if (back)

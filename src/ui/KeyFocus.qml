@@ -1,6 +1,7 @@
 pragma Singleton
 import QtQuick
 import QtQuick.Controls
+import Tallyhoop.Ui
 
 // Where the keys are, and giving them to a control so that its ring shows when the keys brought them there.
 QtObject {
@@ -53,6 +54,22 @@ QtObject {
                 return;
             }
         }
+    }
+
+    // Whether Return or Enter, the `event` of a press or its shortcut override, presses `control`: only where the
+    // teacher moved the keys onto it. Where the application placed them, the screen's default action takes the key,
+    // or nothing does.
+    function returnPresses(control, event) {
+        return (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && KeyOrigin.chosen(control);
+    }
+
+    // A Return or Enter press on `control`: pressed where the teacher put the keys, else passed on to what is around
+    // it (the screen's own default action).
+    function pressByReturn(control, event) {
+        if (KeyOrigin.chosen(control))
+            control.clicked();
+        else
+            event.accepted = false;
     }
 
     // A pointer resting where the menu opens hovers the entry under it on the next frame, and a hovered entry takes the

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tallyhoop.Ui
 
 // A modal dialog that answers the keyboard. It takes the focus when it opens, so the keys pressed while it is up are
 // its own (the game keys hold back while any modal dialog is open): Escape closes it, Return and Enter press
@@ -46,9 +47,10 @@ Dialog {
         if (button)
             button.forceActiveFocus(Qt.TabFocusReason);
     }
+    // The ring shows where the keys come back when they showed it there before, or when a key closed the dialog.
     onClosed: {
         if (focusBefore && focusBefore.visible)
-            KeyFocus.give(focusBefore, focusBeforeByKeys ? Qt.TabFocusReason : Qt.OtherFocusReason);
+            KeyFocus.give(focusBefore, focusBeforeByKeys || LastInput.byKeys ? Qt.TabFocusReason : Qt.OtherFocusReason);
         focusBefore = null;
         focusBeforeByKeys = false;
     }

@@ -2,16 +2,18 @@ import QtQuick
 import QtQuick.Controls
 import Tallyhoop.Ui
 
-// A push button whose label is never read as markup. Tab reaches it and Return, Enter or Space presses it, so every
-// action works without the mouse; a click does not take the focus, so the bare game keys keep working after one.
+// A push button whose label is never read as markup. Tab reaches it and Space presses it, and so do Return and Enter
+// once the teacher moved the keys onto it, so every action works without the mouse; a click does not take the focus,
+// so the bare game keys keep working after one.
 Button {
     id: control
 
     focusPolicy: Qt.TabFocus
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
-    // With the focus, Return is this button's, ahead of the default action of the dialog or screen around it.
-    Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+    // Where the teacher put the keys, Return is this button's, ahead of the default action of the dialog or screen
+    // around it; where the application placed them, it is that default action's.
+    Keys.onReturnPressed: event => KeyFocus.pressByReturn(control, event)
+    Keys.onEnterPressed: event => KeyFocus.pressByReturn(control, event)
+    Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(control, event)
 
     FocusRing {}
 

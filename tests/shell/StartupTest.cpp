@@ -1,3 +1,4 @@
+#include "KeyboardSteps.h"
 #include "ShellTestSupport.h"
 
 #include "app/OnboardingManager.h"
@@ -107,8 +108,7 @@ TEST_F(StartupTest, TheTourOpensWithTheKeysOnContinue)
         return QGuiApplication::focusWindow() == window && window->activeFocusItem() == forward;
     })) << "the keys are on "
         << (window->activeFocusItem() ? window->activeFocusItem()->objectName().toStdString() : "nothing");
-    const auto* ring = forward->findChild<QQuickItem*>(QStringLiteral("focusRing"));
-    EXPECT_TRUE(ring && ring->isVisible());
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(forward));
     screenshot(window, QStringLiteral("first-start-tour-keys"));
     QTest::keyClick(window, Qt::Key_Space);
     EXPECT_TRUE(waitUntil([&] {

@@ -1,3 +1,4 @@
+#include "KeyboardSteps.h"
 #include "ShellTestSupport.h"
 
 #include "app/MenuCommand.h"
@@ -370,9 +371,7 @@ TEST_F(WindowKeysTest, AfterACardsEditorClosesTheKeysGoOnFromTheCard)
     ASSERT_TRUE(waitFor([this] { return !opened(controlPanel(), "library.editorSheet"); }));
 
     ASSERT_TRUE(waitFor([&] { return controlPanel()->activeFocusItem() == actions; })) << focusedName().toStdString();
-    const QQuickItem* ring = actions->findChild<QQuickItem*>(QStringLiteral("focusRing"));
-    ASSERT_NE(ring, nullptr);
-    EXPECT_TRUE(ring->isVisible());
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(actions));
     press(controlPanel(), Qt::Key_Backtab, Qt::ShiftModifier);
     bool inLibrary = false;
     for (const QQuickItem* item = controlPanel()->activeFocusItem(); item; item = item->parentItem()) {
@@ -479,8 +478,7 @@ TEST_F(WindowKeysTest, EachWindowOpensWithTheKeysOnItsFirstControl)
             settle();
             EXPECT_EQ(first->property("text").toString(), QLatin1String(c.typed));
         } else {
-            const auto* ring = first->findChild<QQuickItem*>(QStringLiteral("focusRing"));
-            EXPECT_TRUE(ring && ring->isVisible()) << "the ring shows where the keys are";
+            EXPECT_TRUE(KeyboardSteps::showsFocusRing(first)) << "the ring shows where the keys are";
             press(window, Qt::Key_Space);
             EXPECT_NE(shown(window, c.pressed), nullptr);
         }

@@ -1,6 +1,9 @@
 #include "KeyPlace.h"
 
+#include "KeyboardSteps.h"
+
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QRectF>
@@ -34,22 +37,23 @@ bool showsHighlight(const QQuickItem* item)
 }
 
 // An open menu whose every entry is disabled (the game's menu over a sheet that holds the game back) has nothing to
-// highlight: the keys stay on the menu itself, as on any desktop, until Escape closes it.
+// highlight: the keys stay on the menu itself, as on any desktop, until Escape closes it. The menu is asked for its
+// entries: they are its content, not children of the item that holds the keys.
 bool menuWithNothingToChoose(const QQuickItem* item)
 {
-    if (!item->inherits("QQuickPopupItem") || !item->parent() || !item->parent()->inherits("QQuickMenu")) {
+    QObject* menu = item->inherits("QQuickPopupItem") ? item->parent() : nullptr;
+    if (!menu || !menu->inherits("QQuickMenu")) {
         return false;
     }
-    const QList<QQuickItem*> entries = item->findChildren<QQuickItem*>();
-    return std::none_of(entries.begin(), entries.end(), [](const QQuickItem* entry) {
-        return entry->inherits("QQuickMenuItem") && entry->isVisible() && entry->isEnabled();
-    });
-}
-
-bool showsRing(const QQuickItem* item)
-{
-    const auto* ring = item->findChild<QQuickItem*>(QStringLiteral("focusRing"));
-    return ring && ring->isVisible() && ring->opacity() > 0;
+    const int count = menu->property("count").toInt();
+    for (int index = 0; index < count; ++index) {
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+        if (entry && entry->property("highlighted").isValid() && entry->isVisible() && entry->isEnabled()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // A control whose style draws where the keys are (a stock button or switch) has no ring of ours to show.
@@ -100,6 +104,21 @@ bool inView(QQuickWindow* window, const QQuickItem* item)
     const QRectF seen = placed & area;
     return seen.width() + kEdgeSlack >= std::min(placed.width(), area.width()) &&
            seen.height() + kEdgeSlack >= std::min(placed.height(), area.height()) && !seen.isEmpty();
+}
+
+// The window a shortcut (or an action with one) serves: the window of the item it was declared in, else the window
+// that had the keys when it fired.
+QQuickWindow* windowOf(QObject* shortcut)
+{
+    for (QObject* around = shortcut; around; around = around->parent()) {
+        if (auto* item = qobject_cast<QQuickItem*>(around); item && item->window()) {
+            return item->window();
+        }
+        if (auto* window = qobject_cast<QQuickWindow*>(around)) {
+            return window;
+        }
+    }
+    return qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow());
 }
 
 } // namespace
@@ -156,7 +175,8 @@ QString itemOutOfPlace(QQuickWindow* window, const QQuickItem* item, const QQuic
     if (!inView(window, item)) {
         return QStringLiteral("%1 holds the keys out of view").arg(name);
     }
-    const bool marked = showsRing(item) || showsHighlight(item) || styleShowsFocus(item) || showsRing(stop);
+    const bool marked = KeyboardSteps::showsFocusRing(item) || showsHighlight(item) || styleShowsFocus(item) ||
+                        KeyboardSteps::showsFocusRing(stop);
     if (!textBox && !marked) {
         return QStringLiteral("%1 holds the keys with no ring").arg(name);
     }
@@ -182,21 +202,40 @@ KeyGuard::~KeyGuard()
 
 bool KeyGuard::eventFilter(QObject* watched, QEvent* event)
 {
-    // A key reaches its window first, then the items the window hands it to: the window's arrival is the key.
-    auto* window = event->type() == QEvent::KeyPress ? qobject_cast<QQuickWindow*>(watched) : nullptr;
-    if (window && !UnguardedKeys::active()) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool typed = !key->text().isEmpty() && key->text().front().isPrint() &&
-                           (key->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
-        m_keys.append(typed ? key->text() : QKeySequence(key->keyCombination()).toString());
-        if (m_keys.size() > kKeysNamed) {
-            m_keys.removeFirst();
+    if (UnguardedKeys::active()) {
+        return QObject::eventFilter(watched, event);
+    }
+    // A key reaches its window first, then the items the window hands it to: the window's arrival is the key. A key a
+    // shortcut takes (a game key, a default action, Escape in a dialog or a menu) never arrives as a key press: the
+    // shortcut's own event is that key.
+    if (event->type() == QEvent::KeyPress) {
+        if (auto* window = qobject_cast<QQuickWindow*>(watched)) {
+            note(window, static_cast<QKeyEvent*>(event));
         }
-        if (!m_windows.contains(window)) {
-            m_windows.append(window);
+    } else if (event->type() == QEvent::Shortcut) {
+        if (QQuickWindow* window = windowOf(watched)) {
+            note(window, static_cast<QShortcutEvent*>(event)->key().toString());
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void KeyGuard::note(QQuickWindow* window, const QKeyEvent* key)
+{
+    const bool typed = !key->text().isEmpty() && key->text().front().isPrint() &&
+                       (key->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
+    note(window, typed ? key->text() : QKeySequence(key->keyCombination()).toString());
+}
+
+void KeyGuard::note(QQuickWindow* window, const QString& key)
+{
+    m_keys.append(key);
+    if (m_keys.size() > kKeysNamed) {
+        m_keys.removeFirst();
+    }
+    if (!m_windows.contains(window)) {
+        m_windows.append(window);
+    }
 }
 
 void KeyGuard::forget()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -35,9 +36,10 @@ private:
     static inline int s_depth = 0;
 };
 
-// The guard on a test's keys: notes every key a Qt Quick window of this process takes while it lives and, at each
-// look, fails the running test when the keys went nowhere a teacher can see in a window that took some (see
-// keysOutOfPlace), or when such a window closed. A step that closes a window or a screen on purpose says so first.
+// The guard on a test's keys: notes every key a Qt Quick window of this process takes while it lives (a key press, or
+// the key of a shortcut that took it) and, at each look, fails the running test when the keys went nowhere a teacher
+// can see in a window that took some (see keysOutOfPlace), or when such a window closed. A step that closes a window or
+// a screen on purpose says so first.
 class KeyGuard : public QObject
 {
 public:
@@ -58,6 +60,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void note(QQuickWindow* window, const QKeyEvent* key);
+    void note(QQuickWindow* window, const QString& key);
+
     QList<QPointer<QQuickWindow>> m_windows;
     QStringList m_keys;
     bool m_mayLeave = false;

@@ -435,16 +435,19 @@ private:
         }
     }
 
-    // Return on every push button Tab stopped on, with the keys put there as Tab puts them.
+    // Return on every push button Tab stopped on, with the keys put there by Tab from the stop before it (or Shift+Tab
+    // from the one after): a button takes Return only where the teacher moved the keys onto it, and none where the
+    // application placed them.
     void pressReturnOnButtons()
     {
-        for (const Met& stop : m_stops) {
-            QQuickItem* button = stop.item.data();
+        const qsizetype count = m_stops.size();
+        for (qsizetype index = 0; index < count; ++index) {
+            QQuickItem* button = m_stops.at(index).item.data();
             if (!button || !m_window->isVisible() || !shown(button) || !isPushButton(button)) {
                 continue;
             }
-            button->forceActiveFocus(Qt::TabFocusReason);
-            letEventsRun();
+            tabOnto(button, m_stops.at((index + count - 1) % count).item.data(), Qt::Key_Tab);
+            tabOnto(button, m_stops.at((index + 1) % count).item.data(), Qt::Key_Backtab);
             // A stop that can no longer take the keys (a row a long list has scrolled away and is letting go of) is
             // one of many alike, and the ones still shown are pressed.
             if (focused() != button) {
@@ -461,6 +464,18 @@ private:
                 note(m_result.deafToReturn, name);
             }
         }
+    }
+
+    // The keys to `target` by `key` (Tab or Shift+Tab) from `from`, unless they are there already.
+    void tabOnto(QQuickItem* target, QQuickItem* from, Qt::Key key)
+    {
+        if (focused() == target || !from || !shown(from)) {
+            return;
+        }
+        from->forceActiveFocus(key == Qt::Key_Tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        letEventsRun();
+        QTest::keyClick(m_window, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        letEventsRun();
     }
 
     // Leaves no item with the keys, as the walk found the window.

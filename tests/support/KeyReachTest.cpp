@@ -8,6 +8,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 
 namespace tallyhoop::test {
@@ -351,6 +353,88 @@ TEST(KeyGuardTest, AKeyThatLeavesTheKeysNowhereFailsTheTest)
         } else {
             EXPECT_TRUE(guarded.isEmpty()) << guarded.join(u'\n').toStdString();
         }
+    }
+}
+
+// The guard's findings after `press`, in a screen of `body`, with the keys first on the control named "start".
+QStringList guardFindings(const QByteArray& body, const std::function<void(QQuickWindow*)>& press)
+{
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        QmlHarness harness;
+        if (!harness.loadText(scene(body), {}, QSize(400, 300))) {
+            return {QStringLiteral("the scene did not load")};
+        }
+        harness.find(QStringLiteral("start"))->forceActiveFocus(Qt::TabFocusReason);
+        harness.settle();
+        press(harness.window());
+        harness.settle();
+        harness.takeWarnings();
+        harness.keysMayLeave();
+    }
+    QStringList guarded;
+    for (int index = 0; index < failures.size(); ++index) {
+        const QString message = QString::fromStdString(failures.GetTestPartResult(index).message());
+        if (message.contains(QStringLiteral("after the keys"))) {
+            guarded.append(message);
+        }
+    }
+    return guarded;
+}
+
+// A key a shortcut takes (a game key, a default action) never reaches the window as a key press; the guard looks
+// after it all the same, and names it.
+TEST(KeyGuardTest, AKeyAShortcutTakesIsGuardedAndNamed)
+{
+    const struct
+    {
+        const char* sequence;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* named;
+    } cases[] = {
+        {"Space", Qt::Key_Space, Qt::NoModifier, "Space"},
+        {"Right", Qt::Key_Right, Qt::NoModifier, "Right"},
+        {"Return", Qt::Key_Return, Qt::NoModifier, "Return"},
+        {"Ctrl+E", Qt::Key_E, Qt::ControlModifier, "Ctrl+E"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sequence);
+        const QStringList found = guardFindings(
+            R"(
+    Shortcut { sequence: ")" +
+                QByteArray(c.sequence) +
+                R"("; onActivated: root.forceActiveFocus() }
+    KeyButton { objectName: "start"; text: "Start"; Keys.onShortcutOverride: event => event.accepted = false }
+)",
+            [&](QQuickWindow* window) { QTest::keyClick(window, c.key, c.modifiers); });
+        ASSERT_EQ(found.size(), 1) << found.join(u'\n').toStdString();
+        EXPECT_TRUE(found.first().contains(QStringLiteral("bare root"))) << found.first().toStdString();
+        EXPECT_TRUE(found.first().contains(QLatin1String(c.named))) << found.first().toStdString();
+    }
+}
+
+// An open menu holds the keys on an entry it highlights. One with nothing to choose may hold them itself; one with an
+// entry to choose and none highlighted leaves Return choosing nothing, and fails.
+TEST(KeyGuardTest, AMenuHoldsTheKeysItselfOnlyWithNothingToChoose)
+{
+    for (const bool entryEnabled : {false, true}) {
+        SCOPED_TRACE(entryEnabled ? "an entry to choose" : "nothing to choose");
+        const QStringList found = guardFindings(
+            R"(
+    Shortcut { sequence: "M"; onActivated: menu.open() }
+    KeyButton { objectName: "start"; text: "Start" }
+    Menu {
+        id: menu
+        MenuItem { text: "First"; enabled: )" +
+                QByteArray(entryEnabled ? "true" : "false") + R"( }
+        MenuItem { text: "Second"; enabled: false }
+    }
+)",
+            [](QQuickWindow* window) { QTest::keyClick(window, Qt::Key_M); });
+        EXPECT_EQ(found.size(), entryEnabled ? 1 : 0) << found.join(u'\n').toStdString();
     }
 }
 

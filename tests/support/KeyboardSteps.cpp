@@ -1,5 +1,10 @@
 #include "KeyboardSteps.h"
 
+#include "ui/KeyOrigin.h"
+
+#include <algorithm>
+#include <iterator>
+
 #include <QTest>
 
 namespace tallyhoop::test {
@@ -44,15 +49,20 @@ QString KeyboardSteps::focusedName() const
 
 QQuickItem* KeyboardSteps::tabTo(const QString& name, bool backwards)
 {
-    const QQuickItem* start = focused();
+    // Keys the application placed on the item are not the teacher's until Tab brings them there: round the window.
+    QQuickItem* const start = focused();
+    if (start && start->objectName() == name && KeyOrigin::instance()->chosen(start)) {
+        return start;
+    }
     for (int stop = 0; stop < kMostTabStops; ++stop) {
+        const QQuickItem* before = focused();
+        press(backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
         QQuickItem* item = focused();
         if (item && item->objectName() == name) {
             return item;
         }
-        press(backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
         // Round the window, or held where it was by a box that keeps the keys: Tab will not reach it.
-        if (focused() == start || focused() == item) {
+        if (item == start || item == before) {
             return nullptr;
         }
     }
@@ -79,8 +89,17 @@ QStringList KeyboardSteps::exitsFrom(QQuickItem* item)
 
 bool KeyboardSteps::showsFocusRing(const QQuickItem* item)
 {
-    const auto* ring = item ? item->findChild<QQuickItem*>(QStringLiteral("focusRing")) : nullptr;
-    return ring && ring->isVisible();
+    if (!item) {
+        return false;
+    }
+    // The item's own ring: declared in it (a ring may be drawn round the box the item sits in), or drawn on it. A ring
+    // further down belongs to another control (a card's button, a list's row).
+    QList<QQuickItem*> rings = item->findChildren<QQuickItem*>(QStringLiteral("focusRing"), Qt::FindDirectChildrenOnly);
+    const QList<QQuickItem*> drawnOn = item->childItems();
+    std::copy_if(drawnOn.begin(), drawnOn.end(), std::back_inserter(rings),
+                 [](const QQuickItem* child) { return child->objectName() == QStringLiteral("focusRing"); });
+    return std::any_of(rings.begin(), rings.end(),
+                       [](const QQuickItem* ring) { return ring->isVisible() && ring->opacity() > 0; });
 }
 
 } // namespace tallyhoop::test

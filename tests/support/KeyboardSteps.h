@@ -20,13 +20,15 @@ public:
     // The item that has the keyboard, or null.
     QQuickItem* focused() const;
     QString focusedName() const;
-    // Tab (Shift+Tab when `backwards`) until the focus is on an item named `name`; that item, or null when the focus
-    // went round the window without reaching one or stayed where it was.
+    // Tab (Shift+Tab when `backwards`) until the focus is on an item named `name`, as the teacher's choice (keys the
+    // application placed on it go round the window and back); that item, or null when the focus went round the window
+    // without reaching one or stayed where it was.
     QQuickItem* tabTo(const QString& name, bool backwards = false);
     // Where the keys land leaving `item` (given them as by Tab each time) by Tab, Ctrl+Tab, Shift+Tab and
     // Ctrl+Shift+Tab, in that order.
     QStringList exitsFrom(QQuickItem* item);
-    // Whether `item` shows the ring that marks the keyboard's place.
+    // Whether `item` shows its own ring, the one that marks the keyboard's place on it (not a ring of a control inside
+    // it). Every check of a ring goes through here.
     static bool showsFocusRing(const QQuickItem* item);
 
 private:

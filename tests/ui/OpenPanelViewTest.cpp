@@ -122,22 +122,7 @@ protected:
         return {};
     }
     // The ring round the list as a whole, shown while it has the keys and no row.
-    bool listShowsRing() const
-    {
-        // The ring sits beside the list, in the frame round it or in the frame's content.
-        const QQuickItem* list = item(QStringLiteral("openDialogEntries"));
-        const QQuickItem* content = list->parentItem();
-        const QQuickItem* frame = content->parentItem();
-        for (const QQuickItem* around : {content, frame}) {
-            const QList<QQuickItem*> beside = around->childItems();
-            if (std::any_of(beside.begin(), beside.end(), [](const QQuickItem* sibling) {
-                    return sibling->objectName() == QStringLiteral("focusRing") && sibling->isVisible();
-                })) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool listShowsRing() const { return KeyboardSteps::showsFocusRing(item(QStringLiteral("openDialogEntries"))); }
     bool rowShowsRing(const char* name) const
     {
         return KeyboardSteps::showsFocusRing(item(QStringLiteral("openDialogEntry:") + QString::fromLatin1(name)));

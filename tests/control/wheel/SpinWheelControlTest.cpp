@@ -335,7 +335,7 @@ TEST_F(SpinWheelControlTest, ARoundByKeysAlone)
     EXPECT_EQ(game.spinEntries(), before.mid(1));
     ASSERT_EQ(teacher.focusedName(), "entryRow");
     EXPECT_EQ(teacher.focused()->findChild<QQuickItem*>(QStringLiteral("entryText"))->property("text"), before.at(1));
-    EXPECT_TRUE(teacher.focused()->findChild<QQuickItem*>(QStringLiteral("focusRing"))->isVisible());
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     harness.screenshot(QStringLiteral("wheel-keys-entry-removed"));
     teacher.press(Qt::Key_Return);
     EXPECT_EQ(game.spinEntries(), before.mid(1)) << "a second Return removes nothing";

@@ -3,11 +3,15 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+class QJSEngine;
+class QQmlEngine;
+
 namespace tallyhoop {
 
 // Whether the teacher's last press was a key rather than a click or a touch, for QML: keys a popup's going hands
 // back show their ring where a key closed it (Escape, Return on "Done"), and none where a click did. It watches every
-// press the application takes from the moment it is first asked.
+// press the application takes from the moment the application starts (a key a shortcut takes included); one lives per
+// application, shared by every QML engine.
 class LastInput : public QObject
 {
     Q_OBJECT
@@ -16,7 +20,9 @@ class LastInput : public QObject
     Q_PROPERTY(bool byKeys READ byKeys NOTIFY byKeysChanged)
 
 public:
-    explicit LastInput(QObject* parent = nullptr);
+    // The application's one instance, made with it.
+    static LastInput* instance();
+    static LastInput* create(QQmlEngine*, QJSEngine*);
 
     bool byKeys() const { return m_byKeys; }
 
@@ -27,6 +33,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    explicit LastInput(QObject* parent);
+
     void note(bool byKeys);
 
     bool m_byKeys = false;

@@ -1,7 +1,9 @@
-#include "editor/LastInput.h"
+#include "ui/LastInput.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QJSEngine>
+#include <QPointer>
 
 namespace tallyhoop {
 
@@ -12,9 +14,39 @@ LastInput::LastInput(QObject* parent) : QObject(parent)
     }
 }
 
+LastInput* LastInput::instance()
+{
+    static QPointer<LastInput> last;
+    if (!last) {
+        last = new LastInput(QCoreApplication::instance());
+    }
+    return last;
+}
+
+LastInput* LastInput::create(QQmlEngine*, QJSEngine*)
+{
+    LastInput* last = instance();
+    QJSEngine::setObjectOwnership(last, QJSEngine::CppOwnership);
+    return last;
+}
+
+namespace {
+
+// Made as the application starts, so that the first press is known before any view asks.
+void watchFromTheStart()
+{
+    LastInput::instance();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchFromTheStart)
+
 bool LastInput::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    // A key a shortcut takes (Escape in a dialog, a default action) arrives only as its override.
+    case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
         note(true);
         break;
