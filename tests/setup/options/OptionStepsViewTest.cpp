@@ -192,8 +192,8 @@ TEST_F(OptionStepsViewTest, TeamsPageByKeys)
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     teacher.press(Qt::Key_Return);
     EXPECT_EQ(text(QStringLiteral("teamName.4")), QStringLiteral("Team 5"));
-    // A team removed by Return leaves the keys on the team now in its place (the new last one here), ring showing: a
-    // second Return removes nothing and confirms nothing. The keys used to drop to the page, whose Return confirmed.
+    // A team removed by Return leaves the keys on the team now in its place (the new last one here), ring showing,
+    // never on a remove button: a second Return removes nothing, and is the page's "Confirm".
     ASSERT_NE(teacher.tabTo(QStringLiteral("removeTeam.4"), true), nullptr);
     teacher.press(Qt::Key_Return);
     EXPECT_FALSE(shown(QStringLiteral("teamName.4")));
@@ -202,7 +202,8 @@ TEST_F(OptionStepsViewTest, TeamsPageByKeys)
     harness.screenshot(QStringLiteral("teams-editor-by-keys"));
     teacher.press(Qt::Key_Return);
     EXPECT_TRUE(shown(QStringLiteral("teamName.3"))) << "nothing more removed";
-    EXPECT_FALSE(game.stepTeamsConfirmed()) << "nor confirmed";
+    EXPECT_TRUE(game.stepTeamsConfirmed()) << "Return runs Confirm";
+    EXPECT_EQ(game.teams().size(), 4);
     teacher.press(Qt::Key_Tab);
     EXPECT_EQ(teacher.focusedName(), QStringLiteral("teamName.3"));
 
