@@ -46,31 +46,16 @@ QtObject {
     // Opened from the keyboard, a menu starts on its first entry that can be chosen: the keys are then on an entry
     // that shows them, and Return takes it. Opened by a click, it starts on none, as a desktop menu does. The pointer
     // resting where the menu opens does not move the highlight to the entry under it: the entries take no hover until
-    // the menu closes, so the keys' entry stays the one Return takes.
+    // the pointer moves, so the keys' entry stays the one Return takes.
     function highlightFirst(menu) {
         for (let i = 0; i < menu.count; ++i) {
             const entry = menu.itemAt(i);
             if (entry && entry.highlighted !== undefined && entry.enabled && entry.visible) {
                 menu.currentIndex = i;
-                break;
+                holdAgainstRestingPointer(menu);
+                return;
             }
         }
-        const held = [];
-        for (let i = 0; i < menu.count; ++i) {
-            const entry = menu.itemAt(i);
-            if (entry && entry.hoverEnabled === true) {
-                entry.hoverEnabled = false;
-                held.push(entry);
-            }
-        }
-        if (held.length === 0)
-            return;
-        const release = () => {
-            menu.closed.disconnect(release);
-            for (const entry of held)
-                entry.hoverEnabled = true;
-        };
-        menu.closed.connect(release);
     }
 
     // A menu closed: when a key closed it (or opened it), the keys go back to `opener` with its ring, unless they are
@@ -98,5 +83,53 @@ QtObject {
             control.clicked();
         else
             event.accepted = false;
+    }
+
+    // A pointer resting where the menu opens hovers the entry under it on the next frame, and a hovered entry takes the
+    // highlight: the entries take no hover until the pointer moves over the menu, or it closes.
+    function holdAgainstRestingPointer(menu) {
+        const entries = [];
+        for (let i = 0; i < menu.count; ++i) {
+            const entry = menu.itemAt(i);
+            if (entry && entry.hoverEnabled) {
+                entry.hoverEnabled = false;
+                entries.push(entry);
+            }
+        }
+        if (entries.length > 0 && menu.contentItem)
+            restingPointer.createObject(menu.contentItem, { menu: menu, entries: entries });
+    }
+    readonly property Component restingPointer: Component {
+        MouseArea {
+            id: watch
+
+            property var menu
+            property var entries: []
+            property point firstSeen
+            property bool seen: false
+
+            function release() {
+                watch.menu.closed.disconnect(watch.release);
+                for (const entry of watch.entries) {
+                    if (entry)
+                        entry.hoverEnabled = true;
+                }
+                watch.entries = [];
+                watch.destroy();
+            }
+            anchors.fill: parent
+            z: 1
+            hoverEnabled: true
+            acceptedButtons: Qt.NoButton
+            Component.onCompleted: watch.menu.closed.connect(watch.release)
+            onPositionChanged: mouse => {
+                if (!watch.seen) {
+                    watch.seen = true;
+                    watch.firstSeen = Qt.point(mouse.x, mouse.y);
+                } else if (mouse.x !== watch.firstSeen.x || mouse.y !== watch.firstSeen.y) {
+                    watch.release();
+                }
+            }
+        }
     }
 }

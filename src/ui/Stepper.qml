@@ -34,6 +34,9 @@ RowLayout {
     // window's own order. Handled here rather than by KeyNavigation, whose backtab would also make "+" the Tab target
     // of "−" and so send Tab with Shift held (Shift+Tab as a key sequence sends it) forwards.
     function backtabFrom(button) {
+        // Hidden with its screen, the stepper leaves the key to the window.
+        if (!stepper.visible)
+            return false;
         const target = button === stepUp && stepDown.enabled ? stepDown : stepper.backtabTarget;
         if (!target)
             return false;

@@ -17,6 +17,11 @@ RowLayout {
 
     signal chosen(int position)
 
+    // The checked button, or null while none is.
+    function checkedButton() {
+        return picker.current >= 0 && picker.current < buttons.count ? buttons.itemAt(picker.current) : null;
+    }
+
     spacing: compact ? 8 : 4
     Accessible.role: Accessible.PageTabList
     Accessible.name: accessibleName
@@ -26,9 +31,10 @@ RowLayout {
     }
 
     Repeater {
+        id: buttons
         model: picker.labels
 
-        // Return and Enter choose a segment as Space does.
+        // Return and Enter choose a segment the teacher moved the keys to, as Space does.
         PlainButton {
             id: choice
 

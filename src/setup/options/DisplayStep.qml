@@ -14,6 +14,13 @@ Item {
 
     objectName: "displayStep"
 
+    // Where the wizard puts the keys: on the projector's screen already chosen, else on the theme already chosen; a
+    // press there changes nothing.
+    function keysTarget() {
+        const screen = display.showsScreenPicker ? screenPicker.checkedButton() : null;
+        return screen ? screen : themePicker.checkedButton();
+    }
+
     DisplayStepModel {
         id: display
         objectName: "displayModel"
@@ -81,6 +88,7 @@ Item {
                 }
                 // Screen names come from the screens themselves.
                 ChoiceRow {
+                    id: screenPicker
                     objectName: "screenPicker"
                     visible: display.showsScreenPicker
                     Layout.fillWidth: true
@@ -98,6 +106,7 @@ Item {
                     text: "Theme"
                 }
                 ChoiceRow {
+                    id: themePicker
                     objectName: "themePicker"
                     Layout.fillWidth: true
                     labels: display.themeNames

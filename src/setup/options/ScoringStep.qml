@@ -14,6 +14,11 @@ Item {
 
     objectName: "scoringStep"
 
+    // Where the wizard puts the keys: on no control of the page, as every one changes a rule.
+    function keysTarget() {
+        return null;
+    }
+
     ScoringStepModel {
         id: scoring
         objectName: "scoringModel"

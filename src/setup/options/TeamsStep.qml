@@ -34,10 +34,19 @@ FocusScope {
 
     function defaultAction(event) {
         event.accepted = runDefaultAction();
+        if (event.accepted)
+            page.keysLeft();
     }
-    // The wizard's keys, as the page shows: on "Confirm" while it waits to be pressed, as Return is then its own.
+    // Where the wizard puts the keys: never on a control whose press takes back the confirmation ("Change", a way of
+    // grouping), so none once confirmed; before that on "Confirm", else, while it is refused, on the way of grouping
+    // already chosen.
+    signal keysLeft()
     function keysTarget() {
-        return confirmButton.visible && confirmButton.enabled ? confirmButton : null;
+        if (teams.confirmed)
+            return null;
+        if (confirmButton.enabled)
+            return confirmButton;
+        return modeRepeater.count > teams.selectedMode ? modeRepeater.itemAt(teams.selectedMode) : null;
     }
     // After a team was removed by a key: the team now at `index`, else the new last one.
     function focusTeam(index) {
@@ -111,7 +120,7 @@ FocusScope {
     }
 
     // A team's row. It holds the keys itself only after the team before it was removed by a key, and is a Tab stop only
-    // while it has them: Return there does nothing (rather than confirm the teams), and Tab goes on into its name.
+    // while it has them: Tab goes on into its name, and Return there is the page's, as in the name.
     component TeamRow: Item {
         id: teamRow
 
@@ -138,14 +147,12 @@ FocusScope {
             else
                 nameField.forceActiveFocus(Qt.TabFocusReason);
         }
-        Keys.onBacktabPressed: teamRow.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-        // Only while the row itself holds the keys: Return in its name confirms the teams, as everywhere on the page.
-        function isReturn(event) {
-            return event.key === Qt.Key_Return || event.key === Qt.Key_Enter;
+        Keys.onBacktabPressed: event => {
+            if (!teamRow.visible)
+                event.accepted = false;
+            else
+                teamRow.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
         }
-        Keys.onReturnPressed: event => event.accepted = teamRow.activeFocus
-        Keys.onEnterPressed: event => event.accepted = teamRow.activeFocus
-        Keys.onShortcutOverride: event => event.accepted = teamRow.activeFocus && teamRow.isReturn(event)
         function editName() {
             nameField.forceActiveFocus(Qt.TabFocusReason);
             nameField.selectAll();
@@ -184,7 +191,14 @@ FocusScope {
                 focusPolicy: Qt.TabFocus
                 Accessible.name: teamRow.colorLabel
                 Accessible.description: teamRow.colorName
-                onClicked: colorMenu.open()
+                // Opened by keys, the menu starts on its first colour, and gives the keys back here when it closes.
+                property bool openedByKeys: false
+                onClicked: {
+                    openedByKeys = visualFocus;
+                    colorMenu.open();
+                    if (openedByKeys)
+                        KeyFocus.highlightFirst(colorMenu);
+                }
 
                 contentItem: Item {
                     Icon {
@@ -199,6 +213,10 @@ FocusScope {
                     id: colorMenu
                     objectName: "colorMenu." + teamRow.index
                     y: colorButton.height
+                    onClosed: {
+                        if (colorButton.openedByKeys && colorButton.visible)
+                            KeyFocus.give(colorButton, Qt.TabFocusReason);
+                    }
 
                     Instantiator {
                         model: teams.palette
@@ -298,6 +316,7 @@ FocusScope {
                     spacing: 10
 
                     Repeater {
+                        id: modeRepeater
                         model: teams.modeRows
 
                         ModeRow {}
@@ -426,7 +445,8 @@ FocusScope {
                         color: Theme.green
                     }
                 }
-                // Each of the two hides itself; pressed from the keyboard, it hands the keys to the other.
+                // Each of the two hides itself. Pressed from the keyboard, "Change" hands the keys to "Confirm"; "Confirm"
+                // to the wizard, as "Change" would take the confirmation back.
                 PlainButton {
                     id: changeButton
                     objectName: "changeTeams"
@@ -459,7 +479,7 @@ FocusScope {
                         const keyed = activeFocus;
                         teams.confirm();
                         if (keyed)
-                            changeButton.forceActiveFocus(Qt.TabFocusReason);
+                            page.keysLeft();
                     }
                 }
             }

@@ -13,6 +13,12 @@ Item {
 
     objectName: "timingStep"
 
+    // Where the wizard puts the keys: on the time already chosen, whose press changes nothing; with none of the options
+    // chosen, on no control of the page, as every other one would change a rule.
+    function keysTarget() {
+        return timeOption.checkedButton();
+    }
+
     TimingStepModel {
         id: timing
         objectName: "timingModel"
@@ -56,6 +62,7 @@ Item {
                     color: palette.windowText
                 }
                 ChoiceRow {
+                    id: timeOption
                     objectName: "timeOption"
                     compact: true
                     labels: timing.optionLabels

@@ -19,6 +19,19 @@ Item {
         const inner = contentLoader.item;
         return inner && inner.runDefaultAction ? inner.runDefaultAction() : false;
     }
+    // Where the wizard puts the keys: where the shown page names.
+    signal keysLeft()
+    function keysTarget() {
+        const inner = contentLoader.item;
+        return inner ? inner.keysTarget() : null;
+    }
+    Connections {
+        target: contentLoader.item
+        ignoreUnknownSignals: true
+        function onKeysLeft() {
+            page.keysLeft();
+        }
+    }
 
     DeckStepModel {
         id: deckStep
@@ -36,6 +49,10 @@ Item {
             spacing: 0
             function runDefaultAction() {
                 return false;
+            }
+            // The library, past "Change", which would take the chosen deck back.
+            function keysTarget() {
+                return KeyFocus.firstControl(deckLibrary);
             }
             Rectangle {
                 objectName: "deckSummary"
@@ -84,6 +101,7 @@ Item {
                 color: palette.mid
             }
             DeckLibraryView {
+                id: deckLibrary
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 services: deckStep.libraryServices
@@ -98,6 +116,10 @@ Item {
             spacing: 0
             function runDefaultAction() {
                 return false;
+            }
+            // The library, past "Change", which would take the chosen board back.
+            function keysTarget() {
+                return KeyFocus.firstControl(boardLibrary);
             }
             Rectangle {
                 objectName: "boardSummary"
@@ -146,6 +168,7 @@ Item {
                 color: palette.mid
             }
             JeopardyBoardLibraryView {
+                id: boardLibrary
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 services: deckStep.libraryServices

@@ -21,17 +21,20 @@ Item {
         return true;
     }
 
-    // The wizard's keys, as the page shows: on the chosen card, else the first.
+    // Where the wizard puts the keys: never on a control whose press takes back the confirmed choice (a card, "Change"),
+    // so none once confirmed; before that on "Confirm Selection" once a type is chosen, else on the first card.
+    signal keysLeft()
     function keysTarget() {
-        for (let i = 0; i < cardRepeater.count; ++i) {
-            if (cardRepeater.itemAt(i).selected)
-                return cardRepeater.itemAt(i);
-        }
+        if (gameTypes.confirmed)
+            return null;
+        if (gameTypes.hasSelection)
+            return confirmButton;
         return cardRepeater.count > 0 ? cardRepeater.itemAt(0) : null;
     }
-    // Return presses a card as a click does, and on a card not yet chosen chooses it. On the card already chosen it is
-    // the wizard's Return ("Confirm Selection", and once confirmed the start): choosing it again would take the
-    // confirmation back, as a click does.
+    // Return on a card the keys were moved to presses it as a click does, and on a card not yet chosen chooses it. On
+    // the card already chosen it is the wizard's Return ("Confirm Selection", and once confirmed the start): choosing
+    // it again would take the confirmation back, as a click does. On a card the wizard put them on, Return is the
+    // wizard's alone.
     signal wizardReturn()
     function returnOn(card) {
         KeyFocus.give(card, Qt.TabFocusReason);
@@ -127,10 +130,15 @@ Item {
                             Accessible.description: card.description
                             property bool pressedByReturn: false
                             onClicked: page.press(card)
-                            Keys.onReturnPressed: page.returnOn(card)
-                            Keys.onEnterPressed: page.returnOn(card)
-                            Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
-                                                                              || event.key === Qt.Key_Enter
+                            function onReturn(event) {
+                                if (KeyOrigin.chosen(card))
+                                    page.returnOn(card);
+                                else
+                                    event.accepted = false;
+                            }
+                            Keys.onReturnPressed: event => card.onReturn(event)
+                            Keys.onEnterPressed: event => card.onReturn(event)
+                            Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(card, event)
                             // Put there by a click, the keys show their ring once the teacher uses them.
                             Keys.onPressed: event => {
                                 if (!card.visualFocus)
@@ -263,7 +271,8 @@ Item {
                     font.pixelSize: Theme.callout
                     color: Theme.green
                 }
-                // Each of the two hides itself; pressed from the keyboard, it hands the focus to the other.
+                // Each of the two hides itself. Pressed from the keyboard, "Change" hands the keys to "Confirm Selection";
+                // "Confirm Selection" to the wizard, as the cards and "Change" would all take the confirmation back.
                 PlainButton {
                     id: changeButton
                     objectName: "gameTypeChange"
@@ -288,7 +297,7 @@ Item {
                         const keyed = activeFocus;
                         gameTypes.confirm();
                         if (keyed)
-                            changeButton.forceActiveFocus(Qt.TabFocusReason);
+                            page.keysLeft();
                     }
                 }
             }

@@ -12,16 +12,18 @@ Item {
 
     objectName: "quickPollPage"
 
-    // Return's default button here: "Confirm Poll" while the editor shows and it is enabled. Pressed from a field,
-    // the keys follow to the summary's Edit, as from the button.
+    // Return's default button here: "Confirm Poll" while the editor shows and it is enabled. Pressed from a field, the
+    // keys leave the editor with it, for the wizard to place.
     function runDefaultAction() {
         if (poll.pollConfirmed || !poll.canConfirm)
             return false;
-        const keyed = page.editorHasKeys();
         poll.confirmPoll();
-        if (keyed)
-            editButton.forceActiveFocus(Qt.TabFocusReason);
         return true;
+    }
+    // Where the wizard puts the keys: in the question, and never on the confirmed poll's "Edit", which takes it back.
+    signal keysLeft()
+    function keysTarget() {
+        return poll.pollConfirmed ? null : questionArea.area;
     }
     // Whether a field of the editor has the keyboard: confirming hides the fields, and a hidden field keeps the keys,
     // so what was typed next would change the poll behind its summary.
@@ -182,13 +184,13 @@ Item {
                 text: "Confirm Poll"
                 highlighted: true
                 enabled: poll.canConfirm
-                // The keys go to the summary's Edit that takes its place: pressed from the keyboard, and clicked while
-                // a field of the editor had them, which hides with it.
+                // It hides with the editor: pressed from the keyboard, or clicked while a field of the editor had the
+                // keys, the keys leave with it for the wizard to place.
                 onClicked: {
                     const keyed = activeFocus || page.editorHasKeys();
                     poll.confirmPoll();
                     if (keyed)
-                        editButton.forceActiveFocus(Qt.TabFocusReason);
+                        page.keysLeft();
                 }
             }
             Item {

@@ -31,9 +31,16 @@ FocusScope {
     function routeReturn() {
         const page = pageLoader.item;
         if (page && page.runDefaultAction && page.runDefaultAction())
-            return;
-        if (wizardModel.canStart)
+            wizard.keepKeysShown();
+        else if (wizardModel.canStart)
             wizardModel.start();
+    }
+    // Keys on a control of the page that hid itself (a confirm button, the fields of a confirmed poll) go where the
+    // page names.
+    function keepKeysShown() {
+        const holder = wizard.Window.activeFocusItem;
+        if (holder && !holder.visible && KeyFocus.within(holder, pageLoader))
+            wizard.placeKeys(true);
     }
     function showPage() {
         // Every visit builds the page afresh, so whatever it kept for itself starts over.
@@ -41,44 +48,50 @@ FocusScope {
         pageLoader.setSource("qrc:/Tallyhoop/Setup/" + wizardModel.selectedPage, { services: wizard.services });
         wizard.placeKeys(false);
     }
-    // Keys left on no control (the wizard just opened, or the page that had them went) go to the shown page: to the
-    // control it names, else its first one. Keys on a control that stays (a step row, "Start Game →") stay there.
+    // Keys left on no control (the wizard just opened, or the page or the control that had them went) go where the
+    // shown page names: a control whose press takes back nothing the teacher set. A page whose every control would
+    // (a confirmed step's "Change", the options that rewrite a rule) names none, and the keys wait on its step's row.
+    // Keys the teacher moved to a control that stays (a step row, "Start Game →") stay there; keys this placed on a
+    // step's row, and that have not moved since, follow to the next page.
+    property Item placedOn: null
     function placeKeys(always) {
         const holder = wizard.Window.activeFocusItem;
         const page = pageLoader.item;
-        if (!always && holder && holder !== wizard && holder.visible && KeyFocus.within(holder, wizard)
-                && !KeyFocus.within(holder, pageLoader))
+        if (!always && holder && holder !== wizard && holder !== wizard.placedOn && holder.visible
+                && KeyFocus.within(holder, wizard) && !KeyFocus.within(holder, pageLoader))
             return;
         if (!page)
             return;
-        const named = page.keysTarget ? page.keysTarget() : null;
-        const target = named ? named : wizard.firstStop(page);
-        if (target)
-            KeyFocus.give(target, Qt.TabFocusReason);
+        const named = page.keysTarget();
+        const target = named ? named : wizard.shownStepRow();
+        if (!target)
+            return;
+        wizard.placedOn = target;
+        KeyFocus.give(target, Qt.TabFocusReason);
     }
-    // The first control inside `item` that Tab stops on, in the order Tab takes.
-    function firstStop(item) {
-        for (let i = 0; i < item.children.length; ++i) {
-            const child = item.children[i];
-            if (!child.visible || !child.enabled)
-                continue;
-            if (child.activeFocusOnTab || (child.focusPolicy !== undefined && (child.focusPolicy & Qt.TabFocus)))
-                return child;
-            const inner = wizard.firstStop(child);
-            if (inner)
-                return inner;
+    // The sidebar's row of the shown step; the first row while that step is not listed (a step the game type hides).
+    function shownStepRow() {
+        sidebar.forceLayout();
+        for (let i = 0; i < sidebar.count; ++i) {
+            const row = sidebar.itemAtIndex(i);
+            if (row && row.step === wizardModel.selectedStep)
+                return row;
         }
-        return null;
+        return sidebar.itemAtIndex(0);
     }
 
     Keys.onReturnPressed: wizard.routeReturn()
     Keys.onEnterPressed: wizard.routeReturn()
-    // A page's control that passes Return on to the wizard (the game type card already chosen).
     Connections {
         target: pageLoader.item
         ignoreUnknownSignals: true
+        // A page's control that passes Return on to the wizard (the game type card already chosen).
         function onWizardReturn() {
             wizard.routeReturn();
+        }
+        // A control of the page hid itself, perhaps with the keys.
+        function onKeysLeft() {
+            wizard.keepKeysShown();
         }
     }
     Component.onCompleted: {
@@ -90,11 +103,18 @@ FocusScope {
     property bool activatedOnce: false
     Connections {
         target: wizard.Window.window
+        // Keys moved on from where this placed them; the window losing and regaining them moves them nowhere.
+        function onActiveFocusItemChanged() {
+            const holder = wizard.Window.activeFocusItem;
+            if (wizard.placedOn && holder && holder !== wizard.placedOn && holder !== wizard.Window.contentItem)
+                wizard.placedOn = null;
+        }
         function onActiveChanged() {
             if (wizard.activatedOnce || !wizard.Window.window.active)
                 return;
             wizard.activatedOnce = true;
-            if (KeyFocus.holds(pageLoader))
+            const holder = wizard.Window.activeFocusItem;
+            if (KeyFocus.holds(pageLoader) || (holder && holder === wizard.placedOn))
                 wizard.placeKeys(true);
         }
     }

@@ -16,6 +16,10 @@ Item {
     function runDefaultAction() {
         return false;
     }
+    // Where the wizard puts the keys: in "Add entry…".
+    function keysTarget() {
+        return list.headerItem ? list.headerItem.entryField : null;
+    }
     // After a removal from the keyboard: the entry now at `index`, else the new last one, else (no entries left) the
     // entry field. Never an entry's remove button, which a second Return would press.
     function focusEntry(index) {
@@ -201,7 +205,7 @@ Item {
         }
 
         // An entry holds the keys only after the one before it was removed by a key, and is a Tab stop only while it
-        // has them: Tab goes on from it to its remove button, and Return there does nothing.
+        // has them: Tab goes on from it to its remove button, and Return there is the wizard's.
         delegate: Item {
             id: entryRow
 
@@ -217,20 +221,22 @@ Item {
             Accessible.role: Accessible.ListItem
             Accessible.name: entry
             activeFocusOnTab: activeFocus
-            // Tab goes on to the row's own remove button; Shift+Tab to the stop before that button.
+            // Tab goes on to the row's own remove button; Shift+Tab to the stop before that button. Hidden with the
+            // page, the row leaves Tab to the window.
             Keys.onTabPressed: event => {
-                if (event.modifiers & Qt.ShiftModifier)
+                if (!entryRow.visible)
+                    event.accepted = false;
+                else if (event.modifiers & Qt.ShiftModifier)
                     entryRow.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
                 else
                     removeButton.forceActiveFocus(Qt.TabFocusReason);
             }
-            Keys.onBacktabPressed: entryRow.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-            function isReturn(event) {
-                return event.key === Qt.Key_Return || event.key === Qt.Key_Enter;
+            Keys.onBacktabPressed: event => {
+                if (!entryRow.visible)
+                    event.accepted = false;
+                else
+                    entryRow.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
             }
-            Keys.onReturnPressed: event => event.accepted = entryRow.activeFocus
-            Keys.onEnterPressed: event => event.accepted = entryRow.activeFocus
-            Keys.onShortcutOverride: event => event.accepted = entryRow.activeFocus && entryRow.isReturn(event)
 
             FocusRing {
                 shown: entryRow.activeFocus
@@ -273,10 +279,10 @@ Item {
                         if (keyed)
                             Qt.callLater(() => host.focusEntry(at));
                     }
-                    Keys.onReturnPressed: removeButton.clicked()
-                    Keys.onEnterPressed: removeButton.clicked()
-                    Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
-                                                                      || event.key === Qt.Key_Enter
+                    // Return presses it only where the teacher moved the keys, as any button.
+                    Keys.onReturnPressed: event => KeyFocus.pressByReturn(removeButton, event)
+                    Keys.onEnterPressed: event => KeyFocus.pressByReturn(removeButton, event)
+                    Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(removeButton, event)
                     // Tabbing through a long list keeps the focused entry in sight.
                     onActiveFocusChanged: {
                         if (activeFocus)

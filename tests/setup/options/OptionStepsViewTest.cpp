@@ -5,7 +5,10 @@
 #include "SetupFixture.h"
 
 #include <QColor>
+#include <QGuiApplication>
 #include <QQuickWindow>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -189,8 +192,8 @@ TEST_F(OptionStepsViewTest, TeamsPageByKeys)
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     teacher.press(Qt::Key_Return);
     EXPECT_EQ(text(QStringLiteral("teamName.4")), QStringLiteral("Team 5"));
-    // A team removed by Return leaves the keys on the team now in its place (the new last one here), ring showing: a
-    // second Return removes nothing and confirms nothing. The keys used to drop to the page, whose Return confirmed.
+    // A team removed by Return leaves the keys on the team now in its place (the new last one here), ring showing,
+    // never on a remove button: a second Return removes nothing, and is the page's "Confirm".
     ASSERT_NE(teacher.tabTo(QStringLiteral("removeTeam.4"), true), nullptr);
     teacher.press(Qt::Key_Return);
     EXPECT_FALSE(shown(QStringLiteral("teamName.4")));
@@ -199,7 +202,8 @@ TEST_F(OptionStepsViewTest, TeamsPageByKeys)
     harness.screenshot(QStringLiteral("teams-editor-by-keys"));
     teacher.press(Qt::Key_Return);
     EXPECT_TRUE(shown(QStringLiteral("teamName.3"))) << "nothing more removed";
-    EXPECT_FALSE(game.stepTeamsConfirmed()) << "nor confirmed";
+    EXPECT_TRUE(game.stepTeamsConfirmed()) << "Return runs Confirm";
+    EXPECT_EQ(game.teams().size(), 4);
     teacher.press(Qt::Key_Tab);
     EXPECT_EQ(teacher.focusedName(), QStringLiteral("teamName.3"));
 
@@ -248,6 +252,77 @@ TEST_F(OptionStepsViewTest, ATeamAddedByKeysTakesTheKeysToItsName)
         names.append(team.name);
     }
     EXPECT_EQ(names, QStringList({"Red", "Blue", "Green", "Purple", "Owls", "Hawks"}));
+}
+
+// A team's colour menu opened by keys starts on its first colour, wherever the pointer rests, so Return then takes
+// that colour; closed, it gives the keys back to the menu's button with its ring. It used to open with nothing
+// highlighted, and Return chose nothing; and a menu that started on its first entry lost it to the entry under a
+// resting pointer on the next frame.
+TEST_F(OptionStepsViewTest, AColourMenuOpenedByKeysStartsOnItsFirstColour)
+{
+    // Entries take hover as on a desktop, where the pointer rests somewhere.
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const bool hoverBefore = hints->useHoverEffects();
+    hints->setUseHoverEffects(true);
+    const auto restoreHover = qScopeGuard([&] { hints->setUseHoverEffects(hoverBefore); });
+    ASSERT_NE(showPage(QStringLiteral("TeamsStep")), nullptr);
+    KeyboardSteps teacher(harness);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("modeRow.1")), nullptr);
+    teacher.press(Qt::Key_Space);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("teamColor.1")), nullptr);
+    QObject* menu = harness.findObject(QStringLiteral("colorMenu.1"));
+    ASSERT_NE(menu, nullptr);
+    const auto opened = [&] {
+        harness.settle();
+        return menu->property("opened").toBool();
+    };
+
+    // Where the third colour shows once the menu is open, the pointer rests.
+    teacher.press(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil(opened));
+    QQuickItem* third = item(QStringLiteral("colorMenu.1.2"));
+    ASSERT_NE(third, nullptr);
+    const QPoint resting = third->mapToScene(QPointF(third->width() / 2, third->height() / 2)).toPoint();
+    teacher.press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !opened() && !menu->property("visible").toBool(); }));
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("teamColor.1"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused())) << "Escape gives the keys back with their ring";
+    QTest::mouseMove(harness.window(), resting);
+    harness.settle();
+
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Space ? "Space" : "Return");
+        teacher.press(key);
+        ASSERT_TRUE(waitUntil(opened));
+        // Frames pass under the resting pointer before the teacher reads the menu.
+        for (int frame = 0; frame < 3; ++frame) {
+            harness.window()->grabWindow();
+            harness.settle();
+        }
+        EXPECT_EQ(menu->property("currentIndex").toInt(), 0);
+        EXPECT_TRUE(item(QStringLiteral("colorMenu.1.0"))->property("highlighted").toBool());
+        harness.screenshot(QStringLiteral("teams-colour-menu-by-keys"));
+        // Moved, the pointer highlights what it is over, as ever.
+        for (const QPoint step : {QPoint(2, 1), QPoint(4, 2), QPoint(6, 2), QPoint(8, 3), QPoint(10, 3)}) {
+            QTest::mouseMove(harness.window(), resting + step);
+            harness.window()->grabWindow();
+            harness.settle();
+        }
+        EXPECT_EQ(menu->property("currentIndex").toInt(), 2) << "after the pointer moved";
+        QTest::mouseMove(harness.window(), resting);
+        harness.settle();
+        teacher.press(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !opened() && !menu->property("visible").toBool(); }));
+    }
+    teacher.press(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil(opened));
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !opened() && !menu->property("visible").toBool(); }));
+    EXPECT_EQ(item(QStringLiteral("teamSwatch.1"))->property("color").value<QColor>(),
+              item(QStringLiteral("teamSwatch.0"))->property("color").value<QColor>())
+        << "Return takes the first colour, Red";
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("teamColor.1"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
 }
 
 TEST_F(OptionStepsViewTest, TeamsPageRefusesRepeatedNamesAndReturnConfirmsTheTypedName)

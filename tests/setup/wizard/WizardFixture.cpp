@@ -2,6 +2,8 @@
 
 #include "LibraryTestSupport.h"
 
+#include "cloud/Keychain.h"
+
 namespace tallyhoop::test {
 
 WizardFixture::LibraryReset::LibraryReset()
@@ -11,6 +13,10 @@ WizardFixture::LibraryReset::LibraryReset()
 
 WizardFixture::WizardFixture()
 {
+    setKeychainBackend(keychain);
+    settings = std::make_unique<Settings>(home.path() + QStringLiteral("/settings.json"), QStringList(),
+                                          home.path() + QStringLiteral("/managed.json"));
+    preferences = std::make_unique<DisplayPreferences>(*settings, scheduler, std::weak_ptr<SoundManager>());
     game.setStudentService(network);
     network->setGameManager(&game);
     DeckManager::BuiltInContent builtIns{
@@ -25,8 +31,12 @@ WizardFixture::WizardFixture()
     updater = owned.get();
     updates = std::make_unique<UpdateManager>(std::move(owned));
     updates->setGameManager(&game);
-    services = std::make_unique<SetupServices>(SetupServices::Parts{
-        .game = game, .network = *network, .library = *library, .scheduler = scheduler, .updates = updates.get()});
+    services = std::make_unique<SetupServices>(SetupServices::Parts{.game = game,
+                                                                    .network = *network,
+                                                                    .library = *library,
+                                                                    .scheduler = scheduler,
+                                                                    .updates = updates.get(),
+                                                                    .preferences = preferences.get()});
     game.enterSetup();
     settle();
 }
@@ -37,6 +47,7 @@ WizardFixture::~WizardFixture()
     updates.reset();
     network.reset();
     library.reset();
+    setKeychainBackend(nullptr);
 }
 
 Deck WizardFixture::deckOf(int questions, const QString& name)

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "TestSupport.h"
+#include "app/DisplayPreferences.h"
 #include "app/UpdateManager.h"
+#include "cloud/InMemoryKeychain.h"
 #include "engine/GameManager.h"
 #include "library/DeckManager.h"
 #include "setup/SetupServices.h"
 #include "student/NetworkManager.h"
 #include "support/RandomSource.h"
+#include "support/Settings.h"
 #include "support/VirtualMainScheduler.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +32,8 @@ public:
 };
 
 // The wizard's real services on virtual time: the engine and the student service wired to each other, a library
-// over an empty temporary folder with one built-in deck and board, and an update service over a counting updater.
+// over an empty temporary folder with one built-in deck and board, an update service over a counting updater, and the
+// display preferences over a settings file of their own in a temporary home.
 class WizardFixture : public ::testing::Test
 {
 protected:
@@ -50,7 +54,11 @@ protected:
     {
         LibraryReset();
     } libraryReset;
+    TemporaryHome home;
+    std::shared_ptr<InMemoryKeychain> keychain = std::make_shared<InMemoryKeychain>();
     VirtualMainScheduler scheduler;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<DisplayPreferences> preferences;
     SeededRandomSource random{7};
     GameManager game{scheduler, random};
     std::shared_ptr<NetworkManager> network = std::make_shared<NetworkManager>(scheduler);

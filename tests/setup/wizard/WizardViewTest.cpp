@@ -1,4 +1,5 @@
 #include "KeyboardSteps.h"
+#include "OffscreenScreens.h"
 #include "QmlHarness.h"
 #include "WizardFixture.h"
 
@@ -7,6 +8,9 @@
 
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <functional>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Tallyhoop_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhoop_EditorPlugin)
@@ -129,10 +133,13 @@ TEST_F(WizardViewTest, FreshWizardThenGameTypeByClickAndReturn)
     EXPECT_FALSE(item("confirmSelection")->isEnabled());
     harness.screenshot(QStringLiteral("wizard-fresh"));
 
-    // The page opens with the keys on its first card: Return chooses that card, it confirms nothing.
+    // The page opens with the keys on its first card, where the teacher did not put them: with nothing chosen,
+    // "Confirm Selection" and "Start Game →" are disabled, and Return does nothing.
+    EXPECT_EQ(teacher.focusedName(), "gameTypeCard0");
     key(Qt::Key_Return);
-    EXPECT_EQ(game.selectedGameType(), GameType::regularQuiz);
-    EXPECT_FALSE(game.stepGameTypeConfirmed()) << "Confirm Selection was not there to run";
+    key(Qt::Key_Return);
+    EXPECT_EQ(game.selectedGameType(), std::nullopt);
+    EXPECT_FALSE(game.stepGameTypeConfirmed());
 
     // A click takes the keys to the card it chose, so Return then confirms that card, not the first.
     click(QStringLiteral("gameTypeCard5"));
@@ -389,7 +396,7 @@ TEST_F(WizardViewTest, AWholeSetupByKeysAlone)
     ASSERT_TRUE(tabTo("confirmSelection"));
     teacher.press(Qt::Key_Space);
     EXPECT_TRUE(game.stepGameTypeConfirmed());
-    EXPECT_EQ(teacher.focusedName(), "gameTypeChange") << "the focus stays in the footer";
+    EXPECT_EQ(teacher.focusedName(), "stepRow1") << "the keys wait on the step's row, not on Change";
 
     // The sidebar's rows: Return shows the step.
     ASSERT_TRUE(tabTo("stepRow2"));
@@ -486,9 +493,10 @@ TEST_F(WizardViewTest, APollTypedConfirmedAndEditedByKeys)
     ASSERT_TRUE(game.activeDeck());
     EXPECT_EQ(game.activeDeck()->questions[0].text, "Lunch?");
     EXPECT_EQ(game.activeDeck()->questions[0].choices, (QStringList{"Pizza", "Tacos", "", ""}));
-    EXPECT_EQ(teacher.focusedName(), "editPoll") << "the summary's Edit takes the focus";
+    EXPECT_EQ(teacher.focusedName(), "stepRow2") << "the keys wait on the step's row, not on Edit";
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
 
+    ASSERT_TRUE(tabTo("editPoll"));
     teacher.press(Qt::Key_Return);
     EXPECT_FALSE(game.activeDeck());
     EXPECT_FALSE(game.stepDeckConfirmed());
@@ -561,7 +569,7 @@ TEST_F(WizardViewTest, WheelEntriesAddedAndRemovedByKeys)
     EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Bo", "Cy", "Dee"}));
     EXPECT_EQ(teacher.focusedName(), "pasteList") << "the closed panel hands the focus back";
 
-    // An entry removed by keys leaves them on the entry now in its place, never on its remove button: a second Return
+    // An entry removed by keys leaves them on the entry now in its place, never on its remove button: a second key
     // removes nothing, and Tab goes on to that entry's button.
     ASSERT_TRUE(tabTo("removeEntry1"));
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
@@ -571,11 +579,9 @@ TEST_F(WizardViewTest, WheelEntriesAddedAndRemovedByKeys)
     EXPECT_EQ(teacher.focusedName(), "wheelEntry1") << "the keys move on to Cy";
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     harness.screenshot(QStringLiteral("keys-entry-removed"));
-    teacher.press(Qt::Key_Return);
-    teacher.press(Qt::Key_Enter);
-    EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Cy", "Dee"})) << "a second Return removes nothing";
+    teacher.press(Qt::Key_Space);
+    EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Cy", "Dee"})) << "a second key removes nothing";
     EXPECT_EQ(teacher.focusedName(), "wheelEntry1");
-    EXPECT_TRUE(visible("wheelEntriesPage")) << "nor does it leave the page";
     teacher.press(Qt::Key_Tab);
     EXPECT_EQ(teacher.focusedName(), "removeEntry1");
     teacher.press(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -673,6 +679,444 @@ TEST_F(WizardViewTest, AddAndClearAllByKeysLeaveTheKeysInTheEntryField)
     teacher.press(Qt::Key_Return);
     EXPECT_EQ(game.spinEntries(), QStringList{"Cat"});
 }
+
+// What the teacher has set up, as the engine and the preferences hold it.
+struct TeacherSetup
+{
+    GameState state = GameState::idle;
+    std::optional<GameType> type;
+    std::array<bool, 3> confirmed{};
+    // The chosen deck's or board's name; empty when none is chosen.
+    QString content;
+    QStringList entries;
+    TeamMode mode = TeamMode::individual;
+    qsizetype teams = 0;
+    // The scoring and timing rules and the display preferences, in one line.
+    QString rules;
+
+    QStringList lines() const
+    {
+        return {QStringLiteral("state %1").arg(static_cast<int>(state)),
+                QStringLiteral("type %1").arg(type ? toRaw(*type) : QStringLiteral("none")),
+                QStringLiteral("confirmed %1 %2 %3").arg(confirmed[0]).arg(confirmed[1]).arg(confirmed[2]),
+                QStringLiteral("content %1").arg(content),
+                QStringLiteral("entries %1").arg(entries.join(QLatin1Char(','))),
+                QStringLiteral("teams %1 × %2").arg(static_cast<int>(mode)).arg(teams),
+                QStringLiteral("rules %1").arg(rules)};
+    }
+    // What of `before` this takes back: a confirmation, a chosen type, deck or board, an entry, the way of grouping,
+    // a rule or a preference. Whatever was added to it is no withdrawal.
+    QStringList withdrawnFrom(const TeacherSetup& before) const
+    {
+        QStringList withdrawn;
+        const char* steps[] = {"game type", "deck", "teams"};
+        for (int i = 0; i < 3; ++i) {
+            if (before.confirmed.at(i) && !confirmed.at(i)) {
+                withdrawn.append(QStringLiteral("the %1 confirmation").arg(QLatin1String(steps[i])));
+            }
+        }
+        if (before.type && type != before.type) {
+            withdrawn.append(QStringLiteral("the game type"));
+        }
+        if (!before.content.isEmpty() && content != before.content) {
+            withdrawn.append(QStringLiteral("the content"));
+        }
+        if (entries.size() < before.entries.size()) {
+            withdrawn.append(QStringLiteral("wheel entries"));
+        }
+        if (mode != before.mode) {
+            withdrawn.append(QStringLiteral("the way of grouping"));
+        }
+        if (rules != before.rules) {
+            withdrawn.append(QStringLiteral("a rule or preference: ") + rules);
+        }
+        return withdrawn;
+    }
+};
+
+// The keys on a wizard page the app put them on (the page opened, or the control that had them went away), or that the
+// teacher moved there.
+enum class Keys
+{
+    returnWherePlaced,
+    spaceWherePlaced,
+    returnAfterTab,
+};
+
+class DefaultActionReturn;
+using Step = std::function<void(DefaultActionReturn&)>;
+
+struct ReturnCase
+{
+    const char* name;
+    // The setup before the wizard opens.
+    Step prepare;
+    // From the wizard as it opens to the screen under test, as a teacher gets there; then the app places the keys.
+    Step open;
+    // What Return with the keys where the app put them runs; none: nothing happens, also by a second Return or Enter.
+    Step defaultAction;
+    // The control the teacher then moves the keys to by Tab (Shift+Tab when `backwards`), and what Return on it does.
+    const char* control;
+    bool backwards;
+    Step pressed;
+};
+
+void PrintTo(const ReturnCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class DefaultActionReturn : public WizardViewTest, public ::testing::WithParamInterface<std::tuple<ReturnCase, Keys>>
+{
+public:
+    using WizardViewTest::boardOf;
+    using WizardViewTest::click;
+    using WizardViewTest::deckOf;
+    using WizardViewTest::game;
+    using WizardViewTest::item;
+    using WizardViewTest::key;
+    using WizardViewTest::preferences;
+    using WizardViewTest::saveDeck;
+    using WizardViewTest::settle;
+    using WizardViewTest::showStep;
+    using WizardViewTest::tabTo;
+    using WizardViewTest::teacher;
+    using WizardViewTest::text;
+    using WizardViewTest::typeInto;
+    using WizardViewTest::visible;
+
+    // A Regular Quiz on a deck of four, with its three required steps confirmed.
+    void completeQuiz()
+    {
+        game.setSelectedGameType(GameType::regularQuiz);
+        game.setActiveDeck(deckOf(4));
+        game.setStepGameTypeConfirmed(true);
+        game.setStepDeckConfirmed(true);
+        game.setStepTeamsConfirmed(true);
+    }
+    void confirmedType(GameType type)
+    {
+        game.setSelectedGameType(type);
+        game.setStepGameTypeConfirmed(true);
+    }
+    // The laptop's screen and a projector.
+    void twoScreens()
+    {
+        screens.emplace();
+        ASSERT_TRUE(screens->available());
+        screens->set({{QStringLiteral("eDP-1"), QRect(0, 0, 1280, 800)},
+                      {QStringLiteral("HDMI-1"), QRect(1280, 0, 1920, 1080)}});
+    }
+    TeacherSetup setUpNow() const
+    {
+        TeacherSetup now;
+        now.state = game.state();
+        now.type = game.selectedGameType();
+        now.confirmed = {game.stepGameTypeConfirmed(), game.stepDeckConfirmed(), game.stepTeamsConfirmed()};
+        now.content = game.activeDeck()            ? game.activeDeck()->name
+                      : game.activeJeopardyBoard() ? game.activeJeopardyBoard()->name
+                                                   : QString();
+        now.entries = game.spinEntries();
+        now.mode = game.teamMode();
+        now.teams = game.teams().size();
+        const ScoringRules& scoring = game.scoringRules();
+        const TimingRules& timing = game.timingRules();
+        now.rules = QStringLiteral("speed %1, points %2, penalty %3, lock-out %4; limit %5, auto %6, pause %7, random "
+                                   "%8; theme %9, font %10, screen %11, sound %12")
+                        .arg(scoring.speedBonusEnabled)
+                        .arg(scoring.defaultPoints)
+                        .arg(scoring.wrongAnswerPenalty)
+                        .arg(scoring.lockOutWrongBuzzers)
+                        .arg(timing.secondsPerQuestion.value_or(0))
+                        .arg(timing.autoAdvance)
+                        .arg(timing.reviewPauseDuration)
+                        .arg(timing.randomizeOrder)
+                        .arg(rawValue(preferences->theme()), rawValue(preferences->fontSize()))
+                        .arg(preferences->preferredDisplayIndex())
+                        .arg(preferences->soundEnabled());
+        return now;
+    }
+
+    std::optional<OffscreenScreens> screens;
+};
+
+const ReturnCase returnCases[] = {
+    {
+        .name = "GameTypeWithNothingChosen",
+        .control = "gameTypeCard1",
+        .pressed = [](DefaultActionReturn& t) { EXPECT_EQ(t.game.selectedGameType(), GameType::jeopardy); },
+    },
+    {
+        .name = "GameTypeChosen",
+        .prepare = [](DefaultActionReturn& t) { t.game.setSelectedGameType(GameType::teamQuiz); },
+        .defaultAction = [](DefaultActionReturn& t) { EXPECT_TRUE(t.game.stepGameTypeConfirmed()); },
+        .control = "gameTypeCard0",
+        .pressed =
+            [](DefaultActionReturn& t) {
+                EXPECT_EQ(t.game.selectedGameType(), GameType::regularQuiz);
+                EXPECT_FALSE(t.game.stepGameTypeConfirmed());
+            },
+    },
+    {
+        .name = "GameTypeConfirmed",
+        .prepare = [](DefaultActionReturn& t) { t.confirmedType(GameType::regularQuiz); },
+        .control = "gameTypeChange",
+        .pressed = [](DefaultActionReturn& t) { EXPECT_FALSE(t.game.stepGameTypeConfirmed()); },
+    },
+    {
+        .name = "GameTypeConfirmedByKeys",
+        .prepare = [](DefaultActionReturn& t) { t.game.setSelectedGameType(GameType::regularQuiz); },
+        .open =
+            [](DefaultActionReturn& t) {
+                ASSERT_TRUE(t.tabTo("confirmSelection"));
+                t.teacher.press(Qt::Key_Space);
+                ASSERT_TRUE(t.game.stepGameTypeConfirmed());
+            },
+        .control = "gameTypeChange",
+        .pressed = [](DefaultActionReturn& t) { EXPECT_FALSE(t.game.stepGameTypeConfirmed()); },
+    },
+    {
+        .name = "GameTypeWithTheSetupComplete",
+        .prepare = [](DefaultActionReturn& t) { t.completeQuiz(); },
+        .defaultAction = [](DefaultActionReturn& t) { EXPECT_EQ(t.game.state(), GameState::lobby); },
+        .control = "gameTypeChange",
+        .pressed = [](DefaultActionReturn& t) { EXPECT_FALSE(t.game.stepGameTypeConfirmed()); },
+    },
+    {
+        // A deck chosen, then the Teams row clicked and the Question Deck row again.
+        .name = "DeckChosenThenTeamsAndBackToTheDeck",
+        .prepare =
+            [](DefaultActionReturn& t) {
+                t.confirmedType(GameType::regularQuiz);
+                t.saveDeck(DefaultActionReturn::deckOf(4));
+            },
+        .open =
+            [](DefaultActionReturn& t) {
+                t.showStep(SetupStep::deck);
+                t.click(QStringLiteral("library.deckCard.Cells"));
+                ASSERT_TRUE(t.game.stepDeckConfirmed());
+                t.showStep(SetupStep::teams);
+                t.showStep(SetupStep::deck);
+            },
+        .control = "deckChange",
+        .backwards = true,
+        .pressed = [](DefaultActionReturn& t) { EXPECT_FALSE(t.game.activeDeck()); },
+    },
+    {
+        .name = "DeckChosenWithTheSetupComplete",
+        .prepare = [](DefaultActionReturn& t) { t.completeQuiz(); },
+        .open = [](DefaultActionReturn& t) { t.showStep(SetupStep::deck); },
+        .defaultAction = [](DefaultActionReturn& t) { EXPECT_EQ(t.game.state(), GameState::lobby); },
+        .control = "deckChange",
+        .backwards = true,
+        .pressed = [](DefaultActionReturn& t) { EXPECT_FALSE(t.game.activeDeck()); },
+    },
+    {
+        .name = "BoardChosen",
+        .prepare =
+            [](DefaultActionReturn& t) {
+                t.confirmedType(GameType::jeopardy);
+                t.game.setActiveJeopardyBoard(DefaultActionReturn::boardOf(2, 3));
+                t.game.setStepDeckConfirmed(true);
+            },
+        .open = [](DefaultActionReturn& t) { t.showStep(SetupStep::deck); },
+        .control = "boardChange",
+        .backwards = true,
+        .pressed = [](DefaultActionReturn& t) { EXPECT_FALSE(t.game.activeJeopardyBoard()); },
+    },
+    {
+        // The keys open in "Add entry…", whose own Return adds the typed entry: with none typed, nothing.
+        .name = "WheelEntries",
+        .prepare =
+            [](DefaultActionReturn& t) {
+                t.confirmedType(GameType::spinTheWheel);
+                t.game.setSpinEntries({QStringLiteral("Ann"), QStringLiteral("Bo")});
+            },
+        .open = [](DefaultActionReturn& t) { t.showStep(SetupStep::deck); },
+        .control = "removeEntry0",
+        .pressed = [](DefaultActionReturn& t) { EXPECT_EQ(t.game.spinEntries(), QStringList{QStringLiteral("Bo")}); },
+    },
+    {
+        .name = "WheelEntryRemovedByKeys",
+        .prepare =
+            [](DefaultActionReturn& t) {
+                t.confirmedType(GameType::spinTheWheel);
+                t.game.setSpinEntries({QStringLiteral("Ann"), QStringLiteral("Bo"), QStringLiteral("Cy")});
+            },
+        .open =
+            [](DefaultActionReturn& t) {
+                t.showStep(SetupStep::deck);
+                ASSERT_TRUE(t.tabTo("removeEntry1"));
+                t.teacher.press(Qt::Key_Return);
+                ASSERT_EQ(t.game.spinEntries(), (QStringList{QStringLiteral("Ann"), QStringLiteral("Cy")}));
+            },
+        .defaultAction = [](DefaultActionReturn& t) { EXPECT_EQ(t.game.state(), GameState::inQuestion); },
+        .control = "removeEntry1",
+        .pressed = [](DefaultActionReturn& t) { EXPECT_EQ(t.game.spinEntries(), QStringList{QStringLiteral("Ann")}); },
+    },
+    {
+        .name = "PollConfirmedFromAField",
+        .prepare = [](DefaultActionReturn& t) { t.confirmedType(GameType::survey); },
+        .open =
+            [](DefaultActionReturn& t) {
+                t.showStep(SetupStep::deck);
+                t.typeInto(QStringLiteral("pollQuestion"), QStringLiteral("Lunch?"));
+                t.typeInto(QStringLiteral("pollOption0"), QStringLiteral("Pizza"));
+                t.typeInto(QStringLiteral("pollOption1"), QStringLiteral("Tacos"));
+                t.key(Qt::Key_Return);
+                ASSERT_TRUE(t.game.stepDeckConfirmed());
+            },
+        .control = "editPoll",
+        .pressed = [](DefaultActionReturn& t) { EXPECT_FALSE(t.game.activeDeck()); },
+    },
+    {
+        .name = "TeamsUnconfirmed",
+        .open = [](DefaultActionReturn& t) { t.showStep(SetupStep::teams); },
+        .defaultAction = [](DefaultActionReturn& t) { EXPECT_TRUE(t.game.stepTeamsConfirmed()); },
+        .control = "modeRow.1",
+        .pressed = [](DefaultActionReturn& t) { EXPECT_EQ(t.game.teamMode(), TeamMode::presetTeams); },
+    },
+    {
+        .name = "TeamsConfirmed",
+        .prepare =
+            [](DefaultActionReturn& t) {
+                t.confirmedType(GameType::regularQuiz);
+                t.game.setStepTeamsConfirmed(true);
+            },
+        .open = [](DefaultActionReturn& t) { t.showStep(SetupStep::teams); },
+        .control = "modeRow.1",
+        .pressed =
+            [](DefaultActionReturn& t) {
+                EXPECT_EQ(t.game.teamMode(), TeamMode::presetTeams);
+                EXPECT_FALSE(t.game.stepTeamsConfirmed());
+            },
+    },
+    {
+        .name = "TeamsConfirmedByKeys",
+        .open =
+            [](DefaultActionReturn& t) {
+                t.showStep(SetupStep::teams);
+                ASSERT_TRUE(t.tabTo("confirmTeams"));
+                t.teacher.press(Qt::Key_Space);
+                ASSERT_TRUE(t.game.stepTeamsConfirmed());
+            },
+        .control = "changeTeams",
+        .pressed = [](DefaultActionReturn& t) { EXPECT_FALSE(t.game.stepTeamsConfirmed()); },
+    },
+    {
+        .name = "TeamsWithTheSetupComplete",
+        .prepare = [](DefaultActionReturn& t) { t.completeQuiz(); },
+        .open = [](DefaultActionReturn& t) { t.showStep(SetupStep::teams); },
+        .defaultAction = [](DefaultActionReturn& t) { EXPECT_EQ(t.game.state(), GameState::lobby); },
+        .control = "changeTeams",
+        .pressed = [](DefaultActionReturn& t) { EXPECT_FALSE(t.game.stepTeamsConfirmed()); },
+    },
+    {
+        .name = "Scoring",
+        .open = [](DefaultActionReturn& t) { t.showStep(SetupStep::scoring); },
+        .control = "stepUp",
+        .pressed =
+            [](DefaultActionReturn& t) {
+                EXPECT_EQ(t.game.scoringRules().defaultPoints, ScoringRules{}.defaultPoints + 10);
+            },
+    },
+    {
+        .name = "ScoringWithTheSetupComplete",
+        .prepare = [](DefaultActionReturn& t) { t.completeQuiz(); },
+        .open = [](DefaultActionReturn& t) { t.showStep(SetupStep::scoring); },
+        .defaultAction = [](DefaultActionReturn& t) { EXPECT_EQ(t.game.state(), GameState::lobby); },
+        .control = "stepUp",
+        .pressed =
+            [](DefaultActionReturn& t) {
+                EXPECT_EQ(t.game.scoringRules().defaultPoints, ScoringRules{}.defaultPoints + 10);
+            },
+    },
+    {
+        .name = "Timing",
+        .open = [](DefaultActionReturn& t) { t.showStep(SetupStep::timing); },
+        .control = "timeOption.0",
+        .pressed = [](DefaultActionReturn& t) { EXPECT_EQ(t.game.timingRules().secondsPerQuestion, 10); },
+    },
+    {
+        .name = "Display",
+        .prepare =
+            [](DefaultActionReturn& t) {
+                t.twoScreens();
+                t.preferences->setTheme(AppTheme::light);
+                t.preferences->setPreferredDisplayIndex(1);
+            },
+        .open = [](DefaultActionReturn& t) { t.showStep(SetupStep::display); },
+        .control = "themePicker.0",
+        .pressed = [](DefaultActionReturn& t) { EXPECT_EQ(t.preferences->theme(), AppTheme::dark); },
+    },
+    {
+        .name = "DisplayWithTheSetupComplete",
+        .prepare =
+            [](DefaultActionReturn& t) {
+                t.twoScreens();
+                t.completeQuiz();
+            },
+        .open = [](DefaultActionReturn& t) { t.showStep(SetupStep::display); },
+        .defaultAction = [](DefaultActionReturn& t) { EXPECT_EQ(t.game.state(), GameState::lobby); },
+        .control = "screenPicker.1",
+        .pressed = [](DefaultActionReturn& t) { EXPECT_EQ(t.preferences->preferredDisplayIndex(), 1); },
+    },
+};
+
+// Every wizard page, opened as a teacher gets there: Return with the keys where the app put them runs the page's
+// default button or "Start Game →", or nothing while that is disabled, and Space presses the control the keys are on
+// but never one that takes back what the teacher set. Moved by Tab to a control, the keys press it by Return.
+TEST_P(DefaultActionReturn, RunsTheDefaultActionOrPressesTheControlTheTeacherChose)
+{
+    const auto& [row, keys] = GetParam();
+    if (row.prepare) {
+        row.prepare(*this);
+    }
+    settle();
+    ASSERT_NE(load(), nullptr);
+    if (row.open) {
+        row.open(*this);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    const TeacherSetup before = setUpNow();
+    const QString placed = teacher.focusedName();
+    switch (keys) {
+    case Keys::returnWherePlaced:
+        harness.screenshot(QStringLiteral("keys-placed-") + QLatin1String(row.name));
+        key(Qt::Key_Return);
+        if (row.defaultAction) {
+            row.defaultAction(*this);
+        } else {
+            key(Qt::Key_Return);
+            key(Qt::Key_Enter);
+            EXPECT_EQ(setUpNow().lines(), before.lines())
+                << "Return and Enter with the keys on " << placed.toStdString();
+        }
+        break;
+    case Keys::spaceWherePlaced:
+        key(Qt::Key_Space);
+        EXPECT_EQ(setUpNow().withdrawnFrom(before), QStringList()) << "Space with the keys on " << placed.toStdString();
+        EXPECT_EQ(game.state(), before.state);
+        break;
+    case Keys::returnAfterTab:
+        ASSERT_TRUE(tabTo(row.control, row.backwards));
+        teacher.press(Qt::Key_Return);
+        row.pressed(*this);
+        break;
+    }
+}
+
+std::string returnCaseName(const ::testing::TestParamInfo<DefaultActionReturn::ParamType>& info)
+{
+    const char* ways[] = {"ReturnWherePlaced", "SpaceWherePlaced", "ReturnAfterTab"};
+    return std::string(std::get<0>(info.param).name) + "_" + ways[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(WizardPages, DefaultActionReturn,
+                         ::testing::Combine(::testing::ValuesIn(returnCases),
+                                            ::testing::Values(Keys::returnWherePlaced, Keys::spaceWherePlaced,
+                                                              Keys::returnAfterTab)),
+                         returnCaseName);
 
 } // namespace
 } // namespace tallyhoop::test
