@@ -1,8 +1,9 @@
 #include "ui/KeyOrigin.h"
 
+#include "ui/ApplicationWide.h"
+
 #include <QCoreApplication>
 #include <QFocusEvent>
-#include <QJSEngine>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickWindow>
@@ -97,18 +98,12 @@ KeyOrigin::KeyOrigin(QObject* parent) : QObject(parent)
 
 KeyOrigin* KeyOrigin::instance()
 {
-    static QPointer<KeyOrigin> origin;
-    if (!origin) {
-        origin = new KeyOrigin(QCoreApplication::instance());
-    }
-    return origin;
+    return applicationWide<KeyOrigin>();
 }
 
 KeyOrigin* KeyOrigin::create(QQmlEngine*, QJSEngine*)
 {
-    KeyOrigin* origin = instance();
-    QJSEngine::setObjectOwnership(origin, QJSEngine::CppOwnership);
-    return origin;
+    return applicationWideForQml<KeyOrigin>();
 }
 
 namespace {

@@ -45,6 +45,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    template <typename T> friend T* applicationWide();
     explicit KeyOrigin(QObject* parent);
 
     // What the teacher's input being delivered now may do to the keys.

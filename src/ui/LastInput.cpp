@@ -1,9 +1,9 @@
 #include "ui/LastInput.h"
 
+#include "ui/ApplicationWide.h"
+
 #include <QCoreApplication>
 #include <QEvent>
-#include <QJSEngine>
-#include <QPointer>
 
 namespace tallyhoop {
 
@@ -16,18 +16,12 @@ LastInput::LastInput(QObject* parent) : QObject(parent)
 
 LastInput* LastInput::instance()
 {
-    static QPointer<LastInput> last;
-    if (!last) {
-        last = new LastInput(QCoreApplication::instance());
-    }
-    return last;
+    return applicationWide<LastInput>();
 }
 
 LastInput* LastInput::create(QQmlEngine*, QJSEngine*)
 {
-    LastInput* last = instance();
-    QJSEngine::setObjectOwnership(last, QJSEngine::CppOwnership);
-    return last;
+    return applicationWideForQml<LastInput>();
 }
 
 namespace {

@@ -33,6 +33,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    template <typename T> friend T* applicationWide();
     explicit LastInput(QObject* parent);
 
     void note(bool byKeys);

@@ -197,22 +197,14 @@ TEST_F(JeopardyBoardLibraryViewTest, TheGamesBoardOutlineAndTheFocusRingAreToldA
         ASSERT_EQ(cardWithKeys(teacher, QStringLiteral("boardCell")), 0);
         QQuickItem* games = teacher.focused()->parentItem();
         QQuickItem* other = harness.find(QStringLiteral("boardCell1"))->property("card").value<QQuickItem*>();
-        const auto expectLook = [&](QQuickItem* card, bool outline, bool ring) {
-            const SelectionLook look = selectionLookOf(harness.window()->grabWindow(), card);
-            EXPECT_EQ(look.outline, outline) << "the game's outline on " << card->objectName().toStdString();
-            EXPECT_EQ(look.ring, ring) << "the focus ring on " << card->objectName().toStdString();
-            if (outline || ring) {
-                EXPECT_FALSE(look.gapFilled) << "no clear band between the outline and the ring";
-            }
-        };
-        expectLook(games, true, true);
-        expectLook(other, false, false);
+        expectCardLook(games, true, true);
+        expectCardLook(other, false, false);
         harness.screenshot(QStringLiteral("boards-games-board-with-the-keys-") + theme.name);
 
         teacher.press(Qt::Key_Right);
         ASSERT_EQ(cardWithKeys(teacher, QStringLiteral("boardCell")), 1);
-        expectLook(games, true, false);
-        expectLook(other, false, true);
+        expectCardLook(games, true, false);
+        expectCardLook(other, false, true);
     }
 }
 

@@ -8,6 +8,9 @@
 #include <QPalette>
 #include <QPointF>
 #include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <initializer_list>
@@ -47,6 +50,17 @@ inline SelectionLook selectionLookOf(const QImage& window, const QQuickItem* ite
         for (const QPointF at : {QPointF(width / 2, -out - 0.5), QPointF(width / 2, height + out - 0.5),
                                  QPointF(width + out - 0.5, height / 2)}) {
             hits += closeTo(window.pixelColor(item->mapToScene(at).toPoint()), NamedColor::accent()) ? 1 : 0;
+        }
+
+        // Checks that the card shows the game's outline and the focus ring as told, and a clear band between them.
+        inline void expectCardLook(QQuickItem * card, bool outline, bool ring)
+        {
+            const SelectionLook look = selectionLookOf(card->window()->grabWindow(), card);
+            EXPECT_EQ(look.outline, outline) << "the game's outline on " << card->objectName().toStdString();
+            EXPECT_EQ(look.ring, ring) << "the focus ring on " << card->objectName().toStdString();
+            if (outline || ring) {
+                EXPECT_FALSE(look.gapFilled) << "no clear band between the outline and the ring";
+            }
         }
         return hits;
     };

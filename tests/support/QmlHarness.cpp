@@ -10,7 +10,9 @@
 #include <QImage>
 #include <QPointer>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlError>
+#include <QQmlExpression>
 #include <QQuickStyle>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -207,6 +209,15 @@ void QmlHarness::click(QQuickItem* item)
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     settle();
+}
+
+QVariant QmlHarness::evaluate(const QString& script)
+{
+    QQmlExpression expression(qmlContext(m_root), m_root, script);
+    const QVariant result = expression.evaluate();
+    EXPECT_FALSE(expression.hasError()) << script.toStdString() << ": " << expression.error().toString().toStdString();
+    settle();
+    return result;
 }
 
 void QmlHarness::settle()

@@ -51,6 +51,9 @@ public:
     // A left click in the middle of the item, through the window: aimed once the layouts have placed the item, and
     // returning once they have followed what the click changed.
     void click(QQuickItem* item);
+    // Evaluates `script` in the root's scope, where its ids and the modules' singletons are known, then settles.
+    // An error in the script fails the test.
+    QVariant evaluate(const QString& script);
     // Lets pending events, bindings and animations' first steps run, and the layouts follow them: a layout places its
     // items at the window's next polish, which a busy machine may hold back for several turns of the event loop.
     void settle();

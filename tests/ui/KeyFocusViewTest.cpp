@@ -1,9 +1,6 @@
 #include "QmlHarness.h"
 #include "TestSupport.h"
 
-#include <QQmlContext>
-#include <QQmlExpression>
-
 #include <gtest/gtest.h>
 
 namespace tallyhoop::test {
@@ -35,16 +32,7 @@ class KeyFocusViewTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_NE(harness.loadText(kScreen, {}, QSize(400, 300)), nullptr); }
 
-    // Evaluated in the screen's scope, where its ids and the singleton are known.
-    QVariant run(const QString& script)
-    {
-        QQmlExpression expression(qmlContext(harness.root()), harness.root(), script);
-        const QVariant result = expression.evaluate();
-        EXPECT_FALSE(expression.hasError())
-            << script.toStdString() << ": " << expression.error().toString().toStdString();
-        harness.settle();
-        return result;
-    }
+    QVariant run(const QString& script) { return harness.evaluate(script); }
     bool check(const QString& script) { return run(script).toBool(); }
 
     QmlHarness harness;

@@ -2,8 +2,6 @@
 #include "QmlHarness.h"
 #include "TestSupport.h"
 
-#include <QQmlContext>
-#include <QQmlExpression>
 #include <QQuickWindow>
 #include <QTest>
 #include <qpa/qwindowsysteminterface.h>
@@ -73,15 +71,7 @@ public:
         window = harness.root()->window();
     }
 
-    QVariant run(const QString& script)
-    {
-        QQmlExpression expression(qmlContext(harness.root()), harness.root(), script);
-        const QVariant result = expression.evaluate();
-        EXPECT_FALSE(expression.hasError())
-            << script.toStdString() << ": " << expression.error().toString().toStdString();
-        harness.settle();
-        return result;
-    }
+    QVariant run(const QString& script) { return harness.evaluate(script); }
     int count(const char* property) { return harness.root()->property(property).toInt(); }
     // The application putting the keys somewhere, as a screen opening does.
     void place(const char* name) { run(QStringLiteral("%1.forceActiveFocus(Qt.TabFocusReason)").arg(name)); }
