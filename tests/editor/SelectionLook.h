@@ -51,17 +51,6 @@ inline SelectionLook selectionLookOf(const QImage& window, const QQuickItem* ite
                                  QPointF(width + out - 0.5, height / 2)}) {
             hits += closeTo(window.pixelColor(item->mapToScene(at).toPoint()), NamedColor::accent()) ? 1 : 0;
         }
-
-        // Checks that the card shows the game's outline and the focus ring as told, and a clear band between them.
-        inline void expectCardLook(QQuickItem * card, bool outline, bool ring)
-        {
-            const SelectionLook look = selectionLookOf(card->window()->grabWindow(), card);
-            EXPECT_EQ(look.outline, outline) << "the game's outline on " << card->objectName().toStdString();
-            EXPECT_EQ(look.ring, ring) << "the focus ring on " << card->objectName().toStdString();
-            if (outline || ring) {
-                EXPECT_FALSE(look.gapFilled) << "no clear band between the outline and the ring";
-            }
-        }
         return hits;
     };
     SelectionLook look;
@@ -69,6 +58,17 @@ inline SelectionLook selectionLookOf(const QImage& window, const QQuickItem* ite
     look.ring = accentAt(4) == 3;
     look.gapFilled = accentAt(1) + accentAt(2) > 0;
     return look;
+}
+
+// Checks that the card shows the game's outline and the focus ring as told, and a clear band between them.
+inline void expectCardLook(QQuickItem* card, bool outline, bool ring)
+{
+    const SelectionLook look = selectionLookOf(card->window()->grabWindow(), card);
+    EXPECT_EQ(look.outline, outline) << "the game's outline on " << card->objectName().toStdString();
+    EXPECT_EQ(look.ring, ring) << "the focus ring on " << card->objectName().toStdString();
+    if (outline || ring) {
+        EXPECT_FALSE(look.gapFilled) << "no clear band between the outline and the ring";
+    }
 }
 
 // The Control Panel's looks: the desktop's light and dark palettes, which the Fusion style follows.
