@@ -170,12 +170,7 @@ Item {
                     onClicked: results.exportResults()
                     // Off while the save panel is up, it takes the keys back as the panel goes, but as no key's doing:
                     // closed by a key (Escape, Return), the panel gives them back with their ring.
-                    onEnabledChanged: Qt.callLater(exportButton.showRingAfterPanel)
-                    function showRingAfterPanel() {
-                        if (exportButton.enabled && exportButton.activeFocus && !exportButton.visualFocus
-                                && (LastInput.byKeys || KeyOrigin.chosen(exportButton)))
-                            KeyFocus.give(exportButton, Qt.TabFocusReason);
-                    }
+                    onEnabledChanged: Qt.callLater(KeyFocus.ringBack, exportButton)
                 }
                 PlainButton {
                     id: newGameButton

@@ -179,7 +179,7 @@ Item {
             onClosed: {
                 const holder = card.Window.activeFocusItem;
                 const adrift = !holder || KeyFocus.within(card, holder);
-                if (card.menuByKeys || (LastInput.byKeys && adrift))
+                if (card.menuByKeys || (KeyOrigin.byKeys && adrift))
                     card.menuOpener.takeKeysBackFrom(menu);
             }
             // The submenus' own items in the menu.

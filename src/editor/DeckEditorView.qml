@@ -21,21 +21,9 @@ FocusScope {
     implicitWidth: 940
     implicitHeight: 620
     // Return is "Done" unless the control with the focus takes it: the question text breaks its line with it, and a
-    // focused button is pressed by it.
-    Keys.onReturnPressed: view.returnIsDone()
-    Keys.onEnterPressed: view.returnIsDone()
-
-    // Set while the keys wait on "Add Question", where deleting the last questions by a key left them, until they
-    // move: the Return that may follow at once is neither "Add Question" (the app put the keys there) nor "Done",
-    // which would close the editor and its undo offer with it.
-    property bool returnHeld: false
-    function returnIsDone() {
-        if (view.returnHeld) {
-            view.returnHeld = false;
-            return;
-        }
-        view.editor.done();
-    }
+    // focused button the teacher moved the keys onto is pressed by it.
+    Keys.onReturnPressed: view.editor.done()
+    Keys.onEnterPressed: view.editor.done()
 
     // The place the keys go when the control that had them goes away: the list, or, while it shows nothing, the search
     // field that hides every row or the name of a deck without questions.
@@ -48,9 +36,9 @@ FocusScope {
             deckName.forceActiveFocus(Qt.OtherFocusReason);
     }
     // Deleted by a key (Delete or Backspace in the list, the bulk pane's button, the row menu's entry), the questions
-    // leave the keys in the list at their place, where Down reaches the question that took it. The Return that may
-    // follow at once is taken there, not as "Done", so a second press never closes the editor by surprise; a deck left
-    // empty gives them to "Add Question", where that Return does nothing either.
+    // leave the keys in the list at their place, where Down reaches the question that took it; a deck left empty gives
+    // them to "Add Question". The Return that may follow at once, while the keys wait there, does nothing: not "Done",
+    // which would close the editor and its undo offer with it, nor "Add Question", where the app put the keys.
     function deleteSelectedByKeys() {
         if (view.editor.selectionCount === 0)
             return;
@@ -58,13 +46,11 @@ FocusScope {
         view.giveKeysAfterKeyedDelete();
     }
     function giveKeysAfterKeyedDelete() {
-        if (view.editor.isEmptyDeck) {
+        if (view.editor.isEmptyDeck)
             addQuestionButton.forceActiveFocus(Qt.TabFocusReason);
-            view.returnHeld = true;
-            return;
-        }
-        view.giveKeysToList();
-        questionList.holdsReturn = questionList.activeFocus;
+        else
+            view.giveKeysToList();
+        KeyOrigin.holdReturn(view.Window.activeFocusItem);
     }
     // Tab with Shift held is Shift+Tab too, as the window's own focus chain takes it.
     function isBackwards(event) {
@@ -179,7 +165,7 @@ FocusScope {
                         // Closed by a key, the menu leaves the keys on "Share" with its ring, unless what its entry
                         // opened (a save panel) holds them.
                         onClosed: KeyFocus.takeBackFromMenu(shareButton, shareMenu,
-                                                            shareButton.menuByKeys || LastInput.byKeys)
+                                                            shareButton.menuByKeys || KeyOrigin.byKeys)
 
                         // The submenus' entries: no check box, and the arrow drawn by our own icon set.
                         delegate: MenuItem {
@@ -570,12 +556,8 @@ FocusScope {
                                 rowMenu.popup(questionList, 16, 8);
                         }
 
-                        // Set while the keys wait at the place of questions just deleted by a key, until they move.
-                        property bool holdsReturn: false
-                        onActiveFocusChanged: if (!activeFocus) {
-                            holdsReturn = false;
-                            followsCurrentRow = false;
-                        }
+                        onActiveFocusChanged: if (!activeFocus)
+                            followsCurrentRow = false
 
                         // Set as the current row moves, until the keys leave the list or the teacher scrolls it
                         // another way. A row takes its height only once its text has wrapped to its width, after the
@@ -589,11 +571,6 @@ FocusScope {
                         onMovementStarted: followsCurrentRow = false
 
                         Keys.onPressed: event => {
-                            if (questionList.holdsReturn && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) {
-                                event.accepted = true;
-                                return;
-                            }
-                            questionList.holdsReturn = false;
                             if (view.editor.isDeleteKey(event.key, event.modifiers)) {
                                 view.deleteSelectedByKeys();
                                 event.accepted = true;
@@ -636,7 +613,6 @@ FocusScope {
                             function onCurrentRowChanged() {
                                 if (view.editor.currentRow < 0)
                                     Qt.callLater(questionList.dropRowKeys);
-                                questionList.holdsReturn = false;
                                 questionList.followsCurrentRow = questionList.activeFocus;
                                 questionList.showCurrentRow();
                             }
@@ -961,8 +937,6 @@ FocusScope {
                         flat: true
                         text: "Add Question"
                         leftPadding: 26
-                        onActiveFocusChanged: if (!activeFocus)
-                            view.returnHeld = false
                         onClicked: {
                             view.editor.addQuestion();
                             questionForm.focusFirstField();

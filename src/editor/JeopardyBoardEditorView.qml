@@ -151,7 +151,7 @@ FocusScope {
                         // Closed by a key, the menu leaves the keys on "Share" with its ring, unless what its entry
                         // opened (a save panel) holds them.
                         onClosed: KeyFocus.takeBackFromMenu(shareButton, shareMenu,
-                                                            shareButton.menuByKeys || LastInput.byKeys)
+                                                            shareButton.menuByKeys || KeyOrigin.byKeys)
                         Menu {
                             title: "Export"
                             PlainMenuItem {

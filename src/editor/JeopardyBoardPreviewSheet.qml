@@ -20,7 +20,7 @@ Item {
     onActiveFocusChanged: {
         if (activeFocus && Window.activeFocusItem === root)
             KeyFocus.give(addButton.visible && addButton.enabled ? addButton : closeButton,
-                          LastInput.byKeys ? Qt.TabFocusReason : Qt.OtherFocusReason);
+                          KeyOrigin.byKeys ? Qt.TabFocusReason : Qt.OtherFocusReason);
     }
 
     SystemPalette {

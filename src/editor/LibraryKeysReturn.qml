@@ -20,7 +20,7 @@ QtObject {
     property Item emptyControl: null
 
     // Whether the teacher's last press was a key; bound as the screen is made, so that the watch starts with it.
-    readonly property bool lastByKeys: LastInput.byKeys
+    readonly property bool lastByKeys: KeyOrigin.byKeys
 
     property Item opener: null
     property string cardId: ""

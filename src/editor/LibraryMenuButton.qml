@@ -38,7 +38,7 @@ KeyButton {
                 return;
             const holder = menuButton.Window.activeFocusItem;
             const adrift = !holder || KeyFocus.within(menuButton, holder);
-            if (menuButton.openedByKeys || (LastInput.byKeys && adrift))
+            if (menuButton.openedByKeys || (KeyOrigin.byKeys && adrift))
                 menuButton.takeKeysBackFrom(menuButton.menu);
         }
     }

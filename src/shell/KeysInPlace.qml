@@ -54,7 +54,7 @@ QtObject {
         // So are keys a popup hands back: with the ring they showed before it opened, or wherever they land when a key
         // closed it.
         const back = holder.focusReason === Qt.PopupFocusReason
-                   && (holder === lastOutsidePopups && lastOutsidePopupsKeyed || LastInput.byKeys)
+                   && (holder === lastOutsidePopups && lastOutsidePopupsKeyed || KeyOrigin.byKeys)
                 || holder.focusReason === Qt.ActiveWindowFocusReason
                    && (holder === lastHolder && lastHolderKeyed || lastHolder === null);
         if (back)

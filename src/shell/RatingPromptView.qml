@@ -134,7 +134,7 @@ Rectangle {
                     background: null
                     // A click takes the keys without the ring; a key pressed after it shows where they are.
                     FocusRing {
-                        shown: star.visualFocus || star.activeFocus && LastInput.byKeys
+                        shown: star.visualFocus || star.activeFocus && KeyOrigin.byKeys
                     }
                 }
             }

@@ -73,16 +73,34 @@ QtObject {
     // teacher moved the keys onto it. Where the application placed them, the screen's default action takes the key,
     // or nothing does.
     function returnPresses(control, event) {
-        return (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && KeyOrigin.chosen(control);
+        return (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && KeyOrigin.returnPresses(control);
     }
 
-    // A Return or Enter press on `control`: pressed where the teacher put the keys, else passed on to what is around
-    // it (the screen's own default action).
-    function pressByReturn(control, event) {
-        if (KeyOrigin.chosen(control))
-            control.clicked();
-        else
+    // A Return or Enter press on `control`: it runs `action` (by default, presses the control) where the teacher put
+    // the keys, else passes on to what is around it (the screen's own default action).
+    function pressByReturn(control, event, action) {
+        if (!KeyOrigin.returnPresses(control))
             event.accepted = false;
+        else if (action)
+            action();
+        else
+            control.clicked();
+    }
+
+    // The keys to `target`, which takes the place of a row a control took away: with its ring, and still the
+    // teacher's when `teachers` (the teacher had chosen the control, and pressed it by keys), so that Return goes on
+    // down the list.
+    function handOn(target, teachers) {
+        give(target, Qt.TabFocusReason);
+        KeyOrigin.handedOn(target, teachers);
+    }
+
+    // Keys a popup gave back to `control` as no key's doing (it was off while the popup showed) show their ring when a
+    // key closed the popup, or the teacher had chosen the control.
+    function ringBack(control) {
+        if (control.enabled && control.activeFocus && !control.visualFocus
+                && (KeyOrigin.byKeys || KeyOrigin.chosen(control)))
+            give(control, Qt.TabFocusReason);
     }
 
     // A pointer resting where the menu opens hovers the entry under it on the next frame, and a hovered entry takes the

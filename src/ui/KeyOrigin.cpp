@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickWindow>
@@ -43,14 +44,9 @@ bool movesTheKeys(int key)
     }
 }
 
-// Keys that act on no control of their own: Return and Enter (the default action's), Escape (a popup's), and the
-// modifiers pressed on their way to a combination.
-bool actsOnTheHolder(int key)
+bool isModifier(int key)
 {
     switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
     case Qt::Key_Shift:
     case Qt::Key_Control:
     case Qt::Key_Alt:
@@ -59,10 +55,17 @@ bool actsOnTheHolder(int key)
     case Qt::Key_Super_L:
     case Qt::Key_Super_R:
     case Qt::Key_CapsLock:
-        return false;
-    default:
         return true;
+    default:
+        return false;
     }
+}
+
+// Keys that choose no control of their own even where one takes them: Return and Enter (the default action's), Escape
+// (a popup's), and the modifiers pressed on their way to a combination.
+bool mayActOnTheHolder(int key)
+{
+    return !isReturn(key) && key != Qt::Key_Escape && !isModifier(key);
 }
 
 // Whether Tab stops on the item, or typing goes into it: a control, unlike the bare items the keys pass through on
@@ -93,6 +96,13 @@ KeyOrigin::KeyOrigin(QObject* parent) : QObject(parent)
 {
     if (QCoreApplication* application = QCoreApplication::instance()) {
         application->installEventFilter(this);
+    }
+}
+
+void KeyOrigin::handedOn(const QQuickItem* item, bool teachers)
+{
+    if (teachers && item && item->window() && item->window()->activeFocusItem() == item) {
+        choose(item->window(), item);
     }
 }
 
@@ -132,27 +142,61 @@ bool KeyOrigin::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
-        // Claimed for the holder, so that no default action takes it; the press that follows is then kept from the
-        // holder too.
+        // A key a shortcut takes arrives only as its override. A repeat is claimed for the holder, so that no shortcut
+        // or default action takes it; the press that follows is then kept from the holder too.
+        noteByKeys(true);
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->isAutoRepeat() && isReturn(key->key()) && !isTextBox(watched)) {
+        if (isReturn(key->key()) && (isRepeatedReturn(key) || returnHeldFor(key)) && !isTextBox(watched)) {
             event->accept();
             return true;
         }
         break;
     }
-    case QEvent::KeyPress:
-        // A key reaches its window first, then the window hands it to the items.
+    case QEvent::KeyPress: {
+        noteByKeys(true);
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A key reaches its window first, then the window hands it to the control holding the keys, and on to the
+        // items around it for as long as none takes it.
         if (auto* window = qobject_cast<QQuickWindow*>(watched)) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->isAutoRepeat() && isReturn(key->key()) && !isTextBox(window->activeFocusItem())) {
+            if (isReturn(key->key()) && isRepeatedReturn(key) && !isTextBox(window->activeFocusItem())) {
                 return true;
             }
+            if (isReturn(key->key()) && returnHeldFor(key)) {
+                m_returnHeldOn = nullptr;
+                return true;
+            }
+            if (!isReturn(key->key()) && !isModifier(key->key())) {
+                m_returnHeldOn = nullptr;
+            }
             noteKeyArriving(window, key);
+        } else if (event == m_offer.event && watched != m_offer.holder) {
+            // Handed on past the holder: it did not take the key.
+            m_offer = {};
+        }
+        break;
+    }
+    case QEvent::KeyRelease: {
+        // A release reaches whichever window holds the keys by then, a window of the desktop's own included.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (qobject_cast<QQuickWindow*>(watched)) {
+            settleOffer(false);
+        }
+        if (isReturn(key->key()) && key->key() == m_returnDown && !key->isAutoRepeat()) {
+            m_returnDown = 0;
+            m_returnReleasedAt = key->timestamp();
+            m_returnReleaseSeen = true;
+        }
+        break;
+    }
+    case QEvent::ApplicationStateChange:
+        // Let go of elsewhere: the release went to another application.
+        if (static_cast<QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive) {
+            m_returnDown = 0;
         }
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        noteByKeys(false);
         if (auto* window = qobject_cast<QQuickWindow*>(watched)) {
             notePointerArriving(window, static_cast<QMouseEvent*>(event)->scenePosition());
         }
@@ -166,12 +210,16 @@ bool KeyOrigin::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::TouchBegin:
+        noteByKeys(false);
         if (auto* window = qobject_cast<QQuickWindow*>(watched)) {
             const auto* touch = static_cast<QTouchEvent*>(event);
             if (!touch->points().isEmpty()) {
                 notePointerArriving(window, touch->points().constFirst().scenePosition());
             }
         }
+        break;
+    case QEvent::TabletPress:
+        noteByKeys(false);
         break;
     case QEvent::FocusIn:
         if (auto* item = qobject_cast<QQuickItem*>(watched)) {
@@ -184,9 +232,27 @@ bool KeyOrigin::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void KeyOrigin::noteKeyArriving(QQuickWindow* window, const QKeyEvent* key)
+bool KeyOrigin::isRepeatedReturn(const QKeyEvent* key)
 {
-    const QQuickItem* holder = window->activeFocusItem();
+    // The override and the press of one key press share its moment: the first of them decides for both.
+    if (key->key() == m_returnJudged && key->timestamp() == m_returnJudgedAt) {
+        return m_returnJudgedRepeat;
+    }
+    // Marked by the platform, or a press of a Return that was never let go, or a press from the keyboard (it names its
+    // key code) that came in the very moment of its release: the X server's own repeat, held down.
+    const bool repeat = key->isAutoRepeat() || m_returnDown != 0 ||
+                        (m_returnReleaseSeen && key->nativeScanCode() != 0 && key->timestamp() == m_returnReleasedAt);
+    m_returnDown = key->key();
+    m_returnJudged = key->key();
+    m_returnJudgedAt = key->timestamp();
+    m_returnJudgedRepeat = repeat;
+    return repeat;
+}
+
+void KeyOrigin::noteKeyArriving(QQuickWindow* window, QKeyEvent* key)
+{
+    settleOffer(false);
+    QQuickItem* holder = window->activeFocusItem();
     if (holder == window->contentItem()) {
         holder = nullptr;
     }
@@ -195,19 +261,60 @@ void KeyOrigin::noteKeyArriving(QQuickWindow* window, const QKeyEvent* key)
         return;
     }
     beginInput(Input::Acting, window);
-    if (holder && actsOnTheHolder(key->key())) {
-        choose(window, holder);
+    if (holder && mayActOnTheHolder(key->key())) {
+        m_offer = Offer{key, window, holder};
     }
+}
+
+void KeyOrigin::settleOffer(bool moved)
+{
+    if (!m_offer.event) {
+        return;
+    }
+    const Offer offer = m_offer;
+    m_offer = {};
+    if (!offer.window || !offer.holder) {
+        return;
+    }
+    // Keys the holder moved while it had the key took it; otherwise a button takes a key only by going down under it
+    // (Space), and passes over one it merely swallows (a screen's game key). A holder that moved the keys away, or had
+    // them moved, no longer holds them, and they are no longer the teacher's there.
+    if (!moved) {
+        if (offer.window->activeFocusItem() != offer.holder) {
+            return;
+        }
+        if (offer.holder->inherits("QQuickAbstractButton") && !offer.holder->property("pressed").toBool()) {
+            return;
+        }
+    }
+    choose(offer.window, offer.holder);
+}
+
+bool KeyOrigin::returnHeldFor(const QKeyEvent* key) const
+{
+    if (!m_returnHeldOn || !m_returnHeldOn->window()) {
+        return false;
+    }
+    const QQuickItem* holder = m_returnHeldOn->window()->activeFocusItem();
+    return holder == m_returnHeldOn && !key->isAutoRepeat();
 }
 
 void KeyOrigin::notePointerArriving(QQuickWindow* window, QPointF scenePosition)
 {
+    m_returnHeldOn = nullptr;
     beginInput(Input::Pointing, window);
     m_pointerAt = scenePosition;
 }
 
 void KeyOrigin::noteKeysMoved(QQuickItem* holder, Qt::FocusReason reason)
 {
+    // Still holding the key it was handed, the control holding the keys moves them: it took the key.
+    if (m_offer.event && m_offer.holder != holder) {
+        settleOffer(true);
+    }
+    if (holder != m_returnHeldOn) {
+        m_returnHeldOn = nullptr;
+    }
     QQuickWindow* window = holder->window();
     if (!window) {
         return;
@@ -268,6 +375,7 @@ void KeyOrigin::beginInput(Input input, QQuickWindow* window)
 
 void KeyOrigin::endInput()
 {
+    settleOffer(false);
     // Keys that Tab or an arrow left where they were (a list whose current row moved, the one stop of a screen) are
     // where the teacher wants them too.
     if (m_input == Input::Moving && m_inputWindow) {
@@ -278,6 +386,15 @@ void KeyOrigin::endInput()
     }
     m_input = Input::None;
     m_inputWindow = nullptr;
+}
+
+void KeyOrigin::noteByKeys(bool byKeys)
+{
+    if (byKeys == m_byKeys) {
+        return;
+    }
+    m_byKeys = byKeys;
+    Q_EMIT byKeysChanged();
 }
 
 KeyOrigin::Choice& KeyOrigin::choiceIn(QQuickWindow* window)

@@ -50,7 +50,7 @@ Dialog {
     // The ring shows where the keys come back when they showed it there before, or when a key closed the dialog.
     onClosed: {
         if (focusBefore && focusBefore.visible)
-            KeyFocus.give(focusBefore, focusBeforeByKeys || LastInput.byKeys ? Qt.TabFocusReason : Qt.OtherFocusReason);
+            KeyFocus.give(focusBefore, focusBeforeByKeys || KeyOrigin.byKeys ? Qt.TabFocusReason : Qt.OtherFocusReason);
         focusBefore = null;
         focusBeforeByKeys = false;
     }

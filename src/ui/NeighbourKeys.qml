@@ -18,17 +18,21 @@ QtObject {
     // Runs `act`, which takes `row` away; when the keys were on `button` in it, they follow to a neighbour.
     function decide(button, row, act) {
         const keyed = button.activeFocus;
+        // Pressed where the teacher chose it, the keys the next row takes stay the teacher's: Return goes on down.
+        const teachers = keyed && KeyOrigin.chosen(button);
         // Read first: a row the action takes away at once has no index left.
         const index = row.index;
         act();
         if (keyed)
-            follow(row, index);
+            follow(row, index, teachers);
     }
-    // The keys are to leave `row`, at `index`, once it goes (it may be gone already).
-    function follow(row, index) {
+    // The keys are to leave `row`, at `index`, once it goes (it may be gone already); they stay the teacher's when
+    // `teachers`.
+    function follow(row, index, teachers) {
         leaving = {
             row: row,
-            index: index
+            index: index,
+            teachers: !!teachers
         };
         Qt.callLater(place);
     }
@@ -46,7 +50,7 @@ QtObject {
         const row = rows.count > 0 ? rowAt(Math.min(wanted.index, rows.count - 1)) : null;
         const target = row ? row.keyTarget() : fallback();
         if (target)
-            KeyFocus.give(target, Qt.TabFocusReason);
+            KeyFocus.handOn(target, wanted.teachers && !!row);
     }
 
     property Connections countWatch: Connections {

@@ -80,7 +80,8 @@ Item {
         rows: admittedPane.view
         fallback: () => screen.keysTarget()
     }
-    // The admitted row whose Remove the keys pressed, and its index, while its "Kick Student?" alert is up.
+    // The admitted row whose Remove the keys pressed, its index, and whether the teacher had chosen that Remove, while
+    // its "Kick Student?" alert is up.
     property var kickedByKeys: null
 
     // Return starts the game while Start is enabled.
@@ -603,7 +604,11 @@ Item {
                         tip: "Remove " + admitted.name
                         onClicked: {
                             const keyed = removeButton.activeFocus;
-                            screen.kickedByKeys = keyed ? { row: admitted, index: admitted.index } : null;
+                            screen.kickedByKeys = keyed ? {
+                                row: admitted,
+                                index: admitted.index,
+                                teachers: KeyOrigin.chosen(removeButton)
+                            } : null;
                             lobby.askKick(admitted.studentId);
                         }
                     }
@@ -630,7 +635,8 @@ Item {
         // Once the alert has given the keys back, they leave the row that the kick takes away.
         onDismissed: {
             if (kicked && screen.kickedByKeys)
-                admittedKeys.follow(screen.kickedByKeys.row, screen.kickedByKeys.index);
+                admittedKeys.follow(screen.kickedByKeys.row, screen.kickedByKeys.index,
+                                    screen.kickedByKeys.teachers && KeyOrigin.byKeys);
             screen.kickedByKeys = null;
             kicked = false;
             lobby.cancelKick();

@@ -27,9 +27,10 @@ Item {
         services: screen.services
     }
 
-    // After a removal from the keyboard: the row now at `index`, else the last row, else (no entries left) the entry
-    // field. Never a row's remove button, which a second Return would press.
-    function focusEntry(list, index) {
+    // After a removal from the keyboard: the remove button of the row now at `index`, else of the last row, else (no
+    // entries left) the entry field. Removed where the teacher chose the button (`teachers`), the keys there stay the
+    // teacher's, so Return goes on removing down the list as the ring shows.
+    function focusEntry(list, index, teachers) {
         if (list.count === 0) {
             entryField.forceActiveFocus(Qt.TabFocusReason);
             return;
@@ -39,7 +40,7 @@ Item {
         list.positionViewAtIndex(at, ListView.Contain);
         const row = list.itemAtIndex(at);
         if (row)
-            row.forceActiveFocus(Qt.TabFocusReason);
+            KeyFocus.handOn(row.removeButton, teachers);
     }
 
     // What the teacher works next: "Spin Again" or "Spin!" while they can spin; during a spin, the list's current row,
@@ -129,14 +130,11 @@ Item {
                     checked: wheel.elimination
                     onToggled: wheel.elimination = checked
                     // Return works the switch only where the teacher put the keys.
-                    Keys.onReturnPressed: event => flip(event)
-                    Keys.onEnterPressed: event => flip(event)
+                    Keys.onReturnPressed: event => KeyFocus.pressByReturn(eliminationSwitch, event, flip)
+                    Keys.onEnterPressed: event => KeyFocus.pressByReturn(eliminationSwitch, event, flip)
                     Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(eliminationSwitch, event)
-                    function flip(event) {
-                        if (KeyOrigin.chosen(eliminationSwitch))
-                            wheel.elimination = !wheel.elimination;
-                        else
-                            event.accepted = false;
+                    function flip() {
+                        wheel.elimination = !wheel.elimination;
                     }
                     Keys.onSpacePressed: event => event.accepted = true
                     Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
@@ -279,11 +277,11 @@ Item {
                         required property color entryColor
                         required property string removeLabel
                         objectName: "entryRow"
+                        readonly property alias removeButton: removeButton
                         width: ListView.view.width
                         implicitHeight: 34
-                        // The list's current row holds the keys the list takes (by Tab, or after the row before it
-                        // was removed by a key): Tab goes on from it to its remove button, and Return there does
-                        // nothing.
+                        // The list's current row holds the keys the list takes (by Tab, or during a spin): Tab goes on
+                        // from it to its remove button.
                         Accessible.role: Accessible.ListItem
                         Accessible.name: entryText
                         // Tab goes on to the row's own remove button; Shift+Tab to the stop before the list.
@@ -299,12 +297,6 @@ Item {
                                 KeyFocus.give(entryList.nextItemInFocusChain(true), Qt.TabFocusReason);
                         }
                         Keys.onBacktabPressed: entryRow.tabBack()
-                        function isReturn(event) {
-                            return event.key === Qt.Key_Return || event.key === Qt.Key_Enter;
-                        }
-                        Keys.onReturnPressed: event => event.accepted = entryRow.activeFocus
-                        Keys.onEnterPressed: event => event.accepted = entryRow.activeFocus
-                        Keys.onShortcutOverride: event => event.accepted = entryRow.activeFocus && entryRow.isReturn(event)
 
                         FocusRing {
                             // Inside the row: the list clips whatever reaches past its edges.
@@ -341,13 +333,14 @@ Item {
                                 // From the keyboard, the keys go on to the row that takes this one's place.
                                 onClicked: {
                                     const keyed = activeFocus;
+                                    const teachers = keyed && KeyOrigin.chosen(removeButton);
                                     const list = entryRow.ListView.view;
                                     const at = entryRow.index;
                                     // This row is gone by the time the list has laid out its rows again.
                                     const host = screen;
                                     wheel.removeEntry(at);
                                     if (keyed)
-                                        Qt.callLater(() => host.focusEntry(list, at));
+                                        Qt.callLater(() => host.focusEntry(list, at, teachers));
                                 }
                                 Keys.onReturnPressed: event => KeyFocus.pressByReturn(removeButton, event)
                                 Keys.onEnterPressed: event => KeyFocus.pressByReturn(removeButton, event)

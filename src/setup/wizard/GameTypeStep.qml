@@ -130,14 +130,8 @@ Item {
                             Accessible.description: card.description
                             property bool pressedByReturn: false
                             onClicked: page.press(card)
-                            function onReturn(event) {
-                                if (KeyOrigin.chosen(card))
-                                    page.returnOn(card);
-                                else
-                                    event.accepted = false;
-                            }
-                            Keys.onReturnPressed: event => card.onReturn(event)
-                            Keys.onEnterPressed: event => card.onReturn(event)
+                            Keys.onReturnPressed: event => KeyFocus.pressByReturn(card, event, () => page.returnOn(card))
+                            Keys.onEnterPressed: event => KeyFocus.pressByReturn(card, event, () => page.returnOn(card))
                             Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(card, event)
                             // Put there by a click, the keys show their ring once the teacher uses them.
                             Keys.onPressed: event => {

@@ -3,7 +3,9 @@ import QtQuick.Layouts
 import Tallyhoop.Ui
 
 // One row of the step sidebar: badge, title (with "optional" under the settings steps) and a check mark when done.
-// One accessible button whose name is the title; Tab reaches it and Space, Return or Enter shows its step.
+// One accessible button whose name is the title; Tab reaches it and Space shows its step, and so do Return and Enter
+// where the teacher moved the keys onto it; where the application placed them, Return runs the shown page's default
+// button.
 KeyButton {
     id: row
 

@@ -20,9 +20,10 @@ Item {
     function keysTarget() {
         return list.headerItem ? list.headerItem.entryField : null;
     }
-    // After a removal from the keyboard: the entry now at `index`, else the new last one, else (no entries left) the
-    // entry field. Never an entry's remove button, which a second Return would press.
-    function focusEntry(index) {
+    // After a removal from the keyboard: the remove button of the entry now at `index`, else of the new last one, else
+    // (no entries left) the entry field. Removed where the teacher chose the button (`teachers`), the keys there stay
+    // the teacher's, so Return goes on removing down the list as the ring shows.
+    function focusEntry(index, teachers) {
         if (list.count === 0) {
             list.headerItem.entryField.forceActiveFocus(Qt.TabFocusReason);
             return;
@@ -31,7 +32,7 @@ Item {
         list.positionViewAtIndex(at, ListView.Contain);
         const row = list.itemAtIndex(at);
         if (row)
-            row.forceActiveFocus(Qt.TabFocusReason);
+            KeyFocus.handOn(row.removeButton, teachers);
     }
 
     WheelEntriesModel {
@@ -204,8 +205,8 @@ Item {
             }
         }
 
-        // An entry holds the keys only after the one before it was removed by a key, and is a Tab stop only while it
-        // has them: Tab goes on from it to its remove button, and Return there is the wizard's.
+        // An entry is a Tab stop only while it holds the keys: Tab goes on from it to its remove button, and Return
+        // there is the wizard's.
         delegate: Item {
             id: entryRow
 
@@ -215,6 +216,7 @@ Item {
             required property string removeLabel
 
             objectName: "wheelEntry" + index
+            readonly property alias removeButton: removeButton
             width: list.width - 40
             x: 20
             implicitHeight: entryLine.implicitHeight
@@ -272,12 +274,13 @@ Item {
                     // From the keyboard, the keys go on to the entry that takes this one's place.
                     onClicked: {
                         const keyed = activeFocus;
+                        const teachers = keyed && KeyOrigin.chosen(removeButton);
                         const at = entryRow.index;
                         // This row is gone by the time the list has laid out its rows again.
                         const host = page;
                         wheel.removeEntry(at);
                         if (keyed)
-                            Qt.callLater(() => host.focusEntry(at));
+                            Qt.callLater(() => host.focusEntry(at, teachers));
                     }
                     // Return presses it only where the teacher moved the keys, as any button.
                     Keys.onReturnPressed: event => KeyFocus.pressByReturn(removeButton, event)

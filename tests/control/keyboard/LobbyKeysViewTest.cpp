@@ -265,6 +265,30 @@ TEST_F(LobbyKeysViewTest, AfterAdmitAndRejectByKeysTheFocusGoesToTheNextAdmitThe
     EXPECT_EQ(network->approvedStudentRecords().size(), 3) << "nobody was kicked";
 }
 
+// Return on the Admit the teacher tabbed to admits that student, and the keys the lobby hands on to the next row's
+// Admit stay the teacher's: the next Return admits that student too, never "Start Game →", the lobby's default action.
+TEST_F(LobbyKeysViewTest, ReturnGoesOnAdmittingDownTheWaitingList)
+{
+    ASSERT_NO_FATAL_FAILURE(showLobby());
+    for (const char* name : {"Ann", "Bo", "Cy"}) {
+        waitingStudent(QLatin1String(name));
+    }
+    ASSERT_TRUE(waitUntil([this] { return waitingControl(QStringLiteral("Cy"), "admitButton") != nullptr; }));
+    const auto admitOf = [this](const char* name) { return waitingControl(QLatin1String(name), "admitButton"); };
+
+    ASSERT_TRUE(tabTo(admitOf("Ann")));
+    press(Qt::Key_Return);
+    ASSERT_EQ(names(network->approvedStudentRecords()), QStringList({"Ann"}));
+    ASSERT_TRUE(waitUntil([&] { return keysOn(admitOf("Bo")); }));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(admitOf("Bo")));
+
+    press(Qt::Key_Return);
+    EXPECT_EQ(names(network->approvedStudentRecords()), QStringList({"Ann", "Bo"}));
+    EXPECT_EQ(names(network->pendingStudents()), QStringList({"Cy"}));
+    EXPECT_EQ(game.state(), GameState::lobby) << "the second Return started the game";
+    EXPECT_TRUE(waitUntil([&] { return keysOn(admitOf("Cy")); }));
+}
+
 // The last waiting student rejected by keys with nobody admitted: Start is off, so the keys go to the capacity test,
 // with its ring, not to "‹ Setup", and a stray Return does nothing: the lobby's default action is off, and the screen,
 // not the teacher, put the keys there.
@@ -386,6 +410,11 @@ TEST_P(StartByKeysTest, TheKeysLandOnTheLiveScreensNextControl)
     ASSERT_EQ(game.state(), GameState::revealing) << "Space reveals, the keys on the button or not";
     EXPECT_TRUE(waitUntil([&] { return keysOn(harness.find(QLatin1String(start.afterSpace))); }))
         << "the keys are on " << teacher.focusedName().toStdString();
+    // Space, the reveal's key and off now, does nothing to the button the screen moved the keys to: the Return after it
+    // is still not that button's, and the live screen has no default action.
+    teacher.press(Qt::Key_Space);
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(game.state(), GameState::revealing) << "Space, then Return, went on to the next question";
     if (harness.find(QStringLiteral("nextButton"))->isVisible()) {
         teacher.press(Qt::Key_Right);
         ASSERT_EQ(game.state(), GameState::inQuestion);

@@ -328,8 +328,9 @@ TEST_F(SpinWheelControlTest, ARoundByKeysAlone)
     EXPECT_EQ(teacher.focusedName(), "spinAgainButton") << "back on Spin Again as the winner shows";
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
 
-    // Removing entries from the list: the keys stay in the list, on the row that moved up, never on its remove
-    // button: a second Return removes nothing more, and Tab goes on to that row's button.
+    // Removing entries from the list by Return on the remove button the teacher tabbed to: the keys go on to the
+    // remove button of the row that moved up, with their ring, and stay the teacher's: the next Return removes that
+    // row too, and spins nothing.
     const QStringList before = game.spinEntries();
     ASSERT_EQ(before.size(), 3);
     QQuickItem* remove = teacher.tabTo(QStringLiteral("removeEntryButton"));
@@ -338,17 +339,21 @@ TEST_F(SpinWheelControlTest, ARoundByKeysAlone)
     harness.screenshot(QStringLiteral("wheel-keys-remove-entry-focused"));
     teacher.press(Qt::Key_Return);
     EXPECT_EQ(game.spinEntries(), before.mid(1));
-    ASSERT_EQ(teacher.focusedName(), "entryRow");
-    EXPECT_EQ(teacher.focused()->findChild<QQuickItem*>(QStringLiteral("entryText"))->property("text"), before.at(1));
+    ASSERT_EQ(teacher.focusedName(), "removeEntryButton");
+    const auto rowOf = [](QQuickItem* item) {
+        while (item && item->objectName() != QStringLiteral("entryRow")) {
+            item = item->parentItem();
+        }
+        return item;
+    };
+    QQuickItem* row = rowOf(teacher.focused());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->findChild<QQuickItem*>(QStringLiteral("entryText"))->property("text"), before.at(1));
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     harness.screenshot(QStringLiteral("wheel-keys-entry-removed"));
     teacher.press(Qt::Key_Return);
-    EXPECT_EQ(game.spinEntries(), before.mid(1)) << "a second Return removes nothing";
+    EXPECT_EQ(game.spinEntries(), before.mid(2)) << "a second Return removes the next row";
     EXPECT_FALSE(game.isSpinning());
-    teacher.press(Qt::Key_Tab);
-    ASSERT_EQ(teacher.focusedName(), "removeEntryButton");
-    teacher.press(Qt::Key_Return);
-    EXPECT_EQ(game.spinEntries(), before.mid(2));
 
     ASSERT_NE(teacher.tabTo(QStringLiteral("endGameButton")), nullptr);
     teacher.press(Qt::Key_Return);

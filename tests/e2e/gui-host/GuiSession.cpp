@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QProcess>
 #include <QQuickItem>
@@ -222,6 +223,9 @@ GuiSession::Reply GuiSession::run(const QString& command, const QString& rest)
     if (command == QStringLiteral("state")) {
         return stateReport();
     }
+    if (command == QStringLiteral("hold")) {
+        return hold(rest);
+    }
     if (command == QStringLiteral("quit")) {
         return quit();
     }
@@ -318,6 +322,110 @@ GuiSession::Reply GuiSession::key(const QString& rest)
     QTest::keyClick(window, combination.key(), combination.keyboardModifiers());
     settle();
     return success();
+}
+
+HeldKeyWatch::HeldKeyWatch(int key, QObject* parent) : QObject(parent), m_key(key)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool HeldKeyWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (!qobject_cast<QWindow*>(watched) ||
+        (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)) {
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != m_key) {
+        return false;
+    }
+    if (type == QEvent::KeyRelease) {
+        m_released = m_released || !key->isAutoRepeat();
+    } else if (key->timestamp() != m_lastPressAt || m_presses == 0) {
+        m_lastPressAt = key->timestamp();
+        ++m_presses;
+        m_released = false;
+        if (key->isAutoRepeat()) {
+            ++m_marked;
+        }
+    }
+    return false;
+}
+
+GuiSession::Reply GuiSession::hold(const QString& rest)
+{
+    const auto [keyName, afterKey] = splitWord(rest);
+    const auto [msText, windowName] = splitWord(afterKey);
+    bool isNumber = false;
+    const int ms = msText.toInt(&isNumber);
+    const QKeySequence sequence = QKeySequence::fromString(keyName, QKeySequence::PortableText);
+    if (sequence.count() != 1 || !isNumber || ms <= 0) {
+        return failure(QStringLiteral("hold takes a key, a time in milliseconds and a window"));
+    }
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+        return failure(QStringLiteral("hold needs the host's own X server"));
+    }
+    QQuickWindow* window =
+        windowNamed(m_app.windows().windows(), windowName.isEmpty() ? QStringLiteral("control") : windowName);
+    if (!window || !window->isVisible()) {
+        return failure(QStringLiteral("no window ") + (windowName.isEmpty() ? QStringLiteral("control") : windowName));
+    }
+    if (!activate(window)) {
+        return failure(QStringLiteral("the window ") + window->title() + QStringLiteral(" did not become active"));
+    }
+    // The X server's own keyboard, through its test extension: xdotool presses the key and lets it go as a finger
+    // would, and meanwhile the server repeats it at its own rate.
+    auto* watch = new HeldKeyWatch(sequence[0].key(), this);
+    const auto xdotool = [](const QString& action, const QString& key) {
+        auto* process = new QProcess;
+        process->setProgram(QStringLiteral("xdotool"));
+        process->setArguments({action, key});
+        return process;
+    };
+    const QString xKey = keyName == QStringLiteral("Enter") ? QStringLiteral("KP_Enter") : keyName;
+    QProcess* down = xdotool(QStringLiteral("keydown"), xKey);
+    const auto fail = [this, watch](const QString& error) {
+        watch->deleteLater();
+        finish(failure(error));
+    };
+    connect(down, &QProcess::finished, this, [this, down, watch, ms, xKey, xdotool, fail](int code) {
+        down->deleteLater();
+        if (code != 0) {
+            fail(QStringLiteral("xdotool could not press the key"));
+            return;
+        }
+        // The time the key stays down is the input itself.
+        QTimer::singleShot(ms, this, [this, watch, xKey, xdotool, fail] {
+            QProcess* up = xdotool(QStringLiteral("keyup"), xKey);
+            connect(up, &QProcess::finished, this, [this, up, watch, fail](int upCode) {
+                up->deleteLater();
+                if (upCode != 0) {
+                    fail(QStringLiteral("xdotool could not let the key go"));
+                    return;
+                }
+                // Answered once the release has reached the application, with what arrived meanwhile.
+                QElapsedTimer waited;
+                waited.start();
+                m_waitCheck = [this, watch, waited] {
+                    if (!watch->released() && waited.elapsed() < kActivationWaitMs) {
+                        return false;
+                    }
+                    settle();
+                    const bool released = watch->released();
+                    const QJsonObject counts{{QStringLiteral("presses"), watch->presses()},
+                                             {QStringLiteral("markedRepeats"), watch->markedRepeats()}};
+                    watch->deleteLater();
+                    finish(released ? success(counts) : failure(QStringLiteral("the release never arrived")));
+                    return true;
+                };
+                m_waitTick.start();
+            });
+            up->start();
+        });
+    });
+    down->start();
+    return std::nullopt;
 }
 
 GuiSession::Reply GuiSession::type(const QString& rest)

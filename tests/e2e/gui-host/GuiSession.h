@@ -59,6 +59,8 @@ private:
     // The file picked in the open panel on screen (its folder typed into the panel, its row clicked), then opened.
     Reply choose(const QString& rest, bool thenOpen);
     Reply saveChooser(const QString& rest);
+    // A key held down on the host's own X server for a while, so that the server's own repeat produces the repeats.
+    Reply hold(const QString& rest);
     Reply quit();
     QJsonObject stateReport() const;
 
@@ -83,6 +85,30 @@ private:
     // A wait in progress: checked on every tick until it holds or its time is up.
     QTimer m_waitTick;
     std::function<bool()> m_waitCheck;
+};
+
+// Counts the presses of one key that reach the application's windows (each repeat is one; its shortcut override and
+// its press event are one press) and sees its last release.
+class HeldKeyWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit HeldKeyWatch(int key, QObject* parent = nullptr);
+
+    int presses() const { return m_presses; }
+    int markedRepeats() const { return m_marked; }
+    bool released() const { return m_released; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int m_key;
+    int m_presses = 0;
+    int m_marked = 0;
+    bool m_released = false;
+    quint64 m_lastPressAt = 0;
 };
 
 } // namespace tallyhoop::e2e

@@ -253,6 +253,9 @@ class GuiHost extends Host {
   type(item, text) { return this.cmd(`type ${item} ${text}`); }
   // Types into whatever has the keyboard, clicking nothing.
   keys(text) { return this.cmd(`keys ${text}`); }
+  // Holds a key down for `ms` on the host's own X server (`xServer`), whose own repeat then repeats it; answers how
+  // many presses reached the application (`presses`, the first included) once the release has.
+  hold(key, ms, window = "control") { return this.cmd(`hold ${key} ${ms} ${window}`, { timeout: ms + WAIT_MS }); }
   open(file) { return this.cmd(`open ${file}`); }
 
   // Waits in the host until the item's property reads `value` ("exists" reads whether the item is there at all).

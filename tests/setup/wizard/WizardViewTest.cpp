@@ -140,6 +140,12 @@ TEST_F(WizardViewTest, FreshWizardThenGameTypeByClickAndReturn)
     key(Qt::Key_Return);
     EXPECT_EQ(game.selectedGameType(), std::nullopt);
     EXPECT_FALSE(game.stepGameTypeConfirmed());
+    // A stray letter, which no card takes, leaves the keys as the page put them: Return still chooses nothing.
+    key(Qt::Key_X);
+    key(Qt::Key_Return);
+    EXPECT_EQ(game.selectedGameType(), std::nullopt)
+        << "a letter, then Return, chose the card the page put the keys on";
+    EXPECT_FALSE(game.stepGameTypeConfirmed());
 
     // A click takes the keys to the card it chose, so Return then confirms that card, not the first.
     click(QStringLiteral("gameTypeCard5"));
@@ -569,32 +575,28 @@ TEST_F(WizardViewTest, WheelEntriesAddedAndRemovedByKeys)
     EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Bo", "Cy", "Dee"}));
     EXPECT_EQ(teacher.focusedName(), "pasteList") << "the closed panel hands the focus back";
 
-    // An entry removed by keys leaves them on the entry now in its place, never on its remove button: a second key
-    // removes nothing, and Tab goes on to that entry's button.
+    // An entry removed by Return on the remove button the teacher tabbed to hands the keys on to the remove button of
+    // the entry now in its place, with its ring, and they stay the teacher's: a second Return removes that entry too,
+    // and neither leaves the page.
     ASSERT_TRUE(tabTo("removeEntry1"));
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     harness.screenshot(QStringLiteral("keys-remove-entry-focus"));
     teacher.press(Qt::Key_Return);
     EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Cy", "Dee"}));
-    EXPECT_EQ(teacher.focusedName(), "wheelEntry1") << "the keys move on to Cy";
+    EXPECT_TRUE(waitUntil([this] { return teacher.focusedName() == QStringLiteral("removeEntry1"); }))
+        << "the keys move on to Cy's button, not " << teacher.focusedName().toStdString();
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     harness.screenshot(QStringLiteral("keys-entry-removed"));
-    teacher.press(Qt::Key_Space);
-    EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Cy", "Dee"})) << "a second key removes nothing";
-    EXPECT_EQ(teacher.focusedName(), "wheelEntry1");
-    teacher.press(Qt::Key_Tab);
-    EXPECT_EQ(teacher.focusedName(), "removeEntry1");
+    teacher.press(Qt::Key_Return);
+    EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Dee"})) << "a second Return removes the next entry";
+    EXPECT_TRUE(visible("wheelEntriesPage")) << "nor does it leave the page";
+    EXPECT_EQ(game.state(), GameState::setup);
+    EXPECT_TRUE(waitUntil([this] { return teacher.focusedName() == QStringLiteral("removeEntry1"); }))
+        << "removing the last entry moves back to the new last one";
     teacher.press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(teacher.focusedName(), "removeEntry0");
-    teacher.press(Qt::Key_Tab);
-    teacher.press(Qt::Key_Tab);
     teacher.press(Qt::Key_Space);
-    EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Cy"}));
-    EXPECT_EQ(teacher.focusedName(), "wheelEntry1") << "removing the last entry moves back to the new last one";
-    teacher.press(Qt::Key_Space);
-    EXPECT_EQ(game.spinEntries(), (QStringList{"Ann", "Cy"}));
-    teacher.press(Qt::Key_Tab);
-    teacher.press(Qt::Key_Space);
+    EXPECT_EQ(game.spinEntries(), (QStringList{"Dee"}));
     ASSERT_TRUE(tabTo("removeEntry0"));
     teacher.press(Qt::Key_Space);
     EXPECT_TRUE(game.spinEntries().isEmpty());
