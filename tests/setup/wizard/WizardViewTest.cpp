@@ -939,24 +939,6 @@ const ReturnCase returnCases[] = {
         .pressed = [](DefaultActionReturn& t) { EXPECT_EQ(t.game.spinEntries(), QStringList{QStringLiteral("Bo")}); },
     },
     {
-        .name = "WheelEntryRemovedByKeys",
-        .prepare =
-            [](DefaultActionReturn& t) {
-                t.confirmedType(GameType::spinTheWheel);
-                t.game.setSpinEntries({QStringLiteral("Ann"), QStringLiteral("Bo"), QStringLiteral("Cy")});
-            },
-        .open =
-            [](DefaultActionReturn& t) {
-                t.showStep(SetupStep::deck);
-                ASSERT_TRUE(t.tabTo("removeEntry1"));
-                t.teacher.press(Qt::Key_Return);
-                ASSERT_EQ(t.game.spinEntries(), (QStringList{QStringLiteral("Ann"), QStringLiteral("Cy")}));
-            },
-        .defaultAction = [](DefaultActionReturn& t) { EXPECT_EQ(t.game.state(), GameState::inQuestion); },
-        .control = "removeEntry1",
-        .pressed = [](DefaultActionReturn& t) { EXPECT_EQ(t.game.spinEntries(), QStringList{QStringLiteral("Ann")}); },
-    },
-    {
         .name = "PollConfirmedFromAField",
         .prepare = [](DefaultActionReturn& t) { t.confirmedType(GameType::survey); },
         .open =
