@@ -46,11 +46,14 @@ FocusScope {
         view.giveKeysAfterKeyedDelete();
     }
     function giveKeysAfterKeyedDelete() {
-        if (view.editor.isEmptyDeck)
+        if (view.editor.isEmptyDeck) {
             addQuestionButton.forceActiveFocus(Qt.TabFocusReason);
-        else
-            view.giveKeysToList();
-        KeyOrigin.holdReturn(view.Window.activeFocusItem);
+            KeyOrigin.holdReturn(addQuestionButton);
+            return;
+        }
+        view.giveKeysToList();
+        if (questionList.activeFocus)
+            KeyOrigin.holdReturn(questionList);
     }
     // Tab with Shift held is Shift+Tab too, as the window's own focus chain takes it.
     function isBackwards(event) {

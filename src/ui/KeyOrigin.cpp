@@ -296,7 +296,7 @@ bool KeyOrigin::returnHeldFor(const QKeyEvent* key) const
         return false;
     }
     const QQuickItem* holder = m_returnHeldOn->window()->activeFocusItem();
-    return holder == m_returnHeldOn && !key->isAutoRepeat();
+    return holder && (holder == m_returnHeldOn || m_returnHeldOn->isAncestorOf(holder)) && !key->isAutoRepeat();
 }
 
 void KeyOrigin::notePointerArriving(QQuickWindow* window, QPointF scenePosition)
@@ -312,7 +312,7 @@ void KeyOrigin::noteKeysMoved(QQuickItem* holder, Qt::FocusReason reason)
     if (m_offer.event && m_offer.holder != holder) {
         settleOffer(true);
     }
-    if (holder != m_returnHeldOn) {
+    if (m_returnHeldOn && holder != m_returnHeldOn && !m_returnHeldOn->isAncestorOf(holder)) {
         m_returnHeldOn = nullptr;
     }
     QQuickWindow* window = holder->window();

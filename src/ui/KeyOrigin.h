@@ -53,8 +53,9 @@ public:
     // pressed by keys took its own row away, and the keys went on to the row that took its place.
     Q_INVOKABLE void handedOn(const QQuickItem* item, bool teachers);
 
-    // The next Return or Enter while the keys rest on `item`, where the application just put them, does nothing: not
-    // the item's, nor the screen's default action. Held until the keys move, or another key or the pointer is pressed.
+    // The next Return or Enter while the keys rest on `item` (or inside it), where the application just put them,
+    // does nothing: not the item's, nor the screen's default action. Held until the keys leave it, or another key or
+    // the pointer is pressed.
     Q_INVOKABLE void holdReturn(const QQuickItem* item) { m_returnHeldOn = item; }
 
     bool byKeys() const { return m_byKeys; }

@@ -451,17 +451,13 @@ TEST_F(LiveQuizViewTest, DecidingLateJoinersByKeysKeepsTheKeysOnAnAdmit)
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     harness.screenshot(QStringLiteral("live-late-rejected-by-keys"));
 
-    // The screen put the keys there, and the live screen has no default action: Return admits nobody until the teacher
-    // moves the keys there.
-    QQuickItem* oli = teacher.focused();
-    teacher.press(Qt::Key_Return);
-    ASSERT_EQ(network->pendingStudents().size(), 2);
-    ASSERT_TRUE(tabOnto(oli));
+    // The row the teacher's Return took away handed the keys on: they are still the teacher's, so the next Return
+    // admits Oli, and Enter after it the student the keys go on to.
     teacher.press(Qt::Key_Return);
     ASSERT_EQ(network->pendingStudents().size(), 1);
     EXPECT_EQ(keysOn(), QStringLiteral("Admit Max")) << "Admit of the last: the one before";
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
 
-    ASSERT_TRUE(tabOnto(teacher.focused()));
     teacher.press(Qt::Key_Enter);
     EXPECT_TRUE(network->pendingStudents().isEmpty());
     EXPECT_FALSE(shown("lateWaitingStrip"));
