@@ -329,6 +329,16 @@ TEST_F(OnboardingViewTest, AHeldReturnActsOnce)
     EXPECT_EQ(finished->count(), 0);
 }
 
+// Return held down on page 1, repeated by an X server as releases and presses of one moment it does not always mark
+// as repeats: the tour goes on to page 2 only.
+TEST_F(OnboardingViewTest, AReturnHeldOnAnXServerGoesOnOnePage)
+{
+    load();
+    KeyboardSteps(harness).holdReturn(8);
+    settlePages();
+    EXPECT_EQ(dots(), QStringLiteral("Page 2 of 5"));
+}
+
 // A change of the account's state replaces the badge's symbol (the old one shrinks away as the new one grows in) and
 // cross-fades the forms while the form's height eases from one to the other over 0.2 s; with reduced motion both
 // change at once. Either way they end on the new state alone.

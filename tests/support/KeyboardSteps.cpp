@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace tallyhoop::test {
 namespace {
@@ -26,6 +27,33 @@ void KeyboardSteps::pressClosing(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     m_harness.keysMayLeave();
     press(key, modifiers);
+}
+
+void KeyboardSteps::holdReturn(int repeats)
+{
+    // X's key code for Return, which every key from the keyboard carries; moments far from those of QTest's keys.
+    constexpr quint32 kReturnScanCode = 36;
+    static ulong clock = 200000000;
+    clock += 100000;
+    ulong at = clock;
+    QWindow* window = m_harness.window();
+    const auto send = [&](QEvent::Type type) {
+        QWindowSystemInterface::handleExtendedKeyEvent(window, at, type, Qt::Key_Return, Qt::NoModifier,
+                                                       kReturnScanCode, Qt::Key_Return, 0, QStringLiteral("\r"));
+        QWindowSystemInterface::flushWindowSystemEvents();
+    };
+    window->requestActivate();
+    send(QEvent::KeyPress);
+    m_harness.settle();
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        at += 33;
+        send(QEvent::KeyRelease);
+        send(QEvent::KeyPress);
+        m_harness.settle();
+    }
+    at += 33;
+    send(QEvent::KeyRelease);
+    m_harness.settle();
 }
 
 void KeyboardSteps::type(const QString& text)

@@ -17,6 +17,10 @@ public:
     // A key that closes the window or the screen holding the keys, on purpose: where the keys go is not looked at.
     void pressClosing(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void type(const QString& text);
+    // Return held down on an X server for `repeats` repeats, then let go: the first press, then for each repeat a
+    // release and a press of one moment that the platform did not mark as a repeat, as the server's own repeat can
+    // arrive.
+    void holdReturn(int repeats = 3);
     // The item that has the keyboard, or null.
     QQuickItem* focused() const;
     QString focusedName() const;

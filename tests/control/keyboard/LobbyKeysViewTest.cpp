@@ -289,6 +289,22 @@ TEST_F(LobbyKeysViewTest, ReturnGoesOnAdmittingDownTheWaitingList)
     EXPECT_TRUE(waitUntil([&] { return keysOn(admitOf("Cy")); }));
 }
 
+// Return held down on "Admit All", which the teacher tabbed to, admits everybody once; the X server's repeats that
+// follow, unmarked, are no presses of "Start Game →", where the keys go next, nor of the lobby's default action.
+TEST_F(LobbyKeysViewTest, AReturnHeldOnAdmitAllStartsNoGame)
+{
+    ASSERT_NO_FATAL_FAILURE(showLobby());
+    for (const char* name : {"Ann", "Bo", "Cy"}) {
+        waitingStudent(QLatin1String(name));
+    }
+    ASSERT_TRUE(waitUntil([this] { return waitingControl(QStringLiteral("Cy"), "admitButton") != nullptr; }));
+    ASSERT_TRUE(tabTo("admitAllButton"));
+    KeyboardSteps(harness).holdReturn();
+    EXPECT_EQ(network->approvedStudentRecords().size(), 3);
+    EXPECT_TRUE(network->pendingStudents().isEmpty());
+    EXPECT_EQ(game.state(), GameState::lobby) << "the held Return started the game";
+}
+
 // The last waiting student rejected by keys with nobody admitted: Start is off, so the keys go to the capacity test,
 // with its ring, not to "‹ Setup", and a stray Return does nothing: the lobby's default action is off, and the screen,
 // not the teacher, put the keys there.
