@@ -49,9 +49,16 @@ FocusScope {
         return modeRepeater.count > teams.selectedMode ? modeRepeater.itemAt(teams.selectedMode) : null;
     }
     // After a team was removed by a key: the team now at `index`, else the new last one.
-    function focusTeam(index) {
+    // After a removal from the keyboard: the remove button of the team now at `index` (else of the new last one), where
+    // the keys stay the teacher's when `teachers` chose the button pressed, so Return goes on removing as the ring
+    // shows; with no team left to remove, the team's row.
+    function focusTeam(index, teachers) {
         const row = teamRepeater.count > 0 ? teamRepeater.itemAt(Math.min(index, teamRepeater.count - 1)) : null;
-        if (row)
+        if (!row)
+            return;
+        if (row.removeButton.enabled)
+            KeyFocus.handOn(row.removeButton, teachers);
+        else
             row.forceActiveFocus(Qt.TabFocusReason);
     }
     // The wizard's Return: "Confirm" while the draft is unconfirmed; once confirmed, Return belongs to the wizard.
@@ -119,8 +126,8 @@ FocusScope {
         }
     }
 
-    // A team's row. It holds the keys itself only after the team before it was removed by a key, and is a Tab stop only
-    // while it has them: Tab goes on into its name, and Return there is the page's, as in the name.
+    // A team's row. It holds the keys itself only after a team was removed by a key with no team left to remove, and is a
+    // Tab stop only while it has them: Tab goes on into its name, and Return there is the page's, as in the name.
     component TeamRow: Item {
         id: teamRow
 
@@ -133,6 +140,7 @@ FocusScope {
         required property string removeLabel
 
         objectName: "teamRow." + teamRow.index
+        readonly property alias removeButton: removeButton
         Layout.fillWidth: true
         implicitHeight: teamLine.implicitHeight
         Accessible.role: Accessible.ListItem
@@ -260,15 +268,16 @@ FocusScope {
                 enabled: teams.canRemove
                 focusPolicy: Qt.TabFocus
                 Accessible.name: teamRow.removeLabel
-                // From the keyboard, the keys go on to the team that takes this one's place, not to its remove button.
+                // From the keyboard, the keys go on to the remove button of the team that takes this one's place.
                 onClicked: {
                     const keyed = activeFocus;
+                    const teachers = keyed && KeyOrigin.chosen(removeButton);
                     const at = teamRow.index;
                     // This row is gone by the time the list has laid out its rows again.
                     const host = page;
                     teams.removeTeam(at);
                     if (keyed)
-                        Qt.callLater(() => host.focusTeam(at));
+                        Qt.callLater(() => host.focusTeam(at, teachers));
                 }
 
                 contentItem: Item {

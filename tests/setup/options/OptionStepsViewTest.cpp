@@ -192,25 +192,26 @@ TEST_F(OptionStepsViewTest, TeamsPageByKeys)
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     teacher.press(Qt::Key_Return);
     EXPECT_EQ(text(QStringLiteral("teamName.4")), QStringLiteral("Team 5"));
-    // A team removed by Return leaves the keys on the team now in its place (the new last one here), ring showing,
-    // never on a remove button: a second Return removes nothing, and is the page's "Confirm".
+    // A team removed by Return on the remove button the teacher tabbed to hands the keys on to the remove button of
+    // the team now in its place (the new last one here), ring showing, and they stay the teacher's: a second Return
+    // removes that team too, and confirms nothing.
     ASSERT_NE(teacher.tabTo(QStringLiteral("removeTeam.4"), true), nullptr);
     teacher.press(Qt::Key_Return);
     EXPECT_FALSE(shown(QStringLiteral("teamName.4")));
-    EXPECT_EQ(teacher.focusedName(), QStringLiteral("teamRow.3"));
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("removeTeam.3"));
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
     harness.screenshot(QStringLiteral("teams-editor-by-keys"));
     teacher.press(Qt::Key_Return);
-    EXPECT_TRUE(shown(QStringLiteral("teamName.3"))) << "nothing more removed";
-    EXPECT_TRUE(game.stepTeamsConfirmed()) << "Return runs Confirm";
-    EXPECT_EQ(game.teams().size(), 4);
-    teacher.press(Qt::Key_Tab);
-    EXPECT_EQ(teacher.focusedName(), QStringLiteral("teamName.3"));
+    EXPECT_FALSE(shown(QStringLiteral("teamName.3"))) << "the second Return removes the next team";
+    EXPECT_FALSE(game.stepTeamsConfirmed()) << "nor does it run Confirm";
+    EXPECT_TRUE(shown(QStringLiteral("teamName.2")));
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("removeTeam.2"));
 
-    ASSERT_NE(teacher.tabTo(QStringLiteral("removeTeam.1")), nullptr);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("removeTeam.1"), true), nullptr);
     teacher.press(Qt::Key_Space);
-    EXPECT_FALSE(shown(QStringLiteral("teamName.3")));
-    EXPECT_EQ(teacher.focusedName(), QStringLiteral("teamRow.1")) << "the team that moved up";
+    EXPECT_FALSE(shown(QStringLiteral("teamName.2")));
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("teamRow.1"))
+        << "the team that moved up, whose remove button is off at the fewest teams";
 }
 
 // Each team added by keys takes them into its name, in view and ready to be typed over: the sixth too, whose "Add"
