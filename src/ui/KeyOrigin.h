@@ -93,7 +93,12 @@ private:
         QPointer<const QQuickItem> outsidePopups;
     };
 
-    // A key handed to the control holding the keys, until it is known whether that control took it.
+    // A key handed to the control holding the keys, until it is known whether that control took it. The watcher, an
+    // event filter of the whole application, sees each event before it is delivered, never its answer; but the window
+    // hands a key press to the holder and then, as long as no item accepts it, the same event to each item around it
+    // in turn: that same event offered to another item says the holder passed it on. Otherwise it took it, which is
+    // settled before the next input (its release, another key, the turn of the event loop, or the keys moving while
+    // it had the key).
     struct Offer
     {
         const QEvent* event = nullptr;
