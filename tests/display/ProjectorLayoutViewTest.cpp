@@ -235,6 +235,180 @@ TEST_F(ProjectorLayoutTest, TwoHundredChipsShowWhatFitsAndCountTheRest)
     }
 }
 
+// A clue of the length teachers write, wrapping over several lines at every size.
+const QString kWrappingClue = QStringLiteral(
+    "This scientist, born in Warsaw in 1867, was the first person to win Nobel Prizes in two different sciences, "
+    "physics and then chemistry.");
+const QString kLongName = QStringLiteral("Anastasia Papadopoulou-Featherstonehaugh");
+
+struct CentredScreen
+{
+    const char* name;
+    // Brings a Jeopardy game with six students, the last of them with a long name, to the screen.
+    void (*reach)(GameManager& game, const QStringList& ids, VirtualMainScheduler& scheduler);
+    // The screen's stack of items, ending with the standings.
+    const char* stack;
+    // The name that buzzed in is short and stands on one line.
+    bool shortBuzzerName = false;
+    // The clue shows a picture, once it has loaded.
+    bool picture = false;
+};
+
+void buzz(GameManager& game, const QString& id, VirtualMainScheduler& scheduler)
+{
+    game.receiveBuzz(id, 300);
+    scheduler.advance(GameManager::kBuzzWindow);
+}
+
+const CentredScreen kCentredScreens[] = {
+    {"clue", [](GameManager& game, const QStringList&, VirtualMainScheduler&) { game.pickClue(0, 1); }, "jeopardyClue"},
+    {"clue-buzzed",
+     [](GameManager& game, const QStringList& ids, VirtualMainScheduler& scheduler) {
+         game.pickClue(0, 1);
+         buzz(game, ids.at(2), scheduler);
+     },
+     "jeopardyClue", true},
+    // With its picture and a long name buzzed in, a clue too tall on the small window to stand centred clear of the
+    // join strip.
+    {"clue-with-picture-buzzed",
+     [](GameManager& game, const QStringList& ids, VirtualMainScheduler& scheduler) {
+         game.pickClue(1, 0);
+         buzz(game, ids.at(5), scheduler);
+     },
+     "jeopardyClue", false, true},
+    {"daily-double", [](GameManager& game, const QStringList&, VirtualMainScheduler&) { game.pickClue(2, 3); },
+     "jeopardyDailyDouble"},
+    {"final-wagers", [](GameManager& game, const QStringList&, VirtualMainScheduler&) { game.startFinalRound(); },
+     "jeopardyFinalRound"},
+    {"final-clue",
+     [](GameManager& game, const QStringList&, VirtualMainScheduler&) {
+         game.startFinalRound();
+         game.showFinalClue();
+     },
+     "jeopardyFinalRound"},
+    {"final-answer",
+     [](GameManager& game, const QStringList&, VirtualMainScheduler&) {
+         game.startFinalRound();
+         game.showFinalClue();
+         game.showFinalAnswer();
+     },
+     "jeopardyFinalRound"},
+};
+
+// Where the screen draws: every visible item under `stack` that draws something of its own (a text, a symbol, a
+// picture), outside `left`. Flexible spaces have no size of their own and count for nothing.
+QRectF shownContent(QQuickItem* stack, QQuickItem* left)
+{
+    QRectF content;
+    QList<QQuickItem*> pending = stack->childItems();
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (item == left || !item->isVisible()) {
+            continue;
+        }
+        if (item->childItems().isEmpty()) {
+            if (item->implicitHeight() > 0) {
+                content |= item->mapRectToScene(item->boundingRect());
+            }
+        } else {
+            pending.append(item->childItems());
+        }
+    }
+    return content;
+}
+
+constexpr WindowSize kProjectorSizes[] = {
+    {"1024x640", QSize(1024, 640)}, {"1024x768", QSize(1024, 768)}, {"1920x1080", QSize(1920, 1080)}};
+
+// The open clue, the daily double and the final round stand in the middle of the space above the standings, with as
+// much black above them as below, on a small window, a 4:3 projector and 1080p, with the join strip showing and
+// without it. Only content too tall to stand centred clear of the join strip moves up, just enough.
+TEST_F(ProjectorLayoutTest, JeopardyScreensAreCentredAboveTheStandings)
+{
+    int movedUp = 0;
+    for (const bool hosted : {true, false}) {
+        for (const CentredScreen& screen : kCentredScreens) {
+            SCOPED_TRACE(std::string(screen.name) + (hosted ? ", join strip shown" : ", no join strip"));
+            game.resetForNewGame();
+            JeopardyBoard board = boardOf(6, 5);
+            board.categories[0].clues[1].text = kWrappingClue;
+            board.categories[1].clues[0].imagePath = pictureFile();
+            board.categories[2].clues[3].isDailyDouble = true;
+            JeopardyFinalRound round;
+            round.id = QUuid::createUuid();
+            round.category = QStringLiteral("Nobel Prize Winners");
+            round.clue = kWrappingClue;
+            round.answer = QString::fromUtf8("Marie Skłodowska-Curie");
+            board.finalRound = round;
+            openJeopardyLobby(board);
+            if (hosted) {
+                makeJoinAddressReady();
+            }
+            QStringList ids = admitClass(5);
+            ids.append(admit(kLongName));
+            game.openJeopardyBoard();
+            for (int i = 0; i < ids.size(); ++i) {
+                game.adjustScore(ids.at(i), 100 * (i + 1));
+            }
+            screen.reach(game, ids, scheduler);
+            settle();
+            ASSERT_NE(loadRoot({}, kProjectorSizes[0].size), nullptr);
+            QQuickItem* stack = harness.find(QString::fromLatin1(screen.stack));
+            ASSERT_NE(stack, nullptr);
+            ASSERT_TRUE(stack->isVisible());
+            QQuickItem* strip = QmlHarness::findWithin(stack, QStringLiteral("scoreboardStrip"));
+            ASSERT_NE(strip, nullptr);
+            for (const WindowSize& window : kProjectorSizes) {
+                SCOPED_TRACE(window.name);
+                harness.window()->resize(window.size);
+                harness.settle();
+                if (screen.picture) {
+                    // Loaded again at the size the window gives it.
+                    QQuickItem* picture = QmlHarness::findWithin(stack, QStringLiteral("jeopardyCluePicture"));
+                    ASSERT_NE(picture, nullptr);
+                    ASSERT_TRUE(waitUntil([&] { return picture->isVisible(); }));
+                    harness.settle();
+                }
+                harness.waitForAnimations();
+                // A frame lays the texts out before their lines are read.
+                harness.screenshot(QStringLiteral("jeopardy-centred-%1-%2%3")
+                                       .arg(QString::fromLatin1(screen.name), QString::fromLatin1(window.name),
+                                            hosted ? QStringLiteral("-hosted") : QString()));
+                const double stripTop = strip->mapRectToScene(strip->boundingRect()).top();
+                ASSERT_NEAR(stripTop, window.size.height() - strip->height(), 0.5);
+                const QRectF content = shownContent(stack, strip);
+                ASSERT_FALSE(content.isEmpty());
+                EXPECT_GE(content.top(), 0);
+                const double free = stripTop - content.height();
+                // The band the join strip takes above the standings, which the content keeps clear of.
+                const double room = harness.root()->property("joinStripRoom").toDouble();
+                EXPECT_EQ(room > 0, hosted);
+                const double centred = free / 2;
+                const double clearOfJoinStrip = free - room;
+                EXPECT_NEAR(content.top(), std::min(centred, clearOfJoinStrip), 2.0)
+                    << "content from " << content.top() << " to " << content.bottom() << ", standings from " << stripTop
+                    << ", join strip's band " << room;
+                if (clearOfJoinStrip < centred) {
+                    ++movedUp;
+                }
+                if (hosted) {
+                    QQuickItem* joinStrip = harness.find(QStringLiteral("joinStrip"));
+                    ASSERT_NE(joinStrip, nullptr);
+                    ASSERT_TRUE(joinStrip->isVisible());
+                    EXPECT_LE(content.bottom(), joinStrip->mapRectToScene(joinStrip->boundingRect()).top());
+                }
+                if (screen.shortBuzzerName) {
+                    QQuickItem* name = QmlHarness::findWithin(stack, QStringLiteral("jeopardyBuzzerName"));
+                    ASSERT_NE(name, nullptr);
+                    EXPECT_EQ(name->property("lineCount").toInt(), 1);
+                }
+            }
+        }
+    }
+    // The clue with its picture on the small window is the case where centring would put it under the join strip.
+    EXPECT_GT(movedUp, 0);
+}
+
 struct LobbyMode
 {
     const char* name;
