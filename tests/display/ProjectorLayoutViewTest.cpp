@@ -1,8 +1,10 @@
 #include "DisplayViewFixture.h"
 #include "VisibleTexts.h"
 #include "display/RevealScreenModel.h"
+#include "display/ScoreboardStripModel.h"
 
 #include <QQuickItem>
+#include <QScreen>
 
 namespace tallyhoop::test {
 namespace {
@@ -407,6 +409,102 @@ TEST_F(ProjectorLayoutTest, JeopardyScreensAreCentredAboveTheStandings)
     }
     // The clue with its picture on the small window is the case where centring would put it under the join strip.
     EXPECT_GT(movedUp, 0);
+}
+
+// Teams named at the longest a class names them, forty letters each.
+const QStringList kFortyLetterTeams = {
+    QStringLiteral("The Photosynthesising Sunflowers of Mars"),
+    QStringLiteral("Mighty Mitochondria and the Powerhouses!"),
+    QStringLiteral("Red Dragons of the Northern Mountain Way"),
+    QStringLiteral("Quantum Quokkas and Curious Particles Co"),
+    QStringLiteral("Featherstonehaugh Valley Owls and Ravens"),
+    QStringLiteral("Magnificent Thunderous Tectonic Explorer"),
+};
+
+// Six teams of forty-letter names along the bottom of a question's reveal: each name wraps within the band and is cut
+// on the last line that fits; the leader's crown, every team's dot and score stay inside the band, which stays inside
+// the window, at each window size and in every theme.
+TEST_F(ProjectorLayoutTest, LongTeamNamesStayInsideTheStandings)
+{
+    game.setTeamMode(TeamMode::presetTeams);
+    QList<Team> teams;
+    for (int i = 0; i < kFortyLetterTeams.size(); ++i) {
+        ASSERT_EQ(kFortyLetterTeams[i].size(), 40);
+        teams.append(Team{QUuid::createUuid(), kFortyLetterTeams[i], i, {}});
+    }
+    game.setTeams(teams);
+    Deck deck = deckOf(3);
+    deck.questions[0].points = 9000;
+    openLobby(GameType::regularQuiz, deck);
+    makeJoinAddressReady();
+    // Six students in the first team, five in the second and so on: wide scores, one leader.
+    QStringList ids;
+    for (int i = 0; i < kFortyLetterTeams.size(); ++i) {
+        for (int member = i; member < kFortyLetterTeams.size(); ++member) {
+            ids.append(admit(QStringLiteral("Student %1.%2").arg(i + 1).arg(member + 1), kFortyLetterTeams[i]));
+        }
+    }
+    startQuestions();
+    for (const QString& id : ids) {
+        answer(id, "B");
+    }
+    game.reveal();
+    settle();
+    ASSERT_NE(loadRoot({}, kProjectorSizes[0].size), nullptr);
+    QQuickItem* strip = harness.find(QStringLiteral("scoreboardStrip"));
+    ASSERT_NE(strip, nullptr);
+    const auto inside = [](const QRectF& box, const QRectF& band) {
+        return box.top() >= band.top() - 0.5 && box.bottom() <= band.bottom() + 0.5 &&
+               box.left() >= band.left() - 0.5 && box.right() <= band.right() + 0.5;
+    };
+    const auto where = [](const QRectF& box) {
+        return QStringLiteral("at %1, %2 (%3 × %4)").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+    };
+    for (const WindowSize& window : kProjectorSizes) {
+        harness.window()->resize(window.size);
+        for (const AppTheme theme : allAppThemes()) {
+            SCOPED_TRACE(
+                QStringLiteral("%1, %2").arg(QString::fromLatin1(window.name), themeName(theme)).toStdString());
+            preferences->setTheme(theme);
+            harness.settle();
+            harness.waitForAnimations();
+            // A frame lays the texts out before their lines are read.
+            harness.screenshot(
+                QStringLiteral("strip-long-teams-%1-%2").arg(QString::fromLatin1(window.name), themeName(theme)));
+            const QRectF band = strip->mapRectToScene(strip->boundingRect());
+            EXPECT_DOUBLE_EQ(band.height(),
+                             ScoreboardStripModel::stripHeightFor(harness.window()->screen()->geometry().height()));
+            EXPECT_TRUE(inside(band, QRectF(QPointF(0, 0), QSizeF(window.size)))) << qPrintable(where(band));
+
+            int names = 0;
+            for (const VisibleText& text : shownTexts(strip)) {
+                if (text.item->objectName() != QStringLiteral("stripTeamName")) {
+                    continue;
+                }
+                ++names;
+                SCOPED_TRACE(text.text.toStdString());
+                EXPECT_TRUE(inside(text.inkRect, band)) << qPrintable(where(text.inkRect));
+                // Wrapped onto more than one line; on a window 1,024 points across no such name fits its sixth of
+                // the band and is cut at the end of the last line that does, while at 1,920 each fits whole.
+                EXPECT_GT(text.item->property("lineCount").toInt(), 1);
+                EXPECT_EQ(text.item->property("truncated").toBool(), window.size.width() == 1024);
+            }
+            EXPECT_EQ(names, kFortyLetterTeams.size());
+
+            const QList<QQuickItem*> crowns = visibleItemsNamed(strip, QStringLiteral("stripCrown"));
+            EXPECT_EQ(crowns.size(), 1);
+            const QList<QQuickItem*> dots = visibleItemsNamed(strip, QStringLiteral("stripTeamDot"));
+            EXPECT_EQ(dots.size(), kFortyLetterTeams.size());
+            const QList<QQuickItem*> scores = visibleItemsNamed(strip, QStringLiteral("stripTeamScore"));
+            EXPECT_EQ(scores.size(), kFortyLetterTeams.size());
+            QList<QQuickItem*> marks = crowns + dots + scores;
+            for (QQuickItem* mark : marks) {
+                const QRectF box = mark->mapRectToScene(mark->boundingRect());
+                EXPECT_TRUE(inside(box, band)) << qPrintable(mark->objectName()) << " " << qPrintable(where(box));
+            }
+        }
+    }
+    preferences->setTheme(AppTheme::dark);
 }
 
 struct LobbyMode
