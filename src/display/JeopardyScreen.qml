@@ -14,9 +14,9 @@ Item {
     readonly property ProjectorTheme theme: services.blackTheme
 
     // How much of the bottom edge the standings cover, so the root keeps its join strip clear of them.
-    readonly property real scoreboardInset: clueStrip.visible ? clueStrip.height
-        : dailyDoubleStrip.visible ? dailyDoubleStrip.height
-        : finalStrip.visible ? finalStrip.height : 0
+    readonly property real scoreboardInset: clue.visible ? clue.strip.height
+        : dailyDouble.visible ? dailyDouble.strip.height
+        : finalRound.visible ? finalRound.strip.height : 0
     // The band the root's join strip takes: above the standings, or at the bottom of the board.
     readonly property real joinStripRoom: parent && parent.joinStripRoom !== undefined ? parent.joinStripRoom : 0
 
@@ -69,6 +69,44 @@ Item {
             asynchronous: true
             sourceSize.height: Math.ceil(Math.max(1, frame.maxHeight))
             source: frame.key === "" ? "" : Pictures.source(frame.key)
+        }
+    }
+
+    // A stack in the middle of the space above the standings, with as much black above it as below. The two
+    // flexible spaces share the free height equally, the lower one never less than `reserve` (the join strip's
+    // band): content too tall to stand centred clear of the join strip moves up rather than under it.
+    component CentredOverStandings: ColumnLayout {
+        id: frame
+
+        default property alias content: stack.data
+        property alias gap: stack.spacing
+        property real reserve
+        required property DisplayServices services
+        required property ProjectorTheme theme
+        readonly property alias strip: standings
+
+        spacing: 0
+
+        Item {
+            Layout.fillHeight: true
+            Layout.preferredHeight: frame.reserve
+        }
+        ColumnLayout {
+            id: stack
+            Layout.fillWidth: true
+            Layout.fillHeight: false
+        }
+        Item {
+            Layout.fillHeight: true
+            Layout.preferredHeight: frame.reserve
+            Layout.minimumHeight: frame.reserve
+        }
+        ScoreboardStrip {
+            id: standings
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+            services: frame.services
+            theme: frame.theme
         }
     }
 
@@ -180,13 +218,15 @@ Item {
         }
     }
 
-    ColumnLayout {
+    CentredOverStandings {
+        id: clue
         objectName: "jeopardyClue"
         anchors.fill: parent
-        spacing: 20
+        gap: 20
+        reserve: screen.joinStripRoom
+        services: screen.services
+        theme: screen.theme
         visible: jeopardy.screenName === "clue"
-
-        Item { Layout.fillHeight: true }
 
         Row {
             Layout.alignment: Qt.AlignHCenter
@@ -234,11 +274,12 @@ Item {
                 color: Theme.yellow
                 size: 0.05 * screen.screenH
             }
-            // A long name wraps within the screen rather than run off its edges.
+            // A long name wraps within the screen rather than run off its edges. Its width is the screen's, never
+            // its own laid-out width: once wrapped, that would hold a short name on two lines.
             UiText {
                 objectName: "jeopardyBuzzerName"
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(implicitWidth, screen.width - 120)
+                width: screen.width - 120
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: jeopardy.buzzerName
@@ -254,26 +295,17 @@ Item {
                 font.weight: Font.Medium
             }
         }
-
-        // Keeps the root's join strip, above the standings, clear of the content.
-        Item { Layout.fillHeight: true; Layout.minimumHeight: screen.joinStripRoom }
-
-        ScoreboardStrip {
-            id: clueStrip
-            Layout.fillWidth: true
-            Layout.preferredHeight: implicitHeight
-            services: screen.services
-            theme: screen.theme
-        }
     }
 
-    ColumnLayout {
+    CentredOverStandings {
+        id: dailyDouble
         objectName: "jeopardyDailyDouble"
         anchors.fill: parent
-        spacing: 0.03 * screen.screenH
+        gap: 0.03 * screen.screenH
+        reserve: screen.joinStripRoom
+        services: screen.services
+        theme: screen.theme
         visible: jeopardy.screenName === "dailyDouble"
-
-        Item { Layout.fillHeight: true }
 
         Icon {
             Layout.alignment: Qt.AlignHCenter
@@ -312,29 +344,20 @@ Item {
             font.pixelSize: Math.max(1, 0.05 * screen.screenH)
             font.weight: Font.DemiBold
         }
-
-        // Keeps the root's join strip, above the standings, clear of the content.
-        Item { Layout.fillHeight: true; Layout.minimumHeight: screen.joinStripRoom }
-
-        ScoreboardStrip {
-            id: dailyDoubleStrip
-            Layout.fillWidth: true
-            Layout.preferredHeight: implicitHeight
-            services: screen.services
-            theme: screen.theme
-        }
     }
 
-    ColumnLayout {
+    CentredOverStandings {
+        id: finalRound
         objectName: "jeopardyFinalRound"
         anchors.fill: parent
-        spacing: 0.03 * screen.screenH
+        gap: 0.03 * screen.screenH
+        reserve: screen.joinStripRoom
+        services: screen.services
+        theme: screen.theme
         visible: jeopardy.screenName === "finalRound"
 
         readonly property string stage: jeopardy.finalStage
         readonly property bool showsClue: stage === "clue" || stage === "judging"
-
-        Item { Layout.fillHeight: true }
 
         Row {
             Layout.alignment: Qt.AlignHCenter
@@ -370,7 +393,7 @@ Item {
         UiText {
             objectName: "jeopardyFinalWagerPrompt"
             Layout.alignment: Qt.AlignHCenter
-            visible: parent.stage === "wagering"
+            visible: finalRound.stage === "wagering"
             text: "Set your wager on your device."
             color: Theme.alpha("white", 0.7)
             font.pixelSize: Math.max(1, 0.04 * screen.screenH)
@@ -378,7 +401,7 @@ Item {
         }
         UiText {
             Layout.alignment: Qt.AlignHCenter
-            visible: parent.stage === "wagering"
+            visible: finalRound.stage === "wagering"
             text: "You can risk up to everything you have."
             color: Theme.alpha("white", 0.75)
             font.pixelSize: Math.max(1, 0.028 * screen.screenH)
@@ -386,20 +409,20 @@ Item {
 
         CluePicture {
             objectName: "jeopardyFinalPicture"
-            key: parent.showsClue ? jeopardy.finalPictureKey : ""
+            key: finalRound.showsClue ? jeopardy.finalPictureKey : ""
             maxWidth: screen.width - 120
             maxHeight: 0.26 * screen.screenH
         }
         ClueText {
             objectName: "jeopardyFinalClue"
-            visible: parent.showsClue
+            visible: finalRound.showsClue
             text: jeopardy.finalClue
             font.pixelSize: Math.max(1, jeopardy.finalClueTextSize)
         }
         Countdown {
             objectName: "jeopardyFinalCountdown"
             Layout.alignment: Qt.AlignHCenter
-            visible: parent.stage === "clue" && jeopardy.showsCountdown
+            visible: finalRound.stage === "clue" && jeopardy.showsCountdown
             text: jeopardy.countdownText
             urgent: jeopardy.countdownUrgent
             urgentColor: screen.theme.textIn(Theme.red, screen.theme.readableContrast)
@@ -410,24 +433,13 @@ Item {
             Layout.fillWidth: true
             Layout.leftMargin: 60
             Layout.rightMargin: 60
-            visible: parent.stage === "judging"
+            visible: finalRound.stage === "judging"
             text: jeopardy.finalAnswer
             color: Theme.green
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.pixelSize: Math.max(1, 0.055 * screen.screenH)
             font.bold: true
-        }
-
-        // Keeps the root's join strip, above the standings, clear of the content.
-        Item { Layout.fillHeight: true; Layout.minimumHeight: screen.joinStripRoom }
-
-        ScoreboardStrip {
-            id: finalStrip
-            Layout.fillWidth: true
-            Layout.preferredHeight: implicitHeight
-            services: screen.services
-            theme: screen.theme
         }
     }
 }

@@ -91,28 +91,36 @@ Rectangle {
                     visible: standings.showsTeams
 
                     Icon {
+                        objectName: "stripCrown"
                         visible: entry.isLeader
                         name: "crown.fill"
                         color: Theme.yellow
                         size: 0.12 * strip.h * 1.2
                     }
                     Rectangle {
+                        objectName: "stripTeamDot"
                         implicitWidth: 0.12 * strip.h
                         implicitHeight: 0.12 * strip.h
                         radius: width / 2
                         color: entry.teamColor
                     }
+                    // Not held to one line: a long team name wraps at its size within the band, and is cut at the
+                    // end of the last line that fits its height.
                     UiText {
                         objectName: "stripTeamName"
                         Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.maximumHeight: strip.h
                         text: entry.name
                         color: strip.nameColor
+                        verticalAlignment: Text.AlignVCenter
                         font.pixelSize: Math.max(1, 0.26 * strip.h)
                         font.bold: true
-                        // Not held to one line: a long team name wraps at its size.
                         wrapMode: Text.Wrap
+                        elide: Text.ElideRight
                     }
                     RollingNumber {
+                        objectName: "stripTeamScore"
                         text: entry.scoreText
                         color: strip.theme.textIn(entry.teamColor, strip.theme.readableContrast)
                         duration: 400

@@ -1,8 +1,10 @@
 #include "DisplayViewFixture.h"
 #include "VisibleTexts.h"
 #include "display/RevealScreenModel.h"
+#include "display/ScoreboardStripModel.h"
 
 #include <QQuickItem>
+#include <QScreen>
 
 namespace tallyhoop::test {
 namespace {
@@ -43,6 +45,14 @@ protected:
             ids.append(admit(QStringLiteral("Student %1").arg(i + 1, 3, 10, QLatin1Char('0'))));
         }
         return ids;
+    }
+
+    // A window server may take its time to give the window its new size.
+    void resizeTo(QSize size)
+    {
+        harness.window()->resize(size);
+        ASSERT_TRUE(waitUntil([&] { return harness.window()->size() == size && harness.root()->size() == size; }));
+        harness.settle();
     }
 
     // Until the chips have slid in and stopped moving.
@@ -233,6 +243,277 @@ TEST_F(ProjectorLayoutTest, TwoHundredChipsShowWhatFitsAndCountTheRest)
         }
         harness.screenshot(QStringLiteral("reveal-200-students-") + QString::fromLatin1(window.name));
     }
+}
+
+// A clue of the length teachers write, wrapping over several lines at every size.
+const QString kWrappingClue = QStringLiteral(
+    "This scientist, born in Warsaw in 1867, was the first person to win Nobel Prizes in two different sciences, "
+    "physics and then chemistry.");
+const QString kLongName = QStringLiteral("Anastasia Papadopoulou-Featherstonehaugh");
+
+struct CentredScreen
+{
+    const char* name;
+    // Brings a Jeopardy game with six students, the last of them with a long name, to the screen.
+    void (*reach)(GameManager& game, const QStringList& ids, VirtualMainScheduler& scheduler);
+    // The screen's stack of items, ending with the standings.
+    const char* stack;
+    // The name that buzzed in is short and stands on one line.
+    bool shortBuzzerName = false;
+    // The clue shows a picture, once it has loaded.
+    bool picture = false;
+};
+
+void buzz(GameManager& game, const QString& id, VirtualMainScheduler& scheduler)
+{
+    game.receiveBuzz(id, 300);
+    scheduler.advance(GameManager::kBuzzWindow);
+}
+
+const CentredScreen kCentredScreens[] = {
+    {"clue", [](GameManager& game, const QStringList&, VirtualMainScheduler&) { game.pickClue(0, 1); }, "jeopardyClue"},
+    {"clue-buzzed",
+     [](GameManager& game, const QStringList& ids, VirtualMainScheduler& scheduler) {
+         game.pickClue(0, 1);
+         buzz(game, ids.at(2), scheduler);
+     },
+     "jeopardyClue", true},
+    // With its picture and a long name buzzed in, a clue too tall on the small window to stand centred clear of the
+    // join strip.
+    {"clue-with-picture-buzzed",
+     [](GameManager& game, const QStringList& ids, VirtualMainScheduler& scheduler) {
+         game.pickClue(1, 0);
+         buzz(game, ids.at(5), scheduler);
+     },
+     "jeopardyClue", false, true},
+    {"daily-double", [](GameManager& game, const QStringList&, VirtualMainScheduler&) { game.pickClue(2, 3); },
+     "jeopardyDailyDouble"},
+    {"final-wagers", [](GameManager& game, const QStringList&, VirtualMainScheduler&) { game.startFinalRound(); },
+     "jeopardyFinalRound"},
+    {"final-clue",
+     [](GameManager& game, const QStringList&, VirtualMainScheduler&) {
+         game.startFinalRound();
+         game.showFinalClue();
+     },
+     "jeopardyFinalRound"},
+    {"final-answer",
+     [](GameManager& game, const QStringList&, VirtualMainScheduler&) {
+         game.startFinalRound();
+         game.showFinalClue();
+         game.showFinalAnswer();
+     },
+     "jeopardyFinalRound"},
+};
+
+// Where the screen draws: every visible item under `stack` that draws something of its own (a text, a symbol, a
+// picture), outside `left`. Flexible spaces have no size of their own and count for nothing.
+QRectF shownContent(QQuickItem* stack, QQuickItem* left)
+{
+    QRectF content;
+    QList<QQuickItem*> pending = stack->childItems();
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (item == left || !item->isVisible()) {
+            continue;
+        }
+        if (item->childItems().isEmpty()) {
+            if (item->implicitHeight() > 0) {
+                content |= item->mapRectToScene(item->boundingRect());
+            }
+        } else {
+            pending.append(item->childItems());
+        }
+    }
+    return content;
+}
+
+constexpr WindowSize kProjectorSizes[] = {
+    {"1024x640", QSize(1024, 640)}, {"1024x768", QSize(1024, 768)}, {"1920x1080", QSize(1920, 1080)}};
+
+// The open clue, the daily double and the final round stand in the middle of the space above the standings, with as
+// much black above them as below, on a small window, a 4:3 projector and 1080p, with the join strip showing and
+// without it. Only content too tall to stand centred clear of the join strip moves up, just enough.
+TEST_F(ProjectorLayoutTest, JeopardyScreensAreCentredAboveTheStandings)
+{
+    int movedUp = 0;
+    for (const bool hosted : {true, false}) {
+        for (const CentredScreen& screen : kCentredScreens) {
+            SCOPED_TRACE(std::string(screen.name) + (hosted ? ", join strip shown" : ", no join strip"));
+            game.resetForNewGame();
+            JeopardyBoard board = boardOf(6, 5);
+            board.categories[0].clues[1].text = kWrappingClue;
+            board.categories[1].clues[0].imagePath = pictureFile();
+            board.categories[2].clues[3].isDailyDouble = true;
+            JeopardyFinalRound round;
+            round.id = QUuid::createUuid();
+            round.category = QStringLiteral("Nobel Prize Winners");
+            round.clue = kWrappingClue;
+            round.answer = QString::fromUtf8("Marie Skłodowska-Curie");
+            board.finalRound = round;
+            openJeopardyLobby(board);
+            if (hosted) {
+                makeJoinAddressReady();
+            }
+            QStringList ids = admitClass(5);
+            ids.append(admit(kLongName));
+            game.openJeopardyBoard();
+            for (int i = 0; i < ids.size(); ++i) {
+                game.adjustScore(ids.at(i), 100 * (i + 1));
+            }
+            screen.reach(game, ids, scheduler);
+            settle();
+            ASSERT_NE(loadRoot({}, kProjectorSizes[0].size), nullptr);
+            QQuickItem* stack = harness.find(QString::fromLatin1(screen.stack));
+            ASSERT_NE(stack, nullptr);
+            ASSERT_TRUE(stack->isVisible());
+            QQuickItem* strip = QmlHarness::findWithin(stack, QStringLiteral("scoreboardStrip"));
+            ASSERT_NE(strip, nullptr);
+            for (const WindowSize& window : kProjectorSizes) {
+                SCOPED_TRACE(window.name);
+                resizeTo(window.size);
+                if (screen.picture) {
+                    // Loaded again at the size the window gives it.
+                    QQuickItem* picture = QmlHarness::findWithin(stack, QStringLiteral("jeopardyCluePicture"));
+                    ASSERT_NE(picture, nullptr);
+                    ASSERT_TRUE(waitUntil([&] { return picture->isVisible(); }));
+                    harness.settle();
+                }
+                harness.waitForAnimations();
+                // A frame lays the texts out before their lines are read.
+                harness.screenshot(QStringLiteral("jeopardy-centred-%1-%2%3")
+                                       .arg(QString::fromLatin1(screen.name), QString::fromLatin1(window.name),
+                                            hosted ? QStringLiteral("-hosted") : QString()));
+                const double stripTop = strip->mapRectToScene(strip->boundingRect()).top();
+                EXPECT_NEAR(stripTop, window.size.height() - strip->height(), 1.0);
+                const QRectF content = shownContent(stack, strip);
+                ASSERT_FALSE(content.isEmpty());
+                EXPECT_GE(content.top(), 0);
+                const double free = stripTop - content.height();
+                // The band the join strip takes above the standings, which the content keeps clear of.
+                const double room = harness.root()->property("joinStripRoom").toDouble();
+                EXPECT_EQ(room > 0, hosted);
+                const double centred = free / 2;
+                const double clearOfJoinStrip = free - room;
+                EXPECT_NEAR(content.top(), std::min(centred, clearOfJoinStrip), 2.0)
+                    << "content from " << content.top() << " to " << content.bottom() << ", standings from " << stripTop
+                    << ", join strip's band " << room;
+                if (clearOfJoinStrip < centred) {
+                    ++movedUp;
+                }
+                if (hosted) {
+                    QQuickItem* joinStrip = harness.find(QStringLiteral("joinStrip"));
+                    ASSERT_NE(joinStrip, nullptr);
+                    ASSERT_TRUE(joinStrip->isVisible());
+                    EXPECT_LE(content.bottom(), joinStrip->mapRectToScene(joinStrip->boundingRect()).top());
+                }
+                if (screen.shortBuzzerName) {
+                    QQuickItem* name = QmlHarness::findWithin(stack, QStringLiteral("jeopardyBuzzerName"));
+                    ASSERT_NE(name, nullptr);
+                    EXPECT_EQ(name->property("lineCount").toInt(), 1);
+                }
+            }
+        }
+    }
+    // The clue with its picture on the small window is the case where centring would put it under the join strip.
+    EXPECT_GT(movedUp, 0);
+}
+
+// Teams named at the longest a class names them, forty letters each.
+const QStringList kFortyLetterTeams = {
+    QStringLiteral("The Photosynthesising Sunflowers of Mars"),
+    QStringLiteral("Mighty Mitochondria and the Powerhouses!"),
+    QStringLiteral("Red Dragons of the Northern Mountain Way"),
+    QStringLiteral("Quantum Quokkas and Curious Particles Co"),
+    QStringLiteral("Featherstonehaugh Valley Owls and Ravens"),
+    QStringLiteral("Magnificent Thunderous Tectonic Explorer"),
+};
+
+// Six teams of forty-letter names along the bottom of a question's reveal: each name wraps within the band and is cut
+// on the last line that fits; the leader's crown, every team's dot and score stay inside the band, which stays inside
+// the window, at each window size and in every theme.
+TEST_F(ProjectorLayoutTest, LongTeamNamesStayInsideTheStandings)
+{
+    game.setTeamMode(TeamMode::presetTeams);
+    QList<Team> teams;
+    for (int i = 0; i < kFortyLetterTeams.size(); ++i) {
+        ASSERT_EQ(kFortyLetterTeams[i].size(), 40);
+        teams.append(Team{QUuid::createUuid(), kFortyLetterTeams[i], i, {}});
+    }
+    game.setTeams(teams);
+    Deck deck = deckOf(3);
+    deck.questions[0].points = 9000;
+    openLobby(GameType::regularQuiz, deck);
+    makeJoinAddressReady();
+    // Six students in the first team, five in the second and so on: wide scores, one leader.
+    QStringList ids;
+    for (int i = 0; i < kFortyLetterTeams.size(); ++i) {
+        for (int member = i; member < kFortyLetterTeams.size(); ++member) {
+            ids.append(admit(QStringLiteral("Student %1.%2").arg(i + 1).arg(member + 1), kFortyLetterTeams[i]));
+        }
+    }
+    startQuestions();
+    for (const QString& id : ids) {
+        answer(id, "B");
+    }
+    game.reveal();
+    settle();
+    ASSERT_NE(loadRoot({}, kProjectorSizes[0].size), nullptr);
+    QQuickItem* strip = harness.find(QStringLiteral("scoreboardStrip"));
+    ASSERT_NE(strip, nullptr);
+    const auto inside = [](const QRectF& box, const QRectF& band) {
+        return box.top() >= band.top() - 0.5 && box.bottom() <= band.bottom() + 0.5 &&
+               box.left() >= band.left() - 0.5 && box.right() <= band.right() + 0.5;
+    };
+    const auto where = [](const QRectF& box) {
+        return QStringLiteral("at %1, %2 (%3 × %4)").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+    };
+    for (const WindowSize& window : kProjectorSizes) {
+        resizeTo(window.size);
+        for (const AppTheme theme : allAppThemes()) {
+            SCOPED_TRACE(
+                QStringLiteral("%1, %2").arg(QString::fromLatin1(window.name), themeName(theme)).toStdString());
+            preferences->setTheme(theme);
+            harness.settle();
+            harness.waitForAnimations();
+            // A frame lays the texts out before their lines are read.
+            harness.screenshot(
+                QStringLiteral("strip-long-teams-%1-%2").arg(QString::fromLatin1(window.name), themeName(theme)));
+            const QRectF band = strip->mapRectToScene(strip->boundingRect());
+            EXPECT_DOUBLE_EQ(band.height(),
+                             ScoreboardStripModel::stripHeightFor(harness.window()->screen()->geometry().height()));
+            EXPECT_TRUE(inside(band, QRectF(QPointF(0, 0), QSizeF(window.size)))) << qPrintable(where(band));
+
+            int names = 0;
+            for (const VisibleText& text : shownTexts(strip)) {
+                if (text.item->objectName() != QStringLiteral("stripTeamName")) {
+                    continue;
+                }
+                ++names;
+                SCOPED_TRACE(text.text.toStdString());
+                EXPECT_TRUE(inside(text.inkRect, band)) << qPrintable(where(text.inkRect));
+                // Wrapped onto more than one line; on a window 1,024 points across no such name fits its sixth of
+                // the band and is cut at the end of the last line that does.
+                EXPECT_GT(text.item->property("lineCount").toInt(), 1);
+                if (window.size.width() == 1024) {
+                    EXPECT_TRUE(text.item->property("truncated").toBool());
+                }
+            }
+            EXPECT_EQ(names, kFortyLetterTeams.size());
+
+            const QList<QQuickItem*> crowns = visibleItemsNamed(strip, QStringLiteral("stripCrown"));
+            EXPECT_EQ(crowns.size(), 1);
+            const QList<QQuickItem*> dots = visibleItemsNamed(strip, QStringLiteral("stripTeamDot"));
+            EXPECT_EQ(dots.size(), kFortyLetterTeams.size());
+            const QList<QQuickItem*> scores = visibleItemsNamed(strip, QStringLiteral("stripTeamScore"));
+            EXPECT_EQ(scores.size(), kFortyLetterTeams.size());
+            QList<QQuickItem*> marks = crowns + dots + scores;
+            for (QQuickItem* mark : marks) {
+                const QRectF box = mark->mapRectToScene(mark->boundingRect());
+                EXPECT_TRUE(inside(box, band)) << qPrintable(mark->objectName()) << " " << qPrintable(where(box));
+            }
+        }
+    }
+    preferences->setTheme(AppTheme::dark);
 }
 
 struct LobbyMode
