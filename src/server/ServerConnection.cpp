@@ -171,7 +171,7 @@ std::size_t ServerConnection::readWithArrival(asio::error_code& error)
     message.msg_control = control.data();
     message.msg_controllen = control.size();
     const ssize_t got = ::recvmsg(m_socket.native_handle(), &message, MSG_DONTWAIT);
-    m_readAt = StageTimes::Clock::now();
+    m_readAt = StageTimes::now();
     m_arrivedAt = m_readAt;
     if (got < 0) {
         error = (errno == EAGAIN || errno == EWOULDBLOCK) ? asio::error_code(asio::error::would_block)
@@ -653,7 +653,7 @@ void ServerConnection::writeNext()
     if (StageTimes::enabled()) {
         // The write was tried at once on starting it; a small reply has left by now, even though its completion
         // reaches this queue later.
-        const auto startedAt = StageTimes::Clock::now();
+        const auto startedAt = StageTimes::now();
         for (const Outgoing& item : m_inFlight) {
             if (item.trace) {
                 item.trace->stamp(StageTimes::Trace::kMoments - 1, startedAt);

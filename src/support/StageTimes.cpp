@@ -138,11 +138,24 @@ Recorder& recorder()
 
 thread_local std::shared_ptr<Trace> t_current;
 
+std::atomic<Clock::time_point (*)()> g_clock{nullptr};
+
 } // namespace
 
 bool enabled()
 {
     return kEnabled;
+}
+
+Clock::time_point now()
+{
+    const auto clock = g_clock.load(std::memory_order_acquire);
+    return clock ? clock() : Clock::now();
+}
+
+void setClock(Clock::time_point (*clock)())
+{
+    g_clock.store(clock, std::memory_order_release);
 }
 
 Trace::Trace(Kind kind, Clock::time_point arrived, Clock::time_point read) : m_kind(kind)
@@ -155,7 +168,7 @@ Trace::Trace(Kind kind, Clock::time_point arrived, Clock::time_point read) : m_k
 void Trace::finish()
 {
     if (m_moments[kMoments - 1] == Clock::time_point{}) {
-        m_moments[kMoments - 1] = Clock::now();
+        m_moments[kMoments - 1] = now();
     }
     auto& stages = recorder().histograms.at(static_cast<std::size_t>(m_kind));
     for (std::size_t moment = 1; moment < kMoments; ++moment) {
@@ -211,7 +224,7 @@ Clock::time_point fromRealtime(std::int64_t seconds, std::int64_t nanoseconds)
 {
     timespec real{};
     ::clock_gettime(CLOCK_REALTIME, &real);
-    const Clock::time_point steadyNow = Clock::now();
+    const Clock::time_point steadyNow = now();
     const std::int64_t agoNanos = (static_cast<std::int64_t>(real.tv_sec) - seconds) * 1'000'000'000 +
                                   (static_cast<std::int64_t>(real.tv_nsec) - nanoseconds);
     return steadyNow - std::chrono::nanoseconds(std::max<std::int64_t>(agoNanos, 0));

@@ -15,12 +15,18 @@ namespace tallyhoop::StageTimes {
 // TALLYHOOP_STAGE_TIMES names the file to write (read once, at the first question); when off, nothing is measured
 // and the only cost on the request path is reading that one flag.
 //
-// Times are taken from the steady clock. A trace is stamped by whoever holds it at each step (the connection's
-// queue, then the main thread, then the queue again), never by two threads at once.
+// Times are taken from the steady clock (see now()). A trace is stamped by whoever holds it at each step (the
+// connection's queue, then the main thread, then the queue again), never by two threads at once.
 
 using Clock = std::chrono::steady_clock;
 
 bool enabled();
+
+// What every stamp reads: the steady clock, unless a test has set a clock of its own.
+Clock::time_point now();
+// Sets the clock the stamps read, or the steady clock again with null: a test moves the time the stages see by hand
+// instead of waiting for it. Set it only while no trace is stamped.
+void setClock(Clock::time_point (*clock)());
 
 // One request's or answer's moments, in order; a moment not stamped counts as the one before it.
 class Trace
@@ -36,7 +42,7 @@ public:
     Trace(Kind kind, Clock::time_point arrived, Clock::time_point read);
 
     Kind kind() const { return m_kind; }
-    void stamp(std::size_t moment) { stamp(moment, Clock::now()); }
+    void stamp(std::size_t moment) { stamp(moment, now()); }
     void stamp(std::size_t moment, Clock::time_point at) { m_moments.at(moment) = at; }
     // Stamps the last moment (unless it already is) and adds the stages to the histograms.
     void finish();
@@ -86,7 +92,7 @@ private:
     std::shared_ptr<Trace> m_previous;
 };
 
-// Kernel receive time (CLOCK_REALTIME) → the steady clock, through both clocks read now.
+// Kernel receive time (CLOCK_REALTIME) → the stamps' clock, through both clocks read now.
 Clock::time_point fromRealtime(std::int64_t seconds, std::int64_t nanoseconds);
 
 // The report: one line per stage that saw samples (count, p50, p99, max in milliseconds).

@@ -358,6 +358,7 @@ TEST_F(OnboardingViewTest, AStateChangeMovesTheBadgeAndFormUnlessMotionIsReduced
         ASSERT_NE(badgeReplace, nullptr);
         QSignalSpy formMoves(formChange, SIGNAL(runningChanged()));
         QSignalSpy badgeMoves(badgeReplace, SIGNAL(started()));
+        harness.layOut();
         const qreal emailHeight = item("onboarding.form")->implicitHeight();
         EXPECT_EQ(emailHeight, item("onboarding.emailStep")->implicitHeight());
 
@@ -377,6 +378,7 @@ TEST_F(OnboardingViewTest, AStateChangeMovesTheBadgeAndFormUnlessMotionIsReduced
         EXPECT_FALSE(shows("onboarding.emailStep"));
         EXPECT_TRUE(shows("onboarding.codeStep"));
         EXPECT_EQ(item("onboarding.codeStep")->opacity(), 1);
+        harness.layOut();
         EXPECT_EQ(item("onboarding.form")->implicitHeight(), item("onboarding.codeStep")->implicitHeight());
         EXPECT_NE(item("onboarding.form")->implicitHeight(), emailHeight);
         EXPECT_EQ(item("onboarding.badgeSymbol")->property("name").toString(), QStringLiteral("envelope.fill"));

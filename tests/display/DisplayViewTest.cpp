@@ -204,10 +204,9 @@ TEST_F(DisplayViewTest, QuestionScreenInEachThemeAndSize)
     waitForScreen();
     EXPECT_FALSE(harness.find(QStringLiteral("questionPicture"))->isVisible());
     // The third choice needs more than three lines at its size: it shows three, cut at the end of the third.
-    // The tiles' rows take their heights from the choices' lines, which a busy machine may lay out a pass later.
+    harness.layOut();
     QQuickItem* longChoice = harness.find(QStringLiteral("answerTileTextC"));
-    EXPECT_TRUE(waitUntil([&] { return longChoice->property("lineCount").toInt() == 3; }))
-        << longChoice->property("lineCount").toInt();
+    EXPECT_EQ(longChoice->property("lineCount").toInt(), 3);
     EXPECT_TRUE(longChoice->property("truncated").toBool());
     harness.screenshot(QStringLiteral("question-long-dark"));
     preferences->setFontSize(FontSize::extraLarge);

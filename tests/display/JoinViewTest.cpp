@@ -269,6 +269,7 @@ TEST_F(JoinViewTest, LongPinShrinksOnOneLine)
 {
     openLobby(GameType::regularQuiz, deckOf(3));
     ASSERT_NE(loadRoot(), nullptr);
+    harness.layOut();
     QQuickItem* pin = harness.find(QStringLiteral("display.pin"));
     ASSERT_NE(pin, nullptr);
     EXPECT_EQ(pin->property("lineCount").toInt(), 1);

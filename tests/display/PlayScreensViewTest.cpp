@@ -326,6 +326,7 @@ TEST_F(PlayScreensViewTest, TiedStudentsShareAMedalOnScreen)
     settle();
     waitForScreen();
     waitForOpacity("gameOverCell5");
+    harness.layOut();
     auto* line = item("gameOverWinner");
     EXPECT_TRUE(line->property("text").toString().endsWith(QStringLiteral(" and Fitzwilliam Darcy tie with 0 pts!")));
     EXPECT_GT(line->property("lineCount").toInt(), 1);

@@ -656,6 +656,7 @@ TEST_P(ProjectorFitTest, TextsKeepTheirSizesAndAreCutOnlyWhereTheyMayBe)
                 preferences->setFontSize(fontSize);
                 harness.settle();
                 harness.waitForAnimations();
+                harness.layOut();
                 const QString where = QStringLiteral("%1 at %2, %3, %4")
                                           .arg(QString::fromLatin1(screen.name), QString::fromLatin1(window.name),
                                                themeName(theme), fontSizeName(fontSize));

@@ -238,6 +238,7 @@ TEST_F(ProjectorLayoutTest, TwoHundredChipsShowWhatFitsAndCountTheRest)
                 << qPrintable(chip->objectName());
         }
         // Every shown name is whole: no chip's name is cut short.
+        harness.layOut();
         for (QQuickItem* name : visibleItemsNamed(harness.root(), QStringLiteral("scoreDeltaName"))) {
             EXPECT_FALSE(name->property("truncated").toBool()) << qPrintable(name->property("text").toString());
         }
@@ -540,7 +541,7 @@ TEST_F(ProjectorLayoutTest, LobbyColumnsAreEqualHalvesInBothModes)
             ASSERT_NE(loadRoot({}, window.size), nullptr);
             for (const AppTheme theme : allAppThemes()) {
                 preferences->setTheme(theme);
-                harness.settle();
+                harness.layOut();
                 SCOPED_TRACE(themeName(theme).toStdString());
                 const double width = window.size.width();
                 QQuickItem* divider = harness.find(QStringLiteral("lobbyDivider"));

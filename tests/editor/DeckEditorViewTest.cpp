@@ -129,6 +129,7 @@ protected:
     // Scrolls the question form to its end, where the picture is.
     void scrollFormToEnd()
     {
+        harness->layOut();
         auto* flickable = item("questionEditorPanel")->property("contentItem").value<QQuickItem*>();
         ASSERT_NE(flickable, nullptr);
         flickable->setProperty("contentY",
@@ -407,6 +408,7 @@ TEST_F(DeckEditorViewTest, HealthPopoverAndNoMatches)
     EXPECT_TRUE(harness->findObject("editor.healthPopup")->property("visible").toBool());
     // The header's summary, the longest it gets with three severities, is drawn inside the popover's inset, clear of
     // the title.
+    harness->layOut();
     auto* popover = harness->findObject("editor.healthPopup")->property("contentItem").value<QQuickItem*>();
     ASSERT_NE(popover, nullptr);
     QQuickItem* summary = item("healthSummary");
@@ -1488,7 +1490,7 @@ TEST(DeckHealthPopoverViewTest, TheSummaryStaysInsideThePopover)
                                    {{QStringLiteral("health"), QVariant::fromValue(&health)}},
                                    QSize(c.windowWidth, 600)),
                   nullptr);
-        harness.settle();
+        harness.layOut();
         QObject* popup = harness.findObject(QStringLiteral("popover"));
         ASSERT_NE(popup, nullptr);
         ASSERT_TRUE(popup->property("visible").toBool());

@@ -52,7 +52,7 @@ TEST(DeckHealthPanelViewTest, UpAndDownMoveTheKeysFromFindingToFinding)
                                "}\n",
                                {{QStringLiteral("health"), QVariant::fromValue(&health)}}, QSize(1000, 600)),
               nullptr);
-    harness.settle();
+    harness.layOut();
     QQuickItem* list = harness.find(QStringLiteral("healthIssueList"));
     ASSERT_NE(list, nullptr);
     ASSERT_GT(list->property("contentHeight").toReal(), list->height()) << "the list scrolls";

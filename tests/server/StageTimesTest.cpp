@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <atomic>
 #include <thread>
 
 namespace tallyhoop::test {
@@ -18,7 +19,8 @@ namespace {
 using StageTimes::Clock;
 using std::chrono::microseconds;
 
-constexpr auto kHandlerWait = std::chrono::milliseconds(30);
+// Far longer than the test may run: no real delay reaches it.
+constexpr auto kHandlerWait = std::chrono::hours(1);
 
 struct Figures
 {
@@ -94,18 +96,43 @@ TEST(StageTimes, PercentilesOfKnownDurations)
     EXPECT_PRED2(near, total->p99, 99 * totalStepMs);
 }
 
-// A request whose handler answers 30 ms later from another thread: the wait shows in the handler's stage and in the
-// total, and not in the stages around it.
+// The stamps' clock for one test, moved only by hand: it starts at the steady clock's now and stands still until
+// moved.
+class HandMovedClock
+{
+public:
+    HandMovedClock()
+    {
+        s_ticks.store(Clock::now().time_since_epoch().count());
+        StageTimes::setClock(&HandMovedClock::now);
+    }
+    ~HandMovedClock() { StageTimes::setClock(nullptr); }
+    HandMovedClock(const HandMovedClock&) = delete;
+    HandMovedClock& operator=(const HandMovedClock&) = delete;
+
+    static void advance(Clock::duration by) { s_ticks.fetch_add(by.count()); }
+
+private:
+    static Clock::time_point now() { return Clock::time_point(Clock::duration(s_ticks.load())); }
+
+    static inline std::atomic<Clock::rep> s_ticks{0};
+};
+
+// A request whose handler answers from another thread after an hour on the stamps' clock: the hour shows in the
+// handler's stage and in the total, and in none of the stages around it. The clock stands still otherwise, so those
+// stages read nothing, except the kernel's arrival stamp before the read: that one is real time, and the test ends
+// long before a real hour.
 TEST(StageTimes, ServerPutsAHandlersWaitInTheHandlersStage)
 {
     constexpr int kQuick = 20;
+    const HandMovedClock clock;
     std::thread answering;
     LocalWebServer server;
     server.addRoute(Route(QStringLiteral("GET"), QStringLiteral("/quick"),
                           [](const WebRequest&) { return WebResponse::okJSON(QStringLiteral("{}")); }));
     server.addRoute(Route(QStringLiteral("GET"), QStringLiteral("/slow"), [&](const WebRequest&, Responder respond) {
         answering = std::thread([respond = std::move(respond)]() mutable {
-            std::this_thread::sleep_for(kHandlerWait);
+            HandMovedClock::advance(kHandlerWait);
             respond(WebResponse::okJSON(QStringLiteral("{}")));
         });
     }));
@@ -131,18 +158,21 @@ TEST(StageTimes, ServerPutsAHandlersWaitInTheHandlersStage)
     const auto total = figures(QStringLiteral("http"), QStringLiteral("total (arrived -> written)"));
     server.stop();
 
-    const double waitMs = static_cast<double>(kHandlerWait.count());
+    const double waitMs = std::chrono::duration<double, std::milli>(kHandlerWait).count();
     ASSERT_TRUE(total) << StageTimes::report().toStdString();
     EXPECT_EQ(total->count - countBefore, kQuick + 1) << "one trace per answered request";
     EXPECT_GE(total->max, waitMs);
     const auto handler = figures(QStringLiteral("http"), QStringLiteral("handler -> response queued"));
     ASSERT_TRUE(handler);
-    EXPECT_GE(handler->max, waitMs);
-    for (const char* stage : {"arrived -> read", "read -> head parsed", "parsed -> handler"}) {
+    EXPECT_EQ(handler->max, waitMs);
+    for (const char* stage : {"read -> head parsed", "parsed -> handler", "response queued -> written"}) {
         const auto other = figures(QStringLiteral("http"), QString::fromLatin1(stage));
         ASSERT_TRUE(other) << stage;
-        EXPECT_LT(other->max, waitMs) << stage << " took the handler's wait";
+        EXPECT_EQ(other->max, 0) << stage << " took the handler's wait";
     }
+    const auto arrival = figures(QStringLiteral("http"), QStringLiteral("arrived -> read"));
+    ASSERT_TRUE(arrival);
+    EXPECT_LT(arrival->max, waitMs) << "the arrival stage took the handler's wait";
 }
 
 } // namespace

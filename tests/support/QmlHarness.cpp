@@ -225,9 +225,23 @@ void QmlHarness::settle()
     for (int pass = 0; pass < 3; ++pass) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        // Outside a running event loop, processing events never deletes what deleteLater() gave up.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     waitForPolish();
     m_keyGuard->look(m_root);
+}
+
+void QmlHarness::layOut()
+{
+    settle();
+    if (!m_window || !m_window->isExposed()) {
+        return;
+    }
+    if (m_window->grabWindow().isNull()) {
+        ADD_FAILURE() << "the window drew no frame";
+    }
+    settle();
 }
 
 void QmlHarness::expectKeysInPlace()

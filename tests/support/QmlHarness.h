@@ -56,7 +56,12 @@ public:
     QVariant evaluate(const QString& script);
     // Lets pending events, bindings and animations' first steps run, and the layouts follow them: a layout places its
     // items at the window's next polish, which a busy machine may hold back for several turns of the event loop.
+    // What a view released (a Loader's old screen, a closed delegate) is deleted, as the application's own event loop
+    // deletes it: until then it would still be found by name, laid out no more since it left the window.
     void settle();
+    // Settles, then draws a frame of the window as the screenshot does: a test reads what a laid-out item shows (a
+    // text's line count and cut, implicit and painted sizes, where an item sits) only after this.
+    void layOut();
     // Until no item of the shown window waits for its polish (layouts and views placing their items). Fails the test
     // if they never do.
     void waitForPolish();

@@ -1,4 +1,5 @@
 #include "QmlHarness.h"
+#include "TestSupport.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -136,6 +137,51 @@ Item {
     EXPECT_EQ(harness.find(QStringLiteral("stated"))->y(), 140);
     EXPECT_EQ(harness.find(QStringLiteral("faded"))->opacity(), 0.25);
     EXPECT_EQ(QmlHarness::runningAnimations(root).join(u',').toStdString(), "");
+}
+
+// A Loader that lets its item go gives it up for deletion. Once the harness settles, a name finds the item on show,
+// never the one given up: that one has left the window, and its layouts are never placed again.
+TEST(QmlHarnessTest, FindsTheShownItemNotOneAViewGaveUp)
+{
+    QmlHarness harness;
+    QQuickItem* root = harness.loadText(R"(
+import QtQuick
+Item {
+    property bool leaving: false
+    Loader { active: !parent.leaving; sourceComponent: Text { objectName: "shown"; text: "leaving" } }
+    Loader { sourceComponent: Text { objectName: "shown"; text: "staying" } }
+}
+)");
+    ASSERT_NE(root, nullptr);
+    root->setProperty("leaving", true);
+    harness.settle();
+    QQuickItem* shown = harness.find(QStringLiteral("shown"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->property("text").toString(), QStringLiteral("staying"));
+    EXPECT_EQ(shown->window(), harness.window());
+}
+
+// A text in a layout wraps anew when the window narrows; read after layOut(), its line count is the narrow one.
+TEST(QmlHarnessTest, LaysTheWindowOutBeforeATextIsRead)
+{
+    QmlHarness harness;
+    harness.loadText(R"(
+import QtQuick
+import QtQuick.Layouts
+RowLayout {
+    Text {
+        objectName: "wrapped"; Layout.fillWidth: true; wrapMode: Text.Wrap; font.pixelSize: 20
+        text: "one two three four five six seven eight nine ten"
+    }
+}
+)",
+                     {}, QSize(800, 100));
+    QQuickItem* text = harness.find(QStringLiteral("wrapped"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->property("lineCount").toInt(), 1);
+    harness.window()->resize(200, 100);
+    harness.layOut();
+    EXPECT_GT(text->property("lineCount").toInt(), 2);
 }
 
 } // namespace

@@ -277,15 +277,11 @@ TEST_F(LobbyViewTest, TheCapacitySheetScrollsToHowTheTestWorksInASmallWindow)
             }
         }
         ASSERT_NE(flickable, nullptr);
-        // The sections' wrapped texts settle over a few frames while the sheet opens; measure once they have.
-        qreal contentHeight = -1;
-        ASSERT_TRUE(waitUntil([&] {
-            harness.settle();
-            const qreal now = flickable->property("contentHeight").toReal();
-            const bool settled = now > 0 && now == contentHeight;
-            contentHeight = now;
-            return settled;
-        }));
+        // Measured once the sheet has opened and the window has laid its sections out.
+        ASSERT_TRUE(harness.waitForAnimations());
+        harness.layOut();
+        const qreal contentHeight = flickable->property("contentHeight").toReal();
+        ASSERT_GT(contentHeight, 0);
         if (contentHeight <= flickable->height()) {
             // Everything fits at this size: no bar, and the box is in view as it is.
             EXPECT_NE(c.window.height(), 640) << "at 960 × 640 the advice makes the sections taller than the sheet";
@@ -371,6 +367,7 @@ TEST_F(LobbyViewTest, TheCapacitySheetWhileARunGoesOnAndWhenItIsDoneOrFailed)
     EXPECT_EQ(text(QStringLiteral("recommendedText")), QStringLiteral("~30"));
     EXPECT_EQ(text(QStringLiteral("gradeName")), lobby()->capacity()->gradeName());
     // The count ends at the box's inner right edge, as the "students" under it does.
+    harness.layOut();
     QQuickItem* count = harness.find(QStringLiteral("recommendedText"));
     const QRectF countBounds = count->mapRectToItem(resultBox, QRectF(0, 0, count->width(), count->height()));
     EXPECT_NEAR(countBounds.right(), resultBox->width() - 12, 1.0);

@@ -250,6 +250,7 @@ TEST_F(SpinWheelControlTest, TenThousandEntriesStillScroll)
     }
     game.setSpinEntries(entries);
     ASSERT_NE(loadRoot(), nullptr);
+    harness.layOut();
     QQuickItem* list = harness.find(QStringLiteral("entryList"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->property("count").toInt(), 10000);
