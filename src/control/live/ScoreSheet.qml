@@ -83,6 +83,33 @@ BoundDialog {
                         dialog.applyIfEnabled();
                 }
                 Accessible.name: "Student"
+                // Opened by keys, the list starts on the student shown, as its highlight says. A pointer resting where
+                // the list opens would hover the entry under it ("— select —", which opens over the picker), and a
+                // hovered entry takes the highlight and Return with it: the entries take no hover until the pointer
+                // moves.
+                property bool entriesTakeHover: true
+                property bool pointerSeen: false
+                property point pointerAt
+                function noteHover(at) {
+                    if (picker.entriesTakeHover)
+                        return;
+                    if (!picker.pointerSeen) {
+                        picker.pointerSeen = true;
+                        picker.pointerAt = at;
+                    } else if (at !== picker.pointerAt) {
+                        picker.entriesTakeHover = true;
+                    }
+                }
+                Connections {
+                    target: picker.popup
+                    function onAboutToShow() {
+                        picker.pointerSeen = false;
+                        picker.entriesTakeHover = !LastInput.byKeys;
+                    }
+                    function onClosed() {
+                        picker.entriesTakeHover = true;
+                    }
+                }
                 contentItem: UiText {
                     leftPadding: 8
                     text: picker.displayText
@@ -97,6 +124,10 @@ BoundDialog {
                     objectName: "studentOption"
                     width: picker.width
                     highlighted: picker.highlightedIndex === index
+                    hoverEnabled: picker.entriesTakeHover && Qt.styleHints.useHoverEffects
+                    HoverHandler {
+                        onPointChanged: picker.noteHover(point.scenePosition)
+                    }
                     contentItem: UiText {
                         text: modelData
                         font.pixelSize: Theme.callout
