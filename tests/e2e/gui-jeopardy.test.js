@@ -136,6 +136,7 @@ scenario("a Jeopardy board opened from a file, a Daily Double and a final round 
 scenario("a Jeopardy board played to its last tile by keys", async () => {
   const app = await GuiHost.start([], "gui-jeopardy-keys");
   const classroom = await Classroom.open();
+  await openGameDisplay(app);
   await app.open(BOARD);
   await app.until("control:boardAddedAlert", "visible", true);
   await app.click("control:boardAddedAlert.ok");

@@ -80,6 +80,7 @@ scenario("a three-option quick poll from the wizard to Poll Complete", async () 
 scenario("a poll ended by keys keeps its results through Space and Return", async () => {
   const app = await GuiHost.start([], "gui-poll-keys");
   const classroom = await Classroom.open();
+  await openGameDisplay(app);
   await setUpGame(app, { type: "Survey / Poll", seconds: "none", poll: POLL });
   await joinDetails(app);
   const maya = await (await classroom.student("Maya")).join(app);
