@@ -96,7 +96,7 @@ BoundDialog {
                     if (!picker.pointerSeen) {
                         picker.pointerSeen = true;
                         picker.pointerAt = at;
-                    } else if (at !== picker.pointerAt) {
+                    } else if (at.x !== picker.pointerAt.x || at.y !== picker.pointerAt.y) {
                         picker.entriesTakeHover = true;
                     }
                 }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -790,8 +791,10 @@ TEST_F(LiveQuizViewTest, TheStudentPickerOpenedBySpaceStartsOnItsValue)
     const QPointF resting = picker->mapToScene(QPointF(picker->width() / 2, picker->height() / 2));
     QMouseEvent hover(QEvent::MouseMove, resting, resting, harness.window()->mapToGlobal(resting), Qt::NoButton,
                       Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(harness.window(), &hover);
-    harness.settle();
+    for (int frame = 0; frame < 2; ++frame) {
+        QCoreApplication::sendEvent(harness.window(), &hover);
+        harness.settle();
+    }
     EXPECT_EQ(picker->property("highlightedIndex").toInt(), value);
     harness.screenshot(QStringLiteral("score-sheet-picker-opened-by-space"));
     teacher.press(Qt::Key_Return);
@@ -799,6 +802,34 @@ TEST_F(LiveQuizViewTest, TheStudentPickerOpenedBySpaceStartsOnItsValue)
     EXPECT_EQ(picker->property("currentIndex").toInt(), value);
     EXPECT_EQ(picker->property("displayText").toString(), shows);
     EXPECT_TRUE(dialogShown("scoreSheet")) << "Return in the list chose, and applied nothing";
+
+    // Opened again, the pointer rests, then moves onto the last entry: the highlight follows the pointer.
+    teacher.press(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return list->property("opened").toBool(); }));
+    harness.waitForAnimations();
+    QCoreApplication::sendEvent(harness.window(), &hover);
+    QList<QQuickItem*> entries;
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->objectName() == QStringLiteral("studentOption") && item->isVisible()) {
+            entries.append(item);
+        }
+        for (QQuickItem* child : item->childItems()) {
+            collect(child);
+        }
+    };
+    collect(harness.window()->contentItem());
+    ASSERT_FALSE(entries.isEmpty());
+    QQuickItem* last = *std::max_element(entries.begin(), entries.end(), [](QQuickItem* a, QQuickItem* b) {
+        return a->property("index").toInt() < b->property("index").toInt();
+    });
+    for (const qreal y : {0.4, 0.6}) {
+        QTest::mouseMove(harness.window(), last->mapToScene(QPointF(last->width() / 2, last->height() * y)).toPoint());
+        harness.settle();
+    }
+    EXPECT_EQ(picker->property("highlightedIndex").toInt(), last->property("index").toInt());
+    teacher.press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !list->property("visible").toBool(); }));
+    EXPECT_EQ(picker->property("currentIndex").toInt(), value) << "Escape chose nothing";
 }
 
 TEST_F(LiveQuizViewTest, FlashcardRaceByKeysAlone)
