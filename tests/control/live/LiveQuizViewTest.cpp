@@ -822,7 +822,7 @@ TEST_F(LiveQuizViewTest, TheStudentPickerOpenedBySpaceStartsOnItsValue)
     QQuickItem* last = *std::max_element(entries.begin(), entries.end(), [](QQuickItem* a, QQuickItem* b) {
         return a->property("index").toInt() < b->property("index").toInt();
     });
-    for (const qreal y : {0.4, 0.6}) {
+    for (const qreal y : {0.3, 0.5, 0.7}) {
         QTest::mouseMove(harness.window(), last->mapToScene(QPointF(last->width() / 2, last->height() * y)).toPoint());
         harness.settle();
     }
