@@ -233,6 +233,21 @@ void WindowController::place(const WindowSpec& spec, QQuickWindow& window, const
     if (!spec.minimumSize.isEmpty()) {
         window.setMinimumSize(spec.minimumSize);
     }
+    // A default size larger than the screen's free area (1100 wide on a 1024 × 768 laptop mirrored to a projector)
+    // would open with its right part past the edge: the window takes what the area holds, down to its minimum, and
+    // stands whole inside it.
+    if (const QScreen* shownOn = window.screen(); shownOn && !size.isEmpty() && !spec.defaultSize.isEmpty()) {
+        const QRect available = shownOn->availableGeometry();
+        if (!available.contains(QRect(window.position(), size))) {
+            // Made now, the window knows the frame the platform draws round it, which must lie inside too (a window
+            // manager that adds its frame only once the window is mapped keeps it on the screen itself).
+            window.create();
+            const QRect whole = keptWhole(QRect(window.position(), size),
+                                          available.marginsRemoved(window.frameMargins()), spec.minimumSize);
+            window.setPosition(whole.topLeft());
+            size = whole.size();
+        }
+    }
     if (!size.isEmpty()) {
         window.resize(size);
     }
@@ -260,11 +275,18 @@ void WindowController::place(const WindowSpec& spec, QQuickWindow& window, const
 QPoint WindowController::centredOver(const QRect& over, const QSize& size, const QRect& available)
 {
     const QPoint centred(over.x() + (over.width() - size.width()) / 2, over.y() + (over.height() - size.height()) / 2);
+    return keptWhole(QRect(centred, size), available, size).topLeft();
+}
+
+QRect WindowController::keptWhole(const QRect& wanted, const QRect& available, const QSize& minimum)
+{
+    const QSize size = wanted.size().boundedTo(available.size()).expandedTo(minimum);
     const auto within = [](int at, int length, int start, int room) {
         return std::max(start, std::min(at, start + room - length));
     };
-    return {within(centred.x(), size.width(), available.x(), available.width()),
-            within(centred.y(), size.height(), available.y(), available.height())};
+    return {QPoint(within(wanted.x(), size.width(), available.x(), available.width()),
+                   within(wanted.y(), size.height(), available.y(), available.height())),
+            size};
 }
 
 QWindow* WindowController::findWindow(const QString& title)

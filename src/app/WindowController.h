@@ -83,6 +83,9 @@ public:
     // Where a window of `size` stands centred over `over`, moved only as far as it takes to lie whole inside
     // `available` (a window larger than that keeps its top left corner inside).
     static QPoint centredOver(const QRect& over, const QSize& size, const QRect& available);
+    // `wanted` made to lie whole inside `available`: no larger than it, yet never smaller than `minimum`, and moved in
+    // from its edges only as far as it takes (a window still larger keeps its top left corner inside).
+    static QRect keptWhole(const QRect& wanted, const QRect& available, const QSize& minimum = {});
 
     // The windows this controller made that are still open, oldest first.
     QList<QQuickWindow*> windows() const;

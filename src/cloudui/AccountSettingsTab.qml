@@ -31,12 +31,14 @@ Item {
     // typed are the address, and again whenever the step they were in gives way to another (a code sent, "Back",
     // signed in or out), so they never stay behind on a control that went. Signed in, they go to the hosting mode in
     // force, where Space keeps it, and never to the account's buttons: a stray Return or Space would sign the teacher
-    // out. With the mode locked by the district they rest on no control. Given while the window is being made,
-    // they come back with its activation, which shows no ring: they are given again once it is first active.
+    // out. With the mode locked by the district they rest on the account's address, where no key changes anything.
+    // Given while the window is being made, they come back with its activation, which shows no ring: they are given
+    // again once it is first active.
     readonly property Item stepFirstControl: form.showsEmailEntry ? emailField
                                            : form.showsCodeEntry ? codeField
                                            : form.showsAccount && hosting.pickerEnabled
                                              ? (hosting.cloudSelected ? cloudSegment : directSegment)
+                                           : form.showsAccount ? accountEmail
                                            : null
     property bool activatedOnce: false
     function keysToStep(always) {
@@ -305,14 +307,34 @@ Item {
                         size: Theme.title2
                         color: Theme.green
                     }
-                    UiText {
-                        objectName: "settings.accountEmail"
+                    // The address, read-only and selectable to copy; a Tab stop, where a stray Space or Return
+                    // changes nothing.
+                    Item {
                         Layout.fillWidth: true
-                        text: tab.form.stateEmail
-                        font.pixelSize: Theme.callout
-                        font.weight: Font.Medium
-                        color: palette.windowText
-                        elide: Text.ElideMiddle
+                        implicitHeight: accountEmail.implicitHeight
+                        TextInput {
+                            id: accountEmail
+                            objectName: "settings.accountEmail"
+                            anchors.fill: parent
+                            text: tab.form.stateEmail
+                            readOnly: true
+                            selectByMouse: true
+                            activeFocusOnTab: true
+                            clip: true
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.callout
+                            font.weight: Font.Medium
+                            color: palette.windowText
+                            selectionColor: tab.accent
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                            // Drawn round the text, outside its clip.
+                            FocusRing {
+                                parent: accountEmail.parent
+                                anchors.fill: accountEmail
+                                shown: accountEmail.activeFocus
+                            }
+                        }
                     }
                     PlainButton {
                         objectName: "settings.signOut"

@@ -52,6 +52,30 @@ Rectangle {
         }
     }
 
+    // "Send Rating" pressed by keys goes off while the rating is on its way, and the keys would drop to the first
+    // star, where a Space meant to send again makes the rating 1 star. They wait on the chosen star instead, where
+    // Space chooses it again and Return sends nothing, and go back to the button once it is on again: "Send Rating"
+    // after a failure, "Close" once sent.
+    property bool keysAwaitSend: false
+    function keysOnNoControl() {
+        const holder = view.Window.activeFocusItem;
+        return holder === null || holder === view || holder === view.Window.contentItem || !holder.visible;
+    }
+    function keysOffSend() {
+        if (!sendButton.enabled && model.stars >= 1 && keysOnNoControl()) {
+            view.keysAwaitSend = true;
+            KeyFocus.give(stars.itemAt(model.stars - 1), Qt.TabFocusReason);
+        }
+    }
+    function keysBackToSend() {
+        if (!view.keysAwaitSend || !sendButton.enabled)
+            return;
+        view.keysAwaitSend = false;
+        const holder = view.Window.activeFocusItem;
+        if (keysOnNoControl() || holder === stars.itemAt(model.stars - 1))
+            KeyFocus.give(sendButton, Qt.TabFocusReason);
+    }
+
     // Escape is "Not Now", the window's cancel action: it records the decline as the button does.
     Shortcut {
         sequences: ["Escape"]
@@ -221,11 +245,20 @@ Rectangle {
             }
             Item { Layout.fillWidth: true }
             PlainButton {
+                id: sendButton
                 objectName: "rating.send"
                 text: model.sendTitle
                 highlighted: true
                 enabled: model.canSend
                 onClicked: model.sendOrClose()
+                onActiveFocusChanged: {
+                    if (!activeFocus && !enabled)
+                        Qt.callLater(view.keysOffSend);
+                }
+                onEnabledChanged: {
+                    if (enabled)
+                        Qt.callLater(view.keysBackToSend);
+                }
             }
         }
     }

@@ -210,8 +210,8 @@ TEST_F(SettingsViewTest, TheKeysOpenOnTheFirstControlOfTheStepShown)
     EXPECT_EQ(teacher.focusedName(), QStringLiteral("settings.email"));
 }
 
-// With the hosting mode locked by the district, signed in, the keys rest on no control rather than on a button that
-// signs the teacher out.
+// With the hosting mode locked by the district, signed in, the keys rest on the account's address, with its ring,
+// rather than on a button that signs the teacher out (or on no control at all).
 TEST_F(SettingsViewTest, SignedInUnderTheDistrictPolicyTheKeysStayOffTheSignOutButtons)
 {
     AccountFixture fixture({QStringLiteral("-district.requireCloudMode"), QStringLiteral("YES")});
@@ -221,13 +221,14 @@ TEST_F(SettingsViewTest, SignedInUnderTheDistrictPolicyTheKeysStayOffTheSignOutB
     harness.settle();
     ASSERT_TRUE(shows("settings.accountBlock"));
     KeyboardSteps teacher(harness);
-    EXPECT_NE(teacher.focusedName(), QStringLiteral("settings.signOut"));
-    EXPECT_NE(teacher.focusedName(), QStringLiteral("settings.signOutEverywhere"));
-    // On no control on purpose, which the guard on a test's keys would take for keys lost.
-    const UnguardedKeys onNoControl;
+    EXPECT_EQ(teacher.focusedName(), QStringLiteral("settings.accountEmail"));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(item("settings.accountEmail")));
+    harness.screenshot(QStringLiteral("settings-district-lock-keys"));
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
         teacher.press(key);
         EXPECT_TRUE(shows("settings.accountBlock")) << "still signed in";
+        EXPECT_EQ(teacher.focusedName(), QStringLiteral("settings.accountEmail"));
+        EXPECT_EQ(text("settings.accountEmail"), QStringLiteral("teacher@school.org"));
     }
     teacher.press(Qt::Key_Tab);
     EXPECT_EQ(teacher.focusedName(), QStringLiteral("settings.signOut")) << "a Tab away";

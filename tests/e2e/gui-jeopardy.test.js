@@ -5,7 +5,8 @@
 const path = require("node:path");
 const { scenario, GuiHost, Classroom, shot, DATA, assert } = require("./lib/harness");
 const {
-  LOBBY, RESULTS, JEOPARDY, openClueAndBuzz, setUpGame, typeOver, joinDetails, displaySettled, openGameDisplay
+  LOBBY, RESULTS, JEOPARDY, openClueAndBuzz, setUpGame, typeOver, joinDetails, displaySettled, openGameDisplay,
+  pressUntilFocused, keysOn
 } = require("./lib/teacher");
 
 const BOARD = path.join(DATA, "final-round.tallyhoopboard");
@@ -124,6 +125,45 @@ scenario("a Jeopardy board opened from a file, a Daily Double and a final round 
   }
   assert.equal(await maya.text("#title"), "You won!");
   await shot(maya.page, "43-phone-won");
+
+  classroom.assertNoPageErrors();
+  await classroom.close();
+  await app.quit();
+});
+
+// The board played to its last tile by keys: Space opens the tile where the board rests the keys, while nobody holds
+// the buzzer; "Skip Clue" takes Space too. The last tile, where the board puts the keys after a clue, opens by Space.
+scenario("a Jeopardy board played to its last tile by keys", async () => {
+  const app = await GuiHost.start([], "gui-jeopardy-keys");
+  const classroom = await Classroom.open();
+  await openGameDisplay(app);
+  await app.open(BOARD);
+  await app.until("control:boardAddedAlert", "visible", true);
+  await app.click("control:boardAddedAlert.ok");
+  await app.until("control:boardAddedAlert", "visible", false);
+  await setUpGame(app, { type: "Jeopardy", deck: { library: 0 }, seconds: "none" });
+  await joinDetails(app);
+  const maya = await (await classroom.student("Maya")).join(app);
+  await app.click(LOBBY.admitAll);
+  await maya.waitForPage("game");
+  await app.click(LOBBY.start);
+  await app.until(JEOPARDY.screen, "visible", true);
+
+  await keysOn(app, JEOPARDY.tile(0, 0), "the board as it comes up");
+  await app.key("Space");
+  await app.until("control:cluePanel", "visible", true);
+  await maya.waitForText("#qText", /closest to the Sun/);
+  await pressUntilFocused(app, "Tab", "control:skipClueButton");
+  await app.key("Space");
+  await app.until("control:boardPanel", "visible", true);
+
+  await keysOn(app, JEOPARDY.tile(1, 0), "the last tile");
+  await app.shot("control", "44-last-tile-by-keys");
+  await app.key("Return");
+  assert.equal(await app.read("control:boardPanel", "visible"), true, "Return picks no tile the board put the keys on");
+  await app.key("Space");
+  await app.until(JEOPARDY.dailyDouble, "visible", true);
+  await app.shot("control", "45-last-tile-opened-by-space");
 
   classroom.assertNoPageErrors();
   await classroom.close();

@@ -2,7 +2,9 @@
 // A Survey / Poll set up as a three-option quick poll in the wizard: the phones vote, "Show Results" shows the
 // counts, and the poll ends on "Poll Complete" with the counts the phones gave.
 const { scenario, GuiHost, Classroom, shot, assert } = require("./lib/harness");
-const { LOBBY, LIVE, RESULTS, setUpGame, joinDetails, displaySettled, openGameDisplay } = require("./lib/teacher");
+const {
+  LOBBY, LIVE, RESULTS, setUpGame, joinDetails, displaySettled, openGameDisplay, keysOn
+} = require("./lib/teacher");
 
 const POLL = { question: "Which trip next?", options: ["Museum", "Zoo", "Planetarium"] };
 // Letters the phones pick: two for A, none for B, one for C; Noah does not vote, so the poll stays open until the
@@ -67,6 +69,49 @@ scenario("a three-option quick poll from the wizard to Poll Complete", async () 
   await app.shot("control", "53-poll-complete");
   await displaySettled(app);
   await app.shot("display", "54-poll-complete-display");
+
+  classroom.assertNoPageErrors();
+  await classroom.close();
+  await app.quit();
+});
+
+// Ended by keys, "Poll Complete" rests the keys where a stray key loses nothing: Space and Return there stop no
+// server and reset no game, and the counts stay on the screen, the only place that keeps them.
+scenario("a poll ended by keys keeps its results through Space and Return", async () => {
+  const app = await GuiHost.start([], "gui-poll-keys");
+  const classroom = await Classroom.open();
+  await openGameDisplay(app);
+  await setUpGame(app, { type: "Survey / Poll", seconds: "none", poll: POLL });
+  await joinDetails(app);
+  const maya = await (await classroom.student("Maya")).join(app);
+  await app.click(LOBBY.admitAll);
+  await maya.waitForPage("game");
+  await app.click(LOBBY.start);
+  await app.waitForState("inQuestion");
+  await maya.waitForText("#qText", /Which trip next\?/);
+  await maya.page.click('.tile[data-letter="C"]');
+  await app.waitFor("the vote", (s) => s.answers.length === 1);
+
+  await app.key("Space");
+  await app.waitForState("revealing");
+  await app.key("Right");
+  await app.waitForState("gameOver");
+  await app.until(RESULTS.screen, "visible", true);
+  await keysOn(app, "control:resultsScroll", "Poll Complete");
+  assert.equal(await app.read("control:newGameButton", "activeFocus"), false);
+  const counts = await countsIn(app, POLL_ROWS.results);
+  assert.deepEqual(counts, ["0 votes", "0 votes", "1 vote"]);
+  await app.shot("control", "55-poll-complete-by-keys");
+
+  for (const key of ["Space", "Return", "Space"]) {
+    await app.key(key);
+    const state = await app.state();
+    assert.equal(state.state, "gameOver", `${key} left the game over`);
+    assert.equal(state.serverRunning, true, `${key} left the server running`);
+    assert.equal(await app.read(RESULTS.screen, "visible"), true);
+    assert.deepEqual(await countsIn(app, POLL_ROWS.results), counts, `${key} kept the counts`);
+  }
+  await keysOn(app, "control:resultsScroll", "after Space and Return");
 
   classroom.assertNoPageErrors();
   await classroom.close();

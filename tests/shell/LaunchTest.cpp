@@ -1,3 +1,4 @@
+#include "OffscreenScreens.h"
 #include "ShellTestSupport.h"
 
 #include "app/FileOpenInbox.h"
@@ -32,8 +33,14 @@ protected:
     }
 };
 
+// On a screen that holds them (the offscreen platform's own is 800 wide, where they would be cut down to fit).
 TEST_F(LaunchTest, TheWindowsHaveTheirTitlesAndSizes)
 {
+    OffscreenScreens screens;
+    if (!screens.available()) {
+        GTEST_SKIP() << "the platform cannot change its screens at run time";
+    }
+    screens.set({{QString(), QRect(0, 0, 1440, 900)}});
     start();
     app().launch();
     QQuickWindow* panel = controlPanel();
@@ -79,6 +86,31 @@ TEST(WindowPlacementTest, AWindowCentredOverAnotherStaysWholeOnTheScreen)
         if (c.size.width() <= c.available.width() && c.size.height() <= c.available.height()) {
             EXPECT_TRUE(c.available.contains(QRect(placed, c.size))) << "whole on the screen";
         }
+    }
+}
+
+// A window's default size on a screen too small for it: no larger than the free area, never below its minimum, and
+// moved in from the edges only as far as it takes to lie whole.
+TEST(WindowPlacementTest, AWindowTooLargeForTheScreenIsKeptWhole)
+{
+    const QSize minimum(960, 640);
+    const struct
+    {
+        const char* name;
+        QRect wanted;
+        QRect available;
+        QRect kept;
+    } cases[] = {
+        {"fits", QRect(40, 30, 1100, 720), QRect(0, 0, 1440, 900), QRect(40, 30, 1100, 720)},
+        {"wider than a 1024 x 768 laptop", QRect(0, 0, 1100, 720), QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 720)},
+        {"below a panel", QRect(0, 0, 1100, 720), QRect(0, 28, 1024, 740), QRect(0, 28, 1024, 720)},
+        {"past the right edge", QRect(300, 20, 1100, 720), QRect(0, 0, 1280, 800), QRect(180, 20, 1100, 720)},
+        {"a screen below the minimum", QRect(0, 0, 1100, 720), QRect(0, 0, 800, 600), QRect(0, 0, 960, 640)},
+        {"on a second screen", QRect(1024, 0, 1100, 720), QRect(1024, 0, 1024, 768), QRect(1024, 0, 1024, 720)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WindowController::keptWhole(c.wanted, c.available, minimum), c.kept);
     }
 }
 

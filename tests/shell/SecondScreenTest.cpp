@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 
+#include <optional>
+
 using namespace std::chrono_literals;
 
 namespace tallyhoop::test {
@@ -284,6 +286,46 @@ TEST_F(SecondScreenTest, SettingsOpensWholeOverTheControlPanel)
         }
         close(settings);
         ASSERT_TRUE(waitUntil([] { return WindowController::findWindow(QStringLiteral("Settings")) == nullptr; }));
+    }
+}
+
+// On a small screen (a 1024 × 768 laptop mirrored to a classroom projector) the Control Panel opens whole: its default
+// 1100 × 720 would put "Start" and "Confirm" past the right edge. It takes what the screen's free area holds, never
+// less than its minimum of 960 × 640; on a screen with room it keeps its default size.
+TEST_F(SecondScreenTest, TheControlPanelOpensWholeOnASmallScreen)
+{
+    const struct
+    {
+        const char* name;
+        QRect screen;
+        // The size it opens at; none: as wide as the screen holds, frame and all.
+        std::optional<QSize> size;
+    } cases[] = {
+        {"1024 x 768", QRect(0, 0, 1024, 768), std::nullopt},
+        {"1440 x 900", QRect(0, 0, 1440, 900), QSize(1100, 720)},
+        {"smaller than the minimum", QRect(0, 0, 800, 600), QSize(960, 640)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screens.set({Screen{QString(), c.screen}});
+        QQuickWindow* panel = app().windows().openWindow(QLatin1String(WindowController::kControlPanel));
+        ASSERT_NE(panel, nullptr);
+        settle();
+        EXPECT_EQ(panel->minimumSize(), QSize(960, 640));
+        const QRect available = panel->screen()->availableGeometry();
+        const QRect frame = panel->frameGeometry();
+        if (c.size) {
+            EXPECT_EQ(panel->size(), *c.size);
+        } else {
+            EXPECT_EQ(frame.width(), available.width()) << "as wide as the screen";
+            EXPECT_EQ(panel->height(), 720);
+        }
+        if (panel->width() > 960 || panel->height() > 640) {
+            EXPECT_TRUE(available.contains(frame)) << "at " << frame.x() << "," << frame.y() << " " << frame.width()
+                                                   << "x" << frame.height() << ": past the screen's edge";
+        }
+        close(panel);
+        ASSERT_TRUE(waitUntil([] { return WindowController::findWindow(QStringLiteral("Control Panel")) == nullptr; }));
     }
 }
 

@@ -896,5 +896,37 @@ TEST_P(DefaultActionReturn, ReturnRunsTheDefaultActionWhereTheAppPutTheKeysAndPr
 INSTANTIATE_TEST_SUITE_P(Windows, DefaultActionReturn, ::testing::ValuesIn(kReturnRows),
                          [](const ::testing::TestParamInfo<ReturnRow>& info) { return std::string(info.param.name); });
 
+// "Send Rating" pressed by keys goes off while the rating is on its way. When the send fails, the keys come back to
+// "Send Rating" with their ring, so a Space sends again: they never land on the first star, where that Space would
+// turn the rating into 1 star.
+class RatingSendKeys : public DefaultActionReturn
+{
+};
+
+TEST_F(RatingSendKeys, AfterAFailedSendTheKeysGoBackToSendRating)
+{
+    server.script("/api/ratings", {ScriptedResponse::after(std::chrono::milliseconds(300), 503, "{}"), {200, "{}"}});
+    QQuickWindow* window = openRating(*this);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(tabTo(window, "rating.star.5"), nullptr);
+    press(window, Qt::Key_Space);
+    ASSERT_NE(tabTo(window, "rating.comment"), nullptr);
+    typeIn(window, QStringLiteral("Quick"));
+    ASSERT_NE(tabTo(window, "rating.send"), nullptr);
+    press(window, Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return !textOf(window, "rating.outcomeText").isEmpty(); }));
+    ASSERT_EQ(textOf(window, "rating.send"), QStringLiteral("Send Rating")) << "failed, and ready to send again";
+    EXPECT_TRUE(waitFor([&] { return keysIn(window) == QStringLiteral("rating.send"); }))
+        << "the keys are on " << keysIn(window).toStdString();
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(window->activeFocusItem()));
+    screenshot(window, QStringLiteral("rating-failed-keys"));
+
+    press(window, Qt::Key_Space);
+    EXPECT_TRUE(waitFor([&] { return textOf(window, "rating.send") == QStringLiteral("Close"); })) << "sent again";
+    ASSERT_EQ(server.requests("/api/ratings").size(), 2u);
+    EXPECT_TRUE(server.requests("/api/ratings").back().body.contains("\"stars\":5"))
+        << server.requests("/api/ratings").back().body.toStdString();
+}
+
 } // namespace
 } // namespace tallyhoop::test

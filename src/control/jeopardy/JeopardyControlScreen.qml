@@ -8,7 +8,8 @@ import Tallyhoop.Ui
 // as the view model chooses from the engine. Clue texts, answers and names come from files and students, so every
 // text is plain; answers the teacher may copy are read-only text edits. Every control is reached with Tab, and Return
 // or Enter presses it once the teacher moved the keys onto it; the board is one stop whose tiles the arrow keys walk,
-// and each panel takes the focus as it comes up. Space and W stay the judging keys wherever the focus is.
+// and each panel takes the focus as it comes up. While a buzz is up, Space and W judge wherever the focus is; the rest
+// of the time Space presses the control that holds the keys.
 Item {
     id: screen
 
@@ -39,6 +40,13 @@ Item {
             panelLoader.item.takeFocus();
     }
 
+    // Space judges only while a buzz is up, through its shortcut; the rest of the time it presses the control that
+    // holds the keys, as on any button. A held Space presses it once: its repeats never reach the board's next tile
+    // once the first press closed the clue.
+    component ScreenButton: SymbolButton {
+        takesSpace: true
+    }
+
     component Divider: Rectangle {
         Layout.fillWidth: true
         implicitHeight: 1
@@ -57,8 +65,9 @@ Item {
         Keys.onReturnPressed: event => KeyFocus.pressByReturn(iconButton, event)
         Keys.onEnterPressed: event => KeyFocus.pressByReturn(iconButton, event)
         Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(iconButton, event)
-        Keys.onSpacePressed: event => event.accepted = true
-        Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
+        // Pressed by Space once per press, as the screen's buttons are.
+        Keys.onSpacePressed: event => event.accepted = event.isAutoRepeat
+        Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space && event.isAutoRepeat
         contentItem: Icon {
             name: iconButton.iconName
             color: iconButton.iconColor
@@ -354,13 +363,13 @@ Item {
             focus: true
             focusPolicy: Qt.NoFocus
             // Return picks only a tile the teacher moved the keys to (by the arrows, or Tab onto the board): not the
-            // one the board rests them on as it comes back after a clue. Space stays the screen's game key and never
-            // presses a tile.
+            // one the board rests them on as it comes back after a clue. Space picks the tile that holds the keys,
+            // wherever they came from: no buzz is up on the board, so Space judges nothing there.
             Keys.onReturnPressed: event => KeyFocus.pressByReturn(tile, event)
             Keys.onEnterPressed: event => KeyFocus.pressByReturn(tile, event)
             Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(tile, event)
-            Keys.onSpacePressed: event => event.accepted = true
-            Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
+            Keys.onSpacePressed: event => event.accepted = event.isAutoRepeat
+            Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space && event.isAutoRepeat
             enabled: !cell.answered
             Accessible.name: cell.answered ? "Answered" : cell.text
             onClicked: jeopardy.pickClue(cell.category, cell.row)
@@ -455,7 +464,7 @@ Item {
                             color: screen.secondary
                         }
                     }
-                    SymbolButton {
+                    ScreenButton {
                         objectName: "correctButton"
                         text: "Correct"
                         iconName: "checkmark.circle.fill"
@@ -463,7 +472,7 @@ Item {
                         tint: Theme.green
                         onClicked: jeopardy.markCorrect()
                     }
-                    SymbolButton {
+                    ScreenButton {
                         objectName: "wrongButton"
                         text: "Wrong"
                         iconName: "xmark.circle.fill"
@@ -546,7 +555,7 @@ Item {
                         Item {
                             Layout.fillWidth: true
                         }
-                        SymbolButton {
+                        ScreenButton {
                             objectName: "skipClueButton"
                             text: "Skip Clue"
                             onClicked: jeopardy.skipClue()
@@ -740,7 +749,7 @@ Item {
                 Divider {}
                 RowLayout {
                     spacing: 12
-                    SymbolButton {
+                    ScreenButton {
                         objectName: "revealClueButton"
                         text: "Reveal the Clue"
                         iconName: "eye"
@@ -749,7 +758,7 @@ Item {
                         onClicked: wagerField.activeFocus ? jeopardy.commitWagerAndReveal(wagerField.text)
                                                           : jeopardy.revealDailyDouble()
                     }
-                    SymbolButton {
+                    ScreenButton {
                         objectName: "putBackButton"
                         text: "Put It Back"
                         onClicked: jeopardy.putBack()
@@ -828,8 +837,8 @@ Item {
                         Keys.onReturnPressed: event => KeyFocus.pressByReturn(skipRoundButton, event)
                         Keys.onEnterPressed: event => KeyFocus.pressByReturn(skipRoundButton, event)
                         Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(skipRoundButton, event)
-                        Keys.onSpacePressed: event => event.accepted = true
-                        Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
+                        Keys.onSpacePressed: event => event.accepted = event.isAutoRepeat
+                        Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space && event.isAutoRepeat
                         contentItem: UiText {
                             text: parent.text
                             font: parent.font
@@ -927,7 +936,7 @@ Item {
                         }
                     }
                     Divider {}
-                    SymbolButton {
+                    ScreenButton {
                         id: showClueButton
                         objectName: "showFinalClueButton"
                         text: "Show the Clue"
@@ -959,7 +968,7 @@ Item {
                         answer: jeopardy.finalAnswer
                         Layout.maximumWidth: parent.width
                     }
-                    SymbolButton {
+                    ScreenButton {
                         id: showAnswerButton
                         objectName: "showFinalAnswerButton"
                         text: "Show the Answer"
@@ -1079,7 +1088,7 @@ Item {
                         HoverHandler {
                             id: applyHover
                         }
-                        SymbolButton {
+                        ScreenButton {
                             id: applyButton
                             objectName: "applyWagersButton"
                             anchors.fill: parent

@@ -6,10 +6,13 @@ import Tallyhoop.Ui
 // A live screen's button with a symbol before its plain-text label. `prominent` fills it with the tint and writes
 // dark or white writing on it; otherwise the label takes the tint. Tab reaches it, with a ring showing the focus, and
 // Return or Enter presses it once the teacher moved the keys onto it (see PlainButton); a click leaves the focus where
-// it was. Space stays the screen's game key and never presses it.
+// it was. On a screen where Space is a game key (reveal, spin) it never presses the button, even while the game
+// action is off; where Space judges only while a buzz is up (`takesSpace`), the judging shortcut takes it then, and
+// otherwise it presses the button, as on any button. A held Space presses it once.
 Button {
     id: control
 
+    property bool takesSpace: false
     property string iconName
     property color tint: palette.buttonText
     property bool prominent: false
@@ -25,8 +28,9 @@ Button {
     Keys.onReturnPressed: event => KeyFocus.pressByReturn(control, event)
     Keys.onEnterPressed: event => KeyFocus.pressByReturn(control, event)
     Keys.onShortcutOverride: event => event.accepted = KeyFocus.returnPresses(control, event)
-    Keys.onSpacePressed: event => event.accepted = true
+    Keys.onSpacePressed: event => event.accepted = !control.takesSpace || event.isAutoRepeat
     Keys.onReleased: event => event.accepted = event.key === Qt.Key_Space
+                                               && (!control.takesSpace || event.isAutoRepeat)
 
     SystemPalette {
         id: system

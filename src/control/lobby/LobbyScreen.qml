@@ -447,6 +447,7 @@ Item {
                             maximumLineCount: 1
                         }
                         RowLayout {
+                            Layout.fillWidth: true
                             spacing: 6
                             visible: waiting.badgeText !== "" || waiting.wantsText !== ""
                             Rectangle {
@@ -475,12 +476,16 @@ Item {
                                     text: waiting.badgeTooltip
                                 }
                             }
+                            // Cut short rather than push the row's buttons out of the list.
                             UiText {
                                 objectName: "wantsLabel"
                                 visible: waiting.wantsText !== ""
+                                Layout.fillWidth: true
                                 text: waiting.wantsText
                                 font.pixelSize: Theme.caption2
                                 color: screen.secondary
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
                             }
                         }
                     }
@@ -586,6 +591,8 @@ Item {
                                 text: option.modelData
                                 color: palette.text
                                 font.pixelSize: Theme.caption
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
                             }
                         }
                         // Only the teacher's pick counts as a change; the index following the student does not.

@@ -503,7 +503,7 @@ TEST_F(JeopardyControlViewTest, TheHeaderAndSkipTheRoundByKeys)
     teacher.press(Qt::Key_Return);
     EXPECT_TRUE(network->isMuted());
     teacher.press(Qt::Key_Space);
-    EXPECT_TRUE(network->isMuted()) << "Space presses no button on a live screen";
+    EXPECT_FALSE(network->isMuted()) << "with no buzz up, Space presses the button that holds the keys";
 
     QQuickItem* endGame = teacher.tabTo(QStringLiteral("endGameButton"));
     ASSERT_NE(endGame, nullptr);
@@ -523,6 +523,73 @@ TEST_F(JeopardyControlViewTest, TheHeaderAndSkipTheRoundByKeys)
     ASSERT_NE(teacher.tabTo(QStringLiteral("skipRoundButton")), nullptr);
     teacher.press(Qt::Key_Return);
     EXPECT_EQ(game.state(), GameState::gameOver);
+}
+
+// While nobody holds the buzzer, Space judges nothing: it presses the control that holds the keys, wherever the
+// teacher or the screen put them (a tile, "Skip Clue", the final round's steps and marks). While a buzz is up it is
+// "Correct", whatever holds the keys. The board's last tile, where the board rests the keys after a clue, opens by
+// Space.
+TEST_F(JeopardyControlViewTest, SpacePressesTheControlThatHoldsTheKeysWhileNobodyHoldsTheBuzzer)
+{
+    ASSERT_NE(loadJeopardy({QStringLiteral("Ann"), QStringLiteral("Bob")}), nullptr);
+    KeyboardSteps teacher(harness);
+    // Every clue but the last two of "Mountains" played.
+    for (const auto& [column, row] :
+         QList<QPair<int, int>>{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}}) {
+        game.pickClue(column, row);
+        if (game.pendingDailyDouble()) {
+            game.revealDailyDouble();
+        }
+        game.closeClue();
+    }
+    harness.settle();
+    ASSERT_TRUE(one(QStringLiteral("board"))->hasActiveFocus());
+
+    const auto keysOnATile = [&] {
+        return teacher.focusedName().startsWith(QStringLiteral("clueTile_")) &&
+               KeyboardSteps::showsFocusRing(teacher.focused());
+    };
+    ASSERT_TRUE(keysOnATile()) << teacher.focusedName().toStdString();
+    teacher.press(Qt::Key_Space);
+    ASSERT_TRUE(game.activeJeopardyClue()) << "Space opened the tile the board rested the keys on";
+    EXPECT_EQ(teacher.focusedName(), "answerCopyable");
+    teacher.press(Qt::Key_Space);
+    EXPECT_TRUE(game.activeJeopardyClue()) << "on the answer Space does nothing";
+    ASSERT_NE(teacher.tabTo(QStringLiteral("skipClueButton")), nullptr);
+    teacher.press(Qt::Key_Space);
+    ASSERT_FALSE(game.activeJeopardyClue()) << "Space skipped the clue";
+
+    // One tile left, where the board rests the keys: the arrows have nowhere to go, and Space opens it.
+    ASSERT_TRUE(waitUntil([&] {
+        harness.settle();
+        return keysOnATile();
+    })) << teacher.focusedName().toStdString();
+    harness.screenshot(QStringLiteral("jeopardy-keys-last-tile"));
+    teacher.press(Qt::Key_Return);
+    EXPECT_FALSE(game.activeJeopardyClue()) << "Return picks no tile the board put the keys on";
+    teacher.press(Qt::Key_Space);
+    ASSERT_TRUE(game.activeJeopardyClue()) << "Space opened the last tile";
+
+    // A buzz up: Space is "Correct", though the keys are on "Wrong".
+    const qint64 points = game.activeJeopardyClue()->points;
+    buzz(ids[0]);
+    closeBuzzWindow();
+    harness.settle();
+    ASSERT_NE(teacher.tabTo(QStringLiteral("wrongButton")), nullptr);
+    teacher.press(Qt::Key_Space);
+    EXPECT_EQ(game.scores().value(ids[0]), points);
+    ASSERT_TRUE(game.finalRound());
+
+    // The final round's steps and marks, each pressed by Space where the panel put the keys.
+    ASSERT_EQ(teacher.focusedName(), "showFinalClueButton");
+    teacher.press(Qt::Key_Space);
+    ASSERT_EQ(game.finalRound()->stage, FinalRoundState::Stage::clue);
+    ASSERT_EQ(teacher.focusedName(), "showFinalAnswerButton");
+    teacher.press(Qt::Key_Space);
+    ASSERT_EQ(game.finalRound()->stage, FinalRoundState::Stage::judging);
+    ASSERT_EQ(teacher.focusedName(), "markRightButton");
+    teacher.press(Qt::Key_Space);
+    EXPECT_EQ(game.finalRound()->verdicts.value(ids[0]), true) << "Ann's answer marked right";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "KeyboardSteps.h"
 #include "LiveJeopardyFixture.h"
 
+#include "support/SettingKeys.h"
 #include "support/Settings.h"
 
 #include <QQuickItem>
@@ -287,6 +288,89 @@ const ReturnCase kReturnCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(EveryControlScreen, DefaultActionReturn, ::testing::ValuesIn(kReturnCases),
                          [](const ::testing::TestParamInfo<ReturnCase>& info) { return std::string(info.param.name); });
+
+// At game over the results rest the keys, with their ring, where a stray Space or Return loses nothing: never on
+// "New Game", which stops the server and resets the game, while a poll's counts are kept nowhere else. The rating
+// card, answered by keys, takes the keys with it: they come back to the screen, not to "New Game".
+struct ResultsCase
+{
+    const char* name;
+    GameType type;
+    bool ratingCard;
+    // Where the results put the keys, and where they go once the rating card is answered.
+    const char* keysOn;
+    const char* afterTheCard;
+};
+
+void PrintTo(const ResultsCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
+class ResultsKeys : public ReturnKeysFixture, public ::testing::WithParamInterface<ResultsCase>
+{
+};
+
+TEST_P(ResultsKeys, TheKeysRestWhereSpaceAndReturnLoseNothing)
+{
+    const ResultsCase& test = GetParam();
+    settings->write(setting::ratingCompletedGames, test.ratingCard ? 3 : 0);
+    if (test.type == GameType::survey) {
+        openLobby(GameType::survey, pollDeck());
+        const QString ann = admit(QStringLiteral("Ann"));
+        admit(QStringLiteral("Bob"));
+        startQuestions();
+        answer(ann, QStringLiteral("B"));
+        game.endGame();
+        settle();
+    } else {
+        playToGameOver(test.type, false);
+    }
+    ASSERT_NE(loadRoot(), nullptr);
+    ASSERT_TRUE(shows("resultsScreen"));
+    ASSERT_EQ(harness.find(QStringLiteral("ratingCard"))->isVisible(), test.ratingCard);
+    harness.window()->requestActivate();
+    keysPlaced();
+    EXPECT_EQ(teacher.focusedName(), QLatin1String(test.keysOn));
+    EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    const bool hosting = network->serverRunning();
+    const auto kept = [this, hosting] {
+        return game.state() == GameState::gameOver && network->serverRunning() == hosting && shows("resultsScreen") &&
+               !dialogShown(QStringLiteral("saveDialog"));
+    };
+    teacher.press(Qt::Key_Return);
+    EXPECT_TRUE(kept()) << "Return";
+
+    if (test.ratingCard) {
+        ASSERT_NE(teacher.tabTo(QStringLiteral("ratingDismissButton")), nullptr);
+        teacher.press(Qt::Key_Space);
+        ASSERT_FALSE(harness.find(QStringLiteral("ratingCard"))->isVisible());
+        EXPECT_TRUE(waitUntil([&] {
+            harness.settle();
+            return teacher.focusedName() == QLatin1String(test.afterTheCard);
+        })) << "the keys are on "
+            << teacher.focusedName().toStdString();
+        EXPECT_TRUE(KeyboardSteps::showsFocusRing(teacher.focused()));
+    }
+    if (teacher.focusedName() == QStringLiteral("resultsScroll")) {
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Down, Qt::Key_Enter}) {
+            teacher.press(key);
+            EXPECT_TRUE(kept()) << "key " << key;
+        }
+    }
+}
+
+const ResultsCase kResultsCases[] = {
+    {"poll", GameType::survey, false, "resultsScroll", nullptr},
+    {"pollWithTheRatingCard", GameType::survey, true, "ratingOpenButton", "resultsScroll"},
+    {"regularQuiz", GameType::regularQuiz, false, "exportButton", nullptr},
+    {"regularQuizWithTheRatingCard", GameType::regularQuiz, true, "exportButton", "exportButton"},
+};
+
+INSTANTIATE_TEST_SUITE_P(GameOver, ResultsKeys, ::testing::ValuesIn(kResultsCases),
+                         [](const ::testing::TestParamInfo<ResultsCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace tallyhoop::test

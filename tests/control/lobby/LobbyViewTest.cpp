@@ -38,8 +38,8 @@ protected:
 
     LobbyModel* lobby() const { return qobject_cast<LobbyModel*>(harness.findObject(QStringLiteral("lobbyModel"))); }
 
-    // Every item under the root with this objectName, list delegates included, in tree order.
-    QList<QQuickItem*> all(const QString& name) const
+    // Every item under the root (or `from`) with this objectName, list delegates included, in tree order.
+    QList<QQuickItem*> all(const QString& name, QQuickItem* from = nullptr) const
     {
         QList<QQuickItem*> found;
         std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
@@ -50,7 +50,7 @@ protected:
                 walk(child);
             }
         };
-        walk(harness.root());
+        walk(from ? from : harness.root());
         return found;
     }
     QString text(const QString& name) const { return harness.find(name)->property("text").toString(); }
@@ -120,6 +120,94 @@ TEST_F(LobbyViewTest, WaitingRowsShowEveryBadgeAndTheButtonsAdmitAndReject)
     harness.settle();
     EXPECT_EQ(network->approvedStudentRecords().size(), 3);
     EXPECT_TRUE(waitUntil([this] { return harness.find(QStringLiteral("waitingPaneEmpty"))->isVisible(); }));
+}
+
+// At the window's smallest, with Self-Select teams of long names, every waiting row keeps its two 44 × 44 buttons
+// whole inside the list: the name and the "wants …" text are cut with "…" instead of pushing the buttons out.
+TEST_F(LobbyViewTest, WaitingRowsKeepBothButtonsWholeAtTheSmallestWindow)
+{
+    const QStringList teams = {QStringLiteral("The Magnificent Thunderbolts of Room 12B"),
+                               QStringLiteral("Extraordinarily Curious Otters Club")};
+    ASSERT_NO_FATAL_FAILURE(showLobby(TeamMode::selfSelect, teams));
+    harness.window()->resize(960, 640);
+    const struct
+    {
+        QString name;
+        std::optional<QString> team;
+        bool nameCut;
+        bool wantsCut;
+    } rows[] = {
+        {QStringLiteral("Maximilian Alexander Fitzgerald-Worthington"), teams[0], true, true},
+        {QStringLiteral("Bo"), teams[1], false, true},
+        {QStringLiteral("Cy"), std::nullopt, false, false},
+    };
+    for (const auto& row : rows) {
+        waiting(row.name, row.team);
+    }
+    ASSERT_TRUE(waitUntil([this] {
+        harness.settle();
+        return all(QStringLiteral("waitingRow")).size() == 3;
+    }));
+    harness.settle();
+    const QList<QQuickItem*> shownRows = all(QStringLiteral("waitingRow"));
+    for (qsizetype i = 0; i < shownRows.size(); ++i) {
+        QQuickItem* row = shownRows[i];
+        const int at = row->property("index").toInt();
+        SCOPED_TRACE(rows[at].name.toStdString());
+        QQuickItem* list = row->parentItem()->parentItem();
+        for (const char* button : {"rejectButton", "admitButton"}) {
+            QQuickItem* found = QmlHarness::findWithin(row, QLatin1String(button));
+            ASSERT_NE(found, nullptr) << button;
+            const QRectF placed = found->mapRectToItem(list, QRectF(0, 0, found->width(), found->height()));
+            EXPECT_GE(found->width(), 44) << button;
+            EXPECT_GE(found->height(), 44) << button;
+            EXPECT_GE(placed.left(), 0) << button;
+            EXPECT_LE(placed.right(), list->width()) << button << " ends past the list's edge";
+        }
+        QQuickItem* name = QmlHarness::findWithin(row, QStringLiteral("waitingName"));
+        EXPECT_EQ(name->property("truncated").toBool(), rows[at].nameCut);
+        EXPECT_EQ(name->property("lineCount").toInt(), 1);
+        QQuickItem* wants = QmlHarness::findWithin(row, QStringLiteral("wantsLabel"));
+        if (rows[at].team) {
+            EXPECT_EQ(wants->property("truncated").toBool(), rows[at].wantsCut);
+            EXPECT_LE(wants->mapRectToItem(list, QRectF(0, 0, wants->width(), 1)).right(),
+                      QmlHarness::findWithin(row, QStringLiteral("rejectButton"))->mapToItem(list, QPointF()).x())
+                << "the text stops before the buttons";
+        }
+    }
+    harness.screenshot(QStringLiteral("lobby-waiting-long-teams-smallest"));
+}
+
+// A long team name in the 110-wide team picker, and in its list, is cut with "…", never mid-letter at the edge.
+TEST_F(LobbyViewTest, TheTeamPickerCutsALongTeamName)
+{
+    const QStringList teams = {QStringLiteral("The Magnificent Thunderbolts of Room 12B"), QStringLiteral("Otters")};
+    ASSERT_NO_FATAL_FAILURE(showLobby(TeamMode::presetTeams, teams));
+    admit(QStringLiteral("Ann"), teams[0]);
+    ASSERT_TRUE(settleUntil([this] { return network->approvedStudentRecords().constFirst().teamName.has_value(); }));
+    harness.settle();
+    QQuickItem* picker = all(QStringLiteral("teamPicker")).value(0);
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->property("currentIndex").toInt(), 0);
+    QQuickItem* shownName = picker->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(shownName, nullptr);
+    EXPECT_TRUE(shownName->property("truncated").toBool()) << "the picker's own text";
+    harness.click(picker);
+    QList<QQuickItem*> options;
+    ASSERT_TRUE(waitUntil([&] {
+        harness.settle();
+        options = all(QStringLiteral("teamOption"), harness.window()->contentItem());
+        return options.size() == teams.size();
+    }));
+    harness.waitForAnimations();
+    const QQuickItem* longOption = options[0];
+    const auto* optionText = longOption->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(optionText, nullptr);
+    EXPECT_TRUE(optionText->property("truncated").toBool()) << "the list's entry";
+    EXPECT_LE(optionText->x() + optionText->width(), longOption->width());
+    harness.screenshot(QStringLiteral("lobby-team-picker-long-name"));
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    harness.settle();
 }
 
 TEST_F(LobbyViewTest, AdmittedRowsShowThePickerInPresetTeamsAndTheTeamInSelfSelect)

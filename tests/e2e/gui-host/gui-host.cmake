@@ -1,5 +1,5 @@
 # The GUI host: the real application with both windows, offscreen, driven by line commands (see README.md).
-find_package(Qt6 REQUIRED COMPONENTS Test QuickTest)
+find_package(Qt6 REQUIRED COMPONENTS Gui Test QuickTest)
 add_executable(tallyhoop_e2e_gui_host
     ${CMAKE_CURRENT_LIST_DIR}/main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GuiSession.cpp
@@ -7,4 +7,5 @@ add_executable(tallyhoop_e2e_gui_host
     ${CMAKE_CURRENT_LIST_DIR}/ItemPath.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ItemPath.h
 )
-target_link_libraries(tallyhoop_e2e_gui_host PRIVATE tallyhoop_viewroots tallyhoop_e2e_hostparts Qt6::Test Qt6::QuickTest)
+target_link_libraries(tallyhoop_e2e_gui_host PRIVATE tallyhoop_viewroots tallyhoop_e2e_hostparts Qt6::Test Qt6::QuickTest
+                      Qt6::GuiPrivate)

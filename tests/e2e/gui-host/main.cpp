@@ -23,12 +23,14 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHostAddress>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickWindow>
 #include <QTcpServer>
 #include <QThreadPool>
 #include <QTimer>
+#include <qpa/qplatformnativeinterface.h>
 
 #include <cstdio>
 #include <cstring>
@@ -89,6 +91,27 @@ QString takeOption(QStringList& arguments, const QString& name)
     return value;
 }
 
+// The offscreen platform's one screen is 800 × 800, smaller than the windows' own sizes, which they would be cut down
+// to: it takes the size of the X server the other hosts draw on.
+void giveTheOffscreenScreenAClassroomSize()
+{
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen") || !native) {
+        return;
+    }
+    using SetConfiguration = void (*)(const QJsonObject&, QPlatformNativeInterface*);
+    const auto set = reinterpret_cast<SetConfiguration>(native->nativeResourceForIntegration("setConfiguration"));
+    if (!set) {
+        return;
+    }
+    const QJsonObject screen{{QStringLiteral("name"), QString()},
+                             {QStringLiteral("x"), 0},
+                             {QStringLiteral("y"), 0},
+                             {QStringLiteral("width"), 1280},
+                             {QStringLiteral("height"), 1024}};
+    set(QJsonObject{{QStringLiteral("screens"), QJsonArray{screen}}}, native);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -101,6 +124,7 @@ int main(int argc, char** argv)
     }
     tallyhoop::keepSessionBusFromAutolaunching();
     QGuiApplication app(argc, argv);
+    giveTheOffscreenScreenAClassroomSize();
     tallyhoop::configureApplication();
     tallyhoop::installLogHandler();
     // A test run: no update checks and no install registration reach the internet.
