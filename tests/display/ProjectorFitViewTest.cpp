@@ -224,6 +224,17 @@ public:
         voteOn(ids);
     }
 
+    void pollWithPicture()
+    {
+        Deck deck = longDeck();
+        deck.questions[0].imagePath = pictureFile();
+        openLobby(GameType::survey, deck, std::nullopt);
+        hostLocally();
+        const QStringList ids = admitClass(7);
+        startQuestions();
+        voteOn(ids);
+    }
+
     void reveal()
     {
         openLobby(GameType::regularQuiz, longDeck());
@@ -752,6 +763,11 @@ const ScreenCase kScreens[] = {
      nullptr,
      {kLongQuestionText, kStripTeamNames}},
     {"pollLive", &ProjectorFitTest::pollLive, "surveyBarChart", nullptr, {kLongQuestionText, kChartChoices}},
+    {"pollWithPicture",
+     &ProjectorFitTest::pollWithPicture,
+     "questionPicture",
+     nullptr,
+     {{"questionText", [](const Frame& f) { return 0.044 * f.H() * f.scale * 0.82; }, 0, 1, true}, kChartChoices}},
     {"reveal",
      &ProjectorFitTest::reveal,
      "scoreDeltaChip",
