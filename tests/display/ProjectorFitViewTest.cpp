@@ -639,7 +639,7 @@ private:
     }
 };
 
-TEST_P(ProjectorFitTest, TextsKeepTheirSizesAndAreCutOnlyWhereTheyMayBe)
+TEST_P(ProjectorFitTest, TextsStayApartOnTheWindowAndAreCutOnlyWhereTheyMayBe)
 {
     const ScreenCase& screen = GetParam();
     ASSERT_EQ(kLongNames[0].size(), NetworkManager::kMaxNameLength);
