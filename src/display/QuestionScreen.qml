@@ -94,7 +94,8 @@ Item {
             id: pictureFrame
             objectName: "questionPicture"
 
-            // Fitted within the width and 0.28 of the screen's height.
+            // Fitted within the width and 0.28 of the screen's height; on a window too short for everything, it
+            // gives way first, down to a tenth of the screen.
             readonly property real fullHeight: picture.implicitWidth > 0
                                                ? Math.min(0.28 * screen.screenH,
                                                           (screen.screenW - 2 * ProjectorSizes.questionInset)
