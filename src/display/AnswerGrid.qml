@@ -9,6 +9,8 @@ Item {
 
     required property DisplayServices services
     property bool alwaysRevealed: false
+    // The lines a choice may take: all three, or fewer where the builder has no room for them.
+    property int choiceLines: ProjectorSizes.tileLines
 
     objectName: "answerGrid"
 
@@ -18,11 +20,13 @@ Item {
         alwaysRevealed: grid.alwaysRevealed
     }
 
-    // Each row is as tall as its tiles need for their choices' lines (at least 0.28 of the grid) when both rows fit
-    // so; otherwise the rows share the grid alike and each choice shows the lines its tile holds.
-    readonly property real firstRow: Math.max(0.28 * height, wantedOf(0), wantedOf(1))
-    readonly property real secondRow: Math.max(0.28 * height, wantedOf(2), wantedOf(3))
-    readonly property bool rowsFit: firstRow + secondRow + 0.04 * height <= height
+    // Each row is as tall as its tiles need for their choices' lines (at least its share of the grid) when both
+    // rows fit so; otherwise the rows share the grid alike and each choice shows the lines its tile holds.
+    readonly property real leastRow: ProjectorSizes.tileMinimumHeight * height
+    readonly property real gap: ProjectorSizes.gridGap * height
+    readonly property real firstRow: Math.max(leastRow, wantedOf(0), wantedOf(1))
+    readonly property real secondRow: Math.max(leastRow, wantedOf(2), wantedOf(3))
+    readonly property bool rowsFit: firstRow + secondRow + gap <= height
 
     function wantedOf(index) {
         const cell = cells.count > index ? cells.itemAt(index) : null;
@@ -32,8 +36,8 @@ Item {
     GridLayout {
         anchors.fill: parent
         columns: 2
-        columnSpacing: 0.04 * grid.height
-        rowSpacing: 0.04 * grid.height
+        columnSpacing: grid.gap
+        rowSpacing: grid.gap
 
         Repeater {
             id: cells
@@ -58,7 +62,7 @@ Item {
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
                 Layout.preferredHeight: 1
-                Layout.minimumHeight: grid.rowsFit ? (index < 2 ? grid.firstRow : grid.secondRow) : 0.28 * grid.height
+                Layout.minimumHeight: grid.rowsFit ? (index < 2 ? grid.firstRow : grid.secondRow) : grid.leastRow
 
                 AnswerTile {
                     id: tile
@@ -77,6 +81,7 @@ Item {
                     badge: cell.badge
                     gridWidth: grid.width
                     gridHeight: grid.height
+                    lines: grid.choiceLines
                     fontScale: grid.services.theme.fontScale
                 }
             }

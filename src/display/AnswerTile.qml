@@ -20,10 +20,14 @@ Item {
     property real gridWidth
     property real gridHeight
     property real fontScale: 1
+    // The lines the choice may take.
+    property int lines: ProjectorSizes.tileLines
 
     readonly property real w: gridWidth
-    // The height that shows the choice on all the lines it needs, up to three, with the padding above and below.
-    readonly property real wantedHeight: Math.max(wanted.implicitHeight, 0.055 * w) + 2 * 0.06 * gridHeight
+    readonly property real paddingAlong: ProjectorSizes.tilePaddingAlong * gridHeight
+    readonly property real badgeSide: ProjectorSizes.tileBadge * w
+    // The height that shows the choice on all the lines it needs, up to its limit, with the padding above and below.
+    readonly property real wantedHeight: Math.max(wanted.implicitHeight, badgeSide) + 2 * paddingAlong
     readonly property bool correctShown: revealed && isCorrect
 
     // Only the move between open and revealed animates its colours; a theme switch recolours at once.
@@ -49,17 +53,17 @@ Item {
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 0.025 * tile.w
-        anchors.rightMargin: 0.025 * tile.w
-        anchors.topMargin: 0.06 * tile.gridHeight
-        anchors.bottomMargin: 0.06 * tile.gridHeight
-        spacing: 0.025 * tile.w
+        anchors.leftMargin: ProjectorSizes.tilePaddingAcross * tile.w
+        anchors.rightMargin: ProjectorSizes.tilePaddingAcross * tile.w
+        anchors.topMargin: tile.paddingAlong
+        anchors.bottomMargin: tile.paddingAlong
+        spacing: ProjectorSizes.tileItemGap * tile.w
 
         Rectangle {
             Layout.alignment: Qt.AlignVCenter
-            implicitWidth: 0.055 * tile.w
-            implicitHeight: 0.055 * tile.w
-            radius: 0.055 * tile.w * 0.18
+            implicitWidth: tile.badgeSide
+            implicitHeight: tile.badgeSide
+            radius: tile.badgeSide * 0.18
             color: tile.badge
             Behavior on color { enabled: recolouring.running; ColorAnimation { duration: 350 } }
 
@@ -67,7 +71,7 @@ Item {
                 anchors.centerIn: parent
                 text: tile.label
                 color: "white"
-                font.pixelSize: Math.max(1, 0.022 * tile.w * tile.fontScale)
+                font.pixelSize: Math.max(1, ProjectorSizes.tileBadgeLetter * tile.w * tile.fontScale)
                 font.weight: Font.Black
             }
         }
@@ -81,20 +85,20 @@ Item {
             text: tile.text
             verticalAlignment: Text.AlignVCenter
             color: tile.textColor
-            font.pixelSize: Math.max(1, 0.032 * tile.w * tile.fontScale)
+            font.pixelSize: Math.max(1, ProjectorSizes.tileText * tile.w * tile.fontScale)
             font.weight: Font.DemiBold
-            // Up to three lines at its size; a longer choice is cut at the end of the third, or of the last line the
-            // tile holds when the window is too short for three.
+            // Up to its limit of lines at its size; a longer choice is cut at the end of the last, or of the last
+            // line the tile holds.
             wrapMode: Text.Wrap
-            maximumLineCount: Math.max(1, Math.min(3, Math.floor((tile.height - 2 * 0.06 * tile.gridHeight)
-                                                                 / Math.max(1, lineMetrics.height))))
+            maximumLineCount: Math.max(1, Math.min(tile.lines, Math.floor((tile.height - 2 * tile.paddingAlong)
+                                                                          / Math.max(1, lineMetrics.height))))
             elide: Text.ElideRight
 
             FontMetrics {
                 id: lineMetrics
                 font: choice.font
             }
-            // The choice on as many of its three lines as it needs, whatever the tile's height.
+            // The choice on as many of its lines as it needs, whatever the tile's height.
             UiText {
                 id: wanted
                 visible: false
@@ -102,7 +106,7 @@ Item {
                 text: choice.text
                 font: choice.font
                 wrapMode: Text.Wrap
-                maximumLineCount: 3
+                maximumLineCount: tile.lines
             }
             Behavior on color { enabled: recolouring.running; ColorAnimation { duration: 350 } }
         }
@@ -136,7 +140,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             name: "checkmark.circle.fill"
             color: "white"
-            size: 0.022 * tile.w * tile.fontScale * 1.1
+            size: ProjectorSizes.tileBadgeLetter * tile.w * tile.fontScale * 1.1
             // The pop overshoots both ways; on the way out it would pass below zero, and Qt's software renderer
             // crashes drawing a painted item at a negative scale, so the scale never follows it there.
             property real pop: tile.correctShown ? 1 : 0.01

@@ -20,33 +20,25 @@ Item {
 
     readonly property real columnBottomMargin: Math.max(question.bottomPaddingFraction * screenH,
                                                         scoreboardInset + joinStripRoom)
-    // The picture is scaled to fit what the column leaves it, up to 0.28 of the screen. On a window too short for
-    // everything, it gives way (down to a tenth of the screen) so the tiles keep room for three lines of their
-    // choices: every other item keeps its size.
-    readonly property real columnSpace: height - progressTrack.height - columnBottomMargin
-    readonly property real columnItemCount: 2 + (pictureFrame.visible ? 1 : 0) + (question.showsRing ? 1 : 0)
-                                            + (buzzBanner.visible ? 1 : 0) + 1
-    readonly property real keptHeight: header.implicitHeight + 0.04 * screenH + questionText.implicitHeight
-                                       + (question.showsRing ? 0.13 * screenH : 0)
-                                       + (buzzBanner.visible ? buzzBanner.implicitHeight : 0)
-                                       + (columnItemCount - 1) * 28
-    // Two rows of tiles holding three lines each: their padding is 0.12 of the grid and the gap 0.04.
-    readonly property real tilesForThreeLines: question.showsGrid ? 2 * 3 * tileLine.height / (1 - 2 * 0.12 - 0.04) : 0
-    readonly property real pictureRoom: columnSpace - keptHeight - tilesForThreeLines
-
-    FontMetrics {
-        id: tileLine
-        font.family: Theme.fontFamily
-        font.pixelSize: Math.max(1, 0.032 * (screen.screenW - 80) * screen.theme.fontScale)
-        font.weight: Font.DemiBold
-    }
 
     objectName: "questionScreen"
 
+    // Where the window is too short for everything at its size, the model decides what gives way: the picture,
+    // then the answers' lines, then the question's size.
     QuestionScreenModel {
         id: question
         objectName: "questionScreenModel"
         services: screen.services
+        columnHeight: column.height
+        headerHeight: header.implicitHeight + header.Layout.topMargin
+        ringHeight: ring.visible ? ring.size : 0
+        bannerHeight: buzzBanner.visible ? buzzBanner.implicitHeight : 0
+        fullPictureHeight: pictureFrame.visible ? pictureFrame.fullHeight : 0
+        pictureFloor: 0.1 * screen.screenH
+        questionWidth: screen.screenW - 2 * ProjectorSizes.questionInset
+        answersWidth: screen.screenW - 2 * ProjectorSizes.answersInset
+        screenWidth: screen.screenW
+        screenHeight: screen.screenH
     }
 
     Rectangle {
@@ -67,12 +59,13 @@ Item {
     }
 
     ColumnLayout {
+        id: column
         anchors.top: progressTrack.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.bottomMargin: screen.columnBottomMargin
-        spacing: 28
+        spacing: ProjectorSizes.columnSpacing
 
         Row {
             id: header
@@ -101,17 +94,18 @@ Item {
             id: pictureFrame
             objectName: "questionPicture"
 
-            // Fitted within the width and 0.28 of the screen's height.
-            readonly property real fullHeight: visible && picture.implicitWidth > 0
+            // Fitted within the width and 0.28 of the screen's height; on a window too short for everything, it
+            // gives way first, down to a tenth of the screen.
+            readonly property real fullHeight: picture.implicitWidth > 0
                                                ? Math.min(0.28 * screen.screenH,
-                                                          (screen.screenW - 120) * picture.implicitHeight
-                                                          / picture.implicitWidth)
+                                                          (screen.screenW - 2 * ProjectorSizes.questionInset)
+                                                          * picture.implicitHeight / picture.implicitWidth)
                                                : 0
 
             Layout.fillWidth: true
-            Layout.leftMargin: 60
-            Layout.rightMargin: 60
-            implicitHeight: Math.min(fullHeight, Math.max(0.1 * screen.screenH, screen.pictureRoom))
+            Layout.leftMargin: ProjectorSizes.questionInset
+            Layout.rightMargin: ProjectorSizes.questionInset
+            implicitHeight: question.pictureHeight
             Layout.minimumHeight: implicitHeight
             visible: picture.status === Image.Ready
 
@@ -138,18 +132,19 @@ Item {
             id: questionText
             objectName: "questionText"
             Layout.fillWidth: true
-            Layout.leftMargin: 60
-            Layout.rightMargin: 60
+            Layout.leftMargin: ProjectorSizes.questionInset
+            Layout.rightMargin: ProjectorSizes.questionInset
             Layout.minimumHeight: implicitHeight
             text: question.questionText
             color: screen.theme.primaryText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: Math.max(1, question.questionTextScale * screen.screenH)
+            font.pixelSize: question.questionPixelSize
             font.bold: true
         }
 
         TimerRing {
+            id: ring
             Layout.alignment: Qt.AlignHCenter
             Layout.minimumHeight: size
             visible: question.showsRing
@@ -185,7 +180,7 @@ Item {
             UiText {
                 objectName: "buzzerName"
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(implicitWidth, screen.screenW - 120)
+                width: Math.min(implicitWidth, screen.screenW - 2 * ProjectorSizes.questionInset)
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: question.buzzerName
@@ -206,23 +201,23 @@ Item {
         AnswerGrid {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.leftMargin: 40
-            Layout.rightMargin: 40
+            Layout.leftMargin: ProjectorSizes.answersInset
+            Layout.rightMargin: ProjectorSizes.answersInset
             visible: question.showsGrid
             services: screen.services
+            choiceLines: question.showsGrid ? question.choiceLines : ProjectorSizes.tileLines
         }
 
         SurveyBarChart {
             id: chart
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.leftMargin: 40
-            Layout.rightMargin: 40
+            Layout.leftMargin: ProjectorSizes.answersInset
+            Layout.rightMargin: ProjectorSizes.answersInset
             visible: question.showsChart
             services: screen.services
             showFinal: false
-            // On a window too short for the chart with its choices on two lines, each takes one.
-            choiceLines: screen.columnSpace - screen.keptHeight >= twoLineHeight ? 2 : 1
+            choiceLines: question.showsChart ? question.choiceLines : ProjectorSizes.chartChoiceLines
             screenWidth: screen.screenW
             screenHeight: screen.screenH
         }

@@ -1,5 +1,7 @@
 #include "display/QuestionScreenModel.h"
 
+#include "display/SurveyChartModel.h"
+#include "model/Deck.h"
 #include "model/ShownText.h"
 #include "model/TextRules.h"
 #include "ui/PictureProvider.h"
@@ -63,6 +65,10 @@ void QuestionScreenModel::attach()
     updateLayout();
     updateRing();
     updateBuzzer();
+    connect(this, &QuestionScreenModel::columnMeasured, this, &QuestionScreenModel::refit, Qt::UniqueConnection);
+    connect(this, &QuestionScreenModel::questionChanged, this, &QuestionScreenModel::refit, Qt::UniqueConnection);
+    connect(this, &QuestionScreenModel::layoutChanged, this, &QuestionScreenModel::refit, Qt::UniqueConnection);
+    refit();
 }
 
 void QuestionScreenModel::updateHeader()
@@ -95,6 +101,13 @@ void QuestionScreenModel::updateQuestion()
     m_questionTextScale =
         baseTextFraction(graphemeCount(m_questionText)) * services()->preferences().fontScale() * factor;
     m_pictureKey = hasPicturePath ? *question->imagePath : QString();
+    m_choices.clear();
+    if (question) {
+        for (const QString& choice : question->choices) {
+            m_choices.append(shownText(choice));
+        }
+    }
+    m_offeredChoices = SurveyChartModel::shownRowsFor(question);
     Q_EMIT questionChanged();
 }
 
@@ -147,6 +160,40 @@ void QuestionScreenModel::updateBuzzer()
     if (name != m_buzzerName) {
         m_buzzerName = std::move(name);
         Q_EMIT buzzerChanged();
+    }
+}
+
+QuestionColumn::Needs QuestionScreenModel::columnNeeds() const
+{
+    using QuestionColumn::Answers;
+    QuestionColumn::Needs needs;
+    needs.columnHeight = m_columnHeight;
+    needs.headerHeight = m_headerHeight;
+    needs.ringHeight = m_ringHeight;
+    needs.bannerHeight = m_bannerHeight;
+    needs.pictureHeight = m_fullPictureHeight;
+    needs.pictureFloor = m_pictureFloor;
+    needs.question = m_questionText;
+    needs.questionSize = m_questionTextScale * m_screenHeight;
+    needs.questionWidth = m_questionWidth;
+    needs.answers = showsGrid() ? Answers::grid : showsChart() ? Answers::chart : Answers::none;
+    // The grid shows a tile for each of the first four choices, the chart a row for each offered one.
+    needs.choices = m_choices.mid(0, needs.answers == Answers::chart ? m_offeredChoices : 4);
+    while (needs.answers == Answers::chart && needs.choices.size() < m_offeredChoices) {
+        needs.choices.append(QString());
+    }
+    needs.answersWidth = m_answersWidth;
+    needs.screen = QSizeF(m_screenWidth, m_screenHeight);
+    needs.fontScale = services() ? services()->preferences().fontScale() : 1.0;
+    return needs;
+}
+
+void QuestionScreenModel::refit()
+{
+    const QuestionColumn::Fit fitted = QuestionColumn::fit(columnNeeds());
+    if (fitted != m_fit) {
+        m_fit = fitted;
+        Q_EMIT fitChanged();
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "display/DisplayServices.h"
+#include "display/QuestionColumn.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -40,6 +42,23 @@ class QuestionScreenModel : public DisplayViewModel
     Q_PROPERTY(QString buzzerName READ buzzerName NOTIFY buzzerChanged)
     Q_PROPERTY(bool showsBuzzBanner READ showsBuzzBanner NOTIFY buzzerChanged)
 
+    // The column as the view measures it: its height, the items that keep their sizes (0 when not shown), the
+    // picture's full height and its floor, the widths of the question and the answers, and the screen.
+    Q_PROPERTY(double columnHeight MEMBER m_columnHeight NOTIFY columnMeasured)
+    Q_PROPERTY(double headerHeight MEMBER m_headerHeight NOTIFY columnMeasured)
+    Q_PROPERTY(double ringHeight MEMBER m_ringHeight NOTIFY columnMeasured)
+    Q_PROPERTY(double bannerHeight MEMBER m_bannerHeight NOTIFY columnMeasured)
+    Q_PROPERTY(double fullPictureHeight MEMBER m_fullPictureHeight NOTIFY columnMeasured)
+    Q_PROPERTY(double pictureFloor MEMBER m_pictureFloor NOTIFY columnMeasured)
+    Q_PROPERTY(double questionWidth MEMBER m_questionWidth NOTIFY columnMeasured)
+    Q_PROPERTY(double answersWidth MEMBER m_answersWidth NOTIFY columnMeasured)
+    Q_PROPERTY(double screenWidth MEMBER m_screenWidth NOTIFY columnMeasured)
+    Q_PROPERTY(double screenHeight MEMBER m_screenHeight NOTIFY columnMeasured)
+    // What the column gives each of them: see QuestionColumn::fit.
+    Q_PROPERTY(int questionPixelSize READ questionPixelSize NOTIFY fitChanged)
+    Q_PROPERTY(int choiceLines READ choiceLines NOTIFY fitChanged)
+    Q_PROPERTY(double pictureHeight READ pictureHeight NOTIFY fitChanged)
+
 public:
     enum class AnswerElement
     {
@@ -75,6 +94,11 @@ public:
     int engineState() const { return m_engineState; }
     QString buzzerName() const { return m_buzzerName; }
     bool showsBuzzBanner() const { return !m_buzzerName.isEmpty(); }
+    int questionPixelSize() const { return m_fit.questionPixelSize; }
+    int choiceLines() const { return m_fit.choiceLines; }
+    double pictureHeight() const { return m_fit.pictureHeight; }
+    // The column's measures and texts as the fitting takes them.
+    QuestionColumn::Needs columnNeeds() const;
 
 Q_SIGNALS:
     void headerChanged();
@@ -83,6 +107,8 @@ Q_SIGNALS:
     void layoutChanged();
     void ringChanged();
     void buzzerChanged();
+    void columnMeasured();
+    void fitChanged();
 
 protected:
     void attach() override;
@@ -94,6 +120,7 @@ private:
     void updateLayout();
     void updateRing();
     void updateBuzzer();
+    void refit();
 
     QString m_headerText;
     QString m_answeredText;
@@ -109,6 +136,19 @@ private:
     bool m_ringPaused = false;
     int m_engineState = 0;
     QString m_buzzerName;
+    QStringList m_choices;
+    int m_offeredChoices = 0;
+    double m_columnHeight = 0;
+    double m_headerHeight = 0;
+    double m_ringHeight = 0;
+    double m_bannerHeight = 0;
+    double m_fullPictureHeight = 0;
+    double m_pictureFloor = 0;
+    double m_questionWidth = 0;
+    double m_answersWidth = 0;
+    double m_screenWidth = 0;
+    double m_screenHeight = 0;
+    QuestionColumn::Fit m_fit;
 };
 
 } // namespace tallyhoop

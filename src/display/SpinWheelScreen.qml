@@ -10,9 +10,15 @@ Item {
     required property DisplayServices services
     readonly property real screenH: height
     readonly property real side: Math.max(1, 0.72 * Math.min(width, height))
-    // What the winner's name has under the wheel: the window less the wheel, the stack's three gaps of 24 around
-    // the wheel and its flexible spaces, the block's padding and spacing and "Winner!".
-    readonly property real winnerNameRoom: Math.max(1, screenH - side - 3 * 24 - 12 - 8 - winnerLabel.implicitHeight)
+    // The stack's gap between the wheel and what stands below it, and the winner block's padding above its name
+    // and spacing between its name and "Winner!".
+    readonly property real stackGap: 24
+    readonly property real winnerPadding: 12
+    readonly property real winnerSpacing: 8
+    // What the winner's name has under the wheel: the window less the wheel, the stack's three gaps around the wheel
+    // and its flexible spaces, the block's padding and spacing and "Winner!".
+    readonly property real winnerNameRoom: Math.max(1, screenH - side - 3 * stackGap - winnerPadding - winnerSpacing
+                                                       - winnerLabel.implicitHeight)
     readonly property var winnerFit: wheel.fitWinnerName(wheel.winnerName, width - 80, winnerNameRoom, screenH)
 
     objectName: "spinWheelScreen"
@@ -85,7 +91,7 @@ Item {
 
     Column {
         anchors.centerIn: parent
-        spacing: 24
+        spacing: screen.stackGap
         visible: wheel.hasEntries
 
         Item {
@@ -145,8 +151,8 @@ Item {
                 objectName: "wheelWinner"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: parent.width
-                topPadding: 12
-                spacing: 8
+                topPadding: screen.winnerPadding
+                spacing: screen.winnerSpacing
                 visible: opacity > 0
                 opacity: wheel.winnerShowing ? 1 : 0
                 scale: wheel.winnerShowing ? 1 : 0.00001

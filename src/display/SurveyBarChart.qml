@@ -13,9 +13,7 @@ Item {
     property real screenWidth: width
     property real screenHeight: height
     // The lines a choice may take: two, or one where the builder has no room for two.
-    property int choiceLines: 2
-    // The chart's height with every choice on two lines.
-    readonly property real twoLineHeight: 4 * Math.max(0.055 * screenH, 2 * choiceLine.height) + 3 * 0.022 * screenH
+    property int choiceLines: ProjectorSizes.chartChoiceLines
 
     readonly property real screenW: screenWidth
     readonly property real screenH: screenHeight
@@ -23,13 +21,6 @@ Item {
 
     objectName: "surveyBarChart"
     implicitHeight: rows.implicitHeight
-
-    FontMetrics {
-        id: choiceLine
-        font.family: Theme.fontFamily
-        font.pixelSize: Math.max(1, 0.028 * chart.screenH * chart.services.theme.fontScale)
-        font.weight: Font.DemiBold
-    }
 
     SurveyChartModel {
         id: votes
@@ -42,9 +33,9 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.leftMargin: 40
-        anchors.rightMargin: 40
-        spacing: 0.022 * chart.screenH
+        anchors.leftMargin: ProjectorSizes.answersInset
+        anchors.rightMargin: ProjectorSizes.answersInset
+        spacing: ProjectorSizes.chartRowGap * chart.screenH
 
         Repeater {
             model: votes.rows
@@ -59,18 +50,18 @@ Item {
                 required property string percentText
 
                 width: rows.width
-                spacing: 0.018 * chart.screenH
+                spacing: ProjectorSizes.chartPartGap * chart.screenH
 
                 Rectangle {
-                    implicitWidth: 0.055 * chart.screenH
-                    implicitHeight: 0.055 * chart.screenH
+                    implicitWidth: ProjectorSizes.chartBadge * chart.screenH
+                    implicitHeight: ProjectorSizes.chartBadge * chart.screenH
                     radius: 8
                     color: chart.services.theme.fillUnderWhite(row.choiceColor, chart.services.theme.readableContrast)
                     UiText {
                         anchors.centerIn: parent
                         text: row.label
                         color: "white"
-                        font.pixelSize: Math.max(1, 0.032 * chart.screenH)
+                        font.pixelSize: Math.max(1, ProjectorSizes.chartBadgeLetter * chart.screenH)
                         font.weight: Font.Black
                     }
                 }
@@ -78,10 +69,11 @@ Item {
                 // screen has no room for two.
                 UiText {
                     objectName: "surveyChoice" + row.label
-                    Layout.preferredWidth: 0.22 * chart.screenW
+                    Layout.preferredWidth: ProjectorSizes.chartChoiceWidth * chart.screenW
                     text: row.choiceText
                     color: chart.primaryText
-                    font.pixelSize: Math.max(1, 0.028 * chart.screenH * chart.services.theme.fontScale)
+                    font.pixelSize: Math.max(1, ProjectorSizes.chartChoiceText * chart.screenH
+                                                * chart.services.theme.fontScale)
                     font.weight: Font.DemiBold
                     wrapMode: Text.Wrap
                     maximumLineCount: chart.choiceLines
@@ -89,7 +81,7 @@ Item {
                 }
                 Item {
                     Layout.fillWidth: true
-                    implicitHeight: 0.045 * chart.screenH
+                    implicitHeight: ProjectorSizes.chartBar * chart.screenH
                     Rectangle {
                         anchors.fill: parent
                         radius: 6
@@ -105,7 +97,7 @@ Item {
                     }
                 }
                 Column {
-                    Layout.preferredWidth: 0.07 * chart.screenH
+                    Layout.preferredWidth: ProjectorSizes.chartCountWidth * chart.screenH
                     spacing: 2
                     RollingNumber {
                         anchors.right: parent.right
@@ -114,7 +106,7 @@ Item {
                         duration: 200
                         horizontalAlignment: Text.AlignRight
                         font.family: Theme.monoFamily
-                        font.pixelSize: Math.max(1, 0.032 * chart.screenH)
+                        font.pixelSize: Math.max(1, ProjectorSizes.chartCount * chart.screenH)
                         font.weight: Font.Black
                     }
                     UiText {
@@ -123,7 +115,7 @@ Item {
                         opacity: votes.showsPercent ? 1 : 0
                         text: row.percentText
                         color: chart.services.theme.secondaryText
-                        font.pixelSize: Math.max(1, 0.022 * chart.screenH)
+                        font.pixelSize: Math.max(1, ProjectorSizes.chartPercent * chart.screenH)
                         font.weight: Font.Medium
                         Behavior on opacity { NumberAnimation { duration: 200 } }
                     }

@@ -2,6 +2,8 @@
 #include "GameSetupSteps.h"
 #include "HeldRenderings.h"
 #include "VisibleTexts.h"
+#include "display/ProjectorSizes.h"
+#include "model/TextRules.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -56,24 +58,32 @@ const QStringList kLongNames = {
     QStringLiteral("Wilhelmina Ashworth-Pemberton"),
 };
 
+// Six teams of 40 letters each.
 const QStringList kLongTeams = {
-    QStringLiteral("The Photosynthesising Sunflowers"),
-    QStringLiteral("Mighty Mitochondria Powerhouse"),
-    QStringLiteral("Red Dragons of the North"),
-    QStringLiteral("Quantum Quokkas Collective"),
+    QStringLiteral("Magnificent Photosynthesising Sunflowers"),
+    QStringLiteral("Mighty Mitochondria and their Ribosomes!"),
+    QStringLiteral("The Red Dragons of the Far North Summits"),
+    QStringLiteral("Quantum Quokkas and a Collective of Five"),
+    QStringLiteral("Seventh Grade Science Superstars, Unite!"),
+    QStringLiteral("Wandering Wildebeest of the Great Plains"),
 };
 
 // The longest a wheel entry gets in class, a whole name of 41 letters.
 const QString kWheelWinner = QStringLiteral("Maximiliana Featherstonehaugh-Worthington");
 
+// A question of 211 letters and four choices of about 120, as long as teachers write them.
 const QString kLongQuestion = QStringLiteral(
     "Which of these processes moves water from the leaves of a plant into the air, helping to pull more water up from "
-    "the roots through the stem and out again through the tiny pores?");
+    "the roots through the stem and out again through the tiny pores on the underside of each leaf too?");
 const QStringList kLongChoices = {
-    QStringLiteral("Transpiration, through the tiny pores on the underside of each leaf"),
-    QStringLiteral("Condensation of water vapour on the cool surface of the leaves"),
-    QStringLiteral("Photosynthesis, which turns light, water and carbon dioxide into sugar"),
-    QStringLiteral("Germination"),
+    QStringLiteral("Transpiration, the loss of water vapour through the tiny pores called stomata on the underside of "
+                   "each leaf of the plant"),
+    QStringLiteral("Condensation of water vapour from the warm air of the classroom on the cool surface of the leaves "
+                   "early in the morning"),
+    QStringLiteral("Photosynthesis, the process by which a green plant turns light, water and carbon dioxide into "
+                   "sugar and releases oxygen"),
+    QStringLiteral("Germination, when a seed takes up water from the soil, swells, splits its coat and sends its first "
+                   "root down into it"),
 };
 const QString kLongClue = QStringLiteral(
     "This scientist, born in Warsaw in 1867, was the first person to win Nobel Prizes in two different sciences, "
@@ -109,6 +119,9 @@ struct TextRule
     int lines = 0;
     // Below 1: when it does not fit at its size, it shrinks down to this share of it, and is cut only there.
     double smallestShare = 1;
+    // Smaller than its size only where the window cannot hold it with the rest, and only once the answers below it
+    // have given way down to one line each.
+    bool shrinksLast = false;
 };
 
 struct ScreenCase
@@ -132,38 +145,9 @@ void PrintTo(const ScreenCase& screen, std::ostream* out)
 
 // Every Game Display screen keeps its texts at their sizes: a text with a line limit is cut at the end of its last
 // line and only there, a text that shrinks is cut only at its smallest size, and every other text wraps whole. No text
-// runs off the window or is drawn over another. Every screen with the longest join address, the longest names and
-// long questions, answers and clues, at the smallest window, a 4:3 projector and 1080p, in every theme and at every
-// font size. Each screen is loaded once and then resized and restyled.
-// Where the sizes the screens are held to do not fit the window together. At Extra Large on a 1024-point-wide
-// window, the long question takes five lines at 0.044 H × S; with the header, the countdown of 0.13 H, the gaps of 28
-// and the standings, the tiles keep too little height for one line of their choices at 0.032 w × S, and the two rows
-// of tiles run into each other and the join strip; with a buzz instead, the buzzer's long name at 0.07 H on two lines
-// pushes "buzzed in!" off the window. Sizes and cuts are still checked there; texts drawn over one another or off the
-// window are expected, and the check fails once they are gone.
-struct Overflow
-{
-    const char* screen;
-    QSizeF window;
-    double scale;
-};
-const Overflow kPartsOverflow[] = {
-    {"question", QSizeF(1024, 640), 1.45},
-    {"question", QSizeF(1024, 768), 1.45},
-    {"questionWithPicture", QSizeF(1024, 640), 1.45},
-    {"questionWithPicture", QSizeF(1024, 768), 1.45},
-    {"teamQuestionWithBuzz", QSizeF(1024, 640), 1.45},
-    {"teamQuestionWithBuzz", QSizeF(1024, 768), 1.45},
-};
-
-bool overflowsByItsParts(const char* screen, const Frame& frame)
-{
-    return std::any_of(std::begin(kPartsOverflow), std::end(kPartsOverflow), [&](const Overflow& overflow) {
-        return qstrcmp(overflow.screen, screen) == 0 && overflow.window == frame.window &&
-               qFuzzyCompare(overflow.scale, frame.scale);
-    });
-}
-
+// runs off the window or is drawn over another, in any frame. Every screen with the longest join address, the longest
+// names and long questions, answers and clues, at the smallest window, a 4:3 projector and 1080p, in every theme and
+// at every font size. Each screen is loaded once and then resized and restyled.
 class ProjectorFitTest : public DisplayViewFixture, public ::testing::WithParamInterface<ScreenCase>
 {
 public:
@@ -234,6 +218,17 @@ public:
     void pollLive()
     {
         openLobby(GameType::survey, longDeck(), std::nullopt);
+        hostLocally();
+        const QStringList ids = admitClass(7);
+        startQuestions();
+        voteOn(ids);
+    }
+
+    void pollWithPicture()
+    {
+        Deck deck = longDeck();
+        deck.questions[0].imagePath = pictureFile();
+        openLobby(GameType::survey, deck, std::nullopt);
         hostLocally();
         const QStringList ids = admitClass(7);
         startQuestions();
@@ -391,7 +386,7 @@ public:
 
 protected:
     // Every check of one window size, theme and font size, each failure naming them.
-    void expectPartsHeld(const Frame& frame, const QString& where)
+    void expectTextsHeldApartAndOnTheWindow(const Frame& frame, const QString& where)
     {
         const ScreenCase& screen = GetParam();
         QQuickItem* scope = screen.covering ? harness.find(QString::fromLatin1(screen.covering)) : harness.root();
@@ -399,7 +394,6 @@ protected:
         const QRectF window = QRectF(QPointF(0, 0), frame.window).adjusted(-0.5, -0.5, 0.5, 0.5);
         const QList<VisibleText> texts = shownTexts(scope);
         ASSERT_FALSE(texts.isEmpty()) << where.toStdString();
-        std::vector<std::string> crowded;
         for (const TextRule& rule : screen.rules) {
             const bool shown = std::any_of(texts.begin(), texts.end(), [&](const VisibleText& text) {
                 return text.item->objectName().startsWith(QString::fromLatin1(rule.name));
@@ -411,24 +405,17 @@ protected:
             const std::string what = where.toStdString() + ": " + describe(text).toStdString();
             if (const TextRule* rule = ruleFor(text.item)) {
                 expectHeldTo(*rule, Frame{frame.window, frame.scale, text.item}, what);
+                if (rule->shrinksLast) {
+                    expectAnswersGaveWayFirst(*rule, Frame{frame.window, frame.scale, text.item}, texts, what);
+                }
             } else if (QQuickItem* cut = cutBy(text)) {
                 ADD_FAILURE() << what << " is cut by " << (cut == text.item ? std::string("itself") : name(cut));
             }
-            if (!window.contains(text.inkRect)) {
-                crowded.push_back(what + " runs off the window");
-            }
+            EXPECT_TRUE(window.contains(text.inkRect)) << what << " runs off the window";
             for (qsizetype j = i + 1; j < texts.size(); ++j) {
                 const QRectF both = text.inkRect.intersected(texts[j].inkRect);
-                if (both.width() > 1 && both.height() > 1) {
-                    crowded.push_back(what + " and " + describe(texts[j]).toStdString() + " overlap");
-                }
-            }
-        }
-        if (overflowsByItsParts(screen.name, frame)) {
-            EXPECT_FALSE(crowded.empty()) << where.toStdString() << " fits now: take it out of kPartsOverflow";
-        } else {
-            for (const std::string& failure : crowded) {
-                ADD_FAILURE() << failure;
+                EXPECT_FALSE(both.width() > 1 && both.height() > 1)
+                    << what << " and " << describe(texts[j]).toStdString() << " overlap";
             }
         }
         if (screen.geometry) {
@@ -437,7 +424,7 @@ protected:
     }
 
 public:
-    // The question, never squeezed, 28 points above the countdown, which is 0.13 H across.
+    // The question, never squeezed, a column's spacing above the countdown, which is 0.13 H across.
     void questionGeometry(const Frame& frame, const QString& where)
     {
         SCOPED_TRACE(where.toStdString());
@@ -450,7 +437,7 @@ public:
         EXPECT_NEAR(ring->height(), 0.13 * frame.H(), 1.0);
         const double gap =
             ring->mapToScene(QPointF(0, 0)).y() - question->mapToScene(QPointF(0, question->height())).y();
-        EXPECT_NEAR(gap, 28, 0.5);
+        EXPECT_NEAR(gap, Sizes::kColumnSpacing, 0.5);
     }
 
     // The code's square is min(0.38 W, 0.52 H) and its card 16 points more on every side; smaller only when the
@@ -519,7 +506,9 @@ private:
         const bool truncated = text->property("truncated").toBool();
         const int lines = text->property("lineCount").toInt();
         const bool fits = text->property("fontSizeMode").toInt() != 0;
-        if (rule.smallestShare >= 1) {
+        if (rule.shrinksLast) {
+            EXPECT_LE(drawn, size + 1.0) << what << ": never above its size";
+        } else if (rule.smallestShare >= 1) {
             // Sizes are whole pixels: the view drops the fraction.
             EXPECT_NEAR(drawn, size, 1.0) << what << ": keeps its size";
             EXPECT_FALSE(fits) << what << ": never shrinks";
@@ -545,6 +534,23 @@ private:
         if (truncated) {
             EXPECT_EQ(text->property("elide").toInt(), int(Qt::ElideRight)) << what << ": cut at its end";
             EXPECT_EQ(lines, text->property("maximumLineCount").toInt()) << what << ": cut after its last line";
+        }
+    }
+
+    // A text that shrinks last is below its size only while every choice below it is held to one line.
+    static void expectAnswersGaveWayFirst(const TextRule& rule, const Frame& frame, const QList<VisibleText>& texts,
+                                          const std::string& what)
+    {
+        const int drawn = frame.text->property("font").value<QFont>().pixelSize();
+        if (drawn >= int(rule.size(frame))) {
+            return;
+        }
+        for (const VisibleText& other : texts) {
+            const QString name = other.item->objectName();
+            if (name.startsWith(QStringLiteral("answerTileText")) || name.startsWith(QStringLiteral("surveyChoice"))) {
+                EXPECT_EQ(other.item->property("maximumLineCount").toInt(), 1)
+                    << what << " shrinks while " << name.toStdString() << " keeps more than one line";
+            }
         }
     }
 
@@ -633,10 +639,14 @@ private:
     }
 };
 
-TEST_P(ProjectorFitTest, TextsKeepTheirSizesAndAreCutOnlyWhereTheyMayBe)
+TEST_P(ProjectorFitTest, TextsStayApartOnTheWindowAndAreCutOnlyWhereTheyMayBe)
 {
     const ScreenCase& screen = GetParam();
     ASSERT_EQ(kLongNames[0].size(), NetworkManager::kMaxNameLength);
+    ASSERT_EQ(graphemeCount(kLongQuestion), 211);
+    for (const QString& team : kLongTeams) {
+        ASSERT_EQ(team.size(), 40) << team.toStdString();
+    }
     (this->*screen.reach)();
     settle();
     ASSERT_NE(loadRoot({}, kSizes[0].size), nullptr);
@@ -660,8 +670,8 @@ TEST_P(ProjectorFitTest, TextsKeepTheirSizesAndAreCutOnlyWhereTheyMayBe)
                 const QString where = QStringLiteral("%1 at %2, %3, %4")
                                           .arg(QString::fromLatin1(screen.name), QString::fromLatin1(window.name),
                                                themeName(theme), fontSizeName(fontSize));
-                expectPartsHeld(Frame{QSizeF(window.size), preferences->fontScale()}, where);
-                if (window.size == kSizes[0].size) {
+                expectTextsHeldApartAndOnTheWindow(Frame{QSizeF(window.size), preferences->fontScale()}, where);
+                if (window.size != kSizes[2].size) {
                     harness.screenshot(QStringLiteral("%1-%2-%3-%4")
                                            .arg(QString::fromLatin1(screen.name), QString::fromLatin1(window.name),
                                                 themeName(theme), fontSizeName(fontSize)));
@@ -704,8 +714,9 @@ const TextRule kTileTexts = {"answerTileText",
 const TextRule kChartChoices = {"surveyChoice", [](const Frame& f) { return 0.028 * f.H() * f.scale; }, 2};
 const TextRule kStepTexts = {"lobbyStep", [](const Frame& f) { return 15 * f.scale; }};
 const TextRule kPin = {"display.pin", [](const Frame& f) { return 0.16 * f.H(); }, 1, 0.5};
-// A question of 121 characters or more, as the long question is.
-const TextRule kLongQuestionText = {"questionText", [](const Frame& f) { return 0.044 * f.H() * f.scale; }};
+// A question of 121 characters or more, as the long question is; on a window too short for it with everything else,
+// it shrinks once the answers hold one line each.
+const TextRule kLongQuestionText = {"questionText", [](const Frame& f) { return 0.044 * f.H() * f.scale; }, 0, 1, true};
 
 const ScreenCase kScreens[] = {
     {"idle", &ProjectorFitTest::idle, "idleScreen"},
@@ -743,7 +754,9 @@ const ScreenCase kScreens[] = {
      &ProjectorFitTest::questionWithPicture,
      "questionPicture",
      nullptr,
-     {{"questionText", [](const Frame& f) { return 0.044 * f.H() * f.scale * 0.82; }}, kTileTexts, kStripNames},
+     {{"questionText", [](const Frame& f) { return 0.044 * f.H() * f.scale * 0.82; }, 0, 1, true},
+      kTileTexts,
+      kStripNames},
      &ProjectorFitTest::questionGeometry},
     {"teamQuestionWithBuzz",
      &ProjectorFitTest::teamQuestionWithBuzz,
@@ -751,6 +764,11 @@ const ScreenCase kScreens[] = {
      nullptr,
      {kLongQuestionText, kStripTeamNames}},
     {"pollLive", &ProjectorFitTest::pollLive, "surveyBarChart", nullptr, {kLongQuestionText, kChartChoices}},
+    {"pollWithPicture",
+     &ProjectorFitTest::pollWithPicture,
+     "questionPicture",
+     nullptr,
+     {{"questionText", [](const Frame& f) { return 0.044 * f.H() * f.scale * 0.82; }, 0, 1, true}, kChartChoices}},
     {"reveal",
      &ProjectorFitTest::reveal,
      "scoreDeltaChip",

@@ -1,6 +1,9 @@
 #include "display/QuestionScreenModel.h"
 #include "DisplayFixture.h"
+#include "model/TextRules.h"
 #include "ui/PictureProvider.h"
+
+#include <QSignalSpy>
 
 namespace tallyhoop::test {
 namespace {
@@ -148,6 +151,44 @@ TEST_F(QuestionScreenModelTest, TheRingShowsOnlyWithATimeLimit)
             EXPECT_EQ(screen.ringRemaining(), c.total - 3);
         }
     }
+}
+
+// The column refits whenever the window's measures, the font size or the question change: the tiles lose lines on a
+// short window, everything keeps its size on a tall one, and the next question is fitted afresh.
+TEST_F(QuestionScreenModelTest, TheColumnRefitsWhenTheWindowTheFontSizeOrTheQuestionChanges)
+{
+    Deck deck = deckOf(2);
+    deck.questions[0].text = QString(130, QLatin1Char('w'));
+    deck.questions[0].choices = QStringList(4, QStringLiteral("water vapour through the tiny pores on each leaf of the "
+                                                              "plant, all day and all night long, in every season"));
+    deck.questions[1].choices = {"A", "B", "C", "D"};
+    open(GameType::regularQuiz, deck);
+    QSignalSpy refits(&model, &QuestionScreenModel::fitChanged);
+    const auto measure = [this](double width, double height, double column) {
+        model.setProperty("screenWidth", width);
+        model.setProperty("screenHeight", height);
+        model.setProperty("questionWidth", width - 120);
+        model.setProperty("answersWidth", width - 80);
+        model.setProperty("headerHeight", 0.08 * height);
+        model.setProperty("ringHeight", 0.13 * height);
+        model.setProperty("columnHeight", column);
+    };
+    measure(1920, 1080, 1400);
+    EXPECT_EQ(model.questionPixelSize(), int(0.044 * 1080));
+    EXPECT_EQ(model.choiceLines(), 3);
+
+    preferences->setFontSize(FontSize::extraLarge);
+    EXPECT_LT(model.choiceLines(), 3);
+    measure(1024, 640, 530);
+    EXPECT_EQ(model.choiceLines(), 1);
+    EXPECT_LT(model.questionPixelSize(), int(0.044 * 640 * 1.45));
+    EXPECT_GE(refits.count(), 3);
+
+    // Short choices on one line each leave the question its size.
+    game.reveal();
+    game.openNextQuestion();
+    EXPECT_EQ(model.questionPixelSize(),
+              int(QuestionScreenModel::baseTextFraction(graphemeCount(model.questionText())) * 640 * 1.45));
 }
 
 } // namespace
