@@ -28,7 +28,7 @@ inline constexpr int kTileLines = 3;
 
 // The poll chart: fractions of the screen's width W or height H.
 inline constexpr double kChartRowGap = 0.022;      // H
-inline constexpr double kChartPartGap = 0.018;     // H, between a row's parts
+inline constexpr double kChartItemGap = 0.018;     // H, between a row's items
 inline constexpr double kChartBadge = 0.055;       // H
 inline constexpr double kChartBadgeLetter = 0.032; // H
 inline constexpr double kChartChoiceText = 0.028;  // H × S
@@ -61,7 +61,7 @@ class ProjectorSizes : public QObject
     Q_PROPERTY(double tileText READ tileText CONSTANT)
     Q_PROPERTY(int tileLines READ tileLines CONSTANT)
     Q_PROPERTY(double chartRowGap READ chartRowGap CONSTANT)
-    Q_PROPERTY(double chartPartGap READ chartPartGap CONSTANT)
+    Q_PROPERTY(double chartItemGap READ chartItemGap CONSTANT)
     Q_PROPERTY(double chartBadge READ chartBadge CONSTANT)
     Q_PROPERTY(double chartBadgeLetter READ chartBadgeLetter CONSTANT)
     Q_PROPERTY(double chartChoiceText READ chartChoiceText CONSTANT)
@@ -88,7 +88,7 @@ public:
     static double tileText() { return Sizes::kTileText; }
     static int tileLines() { return Sizes::kTileLines; }
     static double chartRowGap() { return Sizes::kChartRowGap; }
-    static double chartPartGap() { return Sizes::kChartPartGap; }
+    static double chartItemGap() { return Sizes::kChartItemGap; }
     static double chartBadge() { return Sizes::kChartBadge; }
     static double chartBadgeLetter() { return Sizes::kChartBadgeLetter; }
     static double chartChoiceText() { return Sizes::kChartChoiceText; }

@@ -50,7 +50,7 @@ Item {
                 required property string percentText
 
                 width: rows.width
-                spacing: ProjectorSizes.chartPartGap * chart.screenH
+                spacing: ProjectorSizes.chartItemGap * chart.screenH
 
                 Rectangle {
                     implicitWidth: ProjectorSizes.chartBadge * chart.screenH
