@@ -83,51 +83,6 @@ BoundDialog {
                         dialog.applyIfEnabled();
                 }
                 Accessible.name: "Student"
-                // Opened by keys, the list starts on the student shown, as its highlight says. A pointer resting where
-                // the list opens would hover the entry under it ("— select —", which opens over the picker), and a
-                // hovered entry takes the highlight and Return with it: the entries take no hover until the pointer
-                // moves. Opened by a click, the list is left as it is.
-                property bool entriesTakeHover: true
-                Connections {
-                    target: picker.popup
-                    function onAboutToShow() {
-                        if (LastInput.byKeys) {
-                            picker.entriesTakeHover = false;
-                            restingPointer.createObject(picker.popup.contentItem);
-                        }
-                    }
-                    function onClosed() {
-                        picker.entriesTakeHover = true;
-                    }
-                }
-                // Over the list opened by keys until the pointer moves: the first place it is seen is where it rests.
-                Component {
-                    id: restingPointer
-                    MouseArea {
-                        id: watch
-                        property bool seen: false
-                        property point firstSeen
-                        anchors.fill: parent
-                        z: 1
-                        hoverEnabled: true
-                        acceptedButtons: Qt.NoButton
-                        onPositionChanged: mouse => {
-                            if (!watch.seen) {
-                                watch.seen = true;
-                                watch.firstSeen = Qt.point(mouse.x, mouse.y);
-                            } else if (mouse.x !== watch.firstSeen.x || mouse.y !== watch.firstSeen.y) {
-                                picker.entriesTakeHover = true;
-                            }
-                        }
-                        Connections {
-                            target: picker
-                            function onEntriesTakeHoverChanged() {
-                                if (picker.entriesTakeHover)
-                                    watch.destroy();
-                            }
-                        }
-                    }
-                }
                 contentItem: UiText {
                     leftPadding: 8
                     text: picker.displayText
@@ -142,7 +97,6 @@ BoundDialog {
                     objectName: "studentOption"
                     width: picker.width
                     highlighted: picker.highlightedIndex === index
-                    hoverEnabled: picker.entriesTakeHover && Qt.styleHints.useHoverEffects
                     contentItem: UiText {
                         text: modelData
                         font.pixelSize: Theme.callout
