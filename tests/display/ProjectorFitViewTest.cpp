@@ -1,6 +1,7 @@
 #include "DisplayViewFixture.h"
 #include "GameSetupSteps.h"
 #include "HeldRenderings.h"
+#include "LongestTexts.h"
 #include "VisibleTexts.h"
 #include "display/ProjectorSizes.h"
 #include "model/TextRules.h"
@@ -71,20 +72,6 @@ const QStringList kLongTeams = {
 // The longest a wheel entry gets in class, a whole name of 41 letters.
 const QString kWheelWinner = QStringLiteral("Maximiliana Featherstonehaugh-Worthington");
 
-// A question of 211 letters and four choices of about 120, as long as teachers write them.
-const QString kLongQuestion = QStringLiteral(
-    "Which of these processes moves water from the leaves of a plant into the air, helping to pull more water up from "
-    "the roots through the stem and out again through the tiny pores on the underside of each leaf too?");
-const QStringList kLongChoices = {
-    QStringLiteral("Transpiration, the loss of water vapour through the tiny pores called stomata on the underside of "
-                   "each leaf of the plant"),
-    QStringLiteral("Condensation of water vapour from the warm air of the classroom on the cool surface of the leaves "
-                   "early in the morning"),
-    QStringLiteral("Photosynthesis, the process by which a green plant turns light, water and carbon dioxide into "
-                   "sugar and releases oxygen"),
-    QStringLiteral("Germination, when a seed takes up water from the soil, swells, splits its coat and sends its first "
-                   "root down into it"),
-};
 const QString kLongClue = QStringLiteral(
     "This scientist, born in Warsaw in 1867, was the first person to win Nobel Prizes in two different sciences, "
     "physics and then chemistry, and she named one element after her homeland.");

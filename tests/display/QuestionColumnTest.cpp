@@ -1,4 +1,5 @@
 #include "display/QuestionColumn.h"
+#include "LongestTexts.h"
 #include "display/ProjectorSizes.h"
 
 #include <gtest/gtest.h>
@@ -9,20 +10,6 @@ namespace {
 using QuestionColumn::Answers;
 using QuestionColumn::Needs;
 
-const QString kQuestion = QStringLiteral(
-    "Which of these processes moves water from the leaves of a plant into the air, helping to pull more water up from "
-    "the roots through the stem and out again through the tiny pores on the underside of each leaf too?");
-const QStringList kChoices = {
-    QStringLiteral("Transpiration, the loss of water vapour through the tiny pores called stomata on the underside of "
-                   "each leaf of the plant"),
-    QStringLiteral("Condensation of water vapour from the warm air of the classroom on the cool surface of the leaves "
-                   "early in the morning"),
-    QStringLiteral("Photosynthesis, the process by which a green plant turns light, water and carbon dioxide into "
-                   "sugar and releases oxygen"),
-    QStringLiteral("Germination, when a seed takes up water from the soil, swells, splits its coat and sends its first "
-                   "root down into it"),
-};
-
 // A 1024 × 768 window at Extra Large, with a countdown, `column` high.
 Needs windowOf(Answers answers, double column)
 {
@@ -30,11 +17,11 @@ Needs windowOf(Answers answers, double column)
     needs.columnHeight = column;
     needs.headerHeight = 60;
     needs.ringHeight = 100;
-    needs.question = kQuestion;
+    needs.question = kLongQuestion;
     needs.questionSize = 0.044 * 768 * 1.45;
-    needs.questionWidth = 1024 - 2 * Sizes::kQuestionInset;
+    needs.questionWidth = 1024 - 2 * Sizes::kLongQuestionInset;
     needs.answers = answers;
-    needs.choices = kChoices;
+    needs.choices = kLongChoices;
     needs.answersWidth = 1024 - 2 * Sizes::kAnswersInset;
     needs.screen = QSizeF(1024, 768);
     needs.fontScale = 1.45;

@@ -5,7 +5,7 @@
 // rate, confirms the teams once and leaves the wizard where it is.
 const { scenario, GuiHost, Classroom, assert } = require("./lib/harness");
 const {
-  SETUP, LOBBY, LIVE, setUpRegularQuiz, joinDetails, openGameDisplay, openContentStep, pressUntilFocused, keysOn
+  SETUP, LOBBY, LIVE, setUpRegularQuiz, joinDetails, openGameDisplay, pickFirstBuiltInDeck, pressUntilFocused, keysOn
 } = require("./lib/teacher");
 const { CLASS_WAIT, answerAll } = require("./lib/quiz-steps");
 
@@ -60,14 +60,7 @@ scenario("Return, Return on two waiting students' Admit, then Space and Return o
 
 scenario("a Return held down on the Teams step of the host's own X server", async () => {
   const app = await GuiHost.start([], "gui-keys-held", { xServer: true });
-  await openContentStep(app, "Regular Quiz");
-  await app.click(SETUP.contentLibrary);
-  await app.click(SETUP.builtInDeckAdd(0));
-  await app.until(SETUP.builtInDeckAdd(0), "enabled", false);
-  await app.key("Escape");
-  await app.until(SETUP.deckCard(0), "visible", true);
-  await app.click(SETUP.deckCard(0));
-  await app.until(SETUP.deckSummary, "visible", true);
+  await pickFirstBuiltInDeck(app);
   await app.click(SETUP.teamsStep);
   await app.click(SETUP.teamMode("Individual"));
   await app.until(SETUP.confirmTeams, "enabled", true);

@@ -4,7 +4,7 @@
 // after the sidebar's rows are clicked; "Rate Tallyhoop" takes a Return and chooses no star; and the last deck of the
 // library, deleted by keys alone, leaves the keys on "Create New Deck".
 const { scenario, GuiHost, assert } = require("./lib/harness");
-const { SETUP, openContentStep, pressUntilFocused, keysOn } = require("./lib/teacher");
+const { SETUP, pickFirstBuiltInDeck, pressUntilFocused, keysOn } = require("./lib/teacher");
 
 const RATING = {
   title: "rating:rating.title",
@@ -31,14 +31,7 @@ scenario("Return where the app put the keys: the default action or nothing", asy
 
   // A deck chosen; the Teams row clicked, then the Question Deck row: Return keeps the deck (the setup is not
   // complete, so "Start Game →" is disabled and Return does nothing).
-  await openContentStep(app, "Regular Quiz");
-  await app.click(SETUP.contentLibrary);
-  await app.click(SETUP.builtInDeckAdd(0));
-  await app.until(SETUP.builtInDeckAdd(0), "enabled", false);
-  await app.key("Escape");
-  await app.until(SETUP.deckCard(0), "visible", true);
-  await app.click(SETUP.deckCard(0));
-  await app.until(SETUP.deckSummary, "visible", true);
+  await pickFirstBuiltInDeck(app);
   await app.click(SETUP.teamsStep);
   await app.until(SETUP.teamMode("Individual"), "visible", true);
   await app.click(SETUP.deckStep);

@@ -303,6 +303,21 @@ GuiSession::Reply GuiSession::clickItem(QQuickItem* item, Qt::KeyboardModifiers 
     return success();
 }
 
+QQuickWindow* GuiSession::activeWindowNamed(const QString& name, QString& error)
+{
+    const QString shown = name.isEmpty() ? QStringLiteral("control") : name;
+    QQuickWindow* window = windowNamed(m_app.windows().windows(), shown);
+    if (!window || !window->isVisible()) {
+        error = QStringLiteral("no window ") + shown;
+        return nullptr;
+    }
+    if (!activate(window)) {
+        error = QStringLiteral("the window ") + window->title() + QStringLiteral(" did not become active");
+        return nullptr;
+    }
+    return window;
+}
+
 GuiSession::Reply GuiSession::key(const QString& rest)
 {
     const auto [text, windowName] = splitWord(rest);
@@ -310,13 +325,10 @@ GuiSession::Reply GuiSession::key(const QString& rest)
     if (sequence.isEmpty() || sequence.count() != 1) {
         return failure(QStringLiteral("not one key combination: ") + text);
     }
-    QQuickWindow* window =
-        windowNamed(m_app.windows().windows(), windowName.isEmpty() ? QStringLiteral("control") : windowName);
-    if (!window || !window->isVisible()) {
-        return failure(QStringLiteral("no window ") + (windowName.isEmpty() ? QStringLiteral("control") : windowName));
-    }
-    if (!activate(window)) {
-        return failure(QStringLiteral("the window ") + window->title() + QStringLiteral(" did not become active"));
+    QString error;
+    QQuickWindow* window = activeWindowNamed(windowName, error);
+    if (!window) {
+        return failure(error);
     }
     const QKeyCombination combination = sequence[0];
     QTest::keyClick(window, combination.key(), combination.keyboardModifiers());
@@ -366,13 +378,10 @@ GuiSession::Reply GuiSession::hold(const QString& rest)
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
         return failure(QStringLiteral("hold needs the host's own X server"));
     }
-    QQuickWindow* window =
-        windowNamed(m_app.windows().windows(), windowName.isEmpty() ? QStringLiteral("control") : windowName);
-    if (!window || !window->isVisible()) {
-        return failure(QStringLiteral("no window ") + (windowName.isEmpty() ? QStringLiteral("control") : windowName));
-    }
-    if (!activate(window)) {
-        return failure(QStringLiteral("the window ") + window->title() + QStringLiteral(" did not become active"));
+    QString error;
+    QQuickWindow* window = activeWindowNamed(windowName, error);
+    if (!window) {
+        return failure(error);
     }
     // The X server's own keyboard, through its test extension: xdotool presses the key and lets it go as a finger
     // would, and meanwhile the server repeats it at its own rate.

@@ -47,6 +47,8 @@ private:
 
     Reply click(const QString& rest);
     Reply clickItem(QQuickItem* item, Qt::KeyboardModifiers modifiers, const QString& name);
+    // The window of that name (the Control Panel when none is given), shown and made active; else null and why.
+    QQuickWindow* activeWindowNamed(const QString& name, QString& error);
     Reply key(const QString& rest);
     Reply type(const QString& rest);
     // Types `text` key by key into whatever has the keyboard, clicking nothing.

@@ -126,6 +126,18 @@ async function openContentStep(app, type) {
   await app.click(SETUP.deckStep);
 }
 
+// The content step of a Regular Quiz with the first built-in deck added through the content library and picked.
+async function pickFirstBuiltInDeck(app) {
+  await openContentStep(app, "Regular Quiz");
+  await app.click(SETUP.contentLibrary);
+  await app.click(SETUP.builtInDeckAdd(0));
+  await app.until(SETUP.builtInDeckAdd(0), "enabled", false);
+  await app.key("Escape");
+  await app.until(SETUP.deckCard(0), "visible", true);
+  await app.click(SETUP.deckCard(0));
+  await app.until(SETUP.deckSummary, "visible", true);
+}
+
 // A game set up by clicks: the type confirmed; its content (a built-in deck or board added and picked in the content
 // step, a card the library already holds, or a quick poll typed in); the team mode confirmed; the time per question;
 // and "Start Game →" into the lobby. `deck`: `{ builtIn: n }` adds the n-th built-in deck or board through the
@@ -310,7 +322,7 @@ function listening(host, port) {
 }
 
 module.exports = {
-  SETUP, LOBBY, LIVE, WHEEL, RESULTS, setUpGame, setUpRegularQuiz, openContentStep, hostChosenGame, joinDetails, displaySettled, listening,
+  SETUP, LOBBY, LIVE, WHEEL, RESULTS, setUpGame, setUpRegularQuiz, openContentStep, pickFirstBuiltInDeck, hostChosenGame, joinDetails, displaySettled, listening,
   TEAMS, JEOPARDY, openClueAndBuzz, typeOver, openGameDisplay, addDeckFile, pressUntilFocused, keysOn,
   startNewBoard,
 };
