@@ -19,7 +19,7 @@ Needs windowOf(Answers answers, double column)
     needs.ringHeight = 100;
     needs.question = kLongQuestion;
     needs.questionSize = 0.044 * 768 * 1.45;
-    needs.questionWidth = 1024 - 2 * Sizes::kLongQuestionInset;
+    needs.questionWidth = 1024 - 2 * Sizes::kQuestionInset;
     needs.answers = answers;
     needs.choices = kLongChoices;
     needs.answersWidth = 1024 - 2 * Sizes::kAnswersInset;
