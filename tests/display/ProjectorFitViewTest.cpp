@@ -109,6 +109,8 @@ struct TextRule
     // Smaller than its size only where the window cannot hold it with the rest, and only once the answers below it
     // have given way down to one line each.
     bool shrinksLast = false;
+    // With no limit of lines: it wraps within its box, and is cut at the end of the last line that fits its height.
+    bool cutToItsHeight = false;
 };
 
 struct ScreenCase
@@ -511,6 +513,14 @@ private:
                 EXPECT_LE(drawn, std::ceil(rule.smallestShare * size) + 1.0) << what << ": cut only at its floor";
             }
         }
+        if (rule.lines == 0 && rule.cutToItsHeight) {
+            if (truncated) {
+                EXPECT_EQ(text->property("elide").toInt(), int(Qt::ElideRight)) << what << ": cut at its end";
+                EXPECT_LE(text->property("contentHeight").toDouble(), text->height() + 0.5)
+                    << what << ": cut after the last line that fits";
+            }
+            return;
+        }
         if (rule.lines == 0) {
             EXPECT_FALSE(truncated) << what << ": wraps whole";
             EXPECT_EQ(cutBy(VisibleText{text, {}, {}}), nullptr) << what << ": wraps whole";
@@ -694,8 +704,8 @@ double heightOf(const Frame& frame, const char* name)
 
 // The texts each screen holds to a size, a line limit or a floor.
 const TextRule kStripNames = {"stripName", [](const Frame& f) { return 0.26 * heightOf(f, "scoreboardStrip"); }, 1};
-const TextRule kStripTeamNames = {"stripTeamName",
-                                  [](const Frame& f) { return 0.26 * heightOf(f, "scoreboardStrip"); }};
+const TextRule kStripTeamNames = {
+    "stripTeamName", [](const Frame& f) { return 0.26 * heightOf(f, "scoreboardStrip"); }, 0, 1, false, true};
 const TextRule kTileTexts = {"answerTileText",
                              [](const Frame& f) { return 0.032 * widthOf(f, "answerGrid") * f.scale; }, 3};
 const TextRule kChartChoices = {"surveyChoice", [](const Frame& f) { return 0.028 * f.H() * f.scale; }, 2};
