@@ -191,6 +191,7 @@ Item {
                     onClicked: jeopardy.toggleMute()
                 }
                 EndGameButton {
+                    takesSpace: true
                     confirmShown: jeopardy.showEndGameConfirm
                     onConfirmRequested: jeopardy.requestEndGame()
                     onConfirmClosed: jeopardy.closeEndGame()

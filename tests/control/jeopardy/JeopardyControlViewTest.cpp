@@ -508,14 +508,16 @@ TEST_F(JeopardyControlViewTest, TheHeaderAndSkipTheRoundByKeys)
     QQuickItem* endGame = teacher.tabTo(QStringLiteral("endGameButton"));
     ASSERT_NE(endGame, nullptr);
     EXPECT_TRUE(KeyboardSteps::showsFocusRing(endGame));
-    teacher.press(Qt::Key_Space);
-    EXPECT_FALSE(dialogShown(QStringLiteral("endGameConfirmation")));
-    teacher.press(Qt::Key_Return);
-    waitForDialog(QStringLiteral("endGameConfirmation"), true);
-    teacher.press(Qt::Key_Escape);
-    waitForDialog(QStringLiteral("endGameConfirmation"), false);
-    EXPECT_EQ(game.state(), GameState::betweenQuestions);
-    EXPECT_TRUE(endGame->hasActiveFocus()) << "the focus comes back to End Game";
+    // With no buzz up, Space presses End Game as Return does.
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Space ? "Space" : "Return");
+        teacher.press(key);
+        waitForDialog(QStringLiteral("endGameConfirmation"), true);
+        teacher.press(Qt::Key_Escape);
+        waitForDialog(QStringLiteral("endGameConfirmation"), false);
+        EXPECT_EQ(game.state(), GameState::betweenQuestions);
+        EXPECT_TRUE(endGame->hasActiveFocus()) << "the focus comes back to End Game";
+    }
 
     // Skip the Round, reached from the final round's panel.
     skipToFinalRound();
