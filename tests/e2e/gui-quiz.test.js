@@ -130,10 +130,11 @@ scenario("a Regular Quiz with thirty phones, run from the Control Panel", async 
   await app.key("Ctrl+E");
   await app.until(LIVE.scoreSheet, "visible", true);
   await app.click(LIVE.studentPicker);
-  await app.click(LIVE.studentOption(2));
-  // The picker's first row is "no student"; the others are the class in the order it was admitted.
+  // The picker's first row is "no student"; the others are the class in the order it was admitted. The list makes
+  // its rows as it scrolls, so the row clicked is found by what it reads, not by the order the rows were made in.
   const target = admitted[1];
   const before = (await app.state()).scores[target.id] || 0;
+  await app.click(await shownOption(app, `${target.name}  (${before} pts)`));
   await app.until(LIVE.studentPicker, "displayText", `${target.name}  (${before} pts)`);
   await app.type(LIVE.adjustment, "+75");
   await app.shot("control", "24-score-sheet");
@@ -226,3 +227,13 @@ scenario("a Regular Quiz with thirty phones, run from the Control Panel", async 
   await classroom.close();
   await app.quit();
 });
+
+// The picker's open list row that reads `text`, among the rows the list has made.
+async function shownOption(app, text) {
+  for (let index = 0; ; ++index) {
+    const row = LIVE.studentOption(index);
+    // Past the last row made, the host refuses the read.
+    const reads = await app.read(row, "modelData").catch(() => { throw new Error(`the open list shows no "${text}"`); });
+    if (reads === text) return row;
+  }
+}

@@ -83,6 +83,29 @@ BoundDialog {
                         dialog.applyIfEnabled();
                 }
                 Accessible.name: "Student"
+                // Opened by keys, the list starts on the student shown. A pointer resting where the list opens hovers
+                // the entry under it as the list appears, and a hovered entry takes the highlight, and Return with it:
+                // that first hover's highlight goes back to the student shown. A key, or the pointer's next entry,
+                // moves it as usual; a list opened by a click follows the pointer as it always does.
+                property bool holdsValue: false
+                // Called once the event that moved the highlight is delivered.
+                function keepValue() {
+                    if (!picker.holdsValue || !picker.popup.visible)
+                        return;
+                    picker.holdsValue = false;
+                    for (let steps = picker.count; steps > 0 && picker.highlightedIndex > picker.currentIndex; --steps)
+                        picker.decrementCurrentIndex();
+                    for (let steps = picker.count; steps > 0 && picker.highlightedIndex < picker.currentIndex; --steps)
+                        picker.incrementCurrentIndex();
+                }
+                onHighlightedIndexChanged: {
+                    if (picker.holdsValue && picker.highlightedIndex !== picker.currentIndex)
+                        Qt.callLater(picker.keepValue);
+                }
+                Keys.onPressed: event => {
+                    picker.holdsValue = false;
+                    event.accepted = false;
+                }
                 contentItem: UiText {
                     leftPadding: 8
                     text: picker.displayText
@@ -106,6 +129,16 @@ BoundDialog {
                 }
 
                 FocusRing {}
+            }
+            // Whether keys opened the picker's list, for it to start on the student shown.
+            Connections {
+                target: picker.popup
+                function onAboutToShow() {
+                    picker.holdsValue = KeyOrigin.byKeys;
+                }
+                function onClosed() {
+                    picker.holdsValue = false;
+                }
             }
         }
 

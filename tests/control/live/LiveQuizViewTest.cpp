@@ -5,14 +5,18 @@
 #include "QmlHarness.h"
 #include "support/SettingKeys.h"
 
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -749,6 +753,102 @@ TEST_F(LiveQuizViewTest, TeamQuizByKeysAlone)
     buzzFrom(0);
     teacher.press(Qt::Key_Space);
     EXPECT_EQ(game.scores().value(idOf(0)), 100);
+}
+
+// The "Edit Score" picker opened by Space starts on the student it shows, even with the pointer resting where its list
+// opens (a resting pointer once took the highlight to "— select —"): Return there keeps that student.
+TEST_F(LiveQuizViewTest, TheStudentPickerOpenedBySpaceStartsOnItsValue)
+{
+    // Entries take hover as on a desktop with a pointer, which the offscreen platform leaves off.
+    const bool hoverEffects = QGuiApplication::styleHints()->useHoverEffects();
+    QGuiApplication::styleHints()->setUseHoverEffects(true);
+    const auto restore =
+        qScopeGuard([hoverEffects] { QGuiApplication::styleHints()->setUseHoverEffects(hoverEffects); });
+    playOverSockets(GameType::regularQuiz, deckOf(2), 30);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("editScoresButton")), nullptr);
+    teacher.press(Qt::Key_Return);
+    waitForDialog("scoreSheet", true);
+    QQuickItem* picker = teacher.tabTo(QStringLiteral("studentPicker"));
+    ASSERT_NE(picker, nullptr);
+    const int value = picker->property("currentIndex").toInt();
+    ASSERT_GT(value, 0) << "a student, not the empty entry";
+    const QString shows = picker->property("displayText").toString();
+    auto* list = picker->property("popup").value<QObject*>();
+    ASSERT_NE(list, nullptr);
+    // The pointer rests on the picker, where the list opens with its first entry.
+    QTest::mouseMove(harness.window(),
+                     picker->mapToScene(QPointF(picker->width() / 2, picker->height() / 2)).toPoint());
+    harness.settle();
+    teacher.press(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return list->property("opened").toBool(); }));
+    harness.waitForAnimations();
+    // The window looks again at what lies under the resting pointer, as it does when items move under it: the first
+    // entry, which the list opened onto the pointer.
+    const QPointF resting = picker->mapToScene(QPointF(picker->width() / 2, picker->height() / 2));
+    QMouseEvent hover(QEvent::MouseMove, resting, resting, harness.window()->mapToGlobal(resting), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    for (int frame = 0; frame < 2; ++frame) {
+        QCoreApplication::sendEvent(harness.window(), &hover);
+        harness.settle();
+    }
+    EXPECT_EQ(picker->property("highlightedIndex").toInt(), value);
+    harness.screenshot(QStringLiteral("score-sheet-picker-opened-by-space"));
+    teacher.press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !list->property("visible").toBool(); }));
+    EXPECT_EQ(picker->property("currentIndex").toInt(), value);
+    EXPECT_EQ(picker->property("displayText").toString(), shows);
+    EXPECT_TRUE(dialogShown("scoreSheet")) << "Return in the list chose, and applied nothing";
+
+    // Opened again, the pointer rests, then moves onto the last entry: the highlight follows the pointer.
+    teacher.press(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return list->property("opened").toBool(); }));
+    harness.waitForAnimations();
+    QCoreApplication::sendEvent(harness.window(), &hover);
+    QList<QQuickItem*> entries;
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->objectName() == QStringLiteral("studentOption") && item->isVisible()) {
+            entries.append(item);
+        }
+        for (QQuickItem* child : item->childItems()) {
+            collect(child);
+        }
+    };
+    collect(harness.window()->contentItem());
+    ASSERT_FALSE(entries.isEmpty());
+    QQuickItem* last = *std::max_element(entries.begin(), entries.end(), [](QQuickItem* a, QQuickItem* b) {
+        return a->property("index").toInt() < b->property("index").toInt();
+    });
+    for (const qreal y : {0.3, 0.5, 0.7}) {
+        QTest::mouseMove(harness.window(), last->mapToScene(QPointF(last->width() / 2, last->height() * y)).toPoint());
+        harness.settle();
+    }
+    EXPECT_EQ(picker->property("highlightedIndex").toInt(), last->property("index").toInt());
+    teacher.press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !list->property("visible").toBool(); }));
+    EXPECT_EQ(picker->property("currentIndex").toInt(), value) << "Escape chose nothing";
+
+    // Opened by a click, a click on an entry chooses that entry, also where the picker never held the keys.
+    teacher.press(Qt::Key_Escape);
+    waitForDialog("scoreSheet", false);
+    ASSERT_NE(teacher.tabTo(QStringLiteral("editScoresButton")), nullptr);
+    teacher.press(Qt::Key_Return);
+    waitForDialog("scoreSheet", true);
+    harness.waitForAnimations();
+    const QPointF centre = picker->mapToScene(QPointF(picker->width() / 2, picker->height() / 2));
+    QTest::mouseClick(harness.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    ASSERT_TRUE(waitUntil([&] { return list->property("opened").toBool(); }));
+    harness.waitForAnimations();
+    entries.clear();
+    collect(harness.window()->contentItem());
+    const auto other = std::find_if(entries.begin(), entries.end(), [value](QQuickItem* entry) {
+        return entry->property("index").toInt() > 0 && entry->property("index").toInt() != value;
+    });
+    ASSERT_NE(other, entries.end());
+    const int chosen = (*other)->property("index").toInt();
+    QTest::mouseClick(harness.window(), Qt::LeftButton, Qt::NoModifier,
+                      (*other)->mapToScene(QPointF((*other)->width() / 2, (*other)->height() / 2)).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return !list->property("visible").toBool(); }));
+    EXPECT_EQ(picker->property("currentIndex").toInt(), chosen) << "the click chose the entry clicked";
 }
 
 TEST_F(LiveQuizViewTest, FlashcardRaceByKeysAlone)
